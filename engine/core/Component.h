@@ -1,0 +1,91 @@
+#pragma once
+// A component: behaviour attached to a GameObject, with the engine's lifecycle steps.
+#include <memory>
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/core/StepRoutine.h"
+
+namespace tailor {
+
+class GameObject;
+class Transform;
+class RectTransform;
+class DumpWriter;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  Component(const Component& o);
+  ~Component() override;
+
+  GameObject* gameObject() const { return gameObject_; }
+  Transform* transform() const;
+  RectTransform* rectTransform() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool e);
+  // Active in hierarchy and enabled.
+  bool isActiveAndEnabled() const;
+
+  // Lifecycle steps, run by the engine; nothing else calls them.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationQuit() {}
+
+  // Step routines owned by this component; deactivating its object stops them.
+  RoutineHandle StartCoroutine(Coroutine routine);
+  void StopCoroutine(const RoutineHandle& h) { RoutineScheduler::Stop(h); }
+  void StopAllCoroutines();
+
+  template <class T>
+  T* GetComponent() const;
+
+  virtual const char* TypeName() const = 0;
+  virtual std::unique_ptr<Component> Clone() const = 0;
+  // The fields worth seeing in a scene dump.
+  virtual void DumpFields(DumpWriter&) const {}
+  // Transforms are not ordinary components: exactly one per object, created with it.
+  virtual bool IsTransform() const { return false; }
+
+  // Engine bookkeeping.
+  struct LifeState {
+    bool awoken = false;
+    bool enabledNow = false;  // OnEnable ran and OnDisable has not
+    bool started = false;
+    bool destroyQueued = false;
+    size_t registryIndex = 0;
+  } life;
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+};
+
+// Declares the boilerplate every concrete component needs.
+#define TAILOR_COMPONENT(Type)                                                        \
+ public:                                                                              \
+  const char* TypeName() const override { return #Type; }                             \
+  std::unique_ptr<::tailor::Component> Clone() const override {                       \
+    return std::make_unique<Type>(*this);                                             \
+  }                                                                                   \
+                                                                                      \
+ private:
+
+}  // namespace tailor
+
+#include "engine/core/GameObject.h"
+
+namespace tailor {
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject_ ? gameObject_->GetComponent<T>() : nullptr;
+}
+}  // namespace tailor

@@ -1,0 +1,114 @@
+#pragma once
+// A scene: the root objects, the registry of live components that the frame loop walks, the
+// pending start steps and the end-of-frame destroy queue.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+
+namespace tailor {
+
+class Component;
+
+class Scene {
+ public:
+  explicit Scene(std::string name);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& name() const { return name_; }
+  int rootCount() const { return static_cast<int>(roots_.size()); }
+  GameObject* GetRoot(int i) const { return roots_[static_cast<size_t>(i)].get(); }
+  // "Root/child/grandchild"; none when any step is missing.
+  GameObject* Find(std::string_view path) const;
+
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (Component* c : registry_)
+      if (c)
+        if (auto* t = dynamic_cast<T*>(c))
+          if (includeInactive || IsActive(c)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (Component* c : registry_)
+      if (c)
+        if (auto* t = dynamic_cast<T*>(c))
+          if (includeInactive || IsActive(c)) out.push_back(t);
+    return out;
+  }
+
+  // While true, objects are being built: no lifecycle steps run until Activate().
+  bool building() const { return building_; }
+  void BeginBuild() { building_ = true; }
+  // Ends building: creation steps of every active component, then their enable steps.
+  void Activate();
+
+  // Frame phases.
+  void RunStarts();
+  void RunUpdates();
+  void RunLateUpdates();
+  void FlushDestroyed();
+  void Unload();  // disable and destroy everything
+  void SendApplicationQuit();
+
+  static Scene* Current();  // the scene being built, else the active one
+  static void QueueDestroy(Object* obj);
+
+  // Engine use (GameObject / Component).
+  void Register(Component* c);
+  void Unregister(Component* c);
+  void AddRoot(std::unique_ptr<GameObject> go, int index = -1);
+  std::unique_ptr<GameObject> TakeRoot(GameObject* go);
+  int RootIndex(const GameObject* go) const;
+  void MoveRoot(GameObject* go, int index);
+  void QueueStart(Component* c) { pendingStarts_.push_back(c->Handle()); }
+  static void ActivateComponent(Component* c);
+  static void DeactivateComponent(Component* c);
+
+ private:
+  static bool IsActive(const Component* c);
+  void DestroyNow(Object* obj);
+  void DestroyTree(GameObject* go);
+
+  std::string name_;
+  bool building_ = false;
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  std::vector<Component*> registry_;
+  size_t registryHoles_ = 0;
+  std::vector<std::shared_ptr<detail::Handle>> pendingStarts_;
+  std::vector<std::shared_ptr<detail::Handle>> destroyQueue_;
+  bool unloading_ = false;
+  friend class SceneManager;
+};
+
+// Scenes are made by builder functions registered under their names.
+class SceneManager {
+ public:
+  using Builder = std::function<void(Scene&)>;
+  static void Register(const std::string& name, Builder builder);
+  static bool Has(const std::string& name);
+  // Replaces the active scene at the end of the current frame (at once when none is active).
+  static bool LoadScene(const std::string& name);
+  static Scene* GetActiveScene();
+  static std::string ActiveSceneName();
+  // Applies a pending load; the frame loop calls it at the end of a frame.
+  static void ApplyPendingLoad();
+  static void UnloadAll();
+  static void ClearRegistry();
+};
+
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+  Scene* s = Scene::Current();
+  return s ? s->FindObjectOfType<T>(includeInactive) : nullptr;
+}
+
+}  // namespace tailor

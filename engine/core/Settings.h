@@ -1,0 +1,23 @@
+#pragma once
+// Stored key/value settings (integers and texts) in one file under the config folder. Every
+// change is written at once, atomically; a missing or damaged file reads as no keys.
+#include <string>
+
+namespace tailor {
+
+class Settings {
+ public:
+  static bool HasKey(const std::string& key);
+  static int GetInt(const std::string& key, int defaultValue = 0);
+  static void SetInt(const std::string& key, int value);
+  static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+  static void SetString(const std::string& key, const std::string& value);
+  static void DeleteKey(const std::string& key);
+  static void DeleteAll();
+
+  static std::string FilePath();
+  // Drops what is in memory; the next read loads the file again (after a data-dir change).
+  static void Reload();
+};
+
+}  // namespace tailor

@@ -1,0 +1,76 @@
+#pragma once
+// An image in main memory: RGBA 8-bit (or RGB 8-bit, alpha fixed at 1), pixel (x, y) from the
+// bottom-left, stored as rows from the bottom up. Shared by value through TexturePtr; the last
+// holder releases it.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/Color.h"
+
+namespace tailor {
+
+enum class TextureFormat { RGBA32, RGB24 };
+enum class FilterMode { Point, Bilinear };
+
+class Texture;
+using TexturePtr = std::shared_ptr<Texture>;
+
+class Texture {
+ public:
+  Texture(int width, int height, TextureFormat format = TextureFormat::RGBA32);
+  static TexturePtr Create(int width, int height, TextureFormat format = TextureFormat::RGBA32) {
+    return std::make_shared<Texture>(width, height, format);
+  }
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  TextureFormat Format() const { return format_; }
+  bool Empty() const { return width_ <= 0 || height_ <= 0; }
+
+  // Reads clamp coordinates to the edge; writes outside the image are ignored.
+  Color GetPixel(int x, int y) const;
+  void SetPixel(int x, int y, const Color& c);
+  Color32 GetPixel32(int x, int y) const;
+  void SetPixel32(int x, int y, Color32 c);
+
+  // Blocks are rows from the bottom up, each row left to right. A block that reaches outside
+  // the image reads nothing and writes nothing (logged).
+  std::vector<Color> GetPixels() const;
+  std::vector<Color> GetPixels(int x, int y, int blockWidth, int blockHeight) const;
+  void SetPixels(const std::vector<Color>& colors);
+  void SetPixels(int x, int y, int blockWidth, int blockHeight, const std::vector<Color>& colors);
+  std::vector<Color32> GetPixels32() const { return pixels_; }
+  void SetPixels32(std::span<const Color32> colors);
+
+  // Direct access to the stored rows (bottom row first).
+  Color32* Data() { return pixels_.data(); }
+  const Color32* Data() const { return pixels_.data(); }
+  Color32* Row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
+  const Color32* Row(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
+  size_t ByteSize() const { return pixels_.size() * sizeof(Color32); }
+
+  // Marks the pixels as changed so that cached copies (the compositor's) are refreshed.
+  void Apply() { ++version_; }
+  uint64_t Version() const { return version_; }
+  // A process-wide identity for caches keyed by texture.
+  uint64_t Id() const { return id_; }
+
+  void Resize(int width, int height);  // discards the contents
+  TexturePtr Clone() const;
+
+  FilterMode filterMode = FilterMode::Bilinear;
+  std::string name;
+
+ private:
+  bool BlockInside(int x, int y, int w, int h) const;
+  int width_ = 0, height_ = 0;
+  TextureFormat format_ = TextureFormat::RGBA32;
+  std::vector<Color32> pixels_;
+  uint64_t version_ = 1;
+  uint64_t id_ = 0;
+};
+
+}  // namespace tailor

@@ -1,0 +1,38 @@
+#pragma once
+// PNG and JPEG reading and PNG writing for Texture. Decoders take untrusted bytes: they sniff the
+// format from the magic bytes, refuse images over the size limits and never crash on bad data.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/Texture.h"
+
+namespace tailor {
+
+struct ImageLimits {
+  int maxSide = 8192;
+  int64_t maxPixels = 32LL * 1024 * 1024;
+};
+
+enum class ImageKind { Unknown, Png, Jpeg };
+
+struct DecodeResult {
+  TexturePtr texture;  // null on failure
+  std::string error;   // why it failed, for the log
+  explicit operator bool() const { return texture != nullptr; }
+};
+
+class ImageCodec {
+ public:
+  static ImageKind Sniff(std::span<const uint8_t> bytes);
+  // Decodes PNG or JPEG (chosen by the magic bytes) into an RGBA texture.
+  static DecodeResult Decode(std::span<const uint8_t> bytes, const ImageLimits& limits = {});
+  static DecodeResult DecodeFile(const std::string& path, const ImageLimits& limits = {});
+  // Encodes RGBA (or RGB for RGB24 textures) PNG; empty on failure.
+  static std::vector<uint8_t> EncodePng(const Texture& texture);
+  // Writes the PNG whole or not at all (temporary file, then rename).
+  static bool WritePngFile(const Texture& texture, const std::string& path, std::string* error = nullptr);
+};
+
+}  // namespace tailor
