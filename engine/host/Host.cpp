@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "engine/core/AppPaths.h"
@@ -250,12 +252,20 @@ int Host::Run(int argc, char** argv, const HostApp& app) {
 
   SDL_Window* window = nullptr;
   if (!o.headless) {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    // SDL falls back to an invisible "offscreen" driver when there is no display; unless that
+    // was asked for, a window nobody can see is no window.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool initialised = SDL_Init(SDL_INIT_VIDEO) == 0;
+    const char* driver = initialised ? SDL_GetCurrentVideoDriver() : nullptr;
+    const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+                           !(asked && *asked);
+    if (!initialised || invisible) {
+      if (invisible) SDL_Quit();
       std::fprintf(stderr,
                    "tailor: no display to open a window on (%s).\n"
                    "  Run without a window:   tailor --headless --frames 300 --screenshot shot.png\n"
                    "  Or in a virtual display: xvfb-run -a tailor\n",
-                   SDL_GetError());
+                   invisible ? "no X11 or Wayland display" : SDL_GetError());
       return 1;
     }
   }
