@@ -41,7 +41,8 @@ struct ClipRect {  // target pixels, bottom-left origin
 
 enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 // Fill origins: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top; Radial90 0 bottom-left,
-// 1 top-left, 2 top-right, 3 bottom-right; Radial180 and Radial360 0 bottom, 1 left, 2 top, 3 right.
+// 1 top-left, 2 top-right, 3 bottom-right; Radial180 0 bottom, 1 left, 2 top, 3 right;
+// Radial360 0 bottom, 1 right, 2 top, 3 left.
 
 struct QuadCmd {
   std::shared_ptr<Texture> texture;          // null (and no renderTexture): solid quad of `tint`
@@ -55,10 +56,11 @@ struct QuadCmd {
   ClipRect clip;                             // RectMask clipping, intersected by the UI
   // The texture's alpha is coverage and `tint` is the colour (glyphs, masks).
   bool alphaMask = false;
-  // Optional convex polygon (local units) inside `local` that limits coverage; 0 = whole rect.
-  // Radial fills use it; the source mapping is still the rect's.
+  // Optional polygon (local units) that limits coverage; 0 = whole rect. It is drawn as a fan
+  // around its first vertex, so it must be convex or star-shaped from that vertex (radial fills).
+  // The source mapping is still the rect's.
   uint8_t polygonCount = 0;
-  Vector2 polygon[6];
+  Vector2 polygon[8];
 };
 
 class DrawList {

@@ -1,5 +1,7 @@
 #include "engine/graphics/Material.h"
 
+#include "engine/graphics/DrawList.h"
+
 #include <mutex>
 #include <unordered_map>
 
@@ -61,7 +63,9 @@ std::shared_ptr<Material> Material::Clone() const { return std::make_shared<Mate
 
 namespace {
 std::unordered_map<std::string, ShaderFn>& Shaders() {
-  static std::unordered_map<std::string, ShaderFn> shaders;
+  // "UI/Default" is texture times tint: the rasterizer's own compositing.
+  static std::unordered_map<std::string, ShaderFn> shaders{
+      {"UI/Default", [](const ShaderContext& ctx) { ctx.DrawDefault(nullptr, ctx.quad.tint); }}};
   return shaders;
 }
 }  // namespace
