@@ -16,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
+#include "engine/graphics/RenderTarget.h"
 #include "engine/host/Presenter.h"
 #include "engine/host/SceneDump.h"
 #include "engine/host/ScriptDriver.h"
@@ -136,9 +137,9 @@ int RunWindowed(const HostOptions& o, SDL_Window* window) {
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   const int W = DeviceInfo::screenWidth(), H = DeviceInfo::screenHeight();
-  // Bytes R, G, B, A in memory: ABGR8888 on little-endian machines, RGBA8888 on big-endian.
-  const Uint32 fmt = SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_RGBA8888;
-  SDL_Texture* tex = SDL_CreateTexture(renderer, fmt, SDL_TEXTUREACCESS_STREAMING, W, H);
+  // The screen target holds 0xAARRGGBB words, top row first; it is opaque, so premultiplied
+  // and straight colours are the same.
+  SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, W, H);
   if (!tex) {
     std::fprintf(stderr, "tailor: cannot create the screen texture: %s\n", SDL_GetError());
     SDL_DestroyRenderer(renderer);
@@ -201,12 +202,11 @@ int RunWindowed(const HostOptions& o, SDL_Window* window) {
     Time::realtimeSinceStartup = std::chrono::duration<double>(now - start).count();
     Engine::Frame(dt);
     if (Presenter::RenderFrame()) {
-      const Texture& screen = Presenter::Screen();
-      SDL_UpdateTexture(tex, nullptr, screen.Data(), screen.Width() * 4);
+      RenderTarget& screen = Presenter::ScreenTarget();
+      SDL_UpdateTexture(tex, nullptr, screen.Pixels(), screen.Width() * 4);
     }
     SDL_RenderClear(renderer);
-    // The screen's rows are stored bottom-up: flip once here.
-    SDL_RenderCopyEx(renderer, tex, nullptr, nullptr, 0, nullptr, SDL_FLIP_VERTICAL);
+    SDL_RenderCopy(renderer, tex, nullptr, nullptr);
     SDL_RenderPresent(renderer);
     if (Application::quitRequested) running = false;
     const double target = 1.0 / std::max(1, Application::targetFrameRate);
