@@ -8,6 +8,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/graphics/DrawList.h"
+#include "engine/graphics/Rasterizer.h"
+#include "engine/graphics/RenderTarget.h"
 
 namespace tailor {
 
@@ -43,6 +46,44 @@ bool Usable(const TexturePtr& t, const char* what) {
 }
 
 }  // namespace
+
+TexturePtr Extensions::ResizeTexture(const TexturePtr& _origin, int _wight, int _height) {
+  const int w = std::max(0, _wight), h = std::max(0, _height);
+  if (!Usable(_origin, "ResizeTexture") || w == 0 || h == 0) return Texture::Create(w, h);
+  RenderTarget* previous = RenderTarget::active;
+  RenderTargetPtr rt = RenderTarget::GetTemporary(w, h);
+  RenderTarget::active = rt.get();
+  rt->filterMode = FilterMode::Bilinear;
+  rt->Clear(Color::Clear());
+  // One quad over the whole target, sampling the whole source bilinearly.
+  DrawList list;
+  QuadCmd q;
+  q.texture = _origin;
+  q.uv = {0, 0, static_cast<float>(_origin->Width()), static_cast<float>(_origin->Height())};
+  q.local = {0, 0, static_cast<float>(w), static_cast<float>(h)};
+  q.filter = FilterMode::Bilinear;
+  list.Add(q);
+  Rasterizer::Draw(*rt, list);
+  auto result = Texture::Create(w, h);
+  rt->ReadPixels(*result, {0, 0, w, h}, 0, 0);
+  result->Apply();
+  RenderTarget::active = previous;
+  RenderTarget::ReleaseTemporary(std::move(rt));
+  return result;
+}
+
+TexturePtr Extensions::CreateTextureFromRenderTexture(RenderTarget* rTex) {
+  auto tex = Texture::Create(256, 256);
+  if (rTex == nullptr) {
+    assert(!"CreateTextureFromRenderTexture: no render target");
+    Log::Error("CreateTextureFromRenderTexture: no render target");
+    return tex;
+  }
+  RenderTarget::active = rTex;
+  rTex->ReadPixels(*tex, {0, 0, rTex->Width(), rTex->Height()}, 0, 0);
+  tex->Apply();
+  return tex;
+}
 
 TexturePtr Extensions::GetFragmentImage(const TexturePtr& _tex, Rect _rect) {
   // Truncation toward zero, as a cast does.

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/graphics/RenderTarget.h"
 
 namespace tailor {
 namespace {
@@ -264,6 +265,95 @@ TEST_F(LookAt2DTest, RepeatedCallsSettle) {
   EXPECT_NEAR(first, 30 - 45 + 135, 1e-2);
   Extensions::LookAt2D(me->transform(), target, 135);
   EXPECT_NEAR(WorldZ(), first, 1e-2);
+}
+
+}  // namespace
+}  // namespace tailor
+
+namespace tailor {
+namespace {
+
+TexturePtr Quadrants(int w, int h, Color32 bl, Color32 br, Color32 tl, Color32 tr) {
+  auto t = Texture::Create(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) t->SetPixel32(x, y, y < h / 2 ? (x < w / 2 ? bl : br) : (x < w / 2 ? tl : tr));
+  return t;
+}
+
+constexpr Color32 kA{200, 10, 10, 255}, kB{10, 200, 10, 255}, kC{10, 10, 200, 255}, kD{250, 250, 0, 255};
+
+TEST(ExtensionsImage, ResizeTextureStretchesTheWholeSourceAndRestoresTheActiveTarget) {
+  struct Case {
+    int sw, sh, w, h;
+  };
+  const Case cases[] = {{64, 32, 128, 128}, {256, 256, 128, 128}, {10, 10, 3, 7}, {2, 2, 64, 64}};
+  RenderTarget mine(8, 8);
+  for (const Case& c : cases) {
+    auto src = Quadrants(c.sw, c.sh, kA, kB, kC, kD);
+    RenderTarget::active = &mine;
+    auto out = Extensions::ResizeTexture(src, c.w, c.h);
+    EXPECT_EQ(RenderTarget::active, &mine);
+    ASSERT_EQ(out->Width(), c.w);
+    ASSERT_EQ(out->Height(), c.h);
+    // Well inside each quadrant the colour is the quadrant's: the whole source maps to the whole
+    // result, aspect ratio not kept.
+    const int qx = std::max(0, c.w / 4 - 1), qy = std::max(0, c.h / 4 - 1);
+    EXPECT_EQ(out->GetPixel32(qx, qy), kA) << c.sw << "->" << c.w;
+    EXPECT_EQ(out->GetPixel32(c.w - 1 - qx, qy), kB) << c.sw << "->" << c.w;
+    EXPECT_EQ(out->GetPixel32(qx, c.h - 1 - qy), kC) << c.sw << "->" << c.w;
+    EXPECT_EQ(out->GetPixel32(c.w - 1 - qx, c.h - 1 - qy), kD) << c.sw << "->" << c.w;
+  }
+  RenderTarget::active = nullptr;
+}
+
+TEST(ExtensionsImage, ResizeTextureSamplesBilinearly) {
+  // A horizontal ramp halved: each result pixel is about the mean of the two source columns it
+  // covers, and an upscale interpolates between columns.
+  auto ramp = Texture::Create(256, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 256; ++x) ramp->SetPixel32(x, y, {static_cast<uint8_t>(x), 0, 0, 255});
+  auto half = Extensions::ResizeTexture(ramp, 128, 2);
+  for (int x = 1; x < 127; ++x) EXPECT_NEAR(half->GetPixel32(x, 1).r, 2 * x + 0.5, 1.01) << x;
+  auto two = Texture::Create(2, 1);
+  two->SetPixel32(0, 0, {0, 0, 0, 255});
+  two->SetPixel32(1, 0, {200, 0, 0, 255});
+  auto wide = Extensions::ResizeTexture(two, 8, 1);
+  for (int x = 1; x < 7; ++x) EXPECT_LT(wide->GetPixel32(x, 0).r, wide->GetPixel32(x + 1, 0).r + 1) << x;
+  EXPECT_GT(wide->GetPixel32(4, 0).r, 60);
+  EXPECT_LT(wide->GetPixel32(3, 0).r, 140);
+}
+
+TEST(ExtensionsImage, CreateTextureFromRenderTextureReadsTheWholeTarget) {
+  auto rt = std::make_shared<RenderTarget>(256, 256);
+  auto src = Quadrants(256, 256, kA, kB, kC, kD);
+  src->SetPixel32(0, 0, {1, 2, 3, 255});
+  src->SetPixel32(255, 255, {4, 5, 6, 255});
+  rt->Upload(*src);
+  RenderTarget::active = nullptr;
+  auto out = Extensions::CreateTextureFromRenderTexture(rt.get());
+  EXPECT_EQ(RenderTarget::active, rt.get());
+  ASSERT_EQ(out->Width(), 256);
+  ASSERT_EQ(out->Height(), 256);
+  EXPECT_EQ(out->GetPixels32(), src->GetPixels32());
+  RenderTarget::active = nullptr;
+}
+
+TEST(ExtensionsImage, CreateSkinIntoTShirtScalesThePictureOntoTheTorsoFront) {
+  auto pic = Quadrants(64, 64, kA, kB, kC, kD);
+  bool ready = false;
+  auto out = Extensions::CreateSkinIntoTShirt(pic, ready);
+  EXPECT_TRUE(ready);
+  ASSERT_EQ(out->Width(), 585);
+  ASSERT_EQ(out->Height(), 559);
+  const Color32 white{255, 255, 255, 255};
+  for (auto [x, y] : {std::pair{230, 400}, {359, 400}, {300, 356}, {300, 485}, {0, 0}, {584, 558}})
+    EXPECT_EQ(out->GetPixel32(x, y), white) << x << "," << y;
+  EXPECT_EQ(out->GetPixel32(231 + 20, 357 + 20), kA);
+  EXPECT_EQ(out->GetPixel32(231 + 107, 357 + 20), kB);
+  EXPECT_EQ(out->GetPixel32(231 + 20, 357 + 107), kC);
+  EXPECT_EQ(out->GetPixel32(231 + 107, 357 + 107), kD);
+  EXPECT_EQ(out->GetPixel32(231, 357), kA);
+  EXPECT_EQ(out->GetPixel32(358, 484), kD);
 }
 
 }  // namespace
