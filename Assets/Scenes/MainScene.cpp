@@ -73,8 +73,11 @@ GameObject* BuildMainWindow(GameObject* canvas, const LayoutMetrics& m, Localiza
     const Color c = selected ? Look::Accent : Look::Grey;
     Text* label = MakeText("Label", tab->gameObject(), Place{{0, 0}, {1, 1}, {0.5f, 0.5f}, {28, 0}, {-60, 0}},
                            kKinds[i].en, kKinds[i].ru, m.tabFont, loc, c, TextAnchor::MiddleCenter, selected);
-    (void)label;
-    MakeImage("Icon", tab->gameObject(), Place{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-tabW * 0.32f, 0}, {56, 56}},
+    // The icon sits just left of the label, whatever the label's language and width.
+    TextStyle style = label->Style();
+    const float labelW = std::max(TextRenderer::Measure(kKinds[i].en, style, tabW).x,
+                                  TextRenderer::Measure(kKinds[i].ru, style, tabW).x);
+    MakeImage("Icon", tab->gameObject(), Place{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {28 - labelW / 2 - 50, 0}, {56, 56}},
               UiArt::IconSprite(kKinds[i].icon, 56), c);
     MakeCard("Underline", tab->gameObject(), Place{{0.2f, 0}, {0.8f, 0}, {0.5f, 0}, {0, 10}, {0, 8}}, Look::Accent, 4)
         ->gameObject()

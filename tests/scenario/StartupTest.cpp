@@ -64,8 +64,8 @@ TEST(Startup, TutorialPanelsAreSetAtCreation) {
   AppRun r = RunTailor({"--headless", "--frames", "2", "--dump-scene", dir + "/s.json", "--data-dir", dir});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   auto dump = ReadJsonFile(dir + "/s.json");
-  const auto* p0 = FindInDump(dump, "Canvas/TutorialPanels/TutorialPanel0");
-  const auto* p1 = FindInDump(dump, "Canvas/TutorialPanels/TutorialPanel1");
+  const auto* p0 = FindInDump(dump, "Canvas/ThirdWindow/TutorialPanels/TutorialPanel0");
+  const auto* p1 = FindInDump(dump, "Canvas/ThirdWindow/TutorialPanels/TutorialPanel1");
   ASSERT_TRUE(p0 && p1);
   EXPECT_FALSE((*p0)["active"].get<bool>());
   EXPECT_TRUE((*p1)["active"].get<bool>());
@@ -129,6 +129,44 @@ TEST(Startup, ScriptWaitsDumpsAndQuits) {
   ASSERT_TRUE(mid.is_object());
   EXPECT_EQ(mid["frame"], 30);  // 0.5 s at 1/60 s a frame
 }
+
+}  // namespace
+}  // namespace tailor::test
+
+namespace tailor::test {
+namespace {
+
+struct LangCase {
+  std::string lang;
+  std::string subtitle;  // the loading window's translated line
+  std::string logged;    // the language's name in the log
+};
+
+class Languages : public ::testing::TestWithParam<LangCase> {};
+
+TEST_P(Languages, OnlyRussianSelectsTheRussianTexts) {
+  const std::string dir = FreshDir("lang");
+  AppRun r = RunTailor({"--headless", "--frames", "5", "--lang", GetParam().lang, "--dump-scene", dir + "/s.json",
+                        "--data-dir", dir});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  auto dump = ReadJsonFile(dir + "/s.json");
+  const auto* sub = FindInDump(dump, "Canvas/LoadingWindow/Subtitle");
+  ASSERT_NE(sub, nullptr);
+  const auto* text = ComponentInDump(*sub, "Text");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ((*text)["text"], GetParam().subtitle);
+  const auto* later = FindInDump(dump, "Canvas/RateUsWindow/Card/button: Later/Text");
+  ASSERT_NE(later, nullptr);
+  EXPECT_EQ((*ComponentInDump(*later, "Text"))["text"], GetParam().subtitle[0] == 'C' ? "Later" : "Позже");
+  EXPECT_NE(r.output.find("[I] " + GetParam().logged + "\n"), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Languages,
+                         ::testing::Values(LangCase{"ru", "Одежда для твоего аватара", "Russian"},
+                                           LangCase{"ru_RU.UTF-8", "Одежда для твоего аватара", "Russian"},
+                                           LangCase{"uk", "Clothes for your avatar", "Ukrainian"},
+                                           LangCase{"de", "Clothes for your avatar", "German"},
+                                           LangCase{"en", "Clothes for your avatar", "English"}));
 
 }  // namespace
 }  // namespace tailor::test
