@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,10 @@ namespace tailor {
 
 namespace {
 constexpr double kHeadlessFrame = 1.0 / 60.0;
+
+// Ctrl-C or a polite kill ends the frame loop normally, so quit steps run and files are written.
+volatile std::sig_atomic_t g_stopSignal = 0;
+extern "C" void OnStopSignal(int) { g_stopSignal = 1; }
 
 bool ApplyDevice(const HostOptions& o, bool windowed) {
   DeviceInfo::ApplyProfile("phone");
@@ -100,7 +105,7 @@ int RunHeadless(const HostOptions& o) {
     if (scriptDone && i >= frames) break;
     Engine::Frame(kHeadlessFrame);
     Presenter::RenderFrame();
-    if (Application::quitRequested) break;
+    if (Application::quitRequested || g_stopSignal) break;
   }
   const int finish = FinishRun(o);
   Engine::Shutdown();
@@ -208,7 +213,7 @@ int RunWindowed(const HostOptions& o, SDL_Window* window) {
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, tex, nullptr, nullptr);
     SDL_RenderPresent(renderer);
-    if (Application::quitRequested) running = false;
+    if (Application::quitRequested || g_stopSignal) running = false;
     const double target = 1.0 / std::max(1, Application::targetFrameRate);
     const double spent = std::chrono::duration<double>(Clock::now() - now).count();
     if (spent < target) std::this_thread::sleep_for(std::chrono::duration<double>(target - spent));
@@ -222,6 +227,8 @@ int RunWindowed(const HostOptions& o, SDL_Window* window) {
 }  // namespace
 
 int Host::Run(int argc, char** argv, const HostApp& app) {
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
   HostOptions o;
   std::string err;
   if (!ParseHostOptions(argc, argv, app.extraOptions, o, err)) {
