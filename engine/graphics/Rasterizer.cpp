@@ -100,6 +100,10 @@ struct PixImage {  // owns one pixman reference
   }
   PixImage(const PixImage&) = delete;
   PixImage& operator=(const PixImage&) = delete;
+  void Reset(pixman_image_t* i) {
+    if (p) pixman_image_unref(p);
+    p = i;
+  }
 };
 
 pixman_color_t PixColor(const Color& c, float alpha) {
@@ -119,6 +123,18 @@ struct Source {
   bool solid = false;
 };
 
+// The texel block a quad samples: its uv rect rounded outwards and limited to the source.
+// False when nothing of it lies inside (a sprite rectangle outside its texture).
+bool SourceBlock(const QuadCmd& q, int w, int h, int& ix0, int& iy0, int& ix1, int& iy1) {
+  const float u0 = std::min(q.uv.x, q.uv.x + q.uv.width), u1 = std::max(q.uv.x, q.uv.x + q.uv.width);
+  const float v0 = std::min(q.uv.y, q.uv.y + q.uv.height), v1 = std::max(q.uv.y, q.uv.y + q.uv.height);
+  ix0 = ClampToInt(std::floor(u0), 0, w);
+  ix1 = ClampToInt(std::ceil(u1), 0, w);
+  iy0 = ClampToInt(std::floor(v0), 0, h);
+  iy1 = ClampToInt(std::ceil(v1), 0, h);
+  return ix1 > ix0 && iy1 > iy0;
+}
+
 // Picks the source pixels of a quad: a view of the uv rect over the cached image, so that
 // bilinear sampling at the sprite's edge clamps to the sprite instead of bleeding neighbours.
 bool MakeSource(const QuadCmd& q, const Texture* tex, const RenderTarget* rt, Color32 tint, bool alphaMask,
@@ -136,11 +152,8 @@ bool MakeSource(const QuadCmd& q, const Texture* tex, const RenderTarget* rt, Co
     s.height = rt->Height();
   }
   if (!full) return false;
-  const float u0 = std::min(q.uv.x, q.uv.x + q.uv.width), u1 = std::max(q.uv.x, q.uv.x + q.uv.width);
-  const float v0 = std::min(q.uv.y, q.uv.y + q.uv.height), v1 = std::max(q.uv.y, q.uv.y + q.uv.height);
-  const int ix0 = ClampToInt(std::floor(u0), 0, s.width), ix1 = ClampToInt(std::ceil(u1), 0, s.width);
-  const int iy0 = ClampToInt(std::floor(v0), 0, s.height), iy1 = ClampToInt(std::ceil(v1), 0, s.height);
-  if (ix1 <= ix0 || iy1 <= iy0) return false;  // rectangle entirely outside its texture
+  int ix0, iy0, ix1, iy1;
+  if (!SourceBlock(q, s.width, s.height, ix0, iy0, ix1, iy1)) return false;
   s.sx0 = ix0;
   s.sy1 = iy1;
   if (ix0 == 0 && iy0 == 0 && ix1 == s.width && iy1 == s.height) {
@@ -255,7 +268,7 @@ void CentreSpan(double lo, double hi, int limit, int& i0, int& i1) {
   i1 = ClampToInt(std::ceil(hi - 0.5), 0, limit);
 }
 
-void Composite(const QuadCmd& q, RenderTarget& target, RectInt box, const Texture* srcTex, const Color& tint) {
+void Composite(const QuadCmd& q, RenderTarget& target, RectInt box, const Texture* srcTex, const Color& tintIn) {
   const int W = target.Width(), H = target.Height();
   box = Intersect(box, {0, 0, W, H});
   if (Empty(box)) return;
@@ -272,6 +285,19 @@ void Composite(const QuadCmd& q, RenderTarget& target, RectInt box, const Textur
 
   const RenderTarget* srcRt = srcTex ? nullptr : q.renderTexture.get();
   if (srcRt == &target) return;  // a target cannot sample itself while being drawn
+  Color tint = tintIn;
+  // A one-colour block (a card's centre, a plain swatch) samples to that colour at any scale or
+  // filter: draw it as a fill, the compositor's fastest path.
+  if (srcTex && !q.alphaMask) {
+    int ix0, iy0, ix1, iy1;
+    if (!SourceBlock(q, srcTex->Width(), srcTex->Height(), ix0, iy0, ix1, iy1)) return;
+    Color32 c;
+    if (SourceCache::Uniform(*srcTex, ix0, iy0, ix1, iy1, c)) {
+      if (c.a == 0) return;
+      tint = tint * Color::FromColor32(c);
+      srcTex = nullptr;
+    }
+  }
   const bool textured = srcTex || srcRt;
   const bool alphaMask = textured && q.alphaMask;
   const float opacity = Mathf::Clamp01(tint.a);
@@ -289,6 +315,16 @@ void Composite(const QuadCmd& q, RenderTarget& target, RectInt box, const Textur
   if (textured) {
     Source& s = alphaMask ? maskSrc : src;
     if (!MakeSource(q, srcTex, srcRt, alphaMask ? Color32{255, 255, 255, 255} : tint8, alphaMask, s)) return;
+    // Opaque sources are declared without alpha, which makes plain draws copies; with an opacity
+    // mask that format takes a slow general path, so view the same pixels with their alpha.
+    if (!alphaMask && opacity < 1.0f && pixman_image_get_format(src.image) == PIXMAN_x8r8g8b8) {
+      pixman_image_t* view = pixman_image_create_bits(
+          PIXMAN_a8r8g8b8, pixman_image_get_width(src.image), pixman_image_get_height(src.image),
+          pixman_image_get_data(src.image), pixman_image_get_stride(src.image));
+      if (!view) return;
+      src.owned.Reset(view);  // after reading from the old view, which it may replace
+      src.image = view;
+    }
   }
   // Opacity of textured quads goes through a solid alpha mask (unified alpha: a fast path).
   PixImage opacityMask;

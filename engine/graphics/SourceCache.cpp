@@ -38,8 +38,27 @@ struct Entry {
   Entry& operator=(const Entry&) = delete;
 };
 
+struct UniformKey {
+  uint64_t id, version;
+  int x0, y0, x1, y1;
+  bool operator==(const UniformKey&) const = default;
+};
+struct UniformHash {
+  size_t operator()(const UniformKey& k) const {
+    uint64_t h = k.id * 0x9E3779B97F4A7C15ull ^ k.version;
+    for (int v : {k.x0, k.y0, k.x1, k.y1}) h = (h ^ uint32_t(v)) * 1099511628211ull;
+    return static_cast<size_t>(h);
+  }
+};
+struct UniformResult {
+  bool uniform;
+  Color32 color;
+  uint64_t lastUsed;
+};
+
 struct Cache {
   std::unordered_map<Key, std::unique_ptr<Entry>, KeyHash> entries;
+  std::unordered_map<UniformKey, UniformResult, UniformHash> uniform;
   uint64_t frame = 0;
   size_t bytes = 0;
 };
@@ -57,6 +76,12 @@ void TintRow(const uint32_t* src, uint32_t* dst, int n, uint32_t tr, uint32_t tg
     dst[i] = (w & 0xFF000000u) | (Mul255((w >> 16) & 255, tr) << 16) | (Mul255((w >> 8) & 255, tg) << 8) |
              Mul255(w & 255, tb);
   }
+}
+
+bool AllOpaque(const uint32_t* words, size_t n) {
+  uint32_t all = 0xFF000000u;
+  for (size_t i = 0; i < n; ++i) all &= words[i];
+  return all == 0xFF000000u;
 }
 
 Entry& Slot(const Key& key, uint64_t version, int w, int h, bool& fresh) {
@@ -111,7 +136,10 @@ void* SourceCache::Get(const Texture& tex, SourceKind kind, Color32 tint) {
         for (int x = 0; x < w; ++x) out[x] |= 0xFF000000u;
       if (tinted) TintRow(out, out, w, tint.r, tint.g, tint.b);
     }
-    e.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, e.words.data(), w * 4);
+    // Opaque pictures are declared without alpha so that the compositor turns "over" into a
+    // plain copy (no per-pixel blend).
+    const bool opaque = rgb || AllOpaque(e.words.data(), e.words.size());
+    e.image = pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, w, h, e.words.data(), w * 4);
   }
   TheCache().bytes += e.words.size() * 4 + e.alpha.size();
   return e.image;
@@ -131,12 +159,44 @@ void* SourceCache::GetTinted(const RenderTarget& rt, Color32 tint) {
   return e.image;
 }
 
+bool SourceCache::Uniform(const Texture& tex, int x0, int y0, int x1, int y1, Color32& out) {
+  if (x0 < 0 || y0 < 0 || x1 > tex.Width() || y1 > tex.Height() || x1 <= x0 || y1 <= y0) return false;
+  Cache& c = TheCache();
+  const UniformKey key{tex.Id(), tex.Version(), x0, y0, x1, y1};
+  auto it = c.uniform.find(key);
+  if (it == c.uniform.end()) {
+    const bool rgb = tex.Format() == TextureFormat::RGB24;
+    const Color32 first = tex.Row(y0)[x0];
+    bool same = true;
+    for (int y = y0; y < y1 && same; ++y) {
+      const Color32* row = tex.Row(y);
+      for (int x = x0; x < x1; ++x)
+        if (!(row[x] == first)) {
+          same = false;
+          break;
+        }
+    }
+    Color32 col = first;
+    if (rgb) col.a = 255;
+    it = c.uniform.emplace(key, UniformResult{same, col, c.frame}).first;
+  }
+  it->second.lastUsed = c.frame;
+  out = it->second.color;
+  return it->second.uniform;
+}
+
 void SourceCache::Sweep() {
   Cache& c = TheCache();
   ++c.frame;
   // Copies unused for a few seconds go; a large cache is trimmed sooner.
   const uint64_t maxAge = c.bytes > (256u << 20) ? 2 : 600;
   if (c.frame % 30 != 0 && c.bytes <= (256u << 20)) return;
+  for (auto it = c.uniform.begin(); it != c.uniform.end();) {
+    if (c.frame - it->second.lastUsed > maxAge)
+      it = c.uniform.erase(it);
+    else
+      ++it;
+  }
   for (auto it = c.entries.begin(); it != c.entries.end();) {
     if (c.frame - it->second->lastUsed > maxAge) {
       c.bytes -= it->second->words.size() * 4 + it->second->alpha.size();
@@ -149,6 +209,7 @@ void SourceCache::Sweep() {
 
 void SourceCache::Clear() {
   TheCache().entries.clear();
+  TheCache().uniform.clear();
   TheCache().bytes = 0;
 }
 
