@@ -2,6 +2,7 @@
 
 #include <pixman.h>
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -56,8 +57,22 @@ struct UniformResult {
   uint64_t lastUsed;
 };
 
+struct DerivedKey {
+  uint64_t k[4];
+  bool operator==(const DerivedKey& o) const { return std::equal(k, k + 4, o.k); }
+};
+struct DerivedHash {
+  size_t operator()(const DerivedKey& d) const {
+    uint64_t h = 1469598103934665603ull;
+    for (uint64_t v : d.k) h = (h ^ v) * 1099511628211ull ^ (h >> 29);
+    return static_cast<size_t>(h);
+  }
+};
+
 struct Cache {
   std::unordered_map<Key, std::unique_ptr<Entry>, KeyHash> entries;
+  std::unordered_map<DerivedKey, std::unique_ptr<Entry>, DerivedHash> derived;
+  std::unordered_map<DerivedKey, uint64_t, DerivedHash> derivedAsked;  // key -> frame first asked
   std::unordered_map<UniformKey, UniformResult, UniformHash> uniform;
   uint64_t frame = 0;
   size_t bytes = 0;
@@ -185,12 +200,56 @@ bool SourceCache::Uniform(const Texture& tex, int x0, int y0, int x1, int y1, Co
   return it->second.uniform;
 }
 
+void* SourceCache::GetDerived(const uint64_t key[4], int w, int h, bool opaque,
+                              void (*make)(void* img, const void* ctx), const void* ctx) {
+  Cache& c = TheCache();
+  const DerivedKey k{{key[0], key[1], key[2], key[3]}};
+  auto it = c.derived.find(k);
+  if (it != c.derived.end()) {
+    it->second->lastUsed = c.frame;
+    return it->second->image;
+  }
+  if (w <= 0 || h <= 0) return nullptr;
+  auto asked = c.derivedAsked.find(k);
+  if (asked == c.derivedAsked.end()) {
+    c.derivedAsked.emplace(k, c.frame);
+    return nullptr;
+  }
+  c.derivedAsked.erase(asked);
+  auto e = std::make_unique<Entry>();
+  e->width = w;
+  e->height = h;
+  e->lastUsed = c.frame;
+  e->words.assign(static_cast<size_t>(w) * h, 0u);
+  e->image = pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, w, h, e->words.data(), w * 4);
+  if (!e->image) return nullptr;
+  make(e->image, ctx);
+  c.bytes += e->words.size() * 4;
+  void* img = e->image;
+  c.derived.emplace(k, std::move(e));
+  return img;
+}
+
 void SourceCache::Sweep() {
   Cache& c = TheCache();
   ++c.frame;
   // Copies unused for a few seconds go; a large cache is trimmed sooner.
   const uint64_t maxAge = c.bytes > (256u << 20) ? 2 : 600;
   if (c.frame % 30 != 0 && c.bytes <= (256u << 20)) return;
+  for (auto it = c.derived.begin(); it != c.derived.end();) {
+    if (c.frame - it->second->lastUsed > maxAge) {
+      c.bytes -= it->second->words.size() * 4;
+      it = c.derived.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = c.derivedAsked.begin(); it != c.derivedAsked.end();) {
+    if (c.frame - it->second > 2)
+      it = c.derivedAsked.erase(it);
+    else
+      ++it;
+  }
   for (auto it = c.uniform.begin(); it != c.uniform.end();) {
     if (c.frame - it->second.lastUsed > maxAge)
       it = c.uniform.erase(it);
@@ -210,6 +269,8 @@ void SourceCache::Sweep() {
 void SourceCache::Clear() {
   TheCache().entries.clear();
   TheCache().uniform.clear();
+  TheCache().derived.clear();
+  TheCache().derivedAsked.clear();
   TheCache().bytes = 0;
 }
 

@@ -51,6 +51,11 @@ QuadCmd TexQuad(TexturePtr tex, Rect local, Affine2D xf, FilterMode f = FilterMo
   return q;
 }
 
+void ExpectSamePixels(const RenderTarget& a, const RenderTarget& b) {
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) ASSERT_TRUE(Same(a.GetPixel32(x, y), b.GetPixel32(x, y))) << x << "," << y;
+}
+
 TEST(GraphicsRasterizer, SolidQuadCoversExactlyItsPixels) {
   RenderTarget rt(8, 8);
   DrawList list;
@@ -123,6 +128,39 @@ TEST(GraphicsRasterizer, BilinearSamplingAtPixelCentresIsExactAndBlendsBetween) 
   const Color32 mid = rt.GetPixel32(1, 0);  // a quarter of the way to the right pixel
   EXPECT_NEAR(mid.r, 50, 1);
   EXPECT_NEAR(mid.g, 25, 1);
+}
+
+TEST(GraphicsRasterizer, ReusedResampledPictureMatchesDirectDrawing) {
+  Rasterizer::ClearCaches();
+  auto tex = Gradient4();
+  for (FilterMode f : {FilterMode::Bilinear, FilterMode::Point}) {
+    SCOPED_TRACE(static_cast<int>(f));
+    QuadCmd q = TexQuad(tex, {0, 0, 10, 7}, Affine2D::Translate(1.25f, 2), f);
+    q.tint = {1, 0.5f, 1, 0.75f};
+    DrawList list;
+    list.Add(q);
+    RenderTarget direct(16, 16), reused(16, 16);
+    Rasterizer::Render(direct, list, Color::Blue());
+    for (int i = 0; i < 3; ++i) {  // later draws of the same picture come from the kept copy
+      Rasterizer::Invalidate(reused);
+      Rasterizer::Render(reused, list, Color::Blue());
+      ExpectSamePixels(direct, reused);
+    }
+    // Moved by whole pixels, the copy is still right.
+    DrawList moved;
+    q.transform = Affine2D::Translate(4.25f, 5);
+    moved.Add(q);
+    RenderTarget movedCached(16, 16), movedDirect(16, 16);
+    Rasterizer::Render(movedCached, moved, Color::Blue());
+    Rasterizer::ClearCaches();
+    Rasterizer::Render(movedDirect, moved, Color::Blue());
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const Color32 want = (x >= 3 && y >= 3) ? direct.GetPixel32(x - 3, y - 3) : Color32{0, 0, 255, 255};
+        ASSERT_TRUE(Same(movedDirect.GetPixel32(x, y), want)) << x << "," << y;
+        ASSERT_TRUE(Same(movedCached.GetPixel32(x, y), want)) << x << "," << y;
+      }
+  }
 }
 
 struct BlendCase {
@@ -350,10 +388,6 @@ DrawList ThreeQuads(Color middle) {
   return list;
 }
 
-void ExpectSamePixels(const RenderTarget& a, const RenderTarget& b) {
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x) ASSERT_TRUE(Same(a.GetPixel32(x, y), b.GetPixel32(x, y))) << x << "," << y;
-}
 
 TEST(GraphicsDirty, UnchangedListRedrawsNothingAndOneChangeRedrawsItsArea) {
   RenderTarget rt(16, 16);
