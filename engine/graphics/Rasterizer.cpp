@@ -566,9 +566,11 @@ void AddDirty(std::vector<RectInt>& rects, RectInt r) {
 
 void FillRect(RenderTarget& t, RectInt r, uint32_t word) {
   const int H = t.Height(), W = t.Width();
-  for (int y = r.y; y < r.y + r.height; ++y) {
-    uint32_t* row = t.Pixels() + static_cast<size_t>(H - 1 - y) * W + r.x;
-    std::fill(row, row + r.width, word);
+  if (!pixman_fill(t.Pixels(), W, 32, r.x, H - (r.y + r.height), r.width, r.height, word)) {
+    for (int y = r.y; y < r.y + r.height; ++y) {
+      uint32_t* row = t.Pixels() + static_cast<size_t>(H - 1 - y) * W + r.x;
+      std::fill(row, row + r.width, word);
+    }
   }
 }
 

@@ -84,21 +84,6 @@ Cache& TheCache() {
 
 uint32_t Pack(Color32 c) { return (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b; }
 
-// Multiplies the colour channels of premultiplied words by a tint (alpha unchanged).
-void TintRow(const uint32_t* src, uint32_t* dst, int n, uint32_t tr, uint32_t tg, uint32_t tb) {
-  for (int i = 0; i < n; ++i) {
-    const uint32_t w = src[i];
-    dst[i] = (w & 0xFF000000u) | (Mul255((w >> 16) & 255, tr) << 16) | (Mul255((w >> 8) & 255, tg) << 8) |
-             Mul255(w & 255, tb);
-  }
-}
-
-bool AllOpaque(const uint32_t* words, size_t n) {
-  uint32_t all = 0xFF000000u;
-  for (size_t i = 0; i < n; ++i) all &= words[i];
-  return all == 0xFF000000u;
-}
-
 Entry& Slot(const Key& key, uint64_t version, int w, int h, bool& fresh) {
   Cache& c = TheCache();
   auto& e = c.entries[key];
@@ -149,7 +134,7 @@ void* SourceCache::Get(const Texture& tex, SourceKind kind, Color32 tint) {
       PremultiplyRow(tex.Row(y), out, w);
       if (rgb)
         for (int x = 0; x < w; ++x) out[x] |= 0xFF000000u;
-      if (tinted) TintRow(out, out, w, tint.r, tint.g, tint.b);
+      if (tinted) TintPremultipliedRow(out, out, w, tint.r, tint.g, tint.b);
     }
     // Opaque pictures are declared without alpha so that the compositor turns "over" into a
     // plain copy (no per-pixel blend).
@@ -168,7 +153,7 @@ void* SourceCache::GetTinted(const RenderTarget& rt, Color32 tint) {
   Entry& e = Slot(key, rt.Version(), w, h, fresh);
   if (!fresh) return e.image;
   e.words.resize(static_cast<size_t>(w) * h);
-  TintRow(rt.Pixels(), e.words.data(), w * h, tint.r, tint.g, tint.b);
+  TintPremultipliedRow(rt.Pixels(), e.words.data(), w * h, tint.r, tint.g, tint.b);
   e.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, e.words.data(), w * 4);
   TheCache().bytes += e.words.size() * 4;
   return e.image;
