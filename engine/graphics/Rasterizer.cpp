@@ -180,8 +180,8 @@ bool MakeSource(const QuadCmd& q, const Texture* tex, const RenderTarget* rt, Co
   const int bpp = fmt == PIXMAN_a8 ? 1 : 4;
   uint8_t* origin = bits + static_cast<size_t>(s.height - iy1) * stride + static_cast<size_t>(ix0) * bpp;
   if (bpp == 1 && (reinterpret_cast<uintptr_t>(origin) & 3)) {
-    // pixman wants word-aligned rows for a8 views; fall back to the whole mask, clamped by the
-    // polygon of the quad instead (rare: odd sprite columns on alpha masks).
+    // pixman wants word-aligned a8 views; use the whole mask instead (rare: alpha masks cut at
+    // odd columns). Coverage still ends at the quad; only bilinear edges may see neighbours.
     s.image = full;
     s.sx0 = 0;
     s.sy1 = s.height;

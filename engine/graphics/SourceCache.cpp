@@ -219,7 +219,7 @@ void SourceCache::Sweep() {
   Cache& c = TheCache();
   ++c.frame;
   // Copies unused for a few seconds go; a large cache is trimmed sooner.
-  const uint64_t maxAge = c.bytes > (256u << 20) ? 2 : 600;
+  const uint64_t maxAge = c.bytes > (256u << 20) ? 2 : 180;
   if (c.frame % 30 != 0 && c.bytes <= (256u << 20)) return;
   for (auto it = c.derived.begin(); it != c.derived.end();) {
     if (c.frame - it->second->lastUsed > maxAge) {
