@@ -169,6 +169,7 @@ struct BlendCase {
   Color32 texel;  // texel of a 1x1 texture; alpha 0 means a solid quad instead
   Color tint;
   Color32 want;
+  bool alphaMask = false;  // the texel's alpha is coverage of the tint (glyphs)
 };
 
 const BlendCase kBlendCases[] = {
@@ -179,6 +180,9 @@ const BlendCase kBlendCases[] = {
     // Premultiplied 8-bit storage: 200 * 128 / 255 -> 100, back 100 * 255 / 128 -> 199.
     {"halfAlphaOverClearComesBackStraight", {0, 0, 0, 0}, {200, 100, 50, 128}, {1, 1, 1, 1}, {199, 100, 50, 128}},
     {"zeroOpacityDrawsNothing", {0, 1, 0, 1}, {255, 0, 0, 255}, {1, 1, 1, 0}, {0, 255, 0, 255}},
+    // Coverage 128 of black at opacity 0.5 over white: 255 * (1 - 64 / 255) = 191.
+    {"maskCoverageTimesOpacity", {1, 1, 1, 1}, {255, 255, 255, 128}, {0, 0, 0, 0.5f}, {191, 191, 191, 255}, true},
+    {"maskFullCoverageIsTheTint", {1, 1, 1, 1}, {0, 0, 0, 255}, {1, 0, 0, 1}, {255, 0, 0, 255}, true},
 };
 
 class GraphicsBlend : public ::testing::TestWithParam<BlendCase> {};
@@ -191,6 +195,7 @@ TEST_P(GraphicsBlend, ResultBytes) {
   if (c.texel.a) q = TexQuad(Solid(1, 1, c.texel), {0, 0, 2, 2}, {});
   q.local = {0, 0, 2, 2};
   q.tint = c.tint;
+  q.alphaMask = c.alphaMask;
   list.Add(q);
   Rasterizer::Render(rt, list, c.clear);
   for (int y = 0; y < 2; ++y)
