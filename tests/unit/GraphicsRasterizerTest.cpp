@@ -288,6 +288,20 @@ TEST(GraphicsSliced, CornersKeepSizeAndCentreStretches) {
   }
 }
 
+TEST(GraphicsSliced, BordersLargerThanTheRectShrinkTogether) {
+  const float border[4] = {2, 2, 2, 2};
+  auto sprite = Sprite::Create(NineBlocks(), {0, 0, 6, 6}, 100, border);
+  RenderTarget rt(4, 2);
+  DrawList list;
+  list.AddSliced(*sprite, {0, 0, 4, 2}, {}, Color::White(), 1);  // borders 2+2 fit across, 1+1 up
+  Rasterizer::Render(rt, list, Color::Clear());
+  EXPECT_TRUE(Same(rt.GetPixel32(0, 0), Block(0, 0)));
+  EXPECT_TRUE(Same(rt.GetPixel32(1, 0), Block(0, 0)));
+  EXPECT_TRUE(Same(rt.GetPixel32(2, 0), Block(2, 0)));
+  EXPECT_TRUE(Same(rt.GetPixel32(0, 1), Block(0, 2)));
+  EXPECT_TRUE(Same(rt.GetPixel32(3, 1), Block(2, 2)));
+}
+
 struct FillCase {
   const char* name;
   FillMethod method;
