@@ -61,7 +61,7 @@ struct FontState {
     if (std::find(reported.begin(), reported.end(), path) != reported.end()) return;
     reported.push_back(path);
     Log::Error(std::string("Font file ") + why + ": \"" + path +
-               "\" (setting \"fontPath\", TextRenderer::SetFontPath); text is drawn as boxes");
+               "\" (option --font-path); text is drawn as boxes");
   }
 
   FT_Face Load(int which) {

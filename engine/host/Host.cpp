@@ -17,6 +17,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
+#include "engine/graphics/Font.h"
 #include "engine/graphics/RenderTarget.h"
 #include "engine/host/Presenter.h"
 #include "engine/host/SceneDump.h"
@@ -255,6 +256,7 @@ int Host::Run(int argc, char** argv, const HostApp& app) {
     AppPaths::SetDataDir(o.dataDir);
   }
   if (!o.galleryDir.empty()) AppPaths::SetGalleryDir(o.galleryDir);
+  if (!o.fontPath.empty()) TextRenderer::SetFontPath(o.fontPath);
   Settings::Reload();
 
   SDL_Window* window = nullptr;

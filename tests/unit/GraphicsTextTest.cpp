@@ -137,7 +137,7 @@ TEST_F(GraphicsText, MissingFontLogsTheSettingAndDrawsBoxes) {
   Log::Clear();
   TextRenderer::SetFontPath("/nonexistent/NoSuchFont.ttf");
   EXPECT_FALSE(TextRenderer::FontLoaded());
-  EXPECT_TRUE(Log::Contains("fontPath"));
+  EXPECT_TRUE(Log::Contains("--font-path"));
   EXPECT_TRUE(Log::Contains("/nonexistent/NoSuchFont.ttf"));
   TextStyle style;
   style.fontSize = 24;
