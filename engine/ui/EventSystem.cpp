@@ -194,7 +194,11 @@ void EventSystem::ProcessPointer(const PointerEvent& e) {
       SelectFromPress(hit);
       GameObject* pressed = FindHandlerObject(hit, EventTriggerType::PointerDown);
       if (pressed) Execute(pressed, EventTriggerType::PointerDown, d);
-      if (!pressed) pressed = FindHandlerObject(hit, EventTriggerType::PointerClick);
+      // The click goes to the click handler under the press, even when the press went to
+      // another object above it (a tap area inside a button).
+      GameObject* click = FindHandlerObject(hit, EventTriggerType::PointerClick);
+      d.pointerClick = click;
+      if (!pressed) pressed = click;
       d.pointerPress = pressed;
       GameObject* drag = FindHandlerObject(hit, EventTriggerType::Drag);
       d.pointerDrag = drag;
@@ -222,9 +226,10 @@ void EventSystem::ProcessPointer(const PointerEvent& e) {
         GameObject* press = d.pointerPress.Get();
         if (press && press != drag) {
           Execute(press, EventTriggerType::PointerUp, d);
-          d.eligibleForClick = false;
           d.pointerPress = nullptr;
         }
+        // A drag taken by another object than the one that would click cancels the tap.
+        if (d.pointerClick.Get() != drag) d.eligibleForClick = false;
         if ((drag = d.pointerDrag.Get())) Execute(drag, EventTriggerType::Drag, d);
       }
       break;
@@ -243,9 +248,10 @@ void EventSystem::ProcessPointer(const PointerEvent& e) {
       GameObject* press = d.pointerPress.Get();
       if (press) Execute(press, EventTriggerType::PointerUp, d);
       GameObject* clickTarget = FindHandlerObject(hit, EventTriggerType::PointerClick);
-      if (press && d.pointerPress.Get() == press && press == clickTarget && d.eligibleForClick) {
+      GameObject* click = d.pointerClick.Get();
+      if (click && click == clickTarget && d.eligibleForClick) {
         d.clickCount = 1;
-        Execute(press, EventTriggerType::PointerClick, d);
+        Execute(click, EventTriggerType::PointerClick, d);
       }
       if (d.dragging)
         if (GameObject* g = d.pointerDrag.Get()) Execute(g, EventTriggerType::EndDrag, d);

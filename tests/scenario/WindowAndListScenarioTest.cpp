@@ -66,7 +66,8 @@ Windows BuildWindows(float delay) {
 
 TEST_F(UiTest, TapOpensTheEditorAndHidesTheCatalogOneFrameLater) {
   Windows w = BuildWindows(0);
-  Tap(w.openButton);
+  EXPECT_TRUE(IsTappable(w.openButton));
+  Tap("Main Canvas/Catalog/button: Open editor");
   ASSERT_EQ(w.switcher->opened, 1);
   EXPECT_EQ(w.catalog->GetComponent<Animator>()->currentState(), "close");
   EXPECT_FALSE(w.editor->activeSelf());
@@ -83,6 +84,7 @@ TEST_F(UiTest, TapOpensTheEditorAndHidesTheCatalogOneFrameLater) {
   RunFrames(1);
   EXPECT_FALSE(w.catalog->activeSelf());
   // A second tap on the hidden catalogue's button cannot happen: nothing is hit there.
+  EXPECT_FALSE(IsTappable(w.openButton));
   TapAt(WorldCenter(w.openButton));
   EXPECT_EQ(w.switcher->opened, 1);
 }

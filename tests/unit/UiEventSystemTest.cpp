@@ -191,6 +191,23 @@ TEST_F(UiTest, EventTriggerSendsTheWholeDragSequence) {
   EXPECT_EQ(seen, std::vector<std::string>({"down", "potential", "begin", "drag", "up", "click", "end"}));
 }
 
+TEST_F(UiTest, TapAreaInsideAButtonGetsTheClick) {
+  TwoButtons t = Build();
+  int areaClicks = 0;
+  auto* trig = t.label->AddComponent<EventTrigger>();
+  trig->Get(EventTriggerType::PointerClick).AddListener([&](PointerEventData&) { ++areaClicks; });
+  Tap(t.label);
+  EXPECT_EQ(areaClicks, 1);
+  EXPECT_TRUE(t.rec->calls.empty());
+  // The press itself still reached the button above (it shows pressed while held).
+  Press(WorldCenter(t.label));
+  RunFrames(1);
+  EXPECT_TRUE(t.front->GetComponent<Button>()->isPressed());
+  Release(WorldCenter(t.label));
+  RunFrames(1);
+  EXPECT_EQ(areaClicks, 2);
+}
+
 TEST_F(UiTest, BrokenPointerPositionsHitNothing) {
   TwoButtons t = Build();
   const float nan = std::numeric_limits<float>::quiet_NaN();
