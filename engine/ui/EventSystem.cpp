@@ -177,13 +177,13 @@ void EventSystem::ProcessPointer(const PointerEvent& e) {
   if (!Finite(e.position) && e.phase != PointerPhase::Up) return;  // a broken position hits nothing
   switch (e.phase) {
     case PointerPhase::Down: {
-      if (pointers_.count(e.pointerId)) {
+      if (auto it = pointers_.find(e.pointerId); it != pointers_.end()) {
         // A second down without an up: finish the first press quietly.
-        PointerEventData& old = pointers_[e.pointerId];
+        PointerEventData old = it->second;
+        pointers_.erase(it);
         if (GameObject* p = old.pointerPress.Get()) Execute(p, EventTriggerType::PointerUp, old);
         if (old.dragging)
           if (GameObject* g = old.pointerDrag.Get()) Execute(g, EventTriggerType::EndDrag, old);
-        pointers_.erase(e.pointerId);
       }
       PointerEventData d;
       d.pointerId = e.pointerId;
@@ -203,23 +203,32 @@ void EventSystem::ProcessPointer(const PointerEvent& e) {
       GameObject* drag = FindHandlerObject(hit, EventTriggerType::Drag);
       d.pointerDrag = drag;
       if (drag) Execute(drag, EventTriggerType::InitializePotentialDrag, d);
-      pointers_[e.pointerId] = d;
+      if (isActiveAndEnabled()) pointers_[e.pointerId] = d;
       break;
     }
     case PointerPhase::Move: {
       auto it = pointers_.find(e.pointerId);
       if (it == pointers_.end()) return;  // hovering: nothing listens to it
-      PointerEventData& d = it->second;
+      // Handlers work on a copy: one may switch the event system off, which clears the table.
+      PointerEventData d = it->second;
       d.delta = pos - d.position;
       d.position = pos;
       d.pointerCurrentRaycast = RaycastTopmost(*scene, pos);
       GameObject* drag = d.pointerDrag.Get();
-      if (!drag) return;
+      if (!drag) {
+        it->second = d;
+        return;
+      }
       if (!d.dragging) {
         const float moved = (pos - d.pressPosition).Magnitude();
         if (!d.useDragThreshold || moved >= pixelDragThreshold) {
           Execute(drag, EventTriggerType::BeginDrag, d);
           d.dragging = true;
+          if (!isActiveAndEnabled()) {
+            // Switched off by the begin handler: the gesture ends here, the drag with it.
+            Execute(drag, EventTriggerType::EndDrag, d);
+            return;
+          }
         }
       }
       if (d.dragging) {
@@ -232,6 +241,7 @@ void EventSystem::ProcessPointer(const PointerEvent& e) {
         if (d.pointerClick.Get() != drag) d.eligibleForClick = false;
         if ((drag = d.pointerDrag.Get())) Execute(drag, EventTriggerType::Drag, d);
       }
+      if (auto again = pointers_.find(e.pointerId); again != pointers_.end()) again->second = d;
       break;
     }
     case PointerPhase::Up: {

@@ -208,6 +208,29 @@ TEST_F(UiTest, TapAreaInsideAButtonGetsTheClick) {
   EXPECT_EQ(areaClicks, 2);
 }
 
+TEST_F(UiTest, HandlerThatSwitchesInputOffMidGesture) {
+  GameObject* area = nullptr;
+  int ends = 0;
+  LoadScene([&](Scene&) {
+    GameObject* canvas = MakeCanvas();
+    area = MakeRect("Area", canvas, {500, 500});
+    area->AddComponent<Image>();
+    auto* t = area->AddComponent<EventTrigger>();
+    t->Get(EventTriggerType::BeginDrag).AddListener([](PointerEventData&) {
+      EventSystem::current()->gameObject()->SetActive(false);
+    });
+    t->Get(EventTriggerType::EndDrag).AddListener([&](PointerEventData&) { ++ends; });
+  });
+  RunFrames(2);
+  GameObject* es = EventSystem::current()->gameObject();
+  DragObject(area, {200, 0}, 4);
+  EXPECT_FALSE(es->activeSelf());
+  EXPECT_EQ(ends, 1);  // the drag was ended when input went off, and only once
+  es->SetActive(true);
+  DragObject(area, {200, 0}, 4);  // input works again (and switches itself off again)
+  EXPECT_EQ(ends, 2);
+}
+
 TEST_F(UiTest, BrokenPointerPositionsHitNothing) {
   TwoButtons t = Build();
   const float nan = std::numeric_limits<float>::quiet_NaN();
