@@ -77,6 +77,11 @@ void Animator::RecordDefaults() {
 
 void Animator::Play(const std::string& state) {
   const AnimState* s = FindState(state);
+  if (!s && (state == "open" || state == "close")) {
+    // Windows without states of their own get the standard pair.
+    AddWindowStates();
+    s = FindState(state);
+  }
   if (!s) {
     Log::Error("Animator on '" + (gameObject() ? gameObject()->name : std::string("?")) + "' has no state '" + state + "'");
     return;

@@ -56,7 +56,8 @@ class Animator : public Component {
   // The window pair: "open" fades in and scales 0.96 -> 1 in 0.25 s, "close" is the reverse.
   void AddWindowStates(float duration = 0.25f);
 
-  // Starts `state` from its beginning; an unknown name is logged and ignored.
+  // Starts `state` from its beginning; an unknown name is logged and ignored, except "open" and
+  // "close", which fall back to the window pair above.
   void Play(const std::string& state);
   const std::string& currentState() const { return current_; }
   float normalizedTime() const;

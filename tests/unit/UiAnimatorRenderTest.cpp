@@ -107,6 +107,17 @@ TEST_F(UiTest, ParametersDriveStatesAndTransitions) {
   EXPECT_TRUE(Log::Contains("no state 'no such state'"));
 }
 
+TEST_F(UiTest, AnimatorWithoutStatesStillOpensAndClosesWindows) {
+  GameObject* go = nullptr;
+  LoadScene([&](Scene&) { go = MakeRect("Plain", MakeCanvas(), {100, 100}); });
+  RunFrames(1);
+  auto* a = go->AddComponent<Animator>();
+  a->Play("close");
+  RunSeconds(0.25);
+  EXPECT_NEAR(go->GetComponent<CanvasGroup>()->alpha, 0, 1e-5);
+  EXPECT_NEAR(go->transform()->localScale().x, 0.96f, 1e-5);
+}
+
 // --- render pass -------------------------------------------------------------------------------
 
 Color32 At(const RenderTarget& t, int x, int y) { return t.GetPixel32(x, y); }
