@@ -32,6 +32,7 @@ struct AnimState {
   std::vector<AnimTrack> tracks;
   std::string drivenBy;  // a float parameter; empty: time-driven
   float paramMin = 0, paramMax = 1;
+  bool pingPong = false;  // with loop: there and back each period (a bounce), not a restart
 };
 
 struct AnimTransition {

@@ -107,6 +107,28 @@ TEST_F(UiTest, ParametersDriveStatesAndTransitions) {
   EXPECT_TRUE(Log::Contains("no state 'no such state'"));
 }
 
+TEST_F(UiTest, LoopingStatesRestartOrBounce) {
+  Window w = BuildWindow();
+  AnimState up{"up", 0.5f, true, Easing::Linear, {{AnimProperty::Position, {0, 0}, {0, 100}}}};
+  AnimState bounce = up;
+  bounce.name = "bounce";
+  bounce.pingPong = true;
+  w.anim->AddState(up);
+  w.anim->AddState(bounce);
+  const struct {
+    const char* state;
+    float at45, at85;  // positions 0.45 s and 0.85 s in
+  } cases[] = {{"up", 90, 70}, {"bounce", 90, 30}};
+  for (auto& c : cases) {
+    w.anim->Play(c.state);
+    RunFrames(27);
+    EXPECT_NEAR(w.go->rectTransform()->anchoredPosition().y, c.at45, 1e-2) << c.state;
+    RunFrames(24);
+    EXPECT_NEAR(w.go->rectTransform()->anchoredPosition().y, c.at85, 1e-2) << c.state;
+    EXPECT_TRUE(w.anim->IsPlaying());
+  }
+}
+
 TEST_F(UiTest, AnimatorWithoutStatesStillOpensAndClosesWindows) {
   GameObject* go = nullptr;
   LoadScene([&](Scene&) { go = MakeRect("Plain", MakeCanvas(), {100, 100}); });
