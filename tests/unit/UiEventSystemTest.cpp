@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
@@ -229,6 +230,30 @@ TEST_F(UiTest, HandlerThatSwitchesInputOffMidGesture) {
   es->SetActive(true);
   DragObject(area, {200, 0}, 4);  // input works again (and switches itself off again)
   EXPECT_EQ(ends, 2);
+}
+
+TEST_F(UiTest, CanvasSortingOrderDecidesWhichCanvasIsOnTop) {
+  std::vector<std::string> hits;
+  Canvas* overlay = nullptr;
+  LoadScene([&](Scene&) {
+    GameObject* popup = MakeCanvas("Popup");
+    overlay = popup->GetComponent<Canvas>();
+    GameObject* a = MakeRect("Ok", popup, {400, 400});
+    a->AddComponent<Image>();
+    a->AddComponent<Button>()->onClick.AddListener([&] { hits.push_back("popup"); });
+    GameObject* main = GameObject::Create("Main");
+    main->AddComponent<Canvas>();
+    GameObject* b = MakeRect("Below", main, {400, 400});
+    b->AddComponent<Image>();
+    b->AddComponent<Button>()->onClick.AddListener([&] { hits.push_back("main"); });
+  });
+  RunFrames(1);
+  TapAt({540, 960});  // same order: the later root is on top
+  overlay->sortingOrder = 10;
+  TapAt({540, 960});
+  overlay->SetEnabled(false);  // a switched-off canvas is neither drawn nor hit
+  TapAt({540, 960});
+  EXPECT_EQ(hits, std::vector<std::string>({"main", "popup", "main"}));
 }
 
 TEST_F(UiTest, BrokenPointerPositionsHitNothing) {
