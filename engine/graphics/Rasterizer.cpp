@@ -347,7 +347,7 @@ void Composite(const QuadCmd& q, RenderTarget& target, RectInt box, const Textur
   PixImage solid;
   if (!textured || alphaMask) {
     solid.p = [&] {
-      pixman_color_t c = PixColor(tint, alphaMask ? 1.0f : opacity);
+      pixman_color_t c = PixColor(tint, opacity);
       return pixman_image_create_solid_fill(&c);
     }();
   }
