@@ -77,6 +77,11 @@ void Animator::RecordDefaults() {
 
 void Animator::Play(const std::string& state) {
   const AnimState* s = FindState(state);
+  if (!s && (state == "open" || state == "close")) {
+    // Windows without states of their own get the standard pair.
+    AddWindowStates();
+    s = FindState(state);
+  }
   if (!s) {
     Log::Error("Animator on '" + (gameObject() ? gameObject()->name : std::string("?")) + "' has no state '" + state + "'");
     return;
@@ -139,6 +144,9 @@ void Animator::Apply() {
     t = std::fabs(range) > 0 ? (GetFloat(s->drivenBy) - s->paramMin) / range : 0.0f;
   } else if (!(s->duration > 0)) {
     t = 1;
+  } else if (s->loop && s->pingPong) {
+    const float phase = std::fmod(time_, 2 * s->duration) / s->duration;  // 0..2
+    t = phase <= 1 ? phase : 2 - phase;
   } else if (s->loop) {
     t = std::fmod(time_, s->duration) / s->duration;
   } else {

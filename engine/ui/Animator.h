@@ -32,6 +32,7 @@ struct AnimState {
   std::vector<AnimTrack> tracks;
   std::string drivenBy;  // a float parameter; empty: time-driven
   float paramMin = 0, paramMax = 1;
+  bool pingPong = false;  // with loop: there and back each period (a bounce), not a restart
 };
 
 struct AnimTransition {
@@ -56,7 +57,8 @@ class Animator : public Component {
   // The window pair: "open" fades in and scales 0.96 -> 1 in 0.25 s, "close" is the reverse.
   void AddWindowStates(float duration = 0.25f);
 
-  // Starts `state` from its beginning; an unknown name is logged and ignored.
+  // Starts `state` from its beginning; an unknown name is logged and ignored, except "open" and
+  // "close", which fall back to the window pair above.
   void Play(const std::string& state);
   const std::string& currentState() const { return current_; }
   float normalizedTime() const;

@@ -69,8 +69,8 @@ void Canvas::DumpFields(DumpWriter& w) const {
 namespace {
 void CollectRoots(GameObject* go, std::vector<Canvas*>& out) {
   if (!go || !go->activeInHierarchy()) return;
-  if (auto* c = go->GetComponent<Canvas>(); c && c->enabled()) {
-    out.push_back(c);
+  if (auto* c = go->GetComponent<Canvas>()) {
+    if (c->enabled()) out.push_back(c);  // a switched-off canvas hides its whole tree
     return;
   }
   for (int i = 0; i < go->childCount(); ++i) CollectRoots(go->GetChild(i), out);

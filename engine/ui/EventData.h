@@ -29,6 +29,7 @@ struct PointerEventData {
   Ref<GameObject> pointerCurrentRaycast;  // object under the pointer now
   Ref<GameObject> pointerPressRaycast;    // object under the pointer when it went down
   Ref<GameObject> pointerPress;           // the object that received the press
+  Ref<GameObject> pointerClick;           // the click handler found at the press
   Ref<GameObject> pointerDrag;            // the object that receives drag events
   bool dragging = false;
   bool eligibleForClick = false;

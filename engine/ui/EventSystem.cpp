@@ -177,13 +177,13 @@ void EventSystem::ProcessPointer(const PointerEvent& e) {
   if (!Finite(e.position) && e.phase != PointerPhase::Up) return;  // a broken position hits nothing
   switch (e.phase) {
     case PointerPhase::Down: {
-      if (pointers_.count(e.pointerId)) {
+      if (auto it = pointers_.find(e.pointerId); it != pointers_.end()) {
         // A second down without an up: finish the first press quietly.
-        PointerEventData& old = pointers_[e.pointerId];
+        PointerEventData old = it->second;
+        pointers_.erase(it);
         if (GameObject* p = old.pointerPress.Get()) Execute(p, EventTriggerType::PointerUp, old);
         if (old.dragging)
           if (GameObject* g = old.pointerDrag.Get()) Execute(g, EventTriggerType::EndDrag, old);
-        pointers_.erase(e.pointerId);
       }
       PointerEventData d;
       d.pointerId = e.pointerId;
@@ -194,39 +194,54 @@ void EventSystem::ProcessPointer(const PointerEvent& e) {
       SelectFromPress(hit);
       GameObject* pressed = FindHandlerObject(hit, EventTriggerType::PointerDown);
       if (pressed) Execute(pressed, EventTriggerType::PointerDown, d);
-      if (!pressed) pressed = FindHandlerObject(hit, EventTriggerType::PointerClick);
+      // The click goes to the click handler under the press, even when the press went to
+      // another object above it (a tap area inside a button).
+      GameObject* click = FindHandlerObject(hit, EventTriggerType::PointerClick);
+      d.pointerClick = click;
+      if (!pressed) pressed = click;
       d.pointerPress = pressed;
       GameObject* drag = FindHandlerObject(hit, EventTriggerType::Drag);
       d.pointerDrag = drag;
       if (drag) Execute(drag, EventTriggerType::InitializePotentialDrag, d);
-      pointers_[e.pointerId] = d;
+      if (isActiveAndEnabled()) pointers_[e.pointerId] = d;
       break;
     }
     case PointerPhase::Move: {
       auto it = pointers_.find(e.pointerId);
       if (it == pointers_.end()) return;  // hovering: nothing listens to it
-      PointerEventData& d = it->second;
+      // Handlers work on a copy: one may switch the event system off, which clears the table.
+      PointerEventData d = it->second;
       d.delta = pos - d.position;
       d.position = pos;
       d.pointerCurrentRaycast = RaycastTopmost(*scene, pos);
       GameObject* drag = d.pointerDrag.Get();
-      if (!drag) return;
+      if (!drag) {
+        it->second = d;
+        return;
+      }
       if (!d.dragging) {
         const float moved = (pos - d.pressPosition).Magnitude();
         if (!d.useDragThreshold || moved >= pixelDragThreshold) {
           Execute(drag, EventTriggerType::BeginDrag, d);
           d.dragging = true;
+          if (!isActiveAndEnabled()) {
+            // Switched off by the begin handler: the gesture ends here, the drag with it.
+            Execute(drag, EventTriggerType::EndDrag, d);
+            return;
+          }
         }
       }
       if (d.dragging) {
         GameObject* press = d.pointerPress.Get();
         if (press && press != drag) {
           Execute(press, EventTriggerType::PointerUp, d);
-          d.eligibleForClick = false;
           d.pointerPress = nullptr;
         }
+        // A drag taken by another object than the one that would click cancels the tap.
+        if (d.pointerClick.Get() != drag) d.eligibleForClick = false;
         if ((drag = d.pointerDrag.Get())) Execute(drag, EventTriggerType::Drag, d);
       }
+      if (auto again = pointers_.find(e.pointerId); again != pointers_.end()) again->second = d;
       break;
     }
     case PointerPhase::Up: {
@@ -243,9 +258,10 @@ void EventSystem::ProcessPointer(const PointerEvent& e) {
       GameObject* press = d.pointerPress.Get();
       if (press) Execute(press, EventTriggerType::PointerUp, d);
       GameObject* clickTarget = FindHandlerObject(hit, EventTriggerType::PointerClick);
-      if (press && d.pointerPress.Get() == press && press == clickTarget && d.eligibleForClick) {
+      GameObject* click = d.pointerClick.Get();
+      if (click && click == clickTarget && d.eligibleForClick) {
         d.clickCount = 1;
-        Execute(press, EventTriggerType::PointerClick, d);
+        Execute(click, EventTriggerType::PointerClick, d);
       }
       if (d.dragging)
         if (GameObject* g = d.pointerDrag.Get()) Execute(g, EventTriggerType::EndDrag, d);

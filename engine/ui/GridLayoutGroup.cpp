@@ -41,7 +41,7 @@ void GridLayoutGroup::SetLayout() {
   const Vector2 space{SafeNum(spacing.x), SafeNum(spacing.y)};
   const Rect r = self->rect();
   const float width = SafeSize(r.width), height = SafeSize(r.height);
-  const int count = std::max(1, constraintCount);
+  const int count = std::clamp(constraintCount, 1, 1 << 20);  // keeps the line arithmetic in range
 
   int cellsX = 1, cellsY = 1;
   if (constraint == Constraint::FixedColumnCount) {

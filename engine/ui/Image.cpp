@@ -85,7 +85,7 @@ void Image::Populate(DrawList& out, const Affine2D& xform, const ClipRect& clip,
 void Image::DumpFields(DumpWriter& w) const {
   Graphic::DumpFields(w);
   if (sprite) w.Field("sprite", sprite->name);
-  if (type == Type::Filled) w.Field("fillAmount", fillAmount);
+  w.Field("fillAmount", fillAmount);
 }
 
 }  // namespace tailor

@@ -219,8 +219,8 @@ void ScrollRect::LateUpdate() {
     const float k = Mathf::Clamp01(dt * 10);
     velocity = velocity + (newVelocity - velocity) * k;
   }
-  if (!horizontal) velocity.x = 0;
-  if (!vertical) velocity.y = 0;
+  if (!horizontal || !std::isfinite(velocity.x)) velocity.x = 0;
+  if (!vertical || !std::isfinite(velocity.y)) velocity.y = 0;
   const Vector2 now = c->anchoredPosition();
   if (!hasPrev_ || now != prevPosition_) {
     const bool notify = hasPrev_;

@@ -23,9 +23,10 @@ namespace tailor::uitest {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-// No scene, no hooks, no queued input, time at zero, the phone screen.
+// No scene, no hooks, no queued input, no log lines, time at zero, the phone screen.
 inline void ResetEngine() {
   SceneManager::UnloadAll();
+  Log::Clear();
   Engine::ClearHooks();
   Input::Clear();
   RoutineScheduler::Clear();
@@ -40,6 +41,22 @@ inline Scene* LoadScene(std::function<void(Scene&)> build, const std::string& na
   SceneManager::LoadScene(name);
   SceneManager::ApplyPendingLoad();
   return SceneManager::GetActiveScene();
+}
+
+// Loads a scene already registered (an app scene) at once.
+inline Scene* LoadRegisteredScene(const std::string& name) {
+  if (!SceneManager::LoadScene(name)) return nullptr;
+  SceneManager::ApplyPendingLoad();
+  return SceneManager::GetActiveScene();
+}
+
+// The object at `path` in the active scene ("Canvas/MainWindow/Button"); fails the test when
+// missing.
+inline GameObject* FindOrFail(const std::string& path) {
+  Scene* s = SceneManager::GetActiveScene();
+  GameObject* g = s ? s->Find(path) : nullptr;
+  EXPECT_NE(g, nullptr) << "no object at '" << path << "'";
+  return g;
 }
 
 inline void RunFrames(int n = 1) {
@@ -88,7 +105,19 @@ inline void TapAt(Vector2 p) {
   Release(p);
   RunFrames(1);
 }
-inline void Tap(const GameObject* go) { TapAt(WorldCenter(go)); }
+inline void Tap(const GameObject* go) {
+  if (go) TapAt(WorldCenter(go));
+}
+inline void Tap(const std::string& path) { Tap(FindOrFail(path)); }
+
+// True when a tap at the object's centre would land on it (or on one of its children): shown,
+// a raycast target, and not covered by something drawn over it.
+inline bool IsTappable(const GameObject* go) {
+  Scene* s = SceneManager::GetActiveScene();
+  if (!go || !s || !go->activeInHierarchy()) return false;
+  GameObject* hit = EventSystem::RaycastTopmost(*s, WorldCenter(go));
+  return hit && hit->IsChildOf(go);
+}
 
 // Down at `from`, `steps` moves (one per frame) to `to`, up at `to`, a frame after each.
 inline void Drag(Vector2 from, Vector2 to, int steps = 10) {

@@ -102,6 +102,31 @@ TEST_F(UiTest, ScrollShorterContentStaysAtTheTop) {
   EXPECT_NEAR(l.content->anchoredPosition().y, 0, 0.5);
 }
 
+TEST_F(UiTest, HorizontalListNormalizedPositionRunsLeftToRight) {
+  ScrollRect* sr = nullptr;
+  RectTransform* content = nullptr;
+  GameObject* row = nullptr;
+  LoadScene([&](Scene&) {
+    GameObject* canvas = MakeCanvas();
+    row = MakeRect("Row", canvas, {1000, 300});
+    row->AddComponent<Image>();
+    sr = row->AddComponent<ScrollRect>();
+    sr->vertical = false;
+    content = GameObject::Create("Content", row)->rectTransform();
+    content->SetAnchors({0, 0}, {0, 1});
+    content->SetPivot({0, 0.5f});
+    content->SetSizeDelta({3000, 0});
+    sr->content = content;
+  });
+  RunFrames(2);
+  EXPECT_NEAR(sr->horizontalNormalizedPosition(), 0, 1e-4);
+  sr->SetHorizontalNormalizedPosition(1);
+  EXPECT_NEAR(content->anchoredPosition().x, -2000, 1e-2);
+  DragObject(row, {600, 50}, 6);  // back towards the start; the vertical part is ignored
+  EXPECT_NEAR(content->anchoredPosition().y, 0, 1e-4);
+  EXPECT_GT(content->anchoredPosition().x, -1500);
+}
+
 // --- slider ---------------------------------------------------------------------------------
 
 struct SliderScene {
@@ -257,6 +282,29 @@ TEST_F(UiTest, InputFieldTypesCyrillicAndDeletesWholeCharacters) {
   Input::PushText("lost");
   RunFrames(1);
   EXPECT_EQ(s.input->text(), "ok");
+}
+
+TEST_F(UiTest, InputFieldCaretShowsWhileFocusedAndFollowsTheText) {
+  FieldScene s;
+  BuildField(s);
+  s.input->caretBlinkRate = 0;
+  GameObject* caret = s.text->gameObject()->Find("Caret");
+  ASSERT_NE(caret, nullptr);
+  auto* img = caret->GetComponent<Image>();
+  RunFrames(1);
+  EXPECT_FALSE(img->enabled());
+  Tap(s.field);
+  EXPECT_TRUE(img->enabled());
+  const float x0 = WorldCenter(caret).x;
+  Input::PushText("Шить");
+  RunFrames(1);
+  const float x1 = WorldCenter(caret).x;
+  EXPECT_GT(x1, x0 + 40);
+  Input::PushKey(Input::KeyLeft);
+  RunFrames(1);
+  EXPECT_LT(WorldCenter(caret).x, x1);
+  Tap(s.other);
+  EXPECT_FALSE(img->enabled());
 }
 
 TEST_F(UiTest, InputFieldLimitAndBrokenBytes) {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
@@ -189,6 +190,70 @@ TEST_F(UiTest, EventTriggerSendsTheWholeDragSequence) {
   // The press belongs to the dragged object itself, so it is released at the end and, released
   // over itself, also clicks.
   EXPECT_EQ(seen, std::vector<std::string>({"down", "potential", "begin", "drag", "up", "click", "end"}));
+}
+
+TEST_F(UiTest, TapAreaInsideAButtonGetsTheClick) {
+  TwoButtons t = Build();
+  int areaClicks = 0;
+  auto* trig = t.label->AddComponent<EventTrigger>();
+  trig->Get(EventTriggerType::PointerClick).AddListener([&](PointerEventData&) { ++areaClicks; });
+  Tap(t.label);
+  EXPECT_EQ(areaClicks, 1);
+  EXPECT_TRUE(t.rec->calls.empty());
+  // The press itself still reached the button above (it shows pressed while held).
+  Press(WorldCenter(t.label));
+  RunFrames(1);
+  EXPECT_TRUE(t.front->GetComponent<Button>()->isPressed());
+  Release(WorldCenter(t.label));
+  RunFrames(1);
+  EXPECT_EQ(areaClicks, 2);
+}
+
+TEST_F(UiTest, HandlerThatSwitchesInputOffMidGesture) {
+  GameObject* area = nullptr;
+  int ends = 0;
+  LoadScene([&](Scene&) {
+    GameObject* canvas = MakeCanvas();
+    area = MakeRect("Area", canvas, {500, 500});
+    area->AddComponent<Image>();
+    auto* t = area->AddComponent<EventTrigger>();
+    t->Get(EventTriggerType::BeginDrag).AddListener([](PointerEventData&) {
+      EventSystem::current()->gameObject()->SetActive(false);
+    });
+    t->Get(EventTriggerType::EndDrag).AddListener([&](PointerEventData&) { ++ends; });
+  });
+  RunFrames(2);
+  GameObject* es = EventSystem::current()->gameObject();
+  DragObject(area, {200, 0}, 4);
+  EXPECT_FALSE(es->activeSelf());
+  EXPECT_EQ(ends, 1);  // the drag was ended when input went off, and only once
+  es->SetActive(true);
+  DragObject(area, {200, 0}, 4);  // input works again (and switches itself off again)
+  EXPECT_EQ(ends, 2);
+}
+
+TEST_F(UiTest, CanvasSortingOrderDecidesWhichCanvasIsOnTop) {
+  std::vector<std::string> hits;
+  Canvas* overlay = nullptr;
+  LoadScene([&](Scene&) {
+    GameObject* popup = MakeCanvas("Popup");
+    overlay = popup->GetComponent<Canvas>();
+    GameObject* a = MakeRect("Ok", popup, {400, 400});
+    a->AddComponent<Image>();
+    a->AddComponent<Button>()->onClick.AddListener([&] { hits.push_back("popup"); });
+    GameObject* main = GameObject::Create("Main");
+    main->AddComponent<Canvas>();
+    GameObject* b = MakeRect("Below", main, {400, 400});
+    b->AddComponent<Image>();
+    b->AddComponent<Button>()->onClick.AddListener([&] { hits.push_back("main"); });
+  });
+  RunFrames(1);
+  TapAt({540, 960});  // same order: the later root is on top
+  overlay->sortingOrder = 10;
+  TapAt({540, 960});
+  overlay->SetEnabled(false);  // a switched-off canvas is neither drawn nor hit
+  TapAt({540, 960});
+  EXPECT_EQ(hits, std::vector<std::string>({"main", "popup", "main"}));
 }
 
 TEST_F(UiTest, BrokenPointerPositionsHitNothing) {
