@@ -43,6 +43,7 @@ void BuildLoadingWindow(GameObject* canvas, const LayoutMetrics& m, Localization
   Image* dot = MakeImage("BounceIndicator", win, Place::Centre({0, -120}, {40, 40}), UiArt::Circle(40), Look::Accent);
   auto* bounce = dot->gameObject()->AddComponent<Animator>();
   AnimState up{"bounce", 0.9f, true, Easing::EaseInOut, {{AnimProperty::Position, {0, -120}, {0, -60}}}};
+  up.pingPong = true;
   bounce->AddState(up);
   bounce->defaultState = "bounce";
   Text* progress = MakeText("ProgressText", win, Place::Centre({0, -120}, {400, 80}), "00%", m.titleFont, Look::Accent,

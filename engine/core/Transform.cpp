@@ -5,8 +5,23 @@
 
 namespace tailor {
 
+Vector3 Transform::localPosition() const {
+  if (!dynamic_cast<const RectTransform*>(this)) return localPosition_;
+  const Matrix4x4 m = LocalMatrix();
+  return {m.m[0][3], m.m[1][3], m.m[2][3]};
+}
+
 void Transform::SetLocalPosition(Vector3 p) {
-  localPosition_ = p;
+  auto* rt = dynamic_cast<RectTransform*>(this);
+  GameObject* go = gameObject();
+  if (rt && go && go->parent() && go->parent()->rectTransform()) {
+    // A laid-out rectangle moves by its anchored position.
+    const Vector3 now = localPosition();
+    rt->SetAnchoredPosition(rt->anchoredPosition() + Vector2(p.x - now.x, p.y - now.y));
+    localPosition_.z = p.z;
+  } else {
+    localPosition_ = p;
+  }
   Touch();
 }
 void Transform::SetLocalEulerAngles(Vector3 e) {

@@ -12,7 +12,8 @@ class Transform : public Component {
  public:
   bool IsTransform() const override { return true; }
 
-  Vector3 localPosition() const { return localPosition_; }
+  // For a laid-out rectangle this is where the layout puts it, not a stored value.
+  Vector3 localPosition() const;
   void SetLocalPosition(Vector3 p);
   Vector3 localEulerAngles() const { return localEuler_; }
   void SetLocalEulerAngles(Vector3 e);

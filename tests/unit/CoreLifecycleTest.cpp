@@ -209,6 +209,12 @@ TEST_F(SceneTest, RectTransformLayoutFromAnchorsAndPivot) {
   EXPECT_EQ(stretch->WorldRect(), (Rect{50, 0, 900, 1000}));
   auto* corner = s->Find("Root/Corner")->rectTransform();
   EXPECT_EQ(corner->WorldRect(), (Rect{790, 1880, 200, 100}));
+  // The local position of a laid-out rectangle is where its anchors put it, and setting it
+  // moves the anchored position.
+  EXPECT_EQ(corner->localPosition(), (Vector3{490, 980, 0}));
+  corner->SetLocalPosition({400, 900, 0});
+  EXPECT_EQ(corner->anchoredPosition(), (Vector2{-100, -100}));
+  corner->SetAnchoredPosition({-10, -20});
   corner->SetHeight(300);
   EXPECT_FLOAT_EQ(corner->rect().height, 300);
   s->Find("Root")->rectTransform()->SetLocalScale({0.5f, 0.5f, 1});
