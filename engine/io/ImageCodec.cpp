@@ -1,0 +1,279 @@
+#include "engine/io/ImageCodec.h"
+
+#include <spng.h>
+#include <turbojpeg.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/Log.h"
+
+namespace tailor {
+
+namespace {
+
+// Ancillary chunks (text, ICC profiles) are of no use to us; these caps keep a hostile file from
+// making the decoder buffer or inflate large amounts of them. The library wants the chunk size
+// limit not above the cache limit.
+constexpr size_t kPngChunkSizeLimit = 32u << 20;
+constexpr size_t kPngChunkCacheLimit = 32u << 20;
+// A progressive JPEG has about ten scans; thousands make the decoder spin for a long time.
+constexpr int kJpegMaxScans = 100;
+// Files larger than this are not images we could have made or accepted.
+constexpr uintmax_t kMaxFileBytes = 256u << 20;
+
+std::string SizeText(int64_t w, int64_t h) { return std::to_string(w) + " x " + std::to_string(h); }
+
+// Empty when the size is acceptable, else why not.
+std::string CheckSize(int64_t w, int64_t h, const ImageLimits& limits) {
+  if (w <= 0 || h <= 0) return "image has no pixels (" + SizeText(w, h) + ")";
+  if (w > limits.maxSide || h > limits.maxSide || w * h > limits.maxPixels)
+    return "image too large (" + SizeText(w, h) + ")";
+  return {};
+}
+
+void FlipRows(Texture& tex) {
+  const int w = tex.Width(), h = tex.Height();
+  for (int top = 0, bottom = h - 1; top < bottom; ++top, --bottom)
+    std::swap_ranges(tex.Row(top), tex.Row(top) + w, tex.Row(bottom));
+}
+
+struct SpngCtxDeleter {
+  void operator()(spng_ctx* c) const { spng_ctx_free(c); }
+};
+using SpngCtx = std::unique_ptr<spng_ctx, SpngCtxDeleter>;
+
+struct TjDeleter {
+  void operator()(void* h) const { tjDestroy(h); }
+};
+using TjHandle = std::unique_ptr<void, TjDeleter>;
+
+DecodeResult Fail(std::string why) {
+  DecodeResult r;
+  r.error = std::move(why);
+  return r;
+}
+
+DecodeResult DecodePng(std::span<const uint8_t> bytes, const ImageLimits& limits) {
+  SpngCtx ctx(spng_ctx_new(0));
+  if (!ctx) return Fail("PNG: out of memory");
+  const uint32_t side = static_cast<uint32_t>(std::max(1, limits.maxSide));
+  if (spng_set_image_limits(ctx.get(), side, side) != 0 ||
+      spng_set_chunk_limits(ctx.get(), kPngChunkSizeLimit, kPngChunkCacheLimit) != 0)
+    return Fail("PNG: cannot set limits");
+  if (int e = spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size()); e != 0)
+    return Fail(std::string("PNG: ") + spng_strerror(e));
+  spng_ihdr ihdr{};
+  if (int e = spng_get_ihdr(ctx.get(), &ihdr); e != 0)
+    return Fail(std::string("PNG: ") + spng_strerror(e));
+  if (std::string why = CheckSize(ihdr.width, ihdr.height, limits); !why.empty())
+    return Fail("PNG: " + why);
+  size_t size = 0;
+  if (int e = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size); e != 0)
+    return Fail(std::string("PNG: ") + spng_strerror(e));
+  const size_t expected = static_cast<size_t>(ihdr.width) * ihdr.height * 4;
+  if (size != expected) return Fail("PNG: unexpected decoded size");
+
+  auto tex = Texture::Create(static_cast<int>(ihdr.width), static_cast<int>(ihdr.height));
+  if (tex->ByteSize() != size) return Fail("PNG: cannot allocate " + SizeText(ihdr.width, ihdr.height));
+  if (int e = spng_decode_image(ctx.get(), tex->Data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS); e != 0)
+    return Fail(std::string("PNG: ") + spng_strerror(e));
+  FlipRows(*tex);  // PNG rows run top-down, ours bottom-up
+  tex->Apply();
+  return {tex, {}};
+}
+
+// Counts start-of-scan markers. Entropy-coded data never holds 0xFF followed by 0xDA (0xFF bytes
+// in it are stuffed with 0x00), so every such pair is a real marker.
+int CountJpegScans(std::span<const uint8_t> bytes) {
+  int scans = 0;
+  const uint8_t* p = bytes.data();
+  const uint8_t* end = p + bytes.size();
+  while (p + 1 < end) {
+    const void* hit = std::memchr(p, 0xFF, static_cast<size_t>(end - p - 1));
+    if (!hit) break;
+    p = static_cast<const uint8_t*>(hit);
+    if (p[1] == 0xDA) ++scans;
+    ++p;
+  }
+  return scans;
+}
+
+DecodeResult DecodeJpeg(std::span<const uint8_t> bytes, const ImageLimits& limits) {
+  TjHandle tj(tjInitDecompress());
+  if (!tj) return Fail("JPEG: cannot start decoder");
+  if (bytes.size() > static_cast<size_t>(0x7fffffff)) return Fail("JPEG: file too large");
+  int w = 0, h = 0, subsamp = 0, colorspace = 0;
+  const auto len = static_cast<unsigned long>(bytes.size());
+  if (tjDecompressHeader3(tj.get(), bytes.data(), len, &w, &h, &subsamp, &colorspace) != 0)
+    return Fail(std::string("JPEG: ") + tjGetErrorStr2(tj.get()));
+  // The library has no pixel limit of its own: check the header before allocating anything.
+  if (std::string why = CheckSize(w, h, limits); !why.empty()) return Fail("JPEG: " + why);
+  if (CountJpegScans(bytes) > kJpegMaxScans) return Fail("JPEG: too many scans");
+
+  auto tex = Texture::Create(w, h);
+  if (tex->ByteSize() != static_cast<size_t>(w) * h * 4) return Fail("JPEG: cannot allocate " + SizeText(w, h));
+  // Bottom-up output matches our row order; a warning (truncated data) counts as a failure.
+  const int flags = TJFLAG_BOTTOMUP | TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
+  if (tjDecompress2(tj.get(), bytes.data(), len, reinterpret_cast<unsigned char*>(tex->Data()), w, w * 4, h,
+                    TJPF_RGBA, flags) != 0)
+    return Fail(std::string("JPEG: ") + tjGetErrorStr2(tj.get()));
+  tex->Apply();
+  return {tex, {}};
+}
+
+struct SpngEncodeResult {
+  std::vector<uint8_t> bytes;
+  std::string error;
+};
+
+SpngEncodeResult EncodeWithSpng(const Texture& texture) {
+  SpngEncodeResult out;
+  const int w = texture.Width(), h = texture.Height();
+  if (texture.Empty()) {
+    out.error = "cannot encode an image without pixels";
+    return out;
+  }
+  SpngCtx ctx(spng_ctx_new(SPNG_CTX_ENCODER));
+  if (!ctx) {
+    out.error = "out of memory";
+    return out;
+  }
+  const bool rgb = texture.Format() == TextureFormat::RGB24;
+  spng_ihdr ihdr{};
+  ihdr.width = static_cast<uint32_t>(w);
+  ihdr.height = static_cast<uint32_t>(h);
+  ihdr.bit_depth = 8;
+  ihdr.color_type = rgb ? SPNG_COLOR_TYPE_TRUECOLOR : SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+  // Fast deflate and one fixed filter: several times faster than the zlib defaults with an
+  // adaptive filter, for a file only a few percent larger.
+  int e = spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
+  if (e == 0) e = spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 1);
+  if (e == 0) e = spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_UP);
+  if (e == 0) e = spng_set_ihdr(ctx.get(), &ihdr);
+  if (e == 0) e = spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
+  std::vector<uint8_t> rgbRow;
+  if (rgb) rgbRow.resize(static_cast<size_t>(w) * 3);
+  // PNG rows run top-down: feed our rows from the top one.
+  for (int y = h - 1; e == 0 && y >= 0; --y) {
+    const Color32* row = texture.Row(y);
+    if (rgb) {
+      for (int x = 0; x < w; ++x) {
+        rgbRow[3 * x] = row[x].r;
+        rgbRow[3 * x + 1] = row[x].g;
+        rgbRow[3 * x + 2] = row[x].b;
+      }
+      e = spng_encode_row(ctx.get(), rgbRow.data(), rgbRow.size());
+    } else {
+      e = spng_encode_row(ctx.get(), row, static_cast<size_t>(w) * 4);
+    }
+  }
+  // The last row reports SPNG_EOI: the image is complete.
+  if (e == SPNG_EOI) e = 0;
+  if (e != 0) {
+    out.error = spng_strerror(e);
+    return out;
+  }
+  size_t len = 0;
+  void* buf = spng_get_png_buffer(ctx.get(), &len, &e);
+  if (buf == nullptr || e != 0) {
+    out.error = buf == nullptr ? "no output" : spng_strerror(e);
+    std::free(buf);
+    return out;
+  }
+  const auto* p = static_cast<const uint8_t*>(buf);
+  out.bytes.assign(p, p + len);
+  std::free(buf);
+  return out;
+}
+
+}  // namespace
+
+ImageKind ImageCodec::Sniff(std::span<const uint8_t> bytes) {
+  static constexpr uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPng, 8) == 0) return ImageKind::Png;
+  if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return ImageKind::Jpeg;
+  return ImageKind::Unknown;
+}
+
+DecodeResult ImageCodec::Decode(std::span<const uint8_t> bytes, const ImageLimits& limits) {
+  switch (Sniff(bytes)) {
+    case ImageKind::Png: return DecodePng(bytes, limits);
+    case ImageKind::Jpeg: return DecodeJpeg(bytes, limits);
+    case ImageKind::Unknown: break;
+  }
+  return Fail(bytes.empty() ? "no image data" : "not a PNG or JPEG image");
+}
+
+DecodeResult ImageCodec::DecodeFile(const std::string& path, const ImageLimits& limits) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec) return Fail("cannot read " + path + ": " + ec.message());
+  if (size > kMaxFileBytes) return Fail("file too large: " + path);
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!f) return Fail("cannot open " + path);
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size())
+    return Fail("cannot read " + path);
+  DecodeResult r = Decode(bytes, limits);
+  if (!r) r.error = path + ": " + r.error;
+  return r;
+}
+
+std::vector<uint8_t> ImageCodec::EncodePng(const Texture& texture) {
+  SpngEncodeResult r = EncodeWithSpng(texture);
+  if (!r.error.empty()) Log::Error("PNG encoding failed: " + r.error);
+  return std::move(r.bytes);
+}
+
+bool ImageCodec::WritePngFile(const Texture& texture, const std::string& path, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    Log::Error("Cannot write " + path + ": " + why);
+    return false;
+  };
+  SpngEncodeResult enc = EncodeWithSpng(texture);
+  if (!enc.error.empty()) return fail("PNG encoding failed: " + enc.error);
+
+  // A temporary file beside the target, renamed over it only when complete.
+  std::string tmp = path + ".XXXXXX";
+  const int fd = mkstemp(tmp.data());
+  if (fd < 0) return fail(std::strerror(errno));
+  size_t done = 0;
+  while (done < enc.bytes.size()) {
+    const ssize_t n = ::write(fd, enc.bytes.data() + done, enc.bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const std::string why = std::strerror(errno);
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      return fail(why);
+    }
+    done += static_cast<size_t>(n);
+  }
+  const bool synced = ::fsync(fd) == 0;
+  const int syncErrno = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!synced || !closed) {
+    const std::string why = std::strerror(synced ? errno : syncErrno);
+    ::unlink(tmp.c_str());
+    return fail(why);
+  }
+  // mkstemp makes the file private; an image file is an ordinary user file.
+  ::chmod(tmp.c_str(), 0644);
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    const std::string why = std::strerror(errno);
+    ::unlink(tmp.c_str());
+    return fail(why);
+  }
+  return true;
+}
+
+}  // namespace tailor

@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+#include <turbojpeg.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/io/ImageCodec.h"
+
+namespace tailor {
+namespace {
+
+// ---- A tiny PNG writer (stored deflate blocks) so that fixtures with any header can be built ----
+
+uint32_t Crc32(const uint8_t* p, size_t n, uint32_t crc = 0) {
+  crc = ~crc;
+  for (size_t i = 0; i < n; ++i) {
+    crc ^= p[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
+}
+
+void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+  Put32(out, static_cast<uint32_t>(data.size()));
+  std::vector<uint8_t> body(type, type + 4);
+  body.insert(body.end(), data.begin(), data.end());
+  out.insert(out.end(), body.begin(), body.end());
+  Put32(out, Crc32(body.data(), body.size()));
+}
+
+// RGBA8 PNG whose raw scanlines (top row first) are `rows`; the header may claim any size.
+std::vector<uint8_t> HandMadePng(uint32_t w, uint32_t h, const std::vector<std::vector<uint8_t>>& rows) {
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  std::vector<uint8_t> ihdr;
+  Put32(ihdr, w);
+  Put32(ihdr, h);
+  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
+  PutChunk(png, "IHDR", ihdr);
+  std::vector<uint8_t> raw;
+  for (const auto& r : rows) {
+    raw.push_back(0);  // filter: none
+    raw.insert(raw.end(), r.begin(), r.end());
+  }
+  std::vector<uint8_t> z = {0x78, 0x01};
+  size_t pos = 0;
+  do {
+    const size_t n = std::min<size_t>(65535, raw.size() - pos);
+    z.push_back(pos + n == raw.size() ? 1 : 0);
+    z.push_back(static_cast<uint8_t>(n));
+    z.push_back(static_cast<uint8_t>(n >> 8));
+    z.push_back(static_cast<uint8_t>(~n));
+    z.push_back(static_cast<uint8_t>(~n >> 8));
+    z.insert(z.end(), raw.begin() + static_cast<long>(pos), raw.begin() + static_cast<long>(pos + n));
+    pos += n;
+  } while (pos < raw.size());
+  uint32_t a = 1, b = 0;
+  for (uint8_t c : raw) {
+    a = (a + c) % 65521;
+    b = (b + a) % 65521;
+  }
+  Put32(z, (b << 16) | a);
+  PutChunk(png, "IDAT", z);
+  PutChunk(png, "IEND", {});
+  return png;
+}
+
+// A 4 x 3 test picture: every pixel distinct, alpha varying.
+TexturePtr Pattern(int w = 4, int h = 3, TextureFormat f = TextureFormat::RGBA32) {
+  auto t = Texture::Create(w, h, f);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      t->SetPixel32(x, y, {static_cast<uint8_t>(x * 40 + 1), static_cast<uint8_t>(y * 50 + 2),
+                           static_cast<uint8_t>(x * y * 7), static_cast<uint8_t>(255 - x * 20 - y * 30)});
+  return t;
+}
+
+std::vector<uint8_t> EncodeJpeg(int w, int h, const std::vector<uint8_t>& rgbTopDown, bool progressive = false) {
+  tjhandle tj = tjInitCompress();
+  unsigned char* buf = nullptr;
+  unsigned long len = 0;
+  const int flags = progressive ? TJFLAG_PROGRESSIVE : 0;
+  const int rc = tjCompress2(tj, rgbTopDown.data(), w, w * 3, h, TJPF_RGB, &buf, &len, TJSAMP_444, 95, flags);
+  std::vector<uint8_t> out;
+  if (rc == 0) out.assign(buf, buf + len);
+  tjFree(buf);
+  tjDestroy(tj);
+  return out;
+}
+
+// 16 x 16: top half red, bottom half blue.
+std::vector<uint8_t> RedOverBlueJpeg(bool progressive = false) {
+  std::vector<uint8_t> rgb(16 * 16 * 3);
+  for (int row = 0; row < 16; ++row)
+    for (int x = 0; x < 16; ++x) {
+      uint8_t* p = &rgb[(row * 16 + x) * 3];
+      p[0] = row < 8 ? 255 : 0;
+      p[2] = row < 8 ? 0 : 255;
+    }
+  return EncodeJpeg(16, 16, rgb, progressive);
+}
+
+// 64 x 64 of noise: most of the file is scan data.
+std::vector<uint8_t> NoiseJpeg() {
+  std::vector<uint8_t> rgb(64 * 64 * 3);
+  uint32_t seed = 12345;
+  for (auto& v : rgb) v = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+  return EncodeJpeg(64, 64, rgb);
+}
+
+std::filesystem::path TempDir() {
+  auto dir = std::filesystem::path(TAILOR_TEST_OUTPUT_DIR) / "codec";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+TEST(ImageCodec, SniffsMagicBytesNotNames) {
+  const std::vector<uint8_t> html = {'<', '!', 'D', 'O', 'C', 'T', 'Y', 'P', 'E', ' ', 'h', 't', 'm', 'l', '>'};
+  EXPECT_EQ(ImageCodec::Sniff(HandMadePng(1, 1, {{1, 2, 3, 4}})), ImageKind::Png);
+  EXPECT_EQ(ImageCodec::Sniff(RedOverBlueJpeg()), ImageKind::Jpeg);
+  EXPECT_EQ(ImageCodec::Sniff(html), ImageKind::Unknown);
+  EXPECT_EQ(ImageCodec::Sniff({}), ImageKind::Unknown);
+  EXPECT_FALSE(ImageCodec::Decode(html));
+
+  // A JPEG saved under a .png name still decodes as a JPEG.
+  const auto path = TempDir() / "really-a-jpeg.png";
+  const auto jpeg = RedOverBlueJpeg();
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), static_cast<long>(jpeg.size()));
+  DecodeResult r = ImageCodec::DecodeFile(path.string());
+  ASSERT_TRUE(r) << r.error;
+  EXPECT_EQ(r.texture->Width(), 16);
+}
+
+TEST(ImageCodec, PngRowsAreFlippedToBottomUp) {
+  // Top scanline red, bottom scanline green.
+  auto png = HandMadePng(2, 2, {{255, 0, 0, 255, 255, 0, 0, 255}, {0, 255, 0, 255, 0, 255, 0, 128}});
+  DecodeResult r = ImageCodec::Decode(png);
+  ASSERT_TRUE(r) << r.error;
+  EXPECT_EQ(r.texture->GetPixel32(0, 1), (Color32{255, 0, 0, 255}));
+  EXPECT_EQ(r.texture->GetPixel32(1, 0), (Color32{0, 255, 0, 128}));
+}
+
+TEST(ImageCodec, JpegRowsAreBottomUp) {
+  DecodeResult r = ImageCodec::Decode(RedOverBlueJpeg());
+  ASSERT_TRUE(r) << r.error;
+  const Color32 top = r.texture->GetPixel32(8, 14), bottom = r.texture->GetPixel32(8, 1);
+  EXPECT_GT(top.r, 240);
+  EXPECT_LT(top.b, 15);
+  EXPECT_GT(bottom.b, 240);
+  EXPECT_LT(bottom.r, 15);
+  EXPECT_EQ(top.a, 255);
+}
+
+TEST(ImageCodec, ProgressiveJpegDecodes) {
+  DecodeResult r = ImageCodec::Decode(RedOverBlueJpeg(true));
+  ASSERT_TRUE(r) << r.error;
+  EXPECT_GT(r.texture->GetPixel32(3, 15).r, 240);
+}
+
+TEST(ImageCodec, PngRoundTripKeepsEveryByte) {
+  for (TextureFormat f : {TextureFormat::RGBA32, TextureFormat::RGB24}) {
+    auto src = Pattern(7, 5, f);
+    const auto bytes = ImageCodec::EncodePng(*src);
+    ASSERT_FALSE(bytes.empty());
+    DecodeResult r = ImageCodec::Decode(bytes);
+    ASSERT_TRUE(r) << r.error;
+    ASSERT_EQ(r.texture->Width(), 7);
+    ASSERT_EQ(r.texture->Height(), 5);
+    EXPECT_EQ(r.texture->GetPixels32(), src->GetPixels32()) << (f == TextureFormat::RGB24 ? "RGB" : "RGBA");
+  }
+  // The RGB form is really written with three channels (colour type 2).
+  const auto rgb = ImageCodec::EncodePng(*Pattern(7, 5, TextureFormat::RGB24));
+  EXPECT_EQ(rgb[25], 2);
+}
+
+TEST(ImageCodec, EmptyImageIsNotEncoded) {
+  Texture empty(0, 0);
+  EXPECT_TRUE(ImageCodec::EncodePng(empty).empty());
+  std::string error;
+  EXPECT_FALSE(ImageCodec::WritePngFile(empty, (TempDir() / "empty.png").string(), &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(std::filesystem::exists(TempDir() / "empty.png"));
+}
+
+TEST(ImageCodec, WritePngFileReplacesWholeFileAndLeavesNoTemporary) {
+  const auto dir = TempDir() / "write";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto path = (dir / "out.png").string();
+  std::ofstream(path) << "old contents";
+  auto src = Pattern();
+  ASSERT_TRUE(ImageCodec::WritePngFile(*src, path));
+  DecodeResult r = ImageCodec::DecodeFile(path);
+  ASSERT_TRUE(r) << r.error;
+  EXPECT_EQ(r.texture->GetPixels32(), src->GetPixels32());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+
+  // An unwritable place: failure reported, nothing left behind.
+  std::string error;
+  EXPECT_FALSE(ImageCodec::WritePngFile(*src, (dir / "missing" / "out.png").string(), &error));
+  EXPECT_FALSE(error.empty());
+}
+
+struct BadCase {
+  const char* name;
+  std::vector<uint8_t> bytes;
+};
+
+std::vector<BadCase> BadInputs() {
+  std::vector<BadCase> cases;
+  const auto png = ImageCodec::EncodePng(*Pattern(32, 32));
+  const auto jpeg = RedOverBlueJpeg();
+  const std::vector<uint8_t> row4(4 * 4, 200);
+
+  cases.push_back({"png signature only", {png.begin(), png.begin() + 8}});
+  cases.push_back({"png cut inside the header", {png.begin(), png.begin() + 20}});
+  cases.push_back({"png cut inside the data", {png.begin(), png.begin() + static_cast<long>(png.size() / 2)}});
+  auto flipped = png;
+  flipped[flipped.size() / 2] ^= 0x5A;  // breaks a CRC
+  cases.push_back({"png with a corrupt data byte", flipped});
+  cases.push_back({"png 0 x 0", HandMadePng(0, 0, {})});
+  cases.push_back({"png wider than 8192", HandMadePng(8193, 1, {})});
+  cases.push_back({"png over 32 megapixels", HandMadePng(8192, 4097, {})});
+  cases.push_back({"png 2^31 a side", HandMadePng(0x7fffffffu, 0x7fffffffu, {})});
+  // Claims 4 x 4 but carries one row: the decoder must stop at the end of the data.
+  cases.push_back({"png with too few rows", HandMadePng(4, 4, {row4})});
+
+  cases.push_back({"jpeg start marker only", {0xFF, 0xD8, 0xFF}});
+  const auto noise = NoiseJpeg();
+  cases.push_back({"jpeg cut inside the scan", {noise.begin(), noise.begin() + static_cast<long>(noise.size() * 2 / 3)}});
+  cases.push_back({"jpeg without the end marker", {noise.begin(), noise.end() - 2}});
+  auto garbled = jpeg;
+  for (size_t i = garbled.size() / 2; i < garbled.size() - 2; ++i) garbled[i] = 0xFF;
+  cases.push_back({"jpeg with garbled scan data", garbled});
+
+  // Patch the frame header to claim 9000 x 9000 (and then 8000 x 8000, over the pixel limit).
+  for (uint16_t side : {uint16_t{9000}, uint16_t{8000}}) {
+    auto big = jpeg;
+    for (size_t i = 2; i + 8 < big.size(); ++i)
+      if (big[i] == 0xFF && (big[i + 1] == 0xC0 || big[i + 1] == 0xC2)) {
+        big[i + 5] = big[i + 7] = static_cast<uint8_t>(side >> 8);
+        big[i + 6] = big[i + 8] = static_cast<uint8_t>(side);
+        break;
+      }
+    cases.push_back({side == 9000 ? "jpeg 9000 x 9000" : "jpeg 8000 x 8000", big});
+  }
+  // A progressive file followed by hundreds of extra scan headers.
+  auto scans = RedOverBlueJpeg(true);
+  scans.resize(scans.size() - 2);  // drop the end marker
+  for (int i = 0; i < 300; ++i) scans.insert(scans.end(), {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00});
+  scans.insert(scans.end(), {0xFF, 0xD9});
+  cases.push_back({"jpeg with 300 scans", scans});
+  return cases;
+}
+
+TEST(ImageCodec, BadInputIsAnErrorNeverACrash) {
+  for (const BadCase& c : BadInputs()) {
+    DecodeResult r = ImageCodec::Decode(c.bytes);
+    EXPECT_FALSE(r) << c.name;
+    EXPECT_FALSE(r.error.empty()) << c.name;
+  }
+}
+
+TEST(ImageCodec, LimitsAreTheCallersToChoose) {
+  const auto png = ImageCodec::EncodePng(*Pattern(64, 32));
+  ImageLimits small;
+  small.maxSide = 63;
+  EXPECT_FALSE(ImageCodec::Decode(png, small));
+  small.maxSide = 64;
+  small.maxPixels = 64 * 32 - 1;
+  EXPECT_FALSE(ImageCodec::Decode(png, small));
+  small.maxPixels = 64 * 32;
+  EXPECT_TRUE(ImageCodec::Decode(png, small));
+}
+
+TEST(ImageCodec, MissingFileIsAnError) {
+  DecodeResult r = ImageCodec::DecodeFile((TempDir() / "does-not-exist.png").string());
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.error.find("does-not-exist.png"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tailor
