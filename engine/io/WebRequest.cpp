@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 #include <span>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/io/ImageCodec.h"

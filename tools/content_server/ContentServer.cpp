@@ -12,6 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include <sys/socket.h>
+
 #include "engine/core/Log.h"
 #include "engine/io/JsonReader.h"
 
@@ -297,6 +299,14 @@ int ContentServer::Start(const ContentServerOptions& options) {
   // Requests are bodiless GETs: a small cap keeps uploads from filling memory.
   s.server->set_payload_max_length(64 * 1024);
   s.server->set_read_timeout(10, 0);
+  // Stop() waits for idle keep-alive connections, so they are kept only briefly.
+  s.server->set_keep_alive_timeout(1);
+  // SO_REUSEADDR only: the library's default also sets SO_REUSEPORT, which would let a second
+  // server silently share a busy port instead of failing.
+  s.server->set_socket_options([](int sock) {
+    int one = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  });
   s.server->set_write_timeout(10, 0);
   Impl* self = &s;
   s.server->set_pre_routing_handler([self](const httplib::Request& req, httplib::Response& res) {
