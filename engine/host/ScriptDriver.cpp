@@ -1,0 +1,307 @@
+#include "engine/host/ScriptDriver.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/host/Presenter.h"
+#include "engine/host/SceneDump.h"
+
+namespace tailor {
+
+namespace {
+enum class Kind { Tap, TapAt, Drag, Type, Key, Wait, WaitFrames, WaitActive, Dump, Screenshot, Quit };
+
+struct Step {
+  Kind kind;
+  std::string path;  // object path, or file for dump/screenshot, or text
+  Vector2 point{};
+  Vector2 by{};
+  int frames = 0;
+  double seconds = 0;
+  int key = 0;
+};
+
+const char* KindName(Kind k) {
+  switch (k) {
+    case Kind::Tap: return "tap";
+    case Kind::TapAt: return "tapAt";
+    case Kind::Drag: return "drag";
+    case Kind::Type: return "type";
+    case Kind::Key: return "key";
+    case Kind::Wait: return "wait";
+    case Kind::WaitFrames: return "waitFrames";
+    case Kind::WaitActive: return "waitActive";
+    case Kind::Dump: return "dump";
+    case Kind::Screenshot: return "screenshot";
+    case Kind::Quit: return "quit";
+  }
+  return "?";
+}
+
+bool ReadPoint(const nlohmann::json& j, Vector2& out) {
+  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
+  out = {j[0].get<float>(), j[1].get<float>()};
+  return std::isfinite(out.x) && std::isfinite(out.y);
+}
+}  // namespace
+
+struct ScriptDriver::Impl {
+  std::vector<Step> steps;
+  size_t current = 0;
+  int phase = 0;          // progress inside the current step
+  double startTime = 0;   // when the current step began
+  long long startFrame = 0;
+  Vector2 origin{};
+};
+
+ScriptDriver::ScriptDriver() : impl_(std::make_unique<Impl>()) {}
+ScriptDriver::~ScriptDriver() = default;
+
+bool ScriptDriver::Load(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read script file '" + path + "'";
+    return false;
+  }
+  std::stringstream buf;
+  buf << in.rdbuf();
+  if (!LoadText(buf.str(), error)) {
+    error = "script '" + path + "': " + error;
+    return false;
+  }
+  return true;
+}
+
+bool ScriptDriver::LoadText(const std::string& text, std::string& error) {
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded()) {
+    error = "not valid JSON";
+    return false;
+  }
+  if (!j.is_array()) {
+    error = "must be a JSON list of steps";
+    return false;
+  }
+  impl_->steps.clear();
+  for (size_t i = 0; i < j.size(); ++i) {
+    const auto& s = j[i];
+    const std::string where = "step " + std::to_string(i + 1);
+    if (!s.is_object() || s.empty()) {
+      error = where + " is not an object like {\"tap\": \"path\"}";
+      return false;
+    }
+    Step st{};
+    auto str = [&](const char* k, std::string& out) {
+      if (!s.contains(k)) return false;
+      if (!s[k].is_string()) return false;
+      out = s[k].get<std::string>();
+      return true;
+    };
+    auto num = [&](const char* k, double& out) {
+      if (!s.contains(k) || !s[k].is_number()) return false;
+      out = s[k].get<double>();
+      return std::isfinite(out) && out >= 0;
+    };
+    double n = 0;
+    if (str("tap", st.path)) {
+      st.kind = Kind::Tap;
+    } else if (s.contains("tapAt")) {
+      st.kind = Kind::TapAt;
+      if (!ReadPoint(s["tapAt"], st.point)) {
+        error = where + ": tapAt needs [x, y]";
+        return false;
+      }
+    } else if (str("drag", st.path)) {
+      st.kind = Kind::Drag;
+      if (!s.contains("by") || !ReadPoint(s["by"], st.by)) {
+        error = where + ": drag needs \"by\": [dx, dy]";
+        return false;
+      }
+      st.frames = num("frames", n) ? std::max(1, static_cast<int>(n)) : 10;
+    } else if (str("type", st.path)) {
+      st.kind = Kind::Type;
+    } else if (s.contains("key")) {
+      st.kind = Kind::Key;
+      std::string k;
+      str("key", k);
+      if (k == "backspace") st.key = Input::KeyBackspace;
+      else if (k == "return" || k == "enter") st.key = Input::KeyReturn;
+      else if (k == "escape") st.key = Input::KeyEscape;
+      else if (k == "left") st.key = Input::KeyLeft;
+      else if (k == "right") st.key = Input::KeyRight;
+      else if (k == "delete") st.key = Input::KeyDelete;
+      else {
+        error = where + ": unknown key '" + k + "'";
+        return false;
+      }
+    } else if (s.contains("wait")) {
+      st.kind = Kind::Wait;
+      if (!num("wait", st.seconds)) {
+        error = where + ": wait needs seconds (a number, 0 or more)";
+        return false;
+      }
+    } else if (s.contains("waitFrames")) {
+      st.kind = Kind::WaitFrames;
+      if (!num("waitFrames", n)) {
+        error = where + ": waitFrames needs a number of frames";
+        return false;
+      }
+      st.frames = static_cast<int>(n);
+    } else if (str("waitActive", st.path)) {
+      st.kind = Kind::WaitActive;
+      st.seconds = num("timeout", n) ? n : 10.0;
+    } else if (str("dump", st.path)) {
+      st.kind = Kind::Dump;
+    } else if (str("screenshot", st.path)) {
+      st.kind = Kind::Screenshot;
+    } else if (s.contains("quit")) {
+      st.kind = Kind::Quit;
+    } else {
+      error = where + ": unknown step " + s.dump();
+      return false;
+    }
+    impl_->steps.push_back(st);
+  }
+  impl_->current = 0;
+  impl_->phase = 0;
+  return true;
+}
+
+namespace {
+GameObject* FindPath(const std::string& path) {
+  Scene* s = SceneManager::GetActiveScene();
+  return s ? s->Find(path) : nullptr;
+}
+
+bool CentreOf(GameObject* go, Vector2& out) {
+  if (auto* rt = go->rectTransform()) {
+    out = rt->WorldRect().center();
+  } else {
+    Vector3 p = go->transform()->position();
+    out = {p.x, p.y};
+  }
+  return std::isfinite(out.x) && std::isfinite(out.y);
+}
+}  // namespace
+
+ScriptDriver::Status ScriptDriver::BeforeFrame() {
+  Impl& m = *impl_;
+  while (m.current < m.steps.size()) {
+    Step& st = m.steps[m.current];
+    auto next = [&] {
+      ++m.current;
+      m.phase = 0;
+    };
+    auto fail = [&](const std::string& why) {
+      error_ = "script step " + std::to_string(m.current + 1) + " (" + KindName(st.kind) + "): " + why;
+      return Status::Failed;
+    };
+    if (m.phase == 0) {
+      m.startTime = Time::timeAsDouble;
+      m.startFrame = Time::frameCount;
+    }
+    switch (st.kind) {
+      case Kind::Tap:
+      case Kind::TapAt: {
+        if (m.phase == 0) {
+          if (st.kind == Kind::Tap) {
+            GameObject* go = FindPath(st.path);
+            if (!go) return fail("no object at '" + st.path + "'");
+            if (!go->activeInHierarchy()) return fail("object '" + st.path + "' is not active");
+            if (!CentreOf(go, m.origin)) return fail("object '" + st.path + "' has no position on screen");
+          } else {
+            m.origin = st.point;
+          }
+          Input::Push({PointerPhase::Down, 0, m.origin});
+          m.phase = 1;
+          return Status::Running;
+        }
+        Input::Push({PointerPhase::Up, 0, m.origin});
+        next();
+        return Status::Running;
+      }
+      case Kind::Drag: {
+        if (m.phase == 0) {
+          GameObject* go = FindPath(st.path);
+          if (!go) return fail("no object at '" + st.path + "'");
+          if (!CentreOf(go, m.origin)) return fail("object '" + st.path + "' has no position on screen");
+          Input::Push({PointerPhase::Down, 0, m.origin});
+          m.phase = 1;
+          return Status::Running;
+        }
+        if (m.phase <= st.frames) {
+          const float t = static_cast<float>(m.phase) / static_cast<float>(st.frames);
+          Input::Push({PointerPhase::Move, 0, m.origin + st.by * t});
+          ++m.phase;
+          return Status::Running;
+        }
+        Input::Push({PointerPhase::Up, 0, m.origin + st.by});
+        next();
+        return Status::Running;
+      }
+      case Kind::Type:
+        Input::PushText(st.path);
+        next();
+        return Status::Running;
+      case Kind::Key:
+        Input::PushKey(st.key);
+        next();
+        return Status::Running;
+      case Kind::Wait:
+        if (m.phase == 0) m.phase = 1;
+        if (Time::timeAsDouble + 1e-9 >= m.startTime + st.seconds && Time::frameCount > m.startFrame) {
+          next();
+          continue;
+        }
+        return Status::Running;
+      case Kind::WaitFrames:
+        if (m.phase == 0) m.phase = 1;
+        if (Time::frameCount - m.startFrame >= st.frames) {
+          next();
+          continue;
+        }
+        return Status::Running;
+      case Kind::WaitActive: {
+        m.phase = 1;
+        GameObject* go = FindPath(st.path);
+        if (go && go->activeInHierarchy()) {
+          next();
+          continue;
+        }
+        if (Time::timeAsDouble - m.startTime > st.seconds)
+          return fail("'" + st.path + "' not active after " + std::to_string(st.seconds) + " s");
+        return Status::Running;
+      }
+      case Kind::Dump: {
+        Scene* s = SceneManager::GetActiveScene();
+        std::string err;
+        if (!s) return fail("no active scene");
+        if (!SceneDump::WriteFile(*s, st.path, &err)) return fail(err);
+        next();
+        continue;
+      }
+      case Kind::Screenshot: {
+        std::string err;
+        if (!Presenter::WriteScreenshot(st.path, &err)) return fail(err);
+        next();
+        continue;
+      }
+      case Kind::Quit:
+        next();
+        return Status::Quit;
+    }
+  }
+  return Status::Finished;
+}
+
+ScriptDriver::Status ScriptDriver::AfterFrame() {
+  return impl_->current < impl_->steps.size() ? Status::Running : Status::Finished;
+}
+
+}  // namespace tailor

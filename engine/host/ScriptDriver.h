@@ -1,0 +1,40 @@
+#pragma once
+// Drives a headless run from a JSON list of steps, one frame at a time. Taps and drags are
+// pushed into the engine's input queue exactly as the window would push a mouse or a finger.
+//
+// Steps (objects, run in order):
+//   {"tap": "Canvas/MainWindow/Button"}            press and release at the object's centre
+//   {"tapAt": [x, y]}                               same at a screen point (pixels, bottom-left)
+//   {"drag": "path", "by": [dx, dy], "frames": 10} press at the centre, move, release
+//   {"type": "text"}    {"key": "backspace"|"return"|"escape"|"left"|"right"|"delete"}
+//   {"wait": 1.5}       {"waitFrames": 10}
+//   {"waitActive": "path", "timeout": 10}          until the object is active in the hierarchy
+//   {"dump": "scene.json"}   {"screenshot": "frame.png"}   {"quit": true}
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tailor {
+
+class ScriptDriver {
+ public:
+  ScriptDriver();
+  ~ScriptDriver();
+  // Reads and checks the script; false with a message when it is not a valid list of steps.
+  bool Load(const std::string& path, std::string& error);
+  bool LoadText(const std::string& text, std::string& error);
+
+  enum class Status { Running, Finished, Quit, Failed };
+  // Called before every frame: performs the current step's work for this frame.
+  Status BeforeFrame();
+  // Called after every frame (dumps and screenshots see the frame just drawn).
+  Status AfterFrame();
+  const std::string& error() const { return error_; }
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::string error_;
+};
+
+}  // namespace tailor

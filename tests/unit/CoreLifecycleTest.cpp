@@ -1,0 +1,219 @@
+// Lifecycle order, activation, destruction and copying of scene objects.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+
+namespace tailor {
+namespace {
+
+std::vector<std::string> g_events;
+
+class Recorder : public Component {
+  TAILOR_COMPONENT(Recorder)
+ public:
+  std::string tag;
+  Ref<GameObject> other;
+  std::vector<Ref<Component>> list;
+  void Awake() override { g_events.push_back(tag + ".Awake"); }
+  void OnEnable() override { g_events.push_back(tag + ".OnEnable"); }
+  void Start() override { g_events.push_back(tag + ".Start"); }
+  void Update() override { g_events.push_back(tag + ".Update"); }
+  void LateUpdate() override { g_events.push_back(tag + ".LateUpdate"); }
+  void OnDisable() override { g_events.push_back(tag + ".OnDisable"); }
+  void OnDestroy() override { g_events.push_back(tag + ".OnDestroy"); }
+};
+
+class SceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_events.clear();
+    SceneManager::UnloadAll();
+    Engine::ClearHooks();
+  }
+  void TearDown() override {
+    SceneManager::UnloadAll();
+    SceneManager::ClearRegistry();
+  }
+  static Recorder* Add(GameObject* go, std::string tag) {
+    auto* r = go->AddComponent<Recorder>();
+    r->tag = std::move(tag);
+    return r;
+  }
+  void Load(SceneManager::Builder b) {
+    SceneManager::Register("T", std::move(b));
+    SceneManager::LoadScene("T");
+  }
+  static bool Has(const std::string& e) {
+    return std::find(g_events.begin(), g_events.end(), e) != g_events.end();
+  }
+  static int IndexOf(const std::string& e) {
+    auto it = std::find(g_events.begin(), g_events.end(), e);
+    return it == g_events.end() ? -1 : static_cast<int>(it - g_events.begin());
+  }
+};
+
+TEST_F(SceneTest, EveryCreationStepOfALoadedSceneRunsBeforeAnyStart) {
+  Load([](Scene&) {
+    auto* a = GameObject::Create("A");
+    auto* b = GameObject::Create("B", a);
+    Add(a, "a");
+    Add(b, "b");
+    auto* hidden = GameObject::Create("Hidden");
+    hidden->SetActive(false);
+    Add(hidden, "h");
+  });
+  EXPECT_EQ(g_events, (std::vector<std::string>{"a.Awake", "b.Awake", "a.OnEnable", "b.OnEnable"}));
+  Engine::Frame(1.0 / 60);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"a.Awake", "b.Awake", "a.OnEnable", "b.OnEnable", "a.Start",
+                                                "b.Start", "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+  EXPECT_FALSE(Has("h.Awake"));  // inactive objects wake at their first activation
+  SceneManager::GetActiveScene()->Find("Hidden")->SetActive(true);
+  EXPECT_EQ(g_events.back(), "h.OnEnable");
+  EXPECT_TRUE(Has("h.Awake"));
+  EXPECT_FALSE(Has("h.Start"));  // start waits for the next frame
+  Engine::Frame(1.0 / 60);
+  EXPECT_LT(IndexOf("h.Start"), IndexOf("h.Update"));
+}
+
+TEST_F(SceneTest, ActiveInHierarchyFollowsAncestors) {
+  Load([](Scene&) {
+    auto* a = GameObject::Create("A");
+    auto* b = GameObject::Create("B", a);
+    auto* c = GameObject::Create("C", b);
+    Add(c, "c");
+  });
+  Scene* s = SceneManager::GetActiveScene();
+  GameObject* a = s->Find("A");
+  GameObject* b = s->Find("A/B");
+  GameObject* c = s->Find("A/B/C");
+  ASSERT_TRUE(a && b && c);
+  a->SetActive(false);
+  EXPECT_FALSE(c->activeInHierarchy());
+  EXPECT_TRUE(c->activeSelf());
+  EXPECT_EQ(g_events.back(), "c.OnDisable");
+  b->SetActive(false);
+  a->SetActive(true);
+  EXPECT_FALSE(c->activeInHierarchy());  // B is still off
+  b->SetActive(true);
+  EXPECT_TRUE(c->activeInHierarchy());
+  EXPECT_EQ(g_events.back(), "c.OnEnable");
+  EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "c.Awake"), 1);
+}
+
+TEST_F(SceneTest, DestroyIsDeferredAndReferencesReadNoneAfterwards) {
+  Load([](Scene&) { Add(GameObject::Create("A"), "a"); });
+  Scene* s = SceneManager::GetActiveScene();
+  Ref<GameObject> a = s->Find("A");
+  Ref<Recorder> r = a->GetComponent<Recorder>();
+  Engine::Frame(1.0 / 60);
+  Object::Destroy(a.Get());
+  EXPECT_TRUE(a);  // still there until the end of the frame
+  Engine::Frame(1.0 / 60);
+  EXPECT_FALSE(a);
+  EXPECT_FALSE(r);
+  EXPECT_EQ(s->Find("A"), nullptr);
+  EXPECT_TRUE(Has("a.OnDestroy"));
+  EXPECT_LT(IndexOf("a.OnDisable"), IndexOf("a.OnDestroy"));
+}
+
+TEST_F(SceneTest, SiblingOrderAndReparenting) {
+  Load([](Scene&) {
+    auto* p = GameObject::Create("P");
+    for (const char* n : {"x", "y", "z"}) GameObject::Create(n, p);
+  });
+  GameObject* p = SceneManager::GetActiveScene()->Find("P");
+  GameObject* z = p->Find("z");
+  z->SetSiblingIndex(0);
+  EXPECT_EQ(p->GetChild(0)->name, "z");
+  EXPECT_EQ(p->GetChild(2)->name, "y");
+  EXPECT_EQ(p->Find("y")->GetSiblingIndex(), 2);
+  GameObject* x = p->Find("x");
+  x->SetParent(z);
+  EXPECT_EQ(p->childCount(), 2);
+  EXPECT_EQ(x->Path(), "P/z/x");
+  z->SetParent(x);  // a cycle: refused
+  EXPECT_EQ(z->parent(), p);
+}
+
+TEST_F(SceneTest, InstantiateCopiesDeepRemapsInnerReferencesAndKeepsOuterOnes) {
+  Load([](Scene&) {
+    auto* outside = GameObject::Create("Outside");
+    auto* tmpl = GameObject::Create("Template");
+    auto* child = GameObject::Create("Child", tmpl);
+    child->SetActive(false);
+    auto* r = Add(tmpl, "t");
+    r->other = child;
+    r->list = {Ref<Component>(child->transform()), Ref<Component>(outside->transform())};
+    GameObject::Create("Parent");
+  });
+  Scene* s = SceneManager::GetActiveScene();
+  GameObject* tmpl = s->Find("Template");
+  GameObject* parent = s->Find("Parent");
+  GameObject::Create("First", parent);
+  g_events.clear();
+  GameObject* copy = Instantiate(tmpl, parent);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetSiblingIndex(), 1);  // appended last
+  EXPECT_EQ(copy->name, "Template");
+  auto* r = copy->GetComponent<Recorder>();
+  ASSERT_NE(r, nullptr);
+  EXPECT_NE(r, tmpl->GetComponent<Recorder>());
+  EXPECT_EQ(r->other.Get(), copy->Find("Child"));
+  EXPECT_FALSE(copy->Find("Child")->activeSelf());  // active flags kept
+  EXPECT_EQ(r->list[0].Get(), copy->Find("Child")->transform());
+  EXPECT_EQ(r->list[1].Get(), s->Find("Outside")->transform());
+  EXPECT_EQ(g_events, (std::vector<std::string>{"t.Awake", "t.OnEnable"}));
+  // The copy is a separate object: destroying the template leaves it intact.
+  Object::Destroy(tmpl);
+  Engine::Frame(1.0 / 60);
+  EXPECT_TRUE(r->other);
+}
+
+TEST_F(SceneTest, LoadSceneReplacesTheActiveSceneAtTheEndOfTheFrame) {
+  SceneManager::Register("One", [](Scene&) { Add(GameObject::Create("A"), "one"); });
+  SceneManager::Register("Two", [](Scene&) { Add(GameObject::Create("B"), "two"); });
+  SceneManager::LoadScene("One");
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "One");
+  EXPECT_FALSE(SceneManager::LoadScene("Missing"));
+  SceneManager::LoadScene("Two");
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "One");
+  Engine::Frame(1.0 / 60);
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "Two");
+  EXPECT_TRUE(Has("one.OnDestroy"));
+  EXPECT_TRUE(Has("two.Awake"));
+}
+
+TEST_F(SceneTest, RectTransformLayoutFromAnchorsAndPivot) {
+  Load([](Scene&) {
+    auto* root = GameObject::Create("Root");
+    root->rectTransform()->SetSizeDelta({1000, 2000});
+    root->rectTransform()->SetLocalPosition({500, 1000, 0});
+    auto* stretch = GameObject::Create("Stretch", root);
+    stretch->rectTransform()->SetAnchors({0, 0}, {1, 0.5f});
+    stretch->rectTransform()->SetSizeDelta({-100, 0});
+    auto* corner = GameObject::Create("Corner", root);
+    corner->rectTransform()->SetAnchors({1, 1}, {1, 1});
+    corner->rectTransform()->SetPivot({1, 1});
+    corner->rectTransform()->SetSizeDelta({200, 100});
+    corner->rectTransform()->SetAnchoredPosition({-10, -20});
+  });
+  Scene* s = SceneManager::GetActiveScene();
+  auto* stretch = s->Find("Root/Stretch")->rectTransform();
+  EXPECT_EQ(stretch->rect(), (Rect{-450, -500, 900, 1000}));
+  EXPECT_EQ(stretch->WorldRect(), (Rect{50, 0, 900, 1000}));
+  auto* corner = s->Find("Root/Corner")->rectTransform();
+  EXPECT_EQ(corner->WorldRect(), (Rect{790, 1880, 200, 100}));
+  corner->SetHeight(300);
+  EXPECT_FLOAT_EQ(corner->rect().height, 300);
+  s->Find("Root")->rectTransform()->SetLocalScale({0.5f, 0.5f, 1});
+  EXPECT_EQ(corner->WorldRect(), (Rect{645, 1340, 100, 150}));
+}
+
+}  // namespace
+}  // namespace tailor
