@@ -1,0 +1,627 @@
+#include "engine/graphics/Rasterizer.h"
+
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/graphics/DrawList.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/PixelFormat.h"
+#include "engine/graphics/RenderTarget.h"
+#include "engine/graphics/SourceCache.h"
+#include "engine/graphics/Texture.h"
+
+namespace tailor {
+namespace {
+
+RenderStats lastStats;
+
+// ---- small geometry helpers (target pixels, bottom-left origin) ----
+
+bool Finite(float v) { return std::isfinite(v); }
+
+bool QuadIsFinite(const QuadCmd& q) {
+  const Affine2D& t = q.transform;
+  const float vals[] = {t.a, t.b, t.c, t.d, t.tx, t.ty, q.local.x, q.local.y, q.local.width, q.local.height,
+                        q.uv.x, q.uv.y, q.uv.width, q.uv.height, q.tint.r, q.tint.g, q.tint.b, q.tint.a};
+  for (float v : vals)
+    if (!Finite(v)) return false;
+  for (int i = 0; i < q.polygonCount && i < 8; ++i)
+    if (!Finite(q.polygon[i].x) || !Finite(q.polygon[i].y)) return false;
+  // NaN clips draw nothing; infinite ones are just "no clip".
+  return !(std::isnan(q.clip.x0) || std::isnan(q.clip.y0) || std::isnan(q.clip.x1) || std::isnan(q.clip.y1));
+}
+
+int ClampToInt(double v, int lo, int hi) {
+  if (!(v > lo)) return lo;
+  if (v > hi) return hi;
+  return static_cast<int>(v);
+}
+
+RectInt Intersect(RectInt a, RectInt b) {
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+bool Empty(RectInt r) { return r.width <= 0 || r.height <= 0; }
+RectInt Union(RectInt a, RectInt b) {
+  if (Empty(a)) return b;
+  if (Empty(b)) return a;
+  const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+bool Touch(RectInt a, RectInt b) {
+  return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height && b.y <= a.y + a.height;
+}
+int64_t Area(RectInt r) { return Empty(r) ? 0 : int64_t(r.width) * r.height; }
+
+int Corners(const QuadCmd& q, Vector2* out) {
+  if (q.polygonCount >= 3) {
+    const int n = std::min<int>(q.polygonCount, 8);
+    for (int i = 0; i < n; ++i) out[i] = q.transform.Apply(q.polygon[i]);
+    return n;
+  }
+  const Rect& l = q.local;
+  out[0] = q.transform.Apply({l.x, l.y});
+  out[1] = q.transform.Apply({l.x + l.width, l.y});
+  out[2] = q.transform.Apply({l.x + l.width, l.y + l.height});
+  out[3] = q.transform.Apply({l.x, l.y + l.height});
+  return 4;
+}
+
+bool Drawable(const QuadCmd& q) {
+  if (!QuadIsFinite(q)) return false;
+  if (!(q.local.width > 0) || !(q.local.height > 0)) return false;
+  const double det = double(q.transform.a) * q.transform.d - double(q.transform.b) * q.transform.c;
+  if (std::fabs(det) < 1e-12) return false;
+  if (!(q.tint.a > 0)) return false;
+  if (q.texture && q.texture->Empty()) return false;
+  if (q.polygonCount > 0 && q.polygonCount < 3) return false;
+  return true;
+}
+
+bool AxisAligned(const Affine2D& t) { return (t.b == 0 && t.c == 0) || (t.a == 0 && t.d == 0); }
+
+// ---- the compositing of one quad ----
+
+struct PixImage {  // owns one pixman reference
+  pixman_image_t* p = nullptr;
+  PixImage() = default;
+  explicit PixImage(pixman_image_t* i) : p(i) {}
+  ~PixImage() {
+    if (p) pixman_image_unref(p);
+  }
+  PixImage(const PixImage&) = delete;
+  PixImage& operator=(const PixImage&) = delete;
+};
+
+pixman_color_t PixColor(const Color& c, float alpha) {
+  // Premultiplied 16-bit channels through the 8-bit rounding rule, so that solid quads give the
+  // same bytes a texture of that colour would.
+  const Color32 s{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(alpha)};
+  const uint32_t w = PremultiplyWord(s);
+  auto e = [](uint32_t v) { return static_cast<uint16_t>(v * 257); };
+  return {e((w >> 16) & 255), e((w >> 8) & 255), e(w & 255), e(w >> 24)};
+}
+
+struct Source {
+  pixman_image_t* image = nullptr;  // borrowed (cache or target) or owned below
+  PixImage owned;                   // a sub-image view of the sprite's rectangle
+  int width = 0, height = 0;        // of the full source (texture or target), pixels
+  double sx0 = 0, sy1 = 0;          // the view's left column and top edge (y up)
+  bool solid = false;
+};
+
+// Picks the source pixels of a quad: a view of the uv rect over the cached image, so that
+// bilinear sampling at the sprite's edge clamps to the sprite instead of bleeding neighbours.
+bool MakeSource(const QuadCmd& q, const Texture* tex, const RenderTarget* rt, Color32 tint, bool alphaMask,
+                Source& s) {
+  pixman_image_t* full = nullptr;
+  if (tex) {
+    full = static_cast<pixman_image_t*>(
+        SourceCache::Get(*tex, alphaMask ? SourceKind::Alpha : SourceKind::Premultiplied, tint));
+    s.width = tex->Width();
+    s.height = tex->Height();
+  } else if (rt) {
+    const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255;
+    full = static_cast<pixman_image_t*>(tinted ? SourceCache::GetTinted(*rt, tint) : rt->NativeImage());
+    s.width = rt->Width();
+    s.height = rt->Height();
+  }
+  if (!full) return false;
+  const float u0 = std::min(q.uv.x, q.uv.x + q.uv.width), u1 = std::max(q.uv.x, q.uv.x + q.uv.width);
+  const float v0 = std::min(q.uv.y, q.uv.y + q.uv.height), v1 = std::max(q.uv.y, q.uv.y + q.uv.height);
+  const int ix0 = ClampToInt(std::floor(u0), 0, s.width), ix1 = ClampToInt(std::ceil(u1), 0, s.width);
+  const int iy0 = ClampToInt(std::floor(v0), 0, s.height), iy1 = ClampToInt(std::ceil(v1), 0, s.height);
+  if (ix1 <= ix0 || iy1 <= iy0) return false;  // rectangle entirely outside its texture
+  s.sx0 = ix0;
+  s.sy1 = iy1;
+  if (ix0 == 0 && iy0 == 0 && ix1 == s.width && iy1 == s.height) {
+    s.image = full;
+    return true;
+  }
+  const pixman_format_code_t fmt = pixman_image_get_format(full);
+  const int stride = pixman_image_get_stride(full);
+  uint8_t* bits = reinterpret_cast<uint8_t*>(pixman_image_get_data(full));
+  const int bpp = fmt == PIXMAN_a8 ? 1 : 4;
+  uint8_t* origin = bits + static_cast<size_t>(s.height - iy1) * stride + static_cast<size_t>(ix0) * bpp;
+  if (bpp == 1 && (reinterpret_cast<uintptr_t>(origin) & 3)) {
+    // pixman wants word-aligned rows for a8 views; fall back to the whole mask, clamped by the
+    // polygon of the quad instead (rare: odd sprite columns on alpha masks).
+    s.image = full;
+    s.sx0 = 0;
+    s.sy1 = s.height;
+    return true;
+  }
+  s.owned.p = pixman_image_create_bits(fmt, ix1 - ix0, iy1 - iy0, reinterpret_cast<uint32_t*>(origin), stride);
+  s.image = s.owned.p;
+  return s.image != nullptr;
+}
+
+// Destination pixman coordinates -> source view coordinates, as a pixman transform.
+// Returns false when the quad cannot be inverted.
+bool SourceTransform(const QuadCmd& q, int targetH, const Source& s, pixman_f_transform& m) {
+  const Affine2D& A = q.transform;
+  const double det = double(A.a) * A.d - double(A.b) * A.c;
+  if (std::fabs(det) < 1e-12) return false;
+  // target -> local
+  const double ia = A.d / det, ib = -A.b / det, ic = -A.c / det, id = A.a / det;
+  const double itx = -(ia * A.tx + ic * A.ty), ity = -(ib * A.tx + id * A.ty);
+  // local -> source pixels
+  const double su = q.uv.width / double(q.local.width), sv = q.uv.height / double(q.local.height);
+  const double ou = q.uv.x - q.local.x * su, ov = q.uv.y - q.local.y * sv;
+  // pixman dest (X, Yp): target (X, H - Yp)
+  // local x = ia*X + ic*(H - Yp) + itx ; local y = ib*X + id*(H - Yp) + ity
+  const double lxX = ia, lxY = -ic, lx0 = ic * targetH + itx;
+  const double lyX = ib, lyY = -id, ly0 = id * targetH + ity;
+  // u = su*lx + ou ; v = sv*ly + ov ; view: (u - sx0, sy1 - v)
+  pixman_f_transform_init_identity(&m);
+  m.m[0][0] = su * lxX;
+  m.m[0][1] = su * lxY;
+  m.m[0][2] = su * lx0 + ou - s.sx0;
+  m.m[1][0] = -sv * lyX;
+  m.m[1][1] = -sv * lyY;
+  m.m[1][2] = s.sy1 - (sv * ly0 + ov);
+  return true;
+}
+
+bool NearInt(double v) { return std::fabs(v - std::round(v)) < 1e-6; }
+
+// Sets the transform and filter of a source image; returns the integer offset instead when the
+// mapping is a whole-pixel translation (so pixman takes its untransformed fast paths).
+bool ApplySampling(pixman_image_t* img, const pixman_f_transform& m, FilterMode filter, int& offX, int& offY) {
+  const bool translateOnly = m.m[0][0] == 1 && m.m[1][1] == 1 && m.m[0][1] == 0 && m.m[1][0] == 0 &&
+                             NearInt(m.m[0][2]) && NearInt(m.m[1][2]);
+  pixman_image_set_repeat(img, PIXMAN_REPEAT_PAD);
+  if (translateOnly) {
+    pixman_image_set_transform(img, nullptr);
+    pixman_image_set_filter(img, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    offX = static_cast<int>(std::lround(m.m[0][2]));
+    offY = static_cast<int>(std::lround(m.m[1][2]));
+    return true;
+  }
+  pixman_transform_t t;
+  if (!pixman_transform_from_pixman_f_transform(&t, &m)) return false;
+  pixman_image_set_transform(img, &t);
+  pixman_image_set_filter(img, filter == FilterMode::Point ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR,
+                          nullptr, 0);
+  offX = offY = 0;
+  return true;
+}
+
+// Sutherland-Hodgman clip of a convex polygon against an axis-aligned box.
+int ClipPolygon(const Vector2* in, int n, float x0, float y0, float x1, float y1, Vector2* out) {
+  Vector2 a[16], b[16];
+  int m = std::min(n, 3);
+  for (int i = 0; i < m; ++i) a[i] = in[i];
+  auto pass = [&](auto inside, auto cross) {
+    int k = 0;
+    for (int i = 0; i < m && k < 15; ++i) {
+      const Vector2 p = a[i], q = a[(i + 1) % m];
+      const bool ip = inside(p), iq = inside(q);
+      if (ip) b[k++] = p;
+      if (ip != iq && k < 16) b[k++] = cross(p, q);
+    }
+    m = k;
+    std::copy(b, b + m, a);
+  };
+  auto lerpX = [](Vector2 p, Vector2 q, float x) {
+    const float t = (x - p.x) / (q.x - p.x);
+    return Vector2{x, p.y + (q.y - p.y) * t};
+  };
+  auto lerpY = [](Vector2 p, Vector2 q, float y) {
+    const float t = (y - p.y) / (q.y - p.y);
+    return Vector2{p.x + (q.x - p.x) * t, y};
+  };
+  pass([&](Vector2 p) { return p.x >= x0; }, [&](Vector2 p, Vector2 q) { return lerpX(p, q, x0); });
+  pass([&](Vector2 p) { return p.x <= x1; }, [&](Vector2 p, Vector2 q) { return lerpX(p, q, x1); });
+  pass([&](Vector2 p) { return p.y >= y0; }, [&](Vector2 p, Vector2 q) { return lerpY(p, q, y0); });
+  pass([&](Vector2 p) { return p.y <= y1; }, [&](Vector2 p, Vector2 q) { return lerpY(p, q, y1); });
+  std::copy(a, a + m, out);
+  return m;
+}
+
+// Pixel box (bottom-left, half-open) of the pixels whose centres lie in [lo, hi): the rule
+// axis-aligned quads and clips use, so that abutting quads neither overlap nor leave gaps.
+void CentreSpan(double lo, double hi, int limit, int& i0, int& i1) {
+  i0 = ClampToInt(std::ceil(lo - 0.5), 0, limit);
+  i1 = ClampToInt(std::ceil(hi - 0.5), 0, limit);
+}
+
+void Composite(const QuadCmd& q, RenderTarget& target, RectInt box, const Texture* srcTex, const Color& tint) {
+  const int W = target.Width(), H = target.Height();
+  box = Intersect(box, {0, 0, W, H});
+  if (Empty(box)) return;
+  // The clip, by the pixel-centre rule, narrows the box.
+  {
+    int cx0, cx1, cy0, cy1;
+    CentreSpan(q.clip.x0, q.clip.x1, W, cx0, cx1);
+    CentreSpan(q.clip.y0, q.clip.y1, H, cy0, cy1);
+    box = Intersect(box, {cx0, cy0, cx1 - cx0, cy1 - cy0});
+    if (Empty(box)) return;
+  }
+  pixman_image_t* dst = static_cast<pixman_image_t*>(target.NativeImage());
+  if (!dst) return;
+
+  const RenderTarget* srcRt = srcTex ? nullptr : q.renderTexture.get();
+  if (srcRt == &target) return;  // a target cannot sample itself while being drawn
+  const bool textured = srcTex || srcRt;
+  const bool alphaMask = textured && q.alphaMask;
+  const float opacity = Mathf::Clamp01(tint.a);
+  const Color32 tint8{ToByte(tint.r), ToByte(tint.g), ToByte(tint.b), 255};
+
+  Source src;
+  PixImage solid;
+  if (!textured || alphaMask) {
+    solid.p = [&] {
+      pixman_color_t c = PixColor(tint, alphaMask ? 1.0f : opacity);
+      return pixman_image_create_solid_fill(&c);
+    }();
+  }
+  Source maskSrc;  // glyph coverage for alpha-mask quads
+  if (textured) {
+    Source& s = alphaMask ? maskSrc : src;
+    if (!MakeSource(q, srcTex, srcRt, alphaMask ? Color32{255, 255, 255, 255} : tint8, alphaMask, s)) return;
+  }
+  // Opacity of textured quads goes through a solid alpha mask (unified alpha: a fast path).
+  PixImage opacityMask;
+  if (textured && !alphaMask && opacity < 1.0f) {
+    pixman_color_t c{0, 0, 0, static_cast<uint16_t>(ToByte(opacity) * 257)};
+    opacityMask.p = pixman_image_create_solid_fill(&c);
+  }
+
+  pixman_f_transform m;
+  int offX = 0, offY = 0;
+  pixman_image_t* sampled = textured ? (alphaMask ? maskSrc.image : src.image) : nullptr;
+  if (sampled) {
+    if (!SourceTransform(q, H, alphaMask ? maskSrc : src, m)) return;
+    if (!ApplySampling(sampled, m, q.filter, offX, offY)) return;
+  }
+  pixman_image_t* srcImage = alphaMask || !textured ? solid.p : src.image;
+  pixman_image_t* maskImage = alphaMask ? maskSrc.image : opacityMask.p;
+
+  if (AxisAligned(q.transform) && q.polygonCount == 0) {
+    Vector2 c[4];
+    Corners(q, c);
+    const double x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+    const double y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+    int px0, px1, py0, py1;
+    CentreSpan(x0, x1, W, px0, px1);
+    CentreSpan(y0, y1, H, py0, py1);
+    const RectInt r = Intersect(box, {px0, py0, px1 - px0, py1 - py0});
+    if (Empty(r)) return;
+    const int dx = r.x, dy = H - (r.y + r.height);  // pixman rows are top-down
+    const int sx = alphaMask ? 0 : dx + offX, sy = alphaMask ? 0 : dy + offY;
+    const int mx = alphaMask ? dx + offX : 0, my = alphaMask ? dy + offY : 0;
+    pixman_image_composite32(PIXMAN_OP_OVER, srcImage, maskImage, dst, sx, sy, mx, my, dx, dy, r.width, r.height);
+    return;
+  }
+
+  // General case (rotation, polygons): an antialiased coverage mask of the shape, built from the
+  // fan triangles each clipped to the box. Coverage adds up, so shared fan edges leave no seam.
+  Vector2 poly[8];
+  const int n = Corners(q, poly);
+  std::vector<Vector2> pieces;  // clipped triangles as fans, separated by counts below
+  std::vector<int> counts;
+  float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
+  for (int i = 1; i + 1 < n; ++i) {
+    const Vector2 tri[3] = {poly[0], poly[i], poly[i + 1]};
+    Vector2 clipped[16];
+    const int k = ClipPolygon(tri, 3, float(box.x), float(box.y), float(box.x + box.width),
+                              float(box.y + box.height), clipped);
+    if (k < 3) continue;
+    counts.push_back(k);
+    for (int j = 0; j < k; ++j) {
+      pieces.push_back(clipped[j]);
+      minX = std::min(minX, clipped[j].x);
+      maxX = std::max(maxX, clipped[j].x);
+      minY = std::min(minY, clipped[j].y);
+      maxY = std::max(maxY, clipped[j].y);
+    }
+  }
+  if (counts.empty()) return;
+  const RectInt r = Intersect(box, {int(std::floor(minX)), int(std::floor(minY)),
+                                    int(std::ceil(maxX)) - int(std::floor(minX)),
+                                    int(std::ceil(maxY)) - int(std::floor(minY))});
+  if (Empty(r)) return;
+  const int dx = r.x, dy = H - (r.y + r.height);
+  PixImage cover(pixman_image_create_bits(PIXMAN_a8, r.width, r.height, nullptr, 0));
+  if (!cover.p) return;
+  std::vector<pixman_triangle_t> tris;
+  auto P = [&](Vector2 v) {
+    return pixman_point_fixed_t{pixman_double_to_fixed(double(v.x) - dx), pixman_double_to_fixed(H - double(v.y) - dy)};
+  };
+  size_t at = 0;
+  for (int k : counts) {
+    for (int j = 1; j + 1 < k; ++j) tris.push_back({P(pieces[at]), P(pieces[at + j]), P(pieces[at + j + 1])});
+    at += static_cast<size_t>(k);
+  }
+  pixman_add_triangles(cover.p, 0, 0, static_cast<int>(tris.size()), tris.data());
+  if (alphaMask) {
+    pixman_image_composite32(PIXMAN_OP_IN, maskSrc.image, nullptr, cover.p, dx + offX, dy + offY, 0, 0, 0, 0,
+                             r.width, r.height);
+  } else if (opacityMask.p) {
+    pixman_image_composite32(PIXMAN_OP_IN, opacityMask.p, nullptr, cover.p, 0, 0, 0, 0, 0, 0, r.width, r.height);
+  }
+  const int sx = alphaMask || !textured ? 0 : dx + offX, sy = alphaMask || !textured ? 0 : dy + offY;
+  pixman_image_composite32(PIXMAN_OP_OVER, srcImage, cover.p, dst, sx, sy, 0, 0, dx, dy, r.width, r.height);
+}
+
+// ---- shaders ----
+
+void DrawCommand(RenderTarget& target, const QuadCmd& q, RectInt box) {
+  if (!Drawable(q)) return;
+  if (q.material && q.material->shaderName() != "UI/Default") {
+    const ShaderFn* fn = ShaderRegistry::Find(q.material->shaderName());
+    if (fn && *fn) {
+      ShaderContext ctx{target, q, *q.material, box};
+      (*fn)(ctx);
+      return;
+    }
+    static std::vector<std::string> reported;
+    if (std::find(reported.begin(), reported.end(), q.material->shaderName()) == reported.end()) {
+      reported.push_back(q.material->shaderName());
+      Log::Error("Shader not found: " + q.material->shaderName() + " (drawing with UI/Default)");
+    }
+  }
+  Color tint = q.tint;
+  const Texture* tex = q.texture.get();
+  if (q.material) {
+    if (q.material->HasProperty("_Color")) tint = tint * q.material->GetColor("_Color");
+    if (!tex && !q.renderTexture) tex = q.material->GetTexture("_MainTex").get();
+  }
+  Composite(q, target, box, tex, tint);
+}
+
+// ---- change tracking ----
+
+struct Signature {
+  uint64_t hash = 0;
+  RectInt bounds;
+  bool operator==(const Signature& o) const { return hash == o.hash && bounds == o.bounds; }
+};
+
+struct Hasher {
+  uint64_t h = 1469598103934665603ull;
+  void Add(uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h *= 1099511628211ull;
+  }
+  void Add(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    Add(static_cast<uint64_t>(u));
+  }
+};
+
+Signature Sign(const QuadCmd& q, int w, int h) {
+  Hasher s;
+  s.Add(q.texture ? q.texture->Id() : 0);
+  s.Add(q.texture ? q.texture->Version() : 0);
+  s.Add(q.renderTexture ? q.renderTexture->Id() : 0);
+  s.Add(q.renderTexture ? q.renderTexture->Version() : 0);
+  for (float f : {q.uv.x, q.uv.y, q.uv.width, q.uv.height, q.local.x, q.local.y, q.local.width, q.local.height,
+                  q.transform.a, q.transform.b, q.transform.c, q.transform.d, q.transform.tx, q.transform.ty,
+                  q.tint.r, q.tint.g, q.tint.b, q.tint.a, q.clip.x0, q.clip.y0, q.clip.x1, q.clip.y1})
+    s.Add(f);
+  s.Add(static_cast<uint64_t>(q.filter) | (uint64_t(q.alphaMask) << 8) | (uint64_t(q.polygonCount) << 16));
+  for (int i = 0; i < q.polygonCount && i < 8; ++i) {
+    s.Add(q.polygon[i].x);
+    s.Add(q.polygon[i].y);
+  }
+  if (q.material) {
+    s.Add(reinterpret_cast<uintptr_t>(q.material.get()));
+    s.Add(q.material->ContentSignature());
+    s.Add(std::hash<std::string>()(q.material->shaderName()));
+  }
+  return {s.h, Drawable(q) ? Rasterizer::QuadBounds(q, w, h) : RectInt{}};
+}
+
+struct TargetState {
+  int width = 0, height = 0;
+  uint64_t version = 0;  // the target's version right after our last render
+  Color32 clear;
+  std::vector<Signature> sigs;
+};
+std::unordered_map<uint64_t, TargetState>& States() {
+  static std::unordered_map<uint64_t, TargetState> states;
+  return states;
+}
+
+constexpr size_t kMaxDirtyRects = 16;
+
+void AddDirty(std::vector<RectInt>& rects, RectInt r) {
+  if (Empty(r)) return;
+  // Merge with anything it touches, repeatedly, so the rects stay disjoint.
+  for (size_t i = 0; i < rects.size();) {
+    if (Touch(rects[i], r)) {
+      r = Union(r, rects[i]);
+      rects.erase(rects.begin() + static_cast<long>(i));
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+  rects.push_back(r);
+  if (rects.size() > kMaxDirtyRects) {
+    RectInt all{};
+    for (const RectInt& x : rects) all = Union(all, x);
+    rects.assign(1, all);
+  }
+}
+
+void FillRect(RenderTarget& t, RectInt r, uint32_t word) {
+  const int H = t.Height(), W = t.Width();
+  for (int y = r.y; y < r.y + r.height; ++y) {
+    uint32_t* row = t.Pixels() + static_cast<size_t>(H - 1 - y) * W + r.x;
+    std::fill(row, row + r.width, word);
+  }
+}
+
+}  // namespace
+
+RectInt Rasterizer::QuadBounds(const QuadCmd& q, int w, int h) {
+  if (!Drawable(q)) return {};
+  Vector2 c[8];
+  const int n = Corners(q, c);
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  for (int i = 0; i < n; ++i) {
+    x0 = std::min<double>(x0, c[i].x);
+    x1 = std::max<double>(x1, c[i].x);
+    y0 = std::min<double>(y0, c[i].y);
+    y1 = std::max<double>(y1, c[i].y);
+  }
+  x0 = std::max<double>(x0, q.clip.x0);
+  y0 = std::max<double>(y0, q.clip.y0);
+  x1 = std::min<double>(x1, q.clip.x1);
+  y1 = std::min<double>(y1, q.clip.y1);
+  const int ix0 = ClampToInt(std::floor(x0), 0, w), ix1 = ClampToInt(std::ceil(x1), 0, w);
+  const int iy0 = ClampToInt(std::floor(y0), 0, h), iy1 = ClampToInt(std::ceil(y1), 0, h);
+  if (ix1 <= ix0 || iy1 <= iy0) return {};
+  return {ix0, iy0, ix1 - ix0, iy1 - iy0};
+}
+
+void Rasterizer::DrawQuadDefault(RenderTarget& target, const QuadCmd& q, RectInt box, const Texture* source,
+                                 const Color& tint) {
+  if (!QuadIsFinite(q)) return;
+  Composite(q, target, box, source ? source : q.texture.get(), tint);
+}
+
+void Rasterizer::Draw(RenderTarget& target, const DrawList& list) {
+  const RectInt all{0, 0, target.Width(), target.Height()};
+  for (const QuadCmd& q : list.commands()) DrawCommand(target, q, all);
+  target.MarkChanged();
+}
+
+void Rasterizer::Render(RenderTarget& target, const DrawList& list, const Color& clear) {
+  RenderStats st;
+  SourceCache::Sweep();
+  const int W = target.Width(), H = target.Height();
+  TargetState& state = States()[target.Id()];
+  const auto& cmds = list.commands();
+  std::vector<Signature> sigs;
+  sigs.reserve(cmds.size());
+  for (const QuadCmd& q : cmds) sigs.push_back(Sign(q, W, H));
+
+  const Color32 clear8 = clear.ToColor32();
+  const bool full = state.width != W || state.height != H || state.version != target.Version() ||
+                    !(state.clear == clear8);
+  std::vector<RectInt> dirty;
+  if (full) {
+    dirty.push_back({0, 0, W, H});
+  } else {
+    const auto& old = state.sigs;
+    size_t pre = 0;
+    while (pre < old.size() && pre < sigs.size() && old[pre] == sigs[pre]) ++pre;
+    size_t suf = 0;
+    while (suf < old.size() - pre && suf < sigs.size() - pre &&
+           old[old.size() - 1 - suf] == sigs[sigs.size() - 1 - suf])
+      ++suf;
+    const size_t oldMid = old.size() - pre - suf, newMid = sigs.size() - pre - suf;
+    if (oldMid == newMid) {
+      for (size_t i = pre; i < pre + oldMid; ++i)
+        if (!(old[i] == sigs[i])) {
+          AddDirty(dirty, old[i].bounds);
+          AddDirty(dirty, sigs[i].bounds);
+        }
+    } else {
+      for (size_t i = pre; i < old.size() - suf; ++i) AddDirty(dirty, old[i].bounds);
+      for (size_t i = pre; i < sigs.size() - suf; ++i) AddDirty(dirty, sigs[i].bounds);
+    }
+    int64_t area = 0;
+    for (const RectInt& r : dirty) area += Area(r);
+    if (area * 4 > int64_t(W) * H * 3) dirty.assign(1, {0, 0, W, H});
+  }
+
+  const uint32_t clearWord = PremultiplyWord(clear8);
+  for (const RectInt& r : dirty) {
+    if (Empty(r) || W == 0) continue;
+    FillRect(target, r, clearWord);
+    st.redrawnPixels += Area(r);
+    ++st.dirtyRects;
+    for (size_t i = 0; i < cmds.size(); ++i) {
+      if (Empty(Intersect(sigs[i].bounds, r))) continue;
+      DrawCommand(target, cmds[i], r);
+      ++st.quadsDrawn;
+    }
+  }
+  st.fullRedraw = full;
+  if (st.redrawnPixels > 0) target.MarkChanged();
+  state.width = W;
+  state.height = H;
+  state.clear = clear8;
+  state.version = target.Version();
+  state.sigs = std::move(sigs);
+  lastStats = st;
+}
+
+void Rasterizer::Invalidate(const RenderTarget& target) { States().erase(target.Id()); }
+
+const RenderStats& Rasterizer::LastStats() { return lastStats; }
+
+void Rasterizer::ClearCaches() { SourceCache::Clear(); }
+
+// ---- shader context ----
+
+void ShaderContext::DrawDefault(const TexturePtr& source, const Color& tint) const {
+  Rasterizer::DrawQuadDefault(target, quad, clipBox, source ? source.get() : quad.texture.get(), tint);
+}
+
+void ShaderContext::Shade(const std::function<Color(Vector2 uv)>& fragment) const {
+  if (!QuadIsFinite(quad) || !fragment) return;
+  const int W = target.Width(), H = target.Height();
+  RectInt box = Intersect(clipBox, Rasterizer::QuadBounds(quad, W, H));
+  if (Empty(box)) return;
+  const Affine2D& A = quad.transform;
+  const double det = double(A.a) * A.d - double(A.b) * A.c;
+  if (std::fabs(det) < 1e-12) return;
+  int cx0, cx1, cy0, cy1;
+  CentreSpan(quad.clip.x0, quad.clip.x1, W, cx0, cx1);
+  CentreSpan(quad.clip.y0, quad.clip.y1, H, cy0, cy1);
+  box = Intersect(box, {cx0, cy0, cx1 - cx0, cy1 - cy0});
+  const Rect& l = quad.local;
+  for (int y = box.y; y < box.y + box.height; ++y) {
+    uint32_t* row = target.Pixels() + static_cast<size_t>(H - 1 - y) * W;
+    for (int x = box.x; x < box.x + box.width; ++x) {
+      const double px = x + 0.5 - A.tx, py = y + 0.5 - A.ty;
+      const double lx = (A.d * px - A.c * py) / det, ly = (-A.b * px + A.a * py) / det;
+      const double s = (lx - l.x) / l.width, t = (ly - l.y) / l.height;
+      if (s < 0 || s >= 1 || t < 0 || t >= 1) continue;
+      Color c = fragment({float(s), float(t)}) * Color(1, 1, 1, 1);
+      c.a *= Mathf::Clamp01(quad.tint.a);
+      const uint32_t src = PremultiplyWord(c.ToColor32());
+      const uint32_t inv = 255 - (src >> 24), d = row[x];
+      auto ch = [&](int sh) { return std::min<uint32_t>(255, ((src >> sh) & 255) + Mul255((d >> sh) & 255, inv)); };
+      row[x] = (ch(24) << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
+    }
+  }
+}
+
+}  // namespace tailor

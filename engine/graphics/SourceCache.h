@@ -1,0 +1,30 @@
+#pragma once
+// Compositor-ready copies of textures, made once per texture change: premultiplied 0xAARRGGBB
+// top row first (optionally with a colour tint baked in, which avoids the compositor's slow
+// component-alpha path), or the alpha channel alone for coverage masks. Internal to
+// engine/graphics.
+#include <cstdint>
+
+#include "engine/graphics/Color.h"
+
+namespace tailor {
+
+class Texture;
+class RenderTarget;
+
+enum class SourceKind : uint8_t { Premultiplied, Alpha };
+
+class SourceCache {
+ public:
+  // A pixman image over the converted pixels of `tex`; tint channels multiply the colour
+  // (255 = unchanged). The image stays valid until the next Sweep.
+  static void* Get(const Texture& tex, SourceKind kind, Color32 tint = {255, 255, 255, 255});
+  // A tinted premultiplied copy of a render target's pixels.
+  static void* GetTinted(const RenderTarget& rt, Color32 tint);
+  // Called once per rendered frame: forgets copies nobody used for a while.
+  static void Sweep();
+  static void Clear();
+  static size_t Bytes();
+};
+
+}  // namespace tailor
