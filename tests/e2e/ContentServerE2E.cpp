@@ -192,11 +192,12 @@ TEST(ContentServerDates, OnlyRealDatesInDayMonthYear) {
 }
 
 TEST(ContentServerWildcards, StarMatchesAnyRunIgnoringCase) {
+  const std::string sixtyAs(60, 'a');
   struct Case { const char* pattern; const char* text; bool match; };
   const Case cases[] = {{"*", "", true},          {"*", "anything", true},     {"*Shirt*", "Red SHIRT x", true},
                         {"*Shirt*", "Shir", false}, {"shirt", "Shirt", true},   {"shirt", "Shirts", false},
                         {"a*b*c", "aXXbYYc", true}, {"a*b*c", "aXXbYY", false}, {"**a", "ba", true},
-                        {"*a*a*a*a*b", std::string(60, 'a').c_str(), false}};
+                        {"*a*a*a*a*b", sixtyAs.c_str(), false}};
   for (const Case& c : cases)
     EXPECT_EQ(ContentServer::WildcardMatch(c.pattern, c.text), c.match) << c.pattern << " / " << c.text;
 }
