@@ -148,6 +148,8 @@ TEST_F(ContentServerTest, SearchPagesAndWildcards) {
       {"red*", 1, {0, 5, 10, 15, 20, 25, 30, 35, 40}},
       {"Shirt", 1, slice([] { std::vector<int> v; for (int i = 0; i < 45; i += 2) v.push_back(i); return v; }(), 0)},
       {"nothing", 1, {}},
+      {"%52ed%20Shirt", 1, {0, 5, 10, 15, 20, 25, 30, 35, 40}},  // percent-encoded "Red Shirt"
+      {"a%2Fb", 1, {}},                          // an encoded slash stays inside the key
   };
   for (const Case& c : cases) {
     json reply = GetJson("/api/search/" + c.key + "/?page=" + std::to_string(c.page));
@@ -164,6 +166,10 @@ TEST_F(ContentServerTest, SearchPagesAndWildcards) {
   for (const char* bad : {"0", "-1", "x", "1e3", "99999999999"}) {
     auto r = Fetch(server.BaseUrl() + "/api/search/*/?page=" + bad);
     EXPECT_EQ(r->error(), "HTTP/1.1 400 Bad Request") << bad;
+  }
+  for (const char* badKey : {"%zz", "%2", "a%00b"}) {
+    auto r = Fetch(server.BaseUrl() + "/api/search/" + badKey + "/?page=1");
+    EXPECT_EQ(r->error(), "HTTP/1.1 400 Bad Request") << badKey;
   }
 }
 

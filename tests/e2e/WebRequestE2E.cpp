@@ -198,6 +198,36 @@ TEST(WebRequestLimits, StalledPeerTimesOut) {
   }
 }
 
+TEST(WebRequestLimits, ConnectTimesOutWhenTheListenerNeverAnswers) {
+  OptionsGuard guard;
+  WebRequestOptions o = WebRequest::Options();
+  o.connectTimeoutSeconds = 1;
+  o.stallTimeoutSeconds = 60;  // so that only the connect limit can end it
+  WebRequest::SetOptions(o);
+  // A listener that never accepts: once its backlog is full, further handshakes get no answer.
+  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(listener, 0), 0);
+  socklen_t len = sizeof a;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+  int port = ntohs(a.sin_port);
+  std::vector<int> fillers;
+  for (int i = 0; i < 4; ++i) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    fillers.push_back(fd);
+  }
+  auto r = Fetch("http://127.0.0.1:" + std::to_string(port) + "/x");
+  for (int fd : fillers) ::close(fd);
+  ::close(listener);
+  ASSERT_TRUE(r->isDone());
+  EXPECT_EQ(r->result(), WebResult::ConnectionError);
+  EXPECT_EQ(r->error().rfind("Request timeout", 0), 0u) << r->error();
+}
+
 TEST(WebRequestLimits, RefusedConnectionIsConnectionError) {
   int port;
   {

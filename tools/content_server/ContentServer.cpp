@@ -97,6 +97,26 @@ bool AllDigits(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
+bool PercentDecode(const std::string& in, std::string& out) {
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  out.clear();
+  for (size_t i = 0; i < in.size(); ++i) {
+    if (in[i] != '%') {
+      out += in[i];
+      continue;
+    }
+    if (i + 2 >= in.size() || hex(in[i + 1]) < 0 || hex(in[i + 2]) < 0) return false;
+    out += static_cast<char>(hex(in[i + 1]) * 16 + hex(in[i + 2]));
+    i += 2;
+  }
+  return out.find('\0') == std::string::npos;
+}
+
 std::string Today() {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
@@ -246,9 +266,14 @@ void ContentServer::Impl::Handle(const httplib::Request& req, httplib::Response&
   if (is("/api/tutorial/android/")) return ServeJsonFile(req, res, "api/tutorial_android.json");
   static const std::string kSearch = "/api/search/";
   if (p.rfind(kSearch, 0) == 0) {
-    std::string key = p.substr(kSearch.size());
-    if (!key.empty() && key.back() == '/') key.pop_back();
-    if (key.find('/') != std::string::npos) return SetText(res, 404, "Not Found");
+    // The key is one segment of the raw target, decoded here, so an encoded "/" stays in it.
+    std::string raw = req.target.substr(0, req.target.find('?'));
+    if (raw.rfind(kSearch, 0) != 0) return SetText(res, 400, "Bad search key");
+    raw = raw.substr(kSearch.size());
+    if (!raw.empty() && raw.back() == '/') raw.pop_back();
+    if (raw.find('/') != std::string::npos) return SetText(res, 404, "Not Found");
+    std::string key;
+    if (!PercentDecode(raw, key)) return SetText(res, 400, "Bad search key");
     return ServeSearch(req, res, key);
   }
   ServeFile(req, res);
