@@ -43,6 +43,23 @@ TEST_F(WebRequestTest, TextReplySucceeds) {
   EXPECT_EQ(WebRequest::ActiveCount(), 0u);
 }
 
+TEST_F(WebRequestTest, LargeBinaryReplyArrivesIntact) {
+  std::string big(3u << 20, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 2654435761u) >> 13);
+  WriteFile(root / "resources/big.bin", big);
+  auto r = Fetch(Url("/resources/big.bin"), ReplyKind::Bundle);
+  ASSERT_EQ(r->result(), WebResult::Success) << r->error();
+  ASSERT_EQ(r->data().size(), big.size());
+  EXPECT_TRUE(std::equal(big.begin(), big.end(), r->data().begin(),
+                         [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; }));
+  // One byte over the bundle limit fails.
+  OptionsGuard guard;
+  WebRequestOptions o = WebRequest::Options();
+  o.maxBundleBytes = big.size() - 1;
+  WebRequest::SetOptions(o);
+  EXPECT_EQ(Fetch(Url("/resources/big.bin"), ReplyKind::Bundle)->result(), WebResult::DataProcessingError);
+}
+
 TEST_F(WebRequestTest, MissingFileIsProtocolErrorWithStatusLine) {
   auto r = Fetch(Url("/resources/nothing-here.txt"));
   EXPECT_EQ(r->result(), WebResult::ProtocolError);

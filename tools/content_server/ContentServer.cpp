@@ -192,10 +192,20 @@ void ContentServer::Impl::ServeFile(const httplib::Request& req, httplib::Respon
   // Canonical form resolves symbolic links too, so a link out of the tree is refused.
   if (ec || !InsideRoot(root, full)) return SetText(res, 403, "Forbidden");
   if (!fs::is_regular_file(full, ec)) return SetText(res, 404, "Not Found");
-  std::string body;
-  if (!ReadFile(full, SIZE_MAX, body)) return SetText(res, 500, "Cannot read file");
+  auto size = fs::file_size(full, ec);
+  auto in = std::make_shared<std::ifstream>(full, std::ios::binary);
+  if (ec || !*in) return SetText(res, 500, "Cannot read file");
   res.status = 200;
-  res.set_content(std::move(body), ContentType(full).c_str());
+  // Streamed in pieces: a large bundle never sits whole in memory once per connection.
+  res.set_content_provider(static_cast<size_t>(size), ContentType(full),
+                           [in](size_t offset, size_t length, httplib::DataSink& sink) {
+                             char buf[64 * 1024];
+                             in->clear();
+                             in->seekg(static_cast<std::streamoff>(offset));
+                             in->read(buf, static_cast<std::streamsize>(std::min(length, sizeof buf)));
+                             std::streamsize got = in->gcount();
+                             return got > 0 && sink.write(buf, static_cast<size_t>(got));
+                           });
 }
 
 void ContentServer::Impl::ServeJsonFile(const httplib::Request& req, httplib::Response& res,
@@ -340,7 +350,8 @@ int ContentServer::Start(const ContentServerOptions& options) {
   });
   s.server->set_logger([](const httplib::Request& req, const httplib::Response& res) {
     Log::Info("content-server: " + req.remote_addr + " " + req.method + " " + req.target + " " +
-              std::to_string(res.status) + " " + std::to_string(res.body.size()));
+              std::to_string(res.status) + " " +
+              std::to_string(std::max(res.body.size(), res.content_length_)));
   });
   if (options.port == 0) {
     s.port = s.server->bind_to_any_port(options.bindAddress);
