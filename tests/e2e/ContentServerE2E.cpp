@@ -1,6 +1,9 @@
 // The content server: static tree, JSON API, containment in its root, HTTPS.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <cstdlib>
 
 #include "content_server/ContentServer.h"
@@ -285,6 +288,68 @@ TEST(ContentServerTls, TrustedOnlyThroughTheConfiguredCaFile) {
     server.Stop();
     fs::remove_all(dir);
   }
+}
+
+}  // namespace
+}  // namespace tailor
+
+namespace tailor {
+namespace {
+
+// The program itself: started with a free port, it prints its address, serves, and ends on
+// SIGTERM.
+TEST(ContentServerProgram, ServesUntilTerminated) {
+  using namespace nettest;
+  fs::path dir = MakeTempDir("prog");
+  WriteFile(dir / "hello.txt", "from the program");
+  std::string exe = std::string(TAILOR_BINARY_DIR) + "/tools/tailor-content-server";
+  ASSERT_TRUE(fs::exists(exe)) << exe;
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::close(out[0]);
+    ::close(out[1]);
+    std::string root = dir.string();
+    ::execl(exe.c_str(), exe.c_str(), "--root", root.c_str(), "--port", "0", "--date", "25.11.2026",
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::string line;
+  char c;
+  for (int i = 0; i < 200 && line.find('\n') == std::string::npos;) {
+    pollfd p{out[0], POLLIN, 0};
+    if (::poll(&p, 1, 50) <= 0) {
+      ++i;
+      continue;
+    }
+    if (::read(out[0], &c, 1) != 1) break;
+    line += c;
+  }
+  ::close(out[0]);
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  EXPECT_EQ(line.rfind("http://127.0.0.1:", 0), 0u) << line;
+  auto hello = Fetch(line + "/hello.txt");
+  EXPECT_EQ(hello->text(), "from the program") << hello->error();
+  auto date = Fetch(line + "/api/get_current_date/");
+  EXPECT_EQ(date->text(), R"({"current_date":"25.11.2026"})");
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  pid_t done = 0;
+  for (int i = 0; i < 500 && done == 0; ++i) {
+    done = ::waitpid(pid, &status, WNOHANG);
+    if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (done == 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  EXPECT_EQ(done, pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  fs::remove_all(dir);
 }
 
 }  // namespace
