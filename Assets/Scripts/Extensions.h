@@ -1,8 +1,13 @@
 #pragma once
 // Static helpers shared by the app: image operations, the clothing template composition and
 // the step routines that change windows.
+#include <concepts>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "engine/core/Math.h"
 
 #include "engine/core/StepRoutine.h"
 #include "engine/graphics/Texture.h"
@@ -10,17 +15,88 @@
 namespace tailor {
 
 class GameObject;
+class RenderTarget;
+class Transform;
 
 class Extensions {
  public:
   // ---- Image operations --------------------------------------------------------------------
-  // (image operations go here)
+  // Every operation makes a new texture and leaves its input alone.
+
+  // The whole source stretched to _wight x _height with bilinear sampling, drawn through a
+  // temporary render target.
+  static TexturePtr ResizeTexture(const TexturePtr& _origin, int _wight, int _height);
+  // The block _rect (truncated to whole pixels) as a new bilinear-filtered texture. A rectangle
+  // reaching outside the source is a caller bug: asserted in debug builds; in release the part
+  // outside reads as clear black and an error is logged.
+  static TexturePtr GetFragmentImage(const TexturePtr& _tex, Rect _rect);
+  // isNotPlusWidth: left half of input 0 and right half of input 1 in one texture of input 0's
+  // size; otherwise every input side by side.
+  static TexturePtr SplitFragmentTexture_NextToHorizontal(const std::vector<TexturePtr>& textures,
+                                                          bool isNotPlusWidth);
+  // Keeps the left (pos 0) or the right half of the columns (width / 2 goes to the left half's
+  // end), clearing the other half to (0, 0, 0, 0).
+  static TexturePtr CreateHalfTexture(const TexturePtr& texture, int pos);
+  static Color BlendColors(const std::vector<Color>& colors);
+  static Color SetAlpha(Color _origin, float _alpha);
+  // Any UI graphic with a colour: either a `color` field or color() / SetColor().
+  template <class Graphic>
+  static void SetAlphaColor(Graphic* _origin, float _alpha);
+  // 256 x 256, no mip chain; rTex becomes (and stays) the active render target.
+  static TexturePtr CreateTextureFromRenderTexture(RenderTarget* rTex);
+  // Pixels with alpha below 1 become opaque white, others are copied.
+  static TexturePtr ClearAlphaColorIntoTexture(const TexturePtr& tex, bool& isReady);
+  // Turns `me` about the screen axis so that `eye` (default: its up direction) points at
+  // `target`, plus correctAngle degrees.
+  static void LookAt2D(Transform* me, Vector3 target, float correctAngle,
+                       std::optional<Vector2> eye = std::nullopt);
 
   // ---- Template composition ----------------------------------------------------------------
-  // (template composition goes here)
+  // The 585 x 559 clothing template from the face images (slots) of a shirt, pants or T-shirt,
+  // the design's mask (may be null) and the background. isAlphaMode: export (half-covered pixels
+  // get alpha 0.4) rather than preview (blended with light grey).
+  static TexturePtr CreateTexture(const std::vector<TexturePtr>& _originTex, const TexturePtr& _maskTexture,
+                                  const TexturePtr& _mocap, bool isTShirt, bool isAlphaMode);
+  // Why CreateTexture cannot compose these inputs (wrong slot count or size, mask or background
+  // not 585 x 559), or empty when it can.
+  static std::string CheckTemplateInputs(const std::vector<TexturePtr>& _originTex,
+                                         const TexturePtr& _maskTexture, const TexturePtr& _mocap,
+                                         bool isTShirt);
+  // A white template with `tex` scaled to 128 x 128 on the torso front.
+  static TexturePtr CreateSkinIntoTShirt(const TexturePtr& tex, bool& isReady);
+  // The torso size and limb offset read from the red markers in the mask's column 0.
+  static std::pair<float, float> SetSizeVerticalBody(const TexturePtr& _mask);
+
+  static constexpr int kTemplateWidth = 585;
+  static constexpr int kTemplateHeight = 559;
 
   // ---- Window step routines ----------------------------------------------------------------
-  // (window routines go here)
+  // Started by a component (StartCoroutine) and stopped with it. The objects are held weakly
+  // from the first step on, so one destroyed meanwhile is skipped. (`class Animator` names the
+  // engine's tailor::Animator without an include here.)
+
+  // After `_timer` seconds, sets `_object` active or inactive.
+  static Coroutine SetActiveDelay(GameObject* _object, bool _isActive, float _timer);
+  // "close" on the old window's animator; 0.1 s later the new window is shown, moved to child
+  // position 2 of its parent and plays "open"; `delay` seconds after that the old one is hidden.
+  static Coroutine OpenNewWindow(GameObject* _oldWindow, GameObject* _newWindow, float delay);
+  // "close" on the fade panel; one frame later `firstObj` is hidden and `secondObj` shown (each
+  // only when given) and the panel plays "open".
+  static Coroutine BlackPanelTrasition(class Animator* _blackPanel, GameObject* firstObj, GameObject* secondObj);
 };
+
+template <class Graphic>
+void Extensions::SetAlphaColor(Graphic* _origin, float _alpha) {
+  if constexpr (requires(Graphic& g, Color c) {
+                  g.SetColor(c);
+                  { g.color() } -> std::convertible_to<Color>;
+                }) {
+    Color c = _origin->color();
+    c.a = Mathf::Clamp01(_alpha);
+    _origin->SetColor(c);
+  } else {
+    _origin->color.a = Mathf::Clamp01(_alpha);
+  }
+}
 
 }  // namespace tailor

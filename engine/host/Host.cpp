@@ -3,8 +3,11 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "engine/core/AppPaths.h"
@@ -14,6 +17,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
+#include "engine/graphics/Font.h"
+#include "engine/graphics/RenderTarget.h"
 #include "engine/host/Presenter.h"
 #include "engine/host/SceneDump.h"
 #include "engine/host/ScriptDriver.h"
@@ -23,6 +28,10 @@ namespace tailor {
 
 namespace {
 constexpr double kHeadlessFrame = 1.0 / 60.0;
+
+// Ctrl-C or a polite kill ends the frame loop normally, so quit steps run and files are written.
+volatile std::sig_atomic_t g_stopSignal = 0;
+extern "C" void OnStopSignal(int) { g_stopSignal = 1; }
 
 bool ApplyDevice(const HostOptions& o, bool windowed) {
   DeviceInfo::ApplyProfile("phone");
@@ -97,7 +106,7 @@ int RunHeadless(const HostOptions& o) {
     if (scriptDone && i >= frames) break;
     Engine::Frame(kHeadlessFrame);
     Presenter::RenderFrame();
-    if (Application::quitRequested) break;
+    if (Application::quitRequested || g_stopSignal) break;
   }
   const int finish = FinishRun(o);
   Engine::Shutdown();
@@ -134,9 +143,9 @@ int RunWindowed(const HostOptions& o, SDL_Window* window) {
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   const int W = DeviceInfo::screenWidth(), H = DeviceInfo::screenHeight();
-  // Bytes R, G, B, A in memory: ABGR8888 on little-endian machines, RGBA8888 on big-endian.
-  const Uint32 fmt = SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_RGBA8888;
-  SDL_Texture* tex = SDL_CreateTexture(renderer, fmt, SDL_TEXTUREACCESS_STREAMING, W, H);
+  // The screen target holds 0xAARRGGBB words, top row first; it is opaque, so premultiplied
+  // and straight colours are the same.
+  SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, W, H);
   if (!tex) {
     std::fprintf(stderr, "tailor: cannot create the screen texture: %s\n", SDL_GetError());
     SDL_DestroyRenderer(renderer);
@@ -199,14 +208,13 @@ int RunWindowed(const HostOptions& o, SDL_Window* window) {
     Time::realtimeSinceStartup = std::chrono::duration<double>(now - start).count();
     Engine::Frame(dt);
     if (Presenter::RenderFrame()) {
-      const Texture& screen = Presenter::Screen();
-      SDL_UpdateTexture(tex, nullptr, screen.Data(), screen.Width() * 4);
+      RenderTarget& screen = Presenter::ScreenTarget();
+      SDL_UpdateTexture(tex, nullptr, screen.Pixels(), screen.Width() * 4);
     }
     SDL_RenderClear(renderer);
-    // The screen's rows are stored bottom-up: flip once here.
-    SDL_RenderCopyEx(renderer, tex, nullptr, nullptr, 0, nullptr, SDL_FLIP_VERTICAL);
+    SDL_RenderCopy(renderer, tex, nullptr, nullptr);
     SDL_RenderPresent(renderer);
-    if (Application::quitRequested) running = false;
+    if (Application::quitRequested || g_stopSignal) running = false;
     const double target = 1.0 / std::max(1, Application::targetFrameRate);
     const double spent = std::chrono::duration<double>(Clock::now() - now).count();
     if (spent < target) std::this_thread::sleep_for(std::chrono::duration<double>(target - spent));
@@ -220,6 +228,8 @@ int RunWindowed(const HostOptions& o, SDL_Window* window) {
 }  // namespace
 
 int Host::Run(int argc, char** argv, const HostApp& app) {
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
   HostOptions o;
   std::string err;
   if (!ParseHostOptions(argc, argv, app.extraOptions, o, err)) {
@@ -246,16 +256,25 @@ int Host::Run(int argc, char** argv, const HostApp& app) {
     AppPaths::SetDataDir(o.dataDir);
   }
   if (!o.galleryDir.empty()) AppPaths::SetGalleryDir(o.galleryDir);
+  if (!o.fontPath.empty()) TextRenderer::SetFontPath(o.fontPath);
   Settings::Reload();
 
   SDL_Window* window = nullptr;
   if (!o.headless) {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    // SDL falls back to an invisible "offscreen" driver when there is no display; unless that
+    // was asked for, a window nobody can see is no window.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool initialised = SDL_Init(SDL_INIT_VIDEO) == 0;
+    const char* driver = initialised ? SDL_GetCurrentVideoDriver() : nullptr;
+    const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+                           !(asked && *asked);
+    if (!initialised || invisible) {
+      if (invisible) SDL_Quit();
       std::fprintf(stderr,
                    "tailor: no display to open a window on (%s).\n"
                    "  Run without a window:   tailor --headless --frames 300 --screenshot shot.png\n"
                    "  Or in a virtual display: xvfb-run -a tailor\n",
-                   SDL_GetError());
+                   invisible ? "no X11 or Wayland display" : SDL_GetError());
       return 1;
     }
   }

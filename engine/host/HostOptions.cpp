@@ -34,7 +34,8 @@ std::string HostUsage(const std::vector<ExtraOption>& extras) {
       "  --device phone|tablet|display   device profile (default phone)\n"
       "  --screen WxH          screen size in pixels\n"
       "  --dpi N               screen density in dots per inch\n"
-      "  --lang CODE           system language (e.g. en, ru)\n";
+      "  --lang CODE           system language (e.g. en, ru)\n"
+      "  --font-path FILE      the UI font (default DejaVu Sans)\n";
   for (const auto& e : extras) u += "  --" + e.name + (e.takesValue ? " VALUE" : "") + "   " + e.help + "\n";
   return u;
 }
@@ -95,6 +96,8 @@ bool ParseHostOptions(int argc, char** argv, const std::vector<ExtraOption>& ext
         error = "--dpi needs a density of 0 or more, got '" + v + "'";
         return false;
       }
+    } else if (a == "--font-path") {
+      if (!value(o.fontPath)) return false;
     } else if (a == "--lang") {
       if (!value(o.language)) return false;
     } else {

@@ -20,6 +20,7 @@ struct HostOptions {
   int screenWidth = 0, screenHeight = 0;
   float dpi = -1;
   std::string language;
+  std::string fontPath;
   bool help = false;
   // Options the app adds (e.g. its configuration); value-less options get "".
   std::map<std::string, std::string> extra;

@@ -1,36 +1,43 @@
 #include "engine/host/Presenter.h"
 
+#include <memory>
+
+#include "engine/core/Scene.h"
+#include "engine/graphics/RenderTarget.h"
 #include "engine/io/ImageCodec.h"
+#include "engine/ui/UIRenderer.h"
 
 namespace tailor {
 
 namespace {
-TexturePtr g_screen;
-bool g_fresh = true;
+std::unique_ptr<RenderTarget> g_screen;
+uint64_t g_presentedVersion = 0;
 }  // namespace
 
 void Presenter::Init(int width, int height) {
-  g_screen = Texture::Create(width, height);
-  for (int y = 0; y < height; ++y) {
-    Color32* row = g_screen->Row(y);
-    for (int x = 0; x < width; ++x) row[x] = {255, 255, 255, 255};
-  }
-  g_fresh = true;
+  g_screen = std::make_unique<RenderTarget>(width, height);
+  g_screen->Clear(UIRenderer::screenClearColor);
+  g_presentedVersion = 0;
 }
 
-bool Presenter::RenderFrame() {
-  const bool changed = g_fresh;
-  g_fresh = false;
-  return changed;
-}
-
-const Texture& Presenter::Screen() {
+RenderTarget& Presenter::ScreenTarget() {
   if (!g_screen) Init(1, 1);
   return *g_screen;
 }
 
+bool Presenter::RenderFrame() {
+  RenderTarget& screen = ScreenTarget();
+  if (Scene* s = SceneManager::GetActiveScene()) UIRenderer::RenderScene(*s, screen);
+  const bool changed = screen.Version() != g_presentedVersion;
+  g_presentedVersion = screen.Version();
+  return changed;
+}
+
+TexturePtr Presenter::Snapshot() { return ScreenTarget().ToTexture(); }
+
 bool Presenter::WriteScreenshot(const std::string& path, std::string* error) {
-  return ImageCodec::WritePngFile(Screen(), path, error);
+  TexturePtr shot = Snapshot();
+  return ImageCodec::WritePngFile(*shot, path, error);
 }
 
 void Presenter::Shutdown() { g_screen.reset(); }

@@ -1,19 +1,22 @@
 #pragma once
-// The screen: renders the active scene into the screen buffer once per frame and hands the
-// pixels to the window or to a screenshot.
+// The screen: renders the active scene into the screen's render target once per frame and hands
+// the pixels to the window or to a screenshot.
 #include <string>
 
 #include "engine/graphics/Texture.h"
 
 namespace tailor {
 
+class RenderTarget;
+
 class Presenter {
  public:
   static void Init(int width, int height);
   // Renders the active scene; true when any pixel changed since the last call.
   static bool RenderFrame();
-  // The screen as straight RGBA, rows bottom-up (the texture stays owned by the presenter).
-  static const Texture& Screen();
+  static RenderTarget& ScreenTarget();
+  // The screen as straight RGBA, rows bottom-up.
+  static TexturePtr Snapshot();
   static bool WriteScreenshot(const std::string& path, std::string* error = nullptr);
   static void Shutdown();
 };

@@ -15,7 +15,7 @@
 namespace tailor {
 
 namespace {
-enum class Kind { Tap, TapAt, Drag, Type, Key, Wait, WaitFrames, WaitActive, Dump, Screenshot, Quit };
+enum class Kind { Tap, TapAt, Drag, Type, Key, Wait, WaitFrames, WaitActive, SetActive, Dump, Screenshot, Quit };
 
 struct Step {
   Kind kind;
@@ -37,6 +37,7 @@ const char* KindName(Kind k) {
     case Kind::Wait: return "wait";
     case Kind::WaitFrames: return "waitFrames";
     case Kind::WaitActive: return "waitActive";
+    case Kind::SetActive: return "setActive";
     case Kind::Dump: return "dump";
     case Kind::Screenshot: return "screenshot";
     case Kind::Quit: return "quit";
@@ -156,6 +157,13 @@ bool ScriptDriver::LoadText(const std::string& text, std::string& error) {
     } else if (str("waitActive", st.path)) {
       st.kind = Kind::WaitActive;
       st.seconds = num("timeout", n) ? n : 10.0;
+    } else if (str("setActive", st.path)) {
+      st.kind = Kind::SetActive;
+      if (!s.contains("value") || !s["value"].is_boolean()) {
+        error = where + ": setActive needs \"value\": true or false";
+        return false;
+      }
+      st.frames = s["value"].get<bool>() ? 1 : 0;
     } else if (str("dump", st.path)) {
       st.kind = Kind::Dump;
     } else if (str("screenshot", st.path)) {
@@ -277,6 +285,13 @@ ScriptDriver::Status ScriptDriver::BeforeFrame() {
         if (Time::timeAsDouble - m.startTime > st.seconds)
           return fail("'" + st.path + "' not active after " + std::to_string(st.seconds) + " s");
         return Status::Running;
+      }
+      case Kind::SetActive: {
+        GameObject* go = FindPath(st.path);
+        if (!go) return fail("no object at '" + st.path + "'");
+        go->SetActive(st.frames != 0);
+        next();
+        continue;
       }
       case Kind::Dump: {
         Scene* s = SceneManager::GetActiveScene();

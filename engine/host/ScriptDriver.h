@@ -9,6 +9,7 @@
 //   {"type": "text"}    {"key": "backspace"|"return"|"escape"|"left"|"right"|"delete"}
 //   {"wait": 1.5}       {"waitFrames": 10}
 //   {"waitActive": "path", "timeout": 10}          until the object is active in the hierarchy
+//   {"setActive": "path", "value": true}          show or hide an object (demos, screenshots)
 //   {"dump": "scene.json"}   {"screenshot": "frame.png"}   {"quit": true}
 #include <memory>
 #include <string>

@@ -1,0 +1,208 @@
+#include "Scenes/UiArt.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <tuple>
+
+namespace tailor {
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+
+// Draws with cairo into a premultiplied top-down surface and converts it to a straight RGBA
+// texture stored bottom-up.
+TexturePtr Draw(int w, int h, const std::function<void(cairo_t*)>& paint) {
+  cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(surf);
+  paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surf);
+  auto tex = Texture::Create(w, h);
+  const unsigned char* data = cairo_image_surface_get_data(surf);
+  const int stride = cairo_image_surface_get_stride(surf);
+  for (int y = 0; y < h; ++y) {
+    const auto* src = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+    Color32* dst = tex->Row(h - 1 - y);
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = src[x];
+      const uint8_t a = p >> 24;
+      auto un = [a](uint32_t c) -> uint8_t { return a ? static_cast<uint8_t>((c * 255 + a / 2) / a) : 0; };
+      dst[x] = {un((p >> 16) & 255), un((p >> 8) & 255), un(p & 255), a};
+    }
+  }
+  cairo_surface_destroy(surf);
+  tex->Apply();
+  return tex;
+}
+
+void RoundedPath(cairo_t* cr, double x, double y, double w, double h, double r) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+  cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+  cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+  cairo_close_path(cr);
+}
+
+void Stroke(cairo_t* cr, double width) {
+  cairo_set_line_width(cr, width);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
+}
+
+// Icons are drawn on a 100 x 100 grid.
+void IconPath(cairo_t* cr, Icon icon) {
+  switch (icon) {
+    case Icon::Shirt:
+    case Icon::TShirt:
+      cairo_move_to(cr, 36, 16);
+      cairo_line_to(cr, 14, 28);
+      cairo_line_to(cr, 20, icon == Icon::Shirt ? 58 : 44);
+      cairo_line_to(cr, 30, icon == Icon::Shirt ? 56 : 42);
+      cairo_line_to(cr, 30, 86);
+      cairo_line_to(cr, 70, 86);
+      cairo_line_to(cr, 70, icon == Icon::Shirt ? 56 : 42);
+      cairo_line_to(cr, 80, icon == Icon::Shirt ? 58 : 44);
+      cairo_line_to(cr, 86, 28);
+      cairo_line_to(cr, 64, 16);
+      cairo_curve_to(cr, 60, 26, 40, 26, 36, 16);
+      cairo_close_path(cr);
+      break;
+    case Icon::Pants:
+      cairo_move_to(cr, 28, 14);
+      cairo_line_to(cr, 72, 14);
+      cairo_line_to(cr, 78, 86);
+      cairo_line_to(cr, 58, 86);
+      cairo_line_to(cr, 50, 40);
+      cairo_line_to(cr, 42, 86);
+      cairo_line_to(cr, 22, 86);
+      cairo_close_path(cr);
+      break;
+    case Icon::Home:
+      cairo_move_to(cr, 14, 48);
+      cairo_line_to(cr, 50, 16);
+      cairo_line_to(cr, 86, 48);
+      cairo_move_to(cr, 24, 40);
+      cairo_line_to(cr, 24, 84);
+      cairo_line_to(cr, 76, 84);
+      cairo_line_to(cr, 76, 40);
+      cairo_move_to(cr, 42, 84);
+      cairo_line_to(cr, 42, 62);
+      cairo_line_to(cr, 58, 62);
+      cairo_line_to(cr, 58, 84);
+      break;
+    case Icon::Lookbook:
+      RoundedPath(cr, 16, 16, 30, 30, 6);
+      RoundedPath(cr, 54, 16, 30, 30, 6);
+      RoundedPath(cr, 16, 54, 30, 30, 6);
+      RoundedPath(cr, 54, 54, 30, 30, 6);
+      break;
+    case Icon::Learn:
+      cairo_move_to(cr, 50, 26);
+      cairo_curve_to(cr, 40, 18, 24, 18, 14, 22);
+      cairo_line_to(cr, 14, 80);
+      cairo_curve_to(cr, 24, 76, 40, 76, 50, 84);
+      cairo_curve_to(cr, 60, 76, 76, 76, 86, 80);
+      cairo_line_to(cr, 86, 22);
+      cairo_curve_to(cr, 76, 18, 60, 18, 50, 26);
+      cairo_close_path(cr);
+      cairo_move_to(cr, 50, 26);
+      cairo_line_to(cr, 50, 84);
+      break;
+    case Icon::Star:
+      for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 ? 17 : 38;
+        const double a = -kPi / 2 + i * kPi / 5;
+        if (i == 0)
+          cairo_move_to(cr, 50 + r * std::cos(a), 54 + r * std::sin(a));
+        else
+          cairo_line_to(cr, 50 + r * std::cos(a), 54 + r * std::sin(a));
+      }
+      cairo_close_path(cr);
+      break;
+    case Icon::Mark:
+      break;
+  }
+}
+}  // namespace
+
+SpritePtr UiArt::RoundedRect(float radius) {
+  static std::map<float, SpritePtr> cache;
+  if (auto it = cache.find(radius); it != cache.end()) return it->second;
+  const int r = static_cast<int>(std::ceil(radius));
+  const int size = 2 * r + 4;
+  auto tex = Draw(size, size, [&](cairo_t* cr) {
+    RoundedPath(cr, 0, 0, size, size, radius);
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_fill(cr);
+  });
+  const float b = static_cast<float>(r + 1);
+  const float border[4] = {b, b, b, b};
+  return cache[radius] = Sprite::Create(tex, Rect{0, 0, static_cast<float>(size), static_cast<float>(size)}, 100,
+                                        border, "rounded");
+}
+
+SpritePtr UiArt::Shadow(float radius) {
+  static std::map<float, SpritePtr> cache;
+  if (auto it = cache.find(radius); it != cache.end()) return it->second;
+  const int blur = 18;
+  const int r = static_cast<int>(std::ceil(radius));
+  const int size = 2 * (r + blur) + 4;
+  auto tex = Draw(size, size, [&](cairo_t* cr) {
+    // Concentric rounded rectangles with falling alpha approximate a gaussian shadow.
+    for (int i = blur; i >= 0; --i) {
+      const double t = static_cast<double>(i) / blur;
+      RoundedPath(cr, blur - i, blur - i, size - 2.0 * (blur - i), size - 2.0 * (blur - i), radius + i);
+      cairo_set_source_rgba(cr, 0, 0, 0, 0.022 * (1 - t) * (1 - t) + 0.004);
+      cairo_fill(cr);
+    }
+  });
+  const float b = static_cast<float>(r + blur + 1);
+  const float border[4] = {b, b, b, b};
+  return cache[radius] = Sprite::Create(tex, Rect{0, 0, static_cast<float>(size), static_cast<float>(size)}, 100,
+                                        border, "shadow");
+}
+
+SpritePtr UiArt::Circle(int diameter) {
+  static std::map<int, SpritePtr> cache;
+  if (auto it = cache.find(diameter); it != cache.end()) return it->second;
+  auto tex = Draw(diameter, diameter, [&](cairo_t* cr) {
+    cairo_arc(cr, diameter / 2.0, diameter / 2.0, diameter / 2.0, 0, 2 * kPi);
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_fill(cr);
+  });
+  return cache[diameter] = Sprite::Create(tex, 100);
+}
+
+SpritePtr UiArt::IconSprite(Icon icon, int size) {
+  static std::map<std::pair<int, int>, SpritePtr> cache;
+  const auto key = std::make_pair(static_cast<int>(icon), size);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  auto tex = Draw(size, size, [&](cairo_t* cr) {
+    cairo_scale(cr, size / 100.0, size / 100.0);
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    if (icon == Icon::Mark) {
+      // The app's mark: a shirt cut out of a rounded square.
+      RoundedPath(cr, 0, 0, 100, 100, 24);
+      cairo_fill(cr);
+      cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+      cairo_translate(cr, 20, 22);
+      cairo_scale(cr, 0.6, 0.6);
+      IconPath(cr, Icon::Shirt);
+      cairo_fill(cr);
+      return;
+    }
+    IconPath(cr, icon);
+    if (icon == Icon::Star)
+      cairo_fill(cr);
+    else
+      Stroke(cr, 8);
+  });
+  return cache[key] = Sprite::Create(tex, 100);
+}
+
+}  // namespace tailor

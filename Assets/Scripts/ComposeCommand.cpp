@@ -1,0 +1,160 @@
+#include "Scripts/ComposeCommand.h"
+
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Scripts/Extensions.h"
+#include "engine/io/ImageCodec.h"
+
+namespace tailor {
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitWriteFailed = 1;
+constexpr int kExitBadInput = 2;
+
+constexpr const char* kUsage =
+    "usage: tailor compose --slots S0,S1,...,S9 [--mask M] --background B [--tshirt] [--export] --out OUT\n"
+    "  ten face images for shirts and pants, six with --tshirt; --export composes for saving\n";
+
+struct Options {
+  std::vector<std::string> slots;
+  std::optional<std::string> mask;
+  std::string background;
+  std::string out;
+  bool tshirt = false;
+  bool exportMode = false;
+  bool help = false;
+};
+
+int Fail(const std::string& message) {
+  std::cerr << "tailor compose: " << message << "\n";
+  return kExitBadInput;
+}
+
+std::vector<std::string> SplitCommas(std::string_view text) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = text.find(',', start);
+    parts.emplace_back(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return parts;
+}
+
+// Empty on success, else what is wrong with the arguments.
+std::string Parse(int argc, char** argv, Options& o) {
+  bool haveSlots = false;
+  for (int i = 0; i < argc; ++i) {
+    std::string_view arg = argv[i] ? argv[i] : "";
+    std::optional<std::string> inlineValue;
+    if (const size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+      inlineValue = std::string(arg.substr(eq + 1));
+      arg = arg.substr(0, eq);
+    }
+    auto value = [&](std::string& out) -> std::string {
+      if (inlineValue) {
+        out = *inlineValue;
+      } else if (i + 1 < argc && argv[i + 1]) {
+        out = argv[++i];
+      } else {
+        return std::string(arg) + " needs a value";
+      }
+      if (out.empty()) return std::string(arg) + " needs a value";
+      return {};
+    };
+    auto flag = [&](bool& out) -> std::string {
+      if (inlineValue) return std::string(arg) + " takes no value";
+      out = true;
+      return {};
+    };
+    std::string err;
+    if (arg == "--slots") {
+      std::string list;
+      err = value(list);
+      if (err.empty()) o.slots = SplitCommas(list);
+      haveSlots = true;
+    } else if (arg == "--mask") {
+      std::string m;
+      err = value(m);
+      o.mask = m;
+    } else if (arg == "--background") {
+      err = value(o.background);
+    } else if (arg == "--out") {
+      err = value(o.out);
+    } else if (arg == "--tshirt") {
+      err = flag(o.tshirt);
+    } else if (arg == "--export") {
+      err = flag(o.exportMode);
+    } else if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else {
+      err = "unknown argument '" + std::string(arg) + "'";
+    }
+    if (!err.empty()) return err;
+  }
+  if (o.help) return {};
+  if (!haveSlots) return "--slots is required";
+  if (o.background.empty()) return "--background is required";
+  if (o.out.empty()) return "--out is required";
+  const size_t needed = o.tshirt ? 6 : 10;
+  if (o.slots.size() != needed)
+    return std::to_string(o.slots.size()) + " slot files given, " + std::to_string(needed) + " needed" +
+           (o.tshirt ? " for a T-shirt" : " for shirts and pants");
+  for (size_t i = 0; i < o.slots.size(); ++i)
+    if (o.slots[i].empty()) return "slot " + std::to_string(i) + " has no file name";
+  return {};
+}
+
+// Loads an image or says why not.
+TexturePtr Load(const std::string& what, const std::string& path, std::string& error) {
+  DecodeResult r = ImageCodec::DecodeFile(path);
+  if (!r) error = "cannot read " + what + ": " + r.error;
+  return r.texture;
+}
+
+}  // namespace
+
+int RunComposeCommand(int argc, char** argv) {
+  Options o;
+  if (std::string err = Parse(argc, argv, o); !err.empty()) {
+    std::cerr << kUsage;
+    return Fail(err);
+  }
+  if (o.help) {
+    std::cout << kUsage;
+    return kExitOk;
+  }
+
+  std::string error;
+  std::vector<TexturePtr> slots;
+  for (size_t i = 0; i < o.slots.size(); ++i) {
+    slots.push_back(Load("slot " + std::to_string(i), o.slots[i], error));
+    if (!slots.back()) return Fail(error);
+  }
+  TexturePtr mask;
+  if (o.mask) {
+    mask = Load("mask", *o.mask, error);
+    if (!mask) return Fail(error);
+  }
+  TexturePtr background = Load("background", o.background, error);
+  if (!background) return Fail(error);
+  if (std::string why = Extensions::CheckTemplateInputs(slots, mask, background, o.tshirt); !why.empty())
+    return Fail(why);
+
+  TexturePtr result = Extensions::CreateTexture(slots, mask, background, o.tshirt, o.exportMode);
+  if (!ImageCodec::WritePngFile(*result, o.out, &error)) {
+    std::cerr << "tailor compose: cannot write " << o.out << ": " << error << "\n";
+    return kExitWriteFailed;
+  }
+  std::cout << "wrote " << o.out << " (" << result->Width() << " x " << result->Height() << ")\n";
+  return kExitOk;
+}
+
+}  // namespace tailor

@@ -1,0 +1,48 @@
+#include "engine/ui/Camera.h"
+
+#include <cmath>
+
+#include "engine/core/DumpWriter.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/graphics/DrawList.h"
+#include "engine/graphics/Rasterizer.h"
+#include "engine/graphics/RenderTarget.h"
+#include "engine/ui/UIRenderer.h"
+
+namespace tailor {
+
+Affine2D Camera::ViewMatrix() const {
+  Transform* t = transform();
+  if (!t || !targetTexture) return {};
+  const float w = static_cast<float>(targetTexture->Width()), h = static_cast<float>(targetTexture->Height());
+  const Affine2D toLocal = Affine2D::FromMatrix(t->WorldToLocalMatrix());
+  Affine2D map;
+  if (orthographicSize > 0 && std::isfinite(orthographicSize)) {
+    const float s = h / (2 * orthographicSize);
+    map = Affine2D::Translate(w * 0.5f, h * 0.5f) * Affine2D::Scale(s, s);
+  } else if (RectTransform* rt = rectTransform(); rt && rt->rect().width > 0 && rt->rect().height > 0) {
+    const Rect r = rt->rect();
+    map = Affine2D::Scale(w / r.width, h / r.height) * Affine2D::Translate(-r.x, -r.y);
+  } else {
+    map = Affine2D::Translate(w * 0.5f, h * 0.5f);
+  }
+  return map * toLocal;
+}
+
+void Camera::Render() {
+  RenderTarget* target = targetTexture.get();
+  GameObject* go = gameObject();
+  if (!target || !go || target->Width() <= 0 || target->Height() <= 0) return;
+  DrawList list;
+  UIRenderer::AppendTree(list, go, ViewMatrix(), ClipRect{0, 0, static_cast<float>(target->Width()),
+                                                           static_cast<float>(target->Height())}, 1.0f);
+  Rasterizer::Render(*target, list, backgroundColor);
+}
+
+void Camera::DumpFields(DumpWriter& w) const {
+  w.Field("hasTarget", static_cast<bool>(targetTexture));
+  w.Field("orthographicSize", orthographicSize);
+}
+
+}  // namespace tailor

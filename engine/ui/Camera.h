@@ -1,0 +1,30 @@
+#pragma once
+// Renders the subtree of its object into `targetTexture`. With orthographicSize > 0 the view is
+// centred on the object's local origin and shows 2 * orthographicSize local units vertically
+// (the width follows the target's aspect); otherwise the object's rectangle fills the target.
+// Enabled cameras render every frame before the screen; Render() draws on demand.
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/graphics/Color.h"
+
+namespace tailor {
+
+class RenderTarget;
+struct Affine2D;
+
+class Camera : public Component {
+  TAILOR_COMPONENT(Camera)
+ public:
+  std::shared_ptr<RenderTarget> targetTexture;
+  Color backgroundColor{0, 0, 0, 0};
+  float orthographicSize = 0;
+  int depth = 0;  // lower renders first
+
+  void Render();
+  // The map from world space to target pixels.
+  Affine2D ViewMatrix() const;
+  void DumpFields(DumpWriter& w) const override;
+};
+
+}  // namespace tailor

@@ -1,0 +1,101 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/DumpWriter.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/graphics/RenderTarget.h"
+#include "engine/platform/DeviceInfo.h"
+#include "engine/ui/Camera.h"
+
+namespace tailor {
+
+float Canvas::ScaleFor(int width, int height) const {
+  const float rw = referenceResolution.x, rh = referenceResolution.y;
+  if (!(rw > 0) || !(rh > 0) || width <= 0 || height <= 0) return 1.0f;
+  const float m = Mathf::Clamp01(std::isfinite(matchWidthOrHeight) ? matchWidthOrHeight : 0.5f);
+  const float lw = std::log2(static_cast<float>(width) / rw);
+  const float lh = std::log2(static_cast<float>(height) / rh);
+  const float s = std::exp2(lw + (lh - lw) * m);
+  return std::isfinite(s) && s > 0 ? s : 1.0f;
+}
+
+bool Canvas::isRootCanvas() const {
+  GameObject* go = gameObject();
+  if (!go) return false;
+  for (GameObject* p = go->parent(); p; p = p->parent())
+    if (p->GetComponent<Canvas>()) return false;
+  return true;
+}
+
+void Canvas::ApplyLayout(int width, int height) {
+  RectTransform* rt = rectTransform();
+  if (!rt || width <= 0 || height <= 0) return;
+  const float s = ScaleFor(width, height);
+  scaleFactor_ = s;
+  const Vector2 size{static_cast<float>(width) / s, static_cast<float>(height) / s};
+  const Vector2 half{static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f};
+  // Centred pivot; with no parent rectangle the anchored position is the pivot's place.
+  if (rt->pivot() != Vector2(0.5f, 0.5f)) rt->SetPivot({0.5f, 0.5f});
+  if (rt->sizeDelta() != size || rt->anchorMin() != rt->anchorMax()) {
+    rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rt->SetSizeDelta(size);
+  }
+  if (rt->anchoredPosition() != half) rt->SetAnchoredPosition(half);
+  if (rt->localPosition().x != 0 || rt->localPosition().y != 0) rt->SetLocalPosition({0, 0, rt->localPosition().z});
+  if (rt->localScale() != Vector3(s, s, 1)) rt->SetLocalScale({s, s, 1});
+}
+
+void Canvas::ApplyOwnLayout() {
+  if (!isRootCanvas()) return;
+  if (auto* cam = GetComponent<Camera>(); cam && cam->targetTexture) {
+    ApplyLayout(cam->targetTexture->Width(), cam->targetTexture->Height());
+    return;
+  }
+  ApplyLayout(DeviceInfo::screenWidth(), DeviceInfo::screenHeight());
+}
+
+void Canvas::Awake() { ApplyOwnLayout(); }
+void Canvas::LateUpdate() { ApplyOwnLayout(); }
+
+void Canvas::DumpFields(DumpWriter& w) const {
+  w.Field("referenceResolution", referenceResolution);
+  w.Field("scaleFactor", scaleFactor_);
+  w.Field("sortingOrder", sortingOrder);
+}
+
+namespace {
+void CollectRoots(GameObject* go, std::vector<Canvas*>& out) {
+  if (!go || !go->activeInHierarchy()) return;
+  if (auto* c = go->GetComponent<Canvas>(); c && c->enabled()) {
+    out.push_back(c);
+    return;
+  }
+  for (int i = 0; i < go->childCount(); ++i) CollectRoots(go->GetChild(i), out);
+}
+}  // namespace
+
+std::vector<Canvas*> Canvas::RootCanvases(Scene& scene) {
+  std::vector<Canvas*> out;
+  for (int i = 0; i < scene.rootCount(); ++i) CollectRoots(scene.GetRoot(i), out);
+  return out;
+}
+
+void Canvas::ApplyAllLayouts(Scene& scene) {
+  for (Canvas* c : RootCanvases(scene)) c->ApplyOwnLayout();
+}
+
+std::vector<Canvas*> Canvas::ScreenCanvases(Scene& scene) {
+  std::vector<Canvas*> all = RootCanvases(scene), out;
+  for (Canvas* c : all) {
+    auto* cam = c->GetComponent<Camera>();
+    if (cam && cam->enabled() && cam->targetTexture) continue;  // drawn off screen
+    out.push_back(c);
+  }
+  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return out;
+}
+
+}  // namespace tailor

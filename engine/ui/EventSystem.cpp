@@ -1,0 +1,292 @@
+#include "engine/ui/EventSystem.h"
+
+#include <cmath>
+
+#include "engine/core/DumpWriter.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask.h"
+
+namespace tailor {
+
+namespace {
+Ref<EventSystem> g_current;
+
+bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+// Local point of `screen` in `t`'s space; false when the transform cannot be inverted.
+bool ToLocal(const Transform* t, Vector2 screen, Vector2& local) {
+  const Vector3 p = t->InverseTransformPoint({screen.x, screen.y, 0});
+  local = {p.x, p.y};
+  return Finite(local);
+}
+
+bool InsideMask(const GameObject* go, Vector2 screen) {
+  for (auto* m : go->GetComponents<RectMask>()) {
+    if (!m->enabled()) continue;
+    RectTransform* rt = go->rectTransform();
+    if (!rt) continue;
+    Vector2 local;
+    if (!ToLocal(rt, screen, local)) return false;
+    const Rect r = rt->rect();
+    if (!r.Contains(local)) return false;
+  }
+  return true;
+}
+
+// Topmost hit in the subtree: later siblings and children draw over earlier ones.
+GameObject* RaycastTree(GameObject* go, Vector2 screen) {
+  if (!go->activeInHierarchy()) return nullptr;
+  for (auto* cg : go->GetComponents<CanvasGroup>())
+    if (cg->enabled() && !cg->blocksRaycasts) return nullptr;
+  if (!InsideMask(go, screen)) return nullptr;
+  for (int i = go->childCount(); i-- > 0;)
+    if (GameObject* hit = RaycastTree(go->GetChild(i), screen)) return hit;
+  for (auto* g : go->GetComponents<Graphic>()) {
+    if (!g->enabled() || !g->raycastTarget) continue;
+    Vector2 local;
+    if (ToLocal(g->transform(), screen, local) && g->HitsLocal(local)) return go;
+  }
+  return nullptr;
+}
+
+template <class I>
+I* AsHandler(Component* c, EventTriggerType type) {
+  auto* h = dynamic_cast<I*>(c);
+  if (!h || !c->isActiveAndEnabled() || !h->WantsPointerEvent(type)) return nullptr;
+  return h;
+}
+
+bool HasHandler(Component* c, EventTriggerType type) {
+  switch (type) {
+    case EventTriggerType::PointerDown: return AsHandler<IPointerDownHandler>(c, type);
+    case EventTriggerType::PointerUp: return AsHandler<IPointerUpHandler>(c, type);
+    case EventTriggerType::PointerClick: return AsHandler<IPointerClickHandler>(c, type);
+    case EventTriggerType::InitializePotentialDrag: return AsHandler<IInitializePotentialDragHandler>(c, type);
+    case EventTriggerType::BeginDrag: return AsHandler<IBeginDragHandler>(c, type);
+    case EventTriggerType::Drag: return AsHandler<IDragHandler>(c, type);
+    case EventTriggerType::EndDrag: return AsHandler<IEndDragHandler>(c, type);
+  }
+  return false;
+}
+
+void Send(Component* c, EventTriggerType type, PointerEventData& d) {
+  switch (type) {
+    case EventTriggerType::PointerDown: AsHandler<IPointerDownHandler>(c, type)->OnPointerDown(d); break;
+    case EventTriggerType::PointerUp: AsHandler<IPointerUpHandler>(c, type)->OnPointerUp(d); break;
+    case EventTriggerType::PointerClick: AsHandler<IPointerClickHandler>(c, type)->OnPointerClick(d); break;
+    case EventTriggerType::InitializePotentialDrag:
+      AsHandler<IInitializePotentialDragHandler>(c, type)->OnInitializePotentialDrag(d);
+      break;
+    case EventTriggerType::BeginDrag: AsHandler<IBeginDragHandler>(c, type)->OnBeginDrag(d); break;
+    case EventTriggerType::Drag: AsHandler<IDragHandler>(c, type)->OnDrag(d); break;
+    case EventTriggerType::EndDrag: AsHandler<IEndDragHandler>(c, type)->OnEndDrag(d); break;
+  }
+}
+}  // namespace
+
+EventSystem* EventSystem::current() { return g_current.Get(); }
+
+void EventSystem::Awake() {
+  if (!g_current) g_current = this;
+  Ref<EventSystem> self(this);
+  Engine::AddPreUpdateHook([self] {
+    EventSystem* es = self.Get();
+    if (es && es == g_current.Get()) es->Process();
+  });
+}
+
+void EventSystem::OnEnable() {
+  if (!g_current || !g_current->isActiveAndEnabled()) g_current = this;
+}
+
+void EventSystem::OnDisable() {
+  // A press in progress must not leave a control looking pressed.
+  for (auto& [id, d] : pointers_) {
+    if (GameObject* p = d.pointerPress.Get()) Execute(p, EventTriggerType::PointerUp, d);
+    if (d.dragging)
+      if (GameObject* g = d.pointerDrag.Get()) Execute(g, EventTriggerType::EndDrag, d);
+  }
+  pointers_.clear();
+}
+
+void EventSystem::OnDestroy() {
+  if (g_current.Get() == this) g_current = nullptr;
+}
+
+GameObject* EventSystem::RaycastTopmost(Scene& scene, Vector2 screen) {
+  if (!Finite(screen)) return nullptr;
+  std::vector<Canvas*> canvases = Canvas::ScreenCanvases(scene);
+  for (size_t i = canvases.size(); i-- > 0;)
+    if (GameObject* hit = RaycastTree(canvases[i]->gameObject(), screen)) return hit;
+  return nullptr;
+}
+
+GameObject* EventSystem::FindHandlerObject(GameObject* go, EventTriggerType type) {
+  for (GameObject* g = go; g; g = g->parent())
+    for (auto& c : g->components())
+      if (HasHandler(c.get(), type)) return g;
+  return nullptr;
+}
+
+bool EventSystem::Execute(GameObject* go, EventTriggerType type, PointerEventData& data) {
+  if (!go) return false;
+  // Snapshot: a handler may add or remove components.
+  std::vector<Ref<Component>> comps;
+  for (auto& c : go->components())
+    if (HasHandler(c.get(), type)) comps.emplace_back(c.get());
+  bool any = false;
+  for (auto& r : comps)
+    if (Component* c = r.Get(); c && HasHandler(c, type)) {
+      Send(c, type, data);
+      any = true;
+    }
+  return any;
+}
+
+void EventSystem::SetSelectedGameObject(GameObject* go) {
+  GameObject* old = selected_.Get();
+  if (old == go) return;
+  selected_ = go;
+  if (old)
+    for (auto* h : old->GetComponents<ISelectHandler>()) h->OnDeselect();
+  if (go && selected_.Get() == go)
+    for (auto* h : go->GetComponents<ISelectHandler>()) h->OnSelect();
+}
+
+void EventSystem::SelectFromPress(GameObject* hit) {
+  GameObject* target = nullptr;
+  for (GameObject* g = hit; g && !target; g = g->parent())
+    for (auto* h : g->GetComponents<ISelectHandler>())
+      if (auto* c = dynamic_cast<Component*>(h); c && c->isActiveAndEnabled()) {
+        target = g;
+        break;
+      }
+  SetSelectedGameObject(target);
+}
+
+void EventSystem::ProcessPointer(const PointerEvent& e) {
+  Scene* scene = gameObject() ? gameObject()->scene() : nullptr;
+  if (!scene) return;
+  const Vector2 pos = Finite(e.position) ? e.position : Vector2{};
+  if (!Finite(e.position) && e.phase != PointerPhase::Up) return;  // a broken position hits nothing
+  switch (e.phase) {
+    case PointerPhase::Down: {
+      if (pointers_.count(e.pointerId)) {
+        // A second down without an up: finish the first press quietly.
+        PointerEventData& old = pointers_[e.pointerId];
+        if (GameObject* p = old.pointerPress.Get()) Execute(p, EventTriggerType::PointerUp, old);
+        if (old.dragging)
+          if (GameObject* g = old.pointerDrag.Get()) Execute(g, EventTriggerType::EndDrag, old);
+        pointers_.erase(e.pointerId);
+      }
+      PointerEventData d;
+      d.pointerId = e.pointerId;
+      d.position = d.pressPosition = pos;
+      GameObject* hit = RaycastTopmost(*scene, pos);
+      d.pointerCurrentRaycast = d.pointerPressRaycast = hit;
+      d.eligibleForClick = true;
+      SelectFromPress(hit);
+      GameObject* pressed = FindHandlerObject(hit, EventTriggerType::PointerDown);
+      if (pressed) Execute(pressed, EventTriggerType::PointerDown, d);
+      if (!pressed) pressed = FindHandlerObject(hit, EventTriggerType::PointerClick);
+      d.pointerPress = pressed;
+      GameObject* drag = FindHandlerObject(hit, EventTriggerType::Drag);
+      d.pointerDrag = drag;
+      if (drag) Execute(drag, EventTriggerType::InitializePotentialDrag, d);
+      pointers_[e.pointerId] = d;
+      break;
+    }
+    case PointerPhase::Move: {
+      auto it = pointers_.find(e.pointerId);
+      if (it == pointers_.end()) return;  // hovering: nothing listens to it
+      PointerEventData& d = it->second;
+      d.delta = pos - d.position;
+      d.position = pos;
+      d.pointerCurrentRaycast = RaycastTopmost(*scene, pos);
+      GameObject* drag = d.pointerDrag.Get();
+      if (!drag) return;
+      if (!d.dragging) {
+        const float moved = (pos - d.pressPosition).Magnitude();
+        if (!d.useDragThreshold || moved >= pixelDragThreshold) {
+          Execute(drag, EventTriggerType::BeginDrag, d);
+          d.dragging = true;
+        }
+      }
+      if (d.dragging) {
+        GameObject* press = d.pointerPress.Get();
+        if (press && press != drag) {
+          Execute(press, EventTriggerType::PointerUp, d);
+          d.eligibleForClick = false;
+          d.pointerPress = nullptr;
+        }
+        if ((drag = d.pointerDrag.Get())) Execute(drag, EventTriggerType::Drag, d);
+      }
+      break;
+    }
+    case PointerPhase::Up: {
+      auto it = pointers_.find(e.pointerId);
+      if (it == pointers_.end()) return;
+      PointerEventData d = it->second;
+      pointers_.erase(it);
+      if (Finite(e.position)) {
+        d.delta = pos - d.position;
+        d.position = pos;
+      }
+      GameObject* hit = RaycastTopmost(*scene, d.position);
+      d.pointerCurrentRaycast = hit;
+      GameObject* press = d.pointerPress.Get();
+      if (press) Execute(press, EventTriggerType::PointerUp, d);
+      GameObject* clickTarget = FindHandlerObject(hit, EventTriggerType::PointerClick);
+      if (press && d.pointerPress.Get() == press && press == clickTarget && d.eligibleForClick) {
+        d.clickCount = 1;
+        Execute(press, EventTriggerType::PointerClick, d);
+      }
+      if (d.dragging)
+        if (GameObject* g = d.pointerDrag.Get()) Execute(g, EventTriggerType::EndDrag, d);
+      break;
+    }
+  }
+}
+
+void EventSystem::Process() {
+  std::vector<PointerEvent> events = Input::TakePointerEvents();
+  std::string text = Input::TakeText();
+  std::vector<int> keys = Input::TakeKeys();
+  if (!isActiveAndEnabled()) return;  // input while the UI is switched off is dropped
+  Scene* scene = gameObject() ? gameObject()->scene() : nullptr;
+  if (!scene) return;
+  Canvas::ApplyAllLayouts(*scene);
+  Ref<EventSystem> self(this);
+  for (const PointerEvent& e : events) {
+    if (!self) return;
+    ProcessPointer(e);
+  }
+  GameObject* sel = selected_.Get();
+  if (sel && !sel->activeInHierarchy()) {
+    SetSelectedGameObject(nullptr);
+    sel = nullptr;
+  }
+  if (sel && (!text.empty() || !keys.empty())) {
+    Ref<GameObject> selRef(sel);
+    for (auto* h : sel->GetComponents<ISelectHandler>()) {
+      if (!text.empty()) h->OnTextInput(text);
+      for (int k : keys) {
+        if (!selRef) return;
+        h->OnKey(k);
+      }
+    }
+  }
+}
+
+void EventSystem::DumpFields(DumpWriter& w) const {
+  if (GameObject* s = selected_.Get()) w.Field("selected", s->Path());
+  w.Field("pointersDown", static_cast<int>(pointers_.size()));
+}
+
+}  // namespace tailor
