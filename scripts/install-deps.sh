@@ -13,7 +13,7 @@ PACKAGES=(
   # video
   libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openssl
 )
 
 missing=()

@@ -1,0 +1,34 @@
+#pragma once
+// Built-in resources: files shipped with the app in one folder, addressed by path without
+// extension ("Loader", "Stickers/Belts/temp_0"). Text assets are .json, .txt or .bytes files;
+// sprites are .png, .jpg or .jpeg files, named by their file name without extension.
+//
+// The folder is, unless set: "Resources" or "Assets/Resources" next to the binary, else
+// Assets/Resources in the source tree (development builds).
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/Sprite.h"
+#include "engine/graphics/Texture.h"
+
+namespace tailor {
+
+class Resources {
+ public:
+  static void SetRoot(const std::string& dir);  // empty: back to the default
+  static std::string Root();
+
+  // Each returns nothing (no log) when the path names no such resource; a path that climbs
+  // out of the folder ("..", absolute) names none.
+  static std::optional<std::string> LoadText(const std::string& path);
+  static TexturePtr LoadTexture(const std::string& path);
+  static SpritePtr LoadSprite(const std::string& path);
+  // Every sprite directly inside `folder`, in natural name order (tex2 before tex10).
+  static std::vector<SpritePtr> LoadAllSprites(const std::string& folder);
+
+  // Natural order of names: digit runs compare as numbers.
+  static bool NaturalLess(const std::string& a, const std::string& b);
+};
+
+}  // namespace tailor

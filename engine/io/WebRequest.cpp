@@ -1,0 +1,337 @@
+#include "engine/io/WebRequest.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <mutex>
+#include <span>
+#include <utility>
+
+#include "engine/core/Engine.h"
+#include "engine/io/ImageCodec.h"
+
+namespace tailor {
+
+struct WebRequest::Impl {
+  std::string url;
+  ReplyKind kind = ReplyKind::Text;
+  CURL* easy = nullptr;
+  bool sent = false;
+  bool done = false;
+  WebResult result = WebResult::InProgress;
+  std::string error;
+  long code = 0;
+  std::vector<uint8_t> body;
+  mutable std::string text;
+  mutable bool textBuilt = false;
+  TexturePtr texture;
+  size_t maxBytes = 0;
+  bool tooLarge = false;
+  curl_off_t announced = 0;  // Content-Length of the transfer in progress, 0 when unknown
+  std::string statusLine;
+  char errbuf[CURL_ERROR_SIZE] = {};
+
+  void Finish(CURLcode rc);
+  void Fail(WebResult r, std::string message) {
+    result = r;
+    error = std::move(message);
+    done = true;
+  }
+};
+
+namespace {
+
+struct MultiState {
+  CURLM* multi = nullptr;
+  std::vector<WebRequest::Impl*> active;
+  WebRequestOptions options;
+  std::weak_ptr<int> hookToken;
+};
+
+MultiState& M() {
+  static MultiState s;
+  return s;
+}
+
+CURLM* Multi() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    M().multi = curl_multi_init();
+  });
+  return M().multi;
+}
+
+size_t MaxBytesFor(ReplyKind kind, const WebRequestOptions& o) {
+  switch (kind) {
+    case ReplyKind::Text: return o.maxTextBytes;
+    case ReplyKind::Texture: return o.maxTextureBytes;
+    case ReplyKind::Bundle: return o.maxBundleBytes;
+  }
+  return o.maxTextBytes;
+}
+
+bool StartsWithNoCase(const std::string& s, const char* prefix) {
+  size_t n = std::strlen(prefix);
+  if (s.size() < n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+  return true;
+}
+
+const char* ReasonPhrase(long code) {
+  switch (code) {
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 408: return "Request Timeout";
+    case 410: return "Gone";
+    case 429: return "Too Many Requests";
+    case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    default: return "";
+  }
+}
+
+// "HTTP/1.1 404 Not Found": the reply's own status line; HTTP/2 has no reason phrase, so the
+// usual one is added to keep the text the same over either protocol.
+std::string StatusText(const std::string& line, long code) {
+  std::string s = line;
+  if (s.empty()) s = "HTTP/1.1 " + std::to_string(code);
+  size_t sp1 = s.find(' ');
+  bool hasReason = sp1 != std::string::npos && s.find(' ', sp1 + 1) != std::string::npos;
+  if (!hasReason && *ReasonPhrase(code)) s += std::string(" ") + ReasonPhrase(code);
+  return s;
+}
+
+std::string ConnectionText(CURLcode rc, const char* detail) {
+  const char* what;
+  switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST: what = "Cannot resolve destination host"; break;
+    case CURLE_COULDNT_CONNECT: what = "Cannot connect to destination host"; break;
+    case CURLE_OPERATION_TIMEDOUT: what = "Request timeout"; break;
+    case CURLE_UNSUPPORTED_PROTOCOL: what = "Unsupported Protocol"; break;
+    case CURLE_TOO_MANY_REDIRECTS: what = "Redirect limit exceeded"; break;
+    case CURLE_PARTIAL_FILE: what = "Reply cut short"; break;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE: what = "Unable to complete SSL connection"; break;
+    default: what = "Connection error"; break;
+  }
+  std::string s = what;
+  std::string d = detail && *detail ? detail : curl_easy_strerror(rc);
+  while (!d.empty() && (d.back() == '\n' || d.back() == '\r')) d.pop_back();
+  if (!d.empty()) s += " (" + d + ")";
+  return s;
+}
+
+size_t OnWrite(char* ptr, size_t size, size_t nmemb, void* user) {
+  auto* r = static_cast<WebRequest::Impl*>(user);
+  size_t n = size * nmemb;
+  // Counted here because libcurl's own limit only applies to announced sizes.
+  if (n > r->maxBytes - std::min(r->maxBytes, r->body.size())) {
+    r->tooLarge = true;
+    return 0;  // any short count makes libcurl abort the transfer
+  }
+  r->body.insert(r->body.end(), reinterpret_cast<uint8_t*>(ptr), reinterpret_cast<uint8_t*>(ptr) + n);
+  return n;
+}
+
+size_t OnHeader(char* buf, size_t size, size_t nitems, void* user) {
+  auto* r = static_cast<WebRequest::Impl*>(user);
+  size_t n = size * nitems;
+  if (n >= 5 && std::memcmp(buf, "HTTP/", 5) == 0) {
+    std::string line(buf, n);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' '))
+      line.pop_back();
+    r->statusLine = line.substr(0, 200);
+  }
+  return n;
+}
+
+int OnProgress(void* user, curl_off_t dltotal, curl_off_t, curl_off_t, curl_off_t) {
+  auto* r = static_cast<WebRequest::Impl*>(user);
+  r->announced = dltotal;
+  return 0;
+}
+
+}  // namespace
+
+void WebRequest::Impl::Finish(CURLcode rc) {
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+  if (tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+    body.clear();
+    body.shrink_to_fit();
+    // Not a passing network fault: asking again would fetch the same oversized reply.
+    Fail(WebResult::DataProcessingError,
+         "Reply larger than the limit of " + std::to_string(maxBytes) + " bytes");
+  } else if (rc != CURLE_OK) {
+    Fail(WebResult::ConnectionError, ConnectionText(rc, errbuf));
+  } else if (code < 200 || code > 299) {
+    Fail(WebResult::ProtocolError, StatusText(statusLine, code));
+  } else if (kind == ReplyKind::Texture) {
+    DecodeResult decoded = ImageCodec::Decode(std::span<const uint8_t>(body.data(), body.size()));
+    if (decoded) {
+      texture = decoded.texture;
+      result = WebResult::Success;
+      done = true;
+    } else {
+      Fail(WebResult::DataProcessingError, "Failed to decode the image: " + decoded.error);
+    }
+  } else {
+    result = WebResult::Success;
+    done = true;
+  }
+  curl_multi_remove_handle(Multi(), easy);
+  curl_easy_cleanup(easy);
+  easy = nullptr;
+  auto& a = M().active;
+  a.erase(std::remove(a.begin(), a.end(), this), a.end());
+}
+
+WebRequest::WebRequest(const std::string& url, ReplyKind kind) : impl_(std::make_unique<Impl>()) {
+  impl_->url = url;
+  impl_->kind = kind;
+}
+
+WebRequest::~WebRequest() {
+  if (impl_->easy) {
+    curl_multi_remove_handle(Multi(), impl_->easy);
+    curl_easy_cleanup(impl_->easy);
+    auto& a = M().active;
+    a.erase(std::remove(a.begin(), a.end(), impl_.get()), a.end());
+  }
+}
+
+std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url) {
+  return std::shared_ptr<WebRequest>(new WebRequest(url, ReplyKind::Text));
+}
+std::shared_ptr<WebRequest> WebRequest::GetTexture(const std::string& url) {
+  return std::shared_ptr<WebRequest>(new WebRequest(url, ReplyKind::Texture));
+}
+std::shared_ptr<WebRequest> WebRequest::GetBundle(const std::string& url) {
+  return std::shared_ptr<WebRequest>(new WebRequest(url, ReplyKind::Bundle));
+}
+
+void WebRequest::SendWebRequest() {
+  Impl& r = *impl_;
+  if (r.sent) return;
+  r.sent = true;
+  // Checked here as well as by libcurl so that no other scheme ever reaches it.
+  if (!StartsWithNoCase(r.url, "http://") && !StartsWithNoCase(r.url, "https://")) {
+    r.Fail(WebResult::ConnectionError, "Unsupported Protocol (only http and https addresses)");
+    return;
+  }
+  CURLM* multi = Multi();
+  const WebRequestOptions& o = M().options;
+  r.maxBytes = MaxBytesFor(r.kind, o);
+  r.easy = curl_easy_init();
+  if (!multi || !r.easy) {
+    if (r.easy) curl_easy_cleanup(r.easy);
+    r.easy = nullptr;
+    r.Fail(WebResult::ConnectionError, "Connection error (cannot start a transfer)");
+    return;
+  }
+  CURL* e = r.easy;
+  curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
+  curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(e, CURLOPT_MAXREDIRS, o.maxRedirects);
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, o.connectTimeoutSeconds);
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, o.stallTimeoutSeconds);
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!o.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, o.caFile.c_str());
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBytes));
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnWrite);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &r);
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, &r);
+  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  curl_easy_setopt(e, CURLOPT_XFERINFODATA, &r);
+  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r.errbuf);
+  curl_easy_setopt(e, CURLOPT_PRIVATE, &r);
+  if (curl_multi_add_handle(multi, e) != CURLM_OK) {
+    curl_easy_cleanup(e);
+    r.easy = nullptr;
+    r.Fail(WebResult::ConnectionError, "Connection error (cannot start a transfer)");
+    return;
+  }
+  M().active.push_back(&r);
+}
+
+bool WebRequest::isDone() const { return impl_->done; }
+WebResult WebRequest::result() const { return impl_->result; }
+const std::string& WebRequest::error() const { return impl_->error; }
+long WebRequest::responseCode() const { return impl_->code; }
+const std::string& WebRequest::url() const { return impl_->url; }
+ReplyKind WebRequest::kind() const { return impl_->kind; }
+const std::vector<uint8_t>& WebRequest::data() const { return impl_->body; }
+TexturePtr WebRequest::texture() const { return impl_->texture; }
+
+float WebRequest::downloadProgress() const {
+  const Impl& r = *impl_;
+  if (r.result == WebResult::Success) return 1.0f;
+  if (r.announced <= 0) return 0.0f;
+  double p = static_cast<double>(r.body.size()) / static_cast<double>(r.announced);
+  return static_cast<float>(std::clamp(p, 0.0, 1.0));
+}
+
+const std::string& WebRequest::text() const {
+  const Impl& r = *impl_;
+  if (!r.textBuilt && r.done) {
+    r.text.assign(r.body.begin(), r.body.end());
+    r.textBuilt = true;
+  }
+  return r.text;
+}
+
+std::vector<uint8_t> WebRequest::TakeData() {
+  impl_->textBuilt = false;
+  impl_->text.clear();
+  return std::exchange(impl_->body, {});
+}
+
+void WebRequest::SetCaFile(const std::string& path) { M().options.caFile = path; }
+void WebRequest::SetOptions(const WebRequestOptions& options) { M().options = options; }
+WebRequestOptions WebRequest::Options() { return M().options; }
+size_t WebRequest::ActiveCount() { return M().active.size(); }
+
+void WebRequest::PollAll() {
+  if (M().active.empty()) return;
+  CURLM* multi = Multi();
+  int running = 0;
+  curl_multi_perform(multi, &running);
+  int left = 0;
+  while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+    if (msg->msg != CURLMSG_DONE) continue;
+    // The message dies with its handle, so take what Finish needs first.
+    CURL* easy = msg->easy_handle;
+    CURLcode rc = msg->data.result;
+    char* priv = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_PRIVATE, &priv);
+    if (auto* r = reinterpret_cast<Impl*>(priv)) r->Finish(rc);
+  }
+}
+
+void WebRequest::InstallFrameHook() {
+  // The token lives inside the hook: once the engine clears its hooks, it expires.
+  if (!M().hookToken.expired()) return;
+  auto token = std::make_shared<int>(0);
+  M().hookToken = token;
+  Engine::AddPreUpdateHook([token] { PollAll(); });
+}
+
+}  // namespace tailor

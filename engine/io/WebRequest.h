@@ -1,0 +1,88 @@
+#pragma once
+// Single HTTP(S) GET requests run by one shared libcurl multi handle. Nothing blocks and no
+// thread is started: PollAll(), called once per frame, moves every transfer on, and a step
+// routine waits for one with `co_await Await(*request)`.
+//
+//   auto req = WebRequest::Get(url);
+//   req->SendWebRequest();
+//   co_await Await(*req);
+//   if (req->result() != WebResult::Success) Log::Error(req->error());
+//
+// Only http and https are spoken (redirects included, at most a few); TLS peers are verified;
+// a reply larger than its kind's limit fails instead of growing without bound.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/Texture.h"
+
+namespace tailor {
+
+enum class WebResult { InProgress, Success, ConnectionError, ProtocolError, DataProcessingError };
+
+// What the reply is for; each kind has its own size limit and decoding.
+enum class ReplyKind { Text, Texture, Bundle };
+
+struct WebRequestOptions {
+  long connectTimeoutSeconds = 15;
+  // A transfer slower than 1 byte/s for this long is abandoned (a stalled peer).
+  long stallTimeoutSeconds = 20;
+  long maxRedirects = 5;
+  size_t maxTextBytes = 4u << 20;       // JSON and plain text
+  size_t maxTextureBytes = 32u << 20;   // encoded images
+  size_t maxBundleBytes = 512u << 20;   // content bundles
+  std::string caFile;                   // empty: the system's trust store
+};
+
+class WebRequest {
+ public:
+  static std::shared_ptr<WebRequest> Get(const std::string& url);         // text / bytes
+  static std::shared_ptr<WebRequest> GetTexture(const std::string& url);  // decoded image
+  static std::shared_ptr<WebRequest> GetBundle(const std::string& url);   // large binary
+  ~WebRequest();
+  WebRequest(const WebRequest&) = delete;
+  WebRequest& operator=(const WebRequest&) = delete;
+
+  // Starts the transfer; a second call does nothing. A request dropped before it is done is
+  // cancelled.
+  void SendWebRequest();
+  bool Ready() const { return isDone(); }
+
+  bool isDone() const;
+  WebResult result() const;
+  const std::string& error() const;
+  float downloadProgress() const;  // 0..1; 1 once succeeded
+  long responseCode() const;
+  const std::string& url() const;
+  ReplyKind kind() const;
+
+  const std::string& text() const;
+  const std::vector<uint8_t>& data() const;
+  TexturePtr texture() const;  // Texture requests only; null unless succeeded
+  // Hands the body over without a copy (the request keeps an empty one).
+  std::vector<uint8_t> TakeData();
+
+  // Settings for the requests sent after the call.
+  static void SetCaFile(const std::string& path);
+  static void SetOptions(const WebRequestOptions& options);
+  static WebRequestOptions Options();
+
+  // Moves every transfer on; once per frame.
+  static void PollAll();
+  // Registers PollAll as an engine pre-update hook; repeated calls register it once (again
+  // after the engine's hooks were cleared).
+  static void InstallFrameHook();
+  static size_t ActiveCount();
+
+  struct Impl;
+
+ private:
+  WebRequest(const std::string& url, ReplyKind kind);
+  std::unique_ptr<Impl> impl_;
+};
+
+using WebRequestPtr = std::shared_ptr<WebRequest>;
+
+}  // namespace tailor

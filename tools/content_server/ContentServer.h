@@ -1,0 +1,62 @@
+#pragma once
+// The content service: static files under a root folder plus the small JSON API the app reads.
+// Runs on its own thread (one pool of connection threads inside), so the app can host it
+// in-process and tests can start it on a free port:
+//
+//   ContentServer server;
+//   int port = server.Start(root);   // 0 = any free port on 127.0.0.1; returns 0 on failure
+//   ...
+//   server.Stop();
+//
+// Tree layout read by the API (every file optional; a missing one answers 404):
+//   api/current_asset_bundle.json   the content bundle version and address
+//   api/search_index.json           {"results": [records with "tags"]}, paged by /api/search/
+//   api/tutorial_android.json       the tutorial document
+// In the JSON replies the text "{base}" stands for this server's own address
+// ("http://127.0.0.1:PORT"), so a tree works on any port.
+#include <memory>
+#include <string>
+
+namespace tailor {
+
+struct ContentServerOptions {
+  std::string root;
+  int port = 0;                          // 0: a free port
+  std::string bindAddress = "127.0.0.1";
+  std::string tlsCert, tlsKey;           // both set: HTTPS
+  std::string date;                      // "dd.MM.yyyy" answered as today's date; empty: the clock
+};
+
+class ContentServer {
+ public:
+  static constexpr int kSearchPageSize = 20;
+
+  ContentServer();
+  ~ContentServer();  // stops
+  ContentServer(const ContentServer&) = delete;
+  ContentServer& operator=(const ContentServer&) = delete;
+
+  // The port it listens on, or 0 when it cannot start (the reason is logged).
+  int Start(const std::string& root, int port = 0);
+  int Start(const ContentServerOptions& options);
+  void Stop();
+
+  bool Running() const;
+  int Port() const;
+  std::string BaseUrl() const;  // scheme://bind:port
+
+  // Whether `text` is a real calendar date written as dd.MM.yyyy.
+  static bool ValidDate(const std::string& text);
+  // Case-insensitive match where '*' stands for any run of characters.
+  static bool WildcardMatch(const std::string& pattern, const std::string& text);
+
+  // The command-line program: tailor-content-server --root DIR --port N [...]
+  static int Main(int argc, char** argv);
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tailor
