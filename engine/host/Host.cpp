@@ -21,6 +21,7 @@
 #include "engine/graphics/RenderTarget.h"
 #include "engine/host/Presenter.h"
 #include "engine/host/SceneDump.h"
+#include "engine/io/WebRequest.h"
 #include "engine/host/ScriptDriver.h"
 #include "engine/platform/DeviceInfo.h"
 
@@ -303,6 +304,8 @@ int Host::Run(int argc, char** argv, const HostApp& app) {
     if (!o.headless) SDL_Quit();
     return 2;
   }
+  // Web requests advance once per frame, before the updates that await them.
+  WebRequest::InstallFrameHook();
   if (!SceneManager::LoadScene(app.firstScene)) {
     std::fprintf(stderr, "tailor: no scene '%s'\n", app.firstScene.c_str());
     return 2;
