@@ -179,8 +179,16 @@ TexturePtr Extensions::CreateTexture(const std::vector<TexturePtr>& _originTex, 
   const bool hasMask = _maskTexture != nullptr;
 
   // 1. The background, whole.
-  auto result = Texture::Create(_mocap->Width(), _mocap->Height());
-  std::memcpy(result->Data(), _mocap->Data(), result->ByteSize());
+  // Copy-constructing the pixels is one pass; creating a texture and copying into it is two.
+  TexturePtr result;
+  if (_mocap->Format() == TextureFormat::RGBA32) {
+    result = _mocap->Clone();
+    result->name.clear();
+    result->filterMode = FilterMode::Bilinear;
+  } else {
+    result = Texture::Create(_mocap->Width(), _mocap->Height());
+    std::memcpy(static_cast<void*>(result->Data()), _mocap->Data(), result->ByteSize());
+  }
   Log::Info(std::to_string(_originTex[0]->Width()));
   Composer c{*result, _originTex, _maskTexture.get(), isAlphaMode};
 
