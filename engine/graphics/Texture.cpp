@@ -20,6 +20,14 @@ Texture::Texture(int width, int height, TextureFormat format)
   FillAll(format == TextureFormat::RGB24 ? Color32{0, 0, 0, 255} : Color32{0, 0, 0, 0});
 }
 
+Texture::Texture(int width, int height, UninitializedTag)
+    : width_(std::max(0, width)), height_(std::max(0, height)), pixels_(static_cast<size_t>(width_) * height_),
+      id_(g_nextTextureId++) {}
+
+TexturePtr Texture::CreateUninitialized(int width, int height) {
+  return TexturePtr(new Texture(width, height, UninitializedTag{}));
+}
+
 void Texture::FillAll(Color32 c) {
   if (pixels_.empty()) return;
   if (c == Color32{}) {

@@ -71,6 +71,10 @@ class Texture {
     return std::make_shared<Texture>(width, height, format);
   }
 
+  // For producers that write every pixel before the texture is read: the pixels start
+  // unspecified (saves clearing a large image that is overwritten at once). RGBA only.
+  static TexturePtr CreateUninitialized(int width, int height);
+
   int Width() const { return width_; }
   int Height() const { return height_; }
   TextureFormat Format() const { return format_; }
@@ -111,6 +115,8 @@ class Texture {
   std::string name;
 
  private:
+  struct UninitializedTag {};
+  Texture(int width, int height, UninitializedTag);
   bool BlockInside(int x, int y, int w, int h) const;
   int width_ = 0, height_ = 0;
   TextureFormat format_ = TextureFormat::RGBA32;
