@@ -9,6 +9,7 @@
 #include <pixman.h>
 #include <png.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -45,15 +46,35 @@ void Interleaved(benchmark::State& state, Ours&& ours, Reference&& reference) {
   state.counters["ratio"] = tOurs / tRef;
 }
 
-// Face images with smooth shading and some detail, like rendered clothing.
+// Smooth value noise in 0..1, the look of a fabric texture.
+float ValueNoise(float x, float y, uint32_t seed) {
+  auto hash = [seed](int i, int j) {
+    uint32_t h = static_cast<uint32_t>(i) * 374761393u + static_cast<uint32_t>(j) * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>(h & 0xFFFF) / 65535.0f;
+  };
+  const int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
+  float fx = x - static_cast<float>(xi), fy = y - static_cast<float>(yi);
+  fx = fx * fx * (3 - 2 * fx);
+  fy = fy * fy * (3 - 2 * fy);
+  const float a = hash(xi, yi), b = hash(xi + 1, yi), c = hash(xi, yi + 1), d = hash(xi + 1, yi + 1);
+  return a + (b - a) * fx + (c - a) * fy + (a - b - c + d) * fx * fy;
+}
+
+// A rendered face: a fabric texture under the soft shading of the body, or (every third slot)
+// a plain paint colour under the same shading.
 TexturePtr Face(int w, int h, int seed) {
   auto t = Texture::Create(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      const bool stripe = ((x + seed * 7) / 9 + y / 13) % 4 == 0;
-      const auto shade = static_cast<uint8_t>(120 + 60 * std::sin((x + seed) * 0.05) * std::cos(y * 0.04));
-      t->SetPixel32(x, y, stripe ? Color32{40, 40, static_cast<uint8_t>(90 + seed), 255}
-                                 : Color32{shade, static_cast<uint8_t>(shade / 2 + seed), 30, 255});
+      const float shade = 0.75f + 0.25f * std::sin(static_cast<float>(x) * 0.05f + static_cast<float>(seed));
+      const float n = seed % 3 == 2 ? 0.5f
+                                    : 0.6f * ValueNoise(static_cast<float>(x) / 6, static_cast<float>(y) / 6, seed) +
+                                          0.3f * ValueNoise(static_cast<float>(x) / 2, static_cast<float>(y) / 2, seed + 1);
+      auto channel = [&](float base, float range) {
+        return static_cast<uint8_t>(std::clamp((base + range * n) * shade, 0.0f, 255.0f));
+      };
+      t->SetPixel32(x, y, {channel(60, 120), channel(40, 80), channel(90, 100), 255});
     }
   return t;
 }
@@ -75,14 +96,15 @@ TexturePtr Background() {
   return t;
 }
 
-// Mostly covered, uncovered (green) bands at the face edges, a half-covered (blue) band.
+// A shirt design's mask: covered, with uncovered (green) cuffs at the limb ends and a
+// half-covered (blue) seam band.
 TexturePtr Mask() {
   auto t = Texture::Create(585, 559);
   for (int y = 0; y < 559; ++y)
     for (int x = 0; x < 585; ++x) {
       Color32 c{255, 255, 255, 255};
-      if (x % 64 < 6) c = {0, 255, 0, 255};
-      else if (y % 128 < 10) c = {0, 0, 255, 255};
+      if (y >= 76 && y < 100) c = {0, 255, 0, 255};
+      else if (y >= 100 && y < 106) c = {0, 0, 255, 255};
       t->SetPixel32(x, y, c);
     }
   return t;

@@ -83,6 +83,13 @@ void TopRow(Word* __restrict dst, const Word* __restrict src, const Word* __rest
   }
 }
 
+// One row of a one-colour face (the bottom faces, the T-shirt's grey limbs).
+template <int W>
+[[gnu::noinline, gnu::target_clones("avx2", "default")]]
+void FillRow(Word* __restrict dst, Word colour) {
+  for (int i = 0; i < W; ++i) dst[i] = colour;
+}
+
 // The composition is a list of face operations in the documented order. They run row by row:
 // each result row is copied from the background and then every operation touching that row is
 // applied while the row is in the first-level cache, so the template's bytes are streamed once.
@@ -180,7 +187,12 @@ class Composer {
   void Apply(const FaceOp& op, Texture& result, int y) const {
     Word* dst = reinterpret_cast<Word*>(result.Row(y) + op.x);
     if (op.kind == FaceOp::Fill) {
-      std::fill_n(dst, op.w, op.colour);
+      if (op.w == 128)
+        FillRow<128>(dst, op.colour);
+      else if (op.w == 64)
+        FillRow<64>(dst, op.colour);
+      else
+        std::fill_n(dst, op.w, op.colour);
       return;
     }
     const Word* src = reinterpret_cast<const Word*>(op.slot->Row(op.sy + y - op.y) + op.sx);
