@@ -127,6 +127,18 @@ void BM_FullRedrawUi(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRedrawUi)->Unit(benchmark::kMillisecond);
 
+// The same with every cache dropped first: texture conversions and resampling included.
+void BM_FullRedrawUiColdCaches(benchmark::State& state) {
+  RenderTarget rt(kW, kH);
+  const DrawList list = UiList();
+  Measured(state, [&] {
+    Rasterizer::ClearCaches();
+    Rasterizer::Invalidate(rt);
+    Rasterizer::Render(rt, list, Color::Black());
+  });
+}
+BENCHMARK(BM_FullRedrawUiColdCaches)->Unit(benchmark::kMillisecond);
+
 void BM_UnchangedFrame(benchmark::State& state) {
   RenderTarget rt(kW, kH);
   const DrawList list = UiList();

@@ -56,7 +56,8 @@ void DrawList::AddSprite(const Sprite& sprite, Rect local, const Affine2D& xform
 void DrawList::AddSliced(const Sprite& sprite, Rect local, const Affine2D& xform, Color tint, float ppuMultiplier,
                          const ClipRect& clip, std::shared_ptr<Material> material, float referencePpu) {
   if (!sprite.HasBorder()) {
-    AddSprite(sprite, local, xform, tint, clip, FilterMode::Bilinear, std::move(material));
+    AddSprite(sprite, local, xform, tint, clip, sprite.texture ? sprite.texture->filterMode : FilterMode::Bilinear,
+              std::move(material));
     return;
   }
   float ppu = sprite.pixelsPerUnit * ppuMultiplier / (referencePpu > 0 ? referencePpu : 100);
@@ -90,6 +91,7 @@ void DrawList::AddSliced(const Sprite& sprite, Rect local, const Affine2D& xform
       q.transform = xform;
       q.tint = tint;
       q.clip = clip;
+      q.filter = sprite.texture ? sprite.texture->filterMode : FilterMode::Bilinear;
       q.material = material;
       commands_.push_back(std::move(q));
     }
@@ -150,6 +152,7 @@ void DrawList::AddFilled(const Sprite& sprite, Rect local, const Affine2D& xform
   q.transform = xform;
   q.tint = tint;
   q.clip = clip;
+  q.filter = sprite.texture ? sprite.texture->filterMode : FilterMode::Bilinear;
   q.material = std::move(material);
   if (amount >= 1.0f) {
     commands_.push_back(std::move(q));

@@ -75,6 +75,7 @@ class DrawList {
   void AddSprite(const Sprite& sprite, Rect local, const Affine2D& xform, Color tint,
                  const ClipRect& clip = {}, FilterMode filter = FilterMode::Bilinear,
                  std::shared_ptr<Material> material = nullptr);
+  // Sliced and filled sprites sample with the texture's filterMode.
   // 9-slice: corners keep their size (border / (ppu * ppuMultiplier / referencePpu) local units),
   // edges stretch along one axis, the centre along both. Borders larger than `local` shrink
   // proportionally.

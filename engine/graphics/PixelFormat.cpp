@@ -1,55 +1,56 @@
+// The row loops are the conversions run on every texture change; they are written on whole
+// 32-bit words (two channels per multiply) so that they vectorise, and this file asks for the
+// vectoriser's normal cost model, which -O2 does not use.
+#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
+
 #include "engine/graphics/PixelFormat.h"
 
-#include <bit>
 #include <cstring>
 
-static_assert(std::endian::native == std::endian::little, "RGBA bytes are read as one little-endian word");
-
 namespace tailor {
+namespace {
+
+// Two 8-bit channels in the low bytes of each 16-bit half, times a (0..255), rounded as Mul255.
+inline uint32_t Mul2(uint32_t pair, uint32_t a) {
+  uint32_t t = pair * a + 0x00800080u;
+  return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+}  // namespace
 
 void PremultiplyRow(const Color32* src, uint32_t* dst, int n) {
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(src);
   for (int i = 0; i < n; ++i) {
-    const uint32_t a = src[i].a;
-    dst[i] = (a << 24) | (Mul255(src[i].r, a) << 16) | (Mul255(src[i].g, a) << 8) | Mul255(src[i].b, a);
+    uint32_t w;  // bytes r, g, b, a -> 0xAABBGGRR
+    std::memcpy(&w, bytes + 4 * i, 4);
+    const uint32_t a = w >> 24;
+    const uint32_t rb = Mul2(w & 0x00FF00FFu, a);         // r in bits 0..7, b in 16..23
+    const uint32_t g = Mul2((w >> 8) & 0x000000FFu, a);   // g in bits 0..7
+    dst[i] = (a << 24) | ((rb & 0xFFu) << 16) | (g << 8) | (rb >> 16);
   }
 }
 
-// Tint channels are 0..255 and multiply the colour before premultiplying.
-void PremultiplyTintRow(const Color32* src, uint32_t* dst, int n, uint32_t tr, uint32_t tg, uint32_t tb) {
+void TintPremultipliedRow(const uint32_t* src, uint32_t* dst, int n, uint32_t tr, uint32_t tg, uint32_t tb) {
   for (int i = 0; i < n; ++i) {
-    const uint32_t a = src[i].a;
-    const uint32_t r = Mul255(Mul255(src[i].r, tr), a);
-    const uint32_t g = Mul255(Mul255(src[i].g, tg), a);
-    const uint32_t b = Mul255(Mul255(src[i].b, tb), a);
-    dst[i] = (a << 24) | (r << 16) | (g << 8) | b;
+    const uint32_t w = src[i];
+    dst[i] = (w & 0xFF000000u) | (Mul255((w >> 16) & 255, tr) << 16) | (Mul255((w >> 8) & 255, tg) << 8) |
+             Mul255(w & 255, tb);
   }
 }
 
 void AlphaRow(const Color32* src, uint8_t* dst, int n) {
-  for (int i = 0; i < n; ++i) dst[i] = src[i].a;
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(src);
+  for (int i = 0; i < n; ++i) dst[i] = bytes[4 * i + 3];
 }
 
-namespace {
-// Opaque ARGB word to RGBA bytes in memory (r lowest), as one word.
-inline uint32_t OpaqueToRgbaWord(uint32_t w) { return ((w >> 16) & 0xFFu) | (w & 0xFF00u) | ((w & 0xFFu) << 16) | 0xFF000000u; }
-}  // namespace
+bool AllOpaque(const uint32_t* words, size_t n) {
+  uint32_t all = 0xFF000000u;
+  for (size_t i = 0; i < n; ++i) all &= words[i];
+  return all == 0xFF000000u;
+}
 
 void UnpremultiplyRow(const uint32_t* src, Color32* dst, int n) {
-  // Most read-back pixels are opaque: blocks of them need no division and vectorize.
-  constexpr int kBlock = 8;
-  int i = 0;
-  for (; i + kBlock <= n; i += kBlock) {
-    uint32_t allAlpha = 0xFF000000u;
-    for (int k = 0; k < kBlock; ++k) allAlpha &= src[i + k];
-    if ((allAlpha & 0xFF000000u) == 0xFF000000u) {
-      uint32_t words[kBlock];
-      for (int k = 0; k < kBlock; ++k) words[k] = OpaqueToRgbaWord(src[i + k]);
-      std::memcpy(static_cast<void*>(dst + i), words, sizeof(words));
-    } else {
-      for (int k = 0; k < kBlock; ++k) dst[i + k] = UnpremultiplyWord(src[i + k]);
-    }
-  }
-  for (; i < n; ++i) dst[i] = UnpremultiplyWord(src[i]);
+  for (int i = 0; i < n; ++i) dst[i] = UnpremultiplyWord(src[i]);
 }
 
 }  // namespace tailor

@@ -31,7 +31,9 @@ inline Color32 UnpremultiplyWord(uint32_t w) {
 
 // Row conversions (n pixels); the loops are written so that gcc vectorises them.
 void PremultiplyRow(const Color32* src, uint32_t* dst, int n);
-void PremultiplyTintRow(const Color32* src, uint32_t* dst, int n, uint32_t tr, uint32_t tg, uint32_t tb);
+// Multiplies the colour channels of premultiplied words by a tint (0..255; alpha unchanged).
+void TintPremultipliedRow(const uint32_t* src, uint32_t* dst, int n, uint32_t tr, uint32_t tg, uint32_t tb);
+bool AllOpaque(const uint32_t* words, size_t n);
 void AlphaRow(const Color32* src, uint8_t* dst, int n);
 void UnpremultiplyRow(const uint32_t* src, Color32* dst, int n);
 

@@ -91,6 +91,20 @@ bool AxisAligned(const Affine2D& t) { return (t.b == 0 && t.c == 0) || (t.a == 0
 
 // ---- the compositing of one quad ----
 
+struct Hasher {
+  uint64_t h = 1469598103934665603ull;
+  void Add(uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h *= 1099511628211ull;
+  }
+  void Add(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    Add(static_cast<uint64_t>(u));
+  }
+};
+
+
 struct PixImage {  // owns one pixman reference
   pixman_image_t* p = nullptr;
   PixImage() = default;
@@ -100,6 +114,10 @@ struct PixImage {  // owns one pixman reference
   }
   PixImage(const PixImage&) = delete;
   PixImage& operator=(const PixImage&) = delete;
+  void Reset(pixman_image_t* i) {
+    if (p) pixman_image_unref(p);
+    p = i;
+  }
 };
 
 pixman_color_t PixColor(const Color& c, float alpha) {
@@ -119,6 +137,18 @@ struct Source {
   bool solid = false;
 };
 
+// The texel block a quad samples: its uv rect rounded outwards and limited to the source.
+// False when nothing of it lies inside (a sprite rectangle outside its texture).
+bool SourceBlock(const QuadCmd& q, int w, int h, int& ix0, int& iy0, int& ix1, int& iy1) {
+  const float u0 = std::min(q.uv.x, q.uv.x + q.uv.width), u1 = std::max(q.uv.x, q.uv.x + q.uv.width);
+  const float v0 = std::min(q.uv.y, q.uv.y + q.uv.height), v1 = std::max(q.uv.y, q.uv.y + q.uv.height);
+  ix0 = ClampToInt(std::floor(u0), 0, w);
+  ix1 = ClampToInt(std::ceil(u1), 0, w);
+  iy0 = ClampToInt(std::floor(v0), 0, h);
+  iy1 = ClampToInt(std::ceil(v1), 0, h);
+  return ix1 > ix0 && iy1 > iy0;
+}
+
 // Picks the source pixels of a quad: a view of the uv rect over the cached image, so that
 // bilinear sampling at the sprite's edge clamps to the sprite instead of bleeding neighbours.
 bool MakeSource(const QuadCmd& q, const Texture* tex, const RenderTarget* rt, Color32 tint, bool alphaMask,
@@ -136,11 +166,8 @@ bool MakeSource(const QuadCmd& q, const Texture* tex, const RenderTarget* rt, Co
     s.height = rt->Height();
   }
   if (!full) return false;
-  const float u0 = std::min(q.uv.x, q.uv.x + q.uv.width), u1 = std::max(q.uv.x, q.uv.x + q.uv.width);
-  const float v0 = std::min(q.uv.y, q.uv.y + q.uv.height), v1 = std::max(q.uv.y, q.uv.y + q.uv.height);
-  const int ix0 = ClampToInt(std::floor(u0), 0, s.width), ix1 = ClampToInt(std::ceil(u1), 0, s.width);
-  const int iy0 = ClampToInt(std::floor(v0), 0, s.height), iy1 = ClampToInt(std::ceil(v1), 0, s.height);
-  if (ix1 <= ix0 || iy1 <= iy0) return false;  // rectangle entirely outside its texture
+  int ix0, iy0, ix1, iy1;
+  if (!SourceBlock(q, s.width, s.height, ix0, iy0, ix1, iy1)) return false;
   s.sx0 = ix0;
   s.sy1 = iy1;
   if (ix0 == 0 && iy0 == 0 && ix1 == s.width && iy1 == s.height) {
@@ -153,8 +180,8 @@ bool MakeSource(const QuadCmd& q, const Texture* tex, const RenderTarget* rt, Co
   const int bpp = fmt == PIXMAN_a8 ? 1 : 4;
   uint8_t* origin = bits + static_cast<size_t>(s.height - iy1) * stride + static_cast<size_t>(ix0) * bpp;
   if (bpp == 1 && (reinterpret_cast<uintptr_t>(origin) & 3)) {
-    // pixman wants word-aligned rows for a8 views; fall back to the whole mask, clamped by the
-    // polygon of the quad instead (rare: odd sprite columns on alpha masks).
+    // pixman wants word-aligned a8 views; use the whole mask instead (rare: alpha masks cut at
+    // odd columns). Coverage still ends at the quad; only bilinear edges may see neighbours.
     s.image = full;
     s.sx0 = 0;
     s.sy1 = s.height;
@@ -163,6 +190,31 @@ bool MakeSource(const QuadCmd& q, const Texture* tex, const RenderTarget* rt, Co
   s.owned.p = pixman_image_create_bits(fmt, ix1 - ix0, iy1 - iy0, reinterpret_cast<uint32_t*>(origin), stride);
   s.image = s.owned.p;
   return s.image != nullptr;
+}
+
+// The same pixels seen with their alpha channel (for x8r8g8b8 images, whose alpha bytes are 255).
+pixman_image_t* AlphaView(pixman_image_t* img, PixImage& holder) {
+  if (pixman_image_get_format(img) != PIXMAN_x8r8g8b8) return img;
+  pixman_image_t* view =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, pixman_image_get_width(img), pixman_image_get_height(img),
+                               pixman_image_get_data(img), pixman_image_get_stride(img));
+  holder.Reset(view);  // after creating the view: `img` may be the one it replaces
+  return view;
+}
+
+int64_t Fixed(double v) { return std::llround(v * 65536.0); }
+
+// A picture resampled to its size on screen, reused while the quad keeps its scale and sub-pixel
+// phase (moving by whole pixels, redrawn under other changes). The resampling is what costs.
+struct ResampleJob {
+  pixman_image_t* src;
+  int rx, ry;
+};
+void MakeResampled(void* img, const void* ctx) {
+  const ResampleJob& j = *static_cast<const ResampleJob*>(ctx);
+  pixman_image_composite32(PIXMAN_OP_SRC, j.src, nullptr, static_cast<pixman_image_t*>(img), j.rx, j.ry, 0, 0, 0, 0,
+                           pixman_image_get_width(static_cast<pixman_image_t*>(img)),
+                           pixman_image_get_height(static_cast<pixman_image_t*>(img)));
 }
 
 // Destination pixman coordinates -> source view coordinates, as a pixman transform.
@@ -196,8 +248,9 @@ bool NearInt(double v) { return std::fabs(v - std::round(v)) < 1e-6; }
 
 // Sets the transform and filter of a source image; returns the integer offset instead when the
 // mapping is a whole-pixel translation (so pixman takes its untransformed fast paths).
-bool ApplySampling(pixman_image_t* img, const pixman_f_transform& m, FilterMode filter, int& offX, int& offY) {
-  const bool translateOnly = m.m[0][0] == 1 && m.m[1][1] == 1 && m.m[0][1] == 0 && m.m[1][0] == 0 &&
+bool ApplySampling(pixman_image_t* img, const pixman_f_transform& m, FilterMode filter, int& offX, int& offY,
+                   bool& translateOnly) {
+  translateOnly = m.m[0][0] == 1 && m.m[1][1] == 1 && m.m[0][1] == 0 && m.m[1][0] == 0 &&
                              NearInt(m.m[0][2]) && NearInt(m.m[1][2]);
   pixman_image_set_repeat(img, PIXMAN_REPEAT_PAD);
   if (translateOnly) {
@@ -255,7 +308,7 @@ void CentreSpan(double lo, double hi, int limit, int& i0, int& i1) {
   i1 = ClampToInt(std::ceil(hi - 0.5), 0, limit);
 }
 
-void Composite(const QuadCmd& q, RenderTarget& target, RectInt box, const Texture* srcTex, const Color& tint) {
+void Composite(const QuadCmd& q, RenderTarget& target, RectInt box, const Texture* srcTex, const Color& tintIn) {
   const int W = target.Width(), H = target.Height();
   box = Intersect(box, {0, 0, W, H});
   if (Empty(box)) return;
@@ -272,6 +325,19 @@ void Composite(const QuadCmd& q, RenderTarget& target, RectInt box, const Textur
 
   const RenderTarget* srcRt = srcTex ? nullptr : q.renderTexture.get();
   if (srcRt == &target) return;  // a target cannot sample itself while being drawn
+  Color tint = tintIn;
+  // A one-colour block (a card's centre, a plain swatch) samples to that colour at any scale or
+  // filter: draw it as a fill, the compositor's fastest path.
+  if (srcTex && !q.alphaMask) {
+    int ix0, iy0, ix1, iy1;
+    if (!SourceBlock(q, srcTex->Width(), srcTex->Height(), ix0, iy0, ix1, iy1)) return;
+    Color32 c;
+    if (SourceCache::Uniform(*srcTex, ix0, iy0, ix1, iy1, c)) {
+      if (c.a == 0) return;
+      tint = tint * Color::FromColor32(c);
+      srcTex = nullptr;
+    }
+  }
   const bool textured = srcTex || srcRt;
   const bool alphaMask = textured && q.alphaMask;
   const float opacity = Mathf::Clamp01(tint.a);
@@ -281,7 +347,7 @@ void Composite(const QuadCmd& q, RenderTarget& target, RectInt box, const Textur
   PixImage solid;
   if (!textured || alphaMask) {
     solid.p = [&] {
-      pixman_color_t c = PixColor(tint, alphaMask ? 1.0f : opacity);
+      pixman_color_t c = PixColor(tint, opacity);
       return pixman_image_create_solid_fill(&c);
     }();
   }
@@ -289,6 +355,9 @@ void Composite(const QuadCmd& q, RenderTarget& target, RectInt box, const Textur
   if (textured) {
     Source& s = alphaMask ? maskSrc : src;
     if (!MakeSource(q, srcTex, srcRt, alphaMask ? Color32{255, 255, 255, 255} : tint8, alphaMask, s)) return;
+    // Opaque sources are declared without alpha, which makes plain draws copies; with an opacity
+    // mask that format takes a slow general path, so view the same pixels with their alpha.
+    if (!alphaMask && opacity < 1.0f && !(src.image = AlphaView(src.image, src.owned))) return;
   }
   // Opacity of textured quads goes through a solid alpha mask (unified alpha: a fast path).
   PixImage opacityMask;
@@ -300,9 +369,10 @@ void Composite(const QuadCmd& q, RenderTarget& target, RectInt box, const Textur
   pixman_f_transform m;
   int offX = 0, offY = 0;
   pixman_image_t* sampled = textured ? (alphaMask ? maskSrc.image : src.image) : nullptr;
+  bool translateOnly = true;
   if (sampled) {
     if (!SourceTransform(q, H, alphaMask ? maskSrc : src, m)) return;
-    if (!ApplySampling(sampled, m, q.filter, offX, offY)) return;
+    if (!ApplySampling(sampled, m, q.filter, offX, offY, translateOnly)) return;
   }
   pixman_image_t* srcImage = alphaMask || !textured ? solid.p : src.image;
   pixman_image_t* maskImage = alphaMask ? maskSrc.image : opacityMask.p;
@@ -318,6 +388,35 @@ void Composite(const QuadCmd& q, RenderTarget& target, RectInt box, const Textur
     const RectInt r = Intersect(box, {px0, py0, px1 - px0, py1 - py0});
     if (Empty(r)) return;
     const int dx = r.x, dy = H - (r.y + r.height);  // pixman rows are top-down
+    if (srcTex && !alphaMask && !translateOnly && q.transform.b == 0 && q.transform.c == 0) {
+      constexpr double kFar = 1 << 24;
+      int fx0, fx1, fy0, fy1;
+      CentreSpan(x0, x1, int(kFar), fx0, fx1);
+      CentreSpan(y0 + kFar / 2, y1 + kFar / 2, int(kFar), fy0, fy1);
+      fy0 -= int(kFar / 2);
+      fy1 -= int(kFar / 2);
+      const int fw = fx1 - fx0, fh = fy1 - fy0;
+      if (fw > 0 && fh > 0 && fw <= 8192 && fh <= 8192 && int64_t(fw) * fh <= 2 * int64_t(W) * H) {
+        const int rx = fx0, ry = H - fy1;
+        Hasher kh;
+        for (int64_t v : {Fixed(m.m[0][0]), Fixed(m.m[1][1]), Fixed(m.m[0][0] * (rx + 0.5) + m.m[0][2]),
+                          Fixed(m.m[1][1] * (ry + 0.5) + m.m[1][2]), int64_t(q.filter),
+                          int64_t(tint8.r) << 16 | tint8.g << 8 | tint8.b, int64_t(src.sx0), int64_t(src.sy1),
+                          int64_t(pixman_image_get_width(src.image)), int64_t(pixman_image_get_height(src.image))})
+          kh.Add(static_cast<uint64_t>(v));
+        const uint64_t key[4] = {srcTex->Id(), srcTex->Version(), kh.h, (uint64_t(fw) << 32) | uint32_t(fh)};
+        const ResampleJob job{src.image, rx, ry};
+        const bool opaque = pixman_image_get_format(src.image) == PIXMAN_x8r8g8b8;
+        if (auto* cached = static_cast<pixman_image_t*>(
+                SourceCache::GetDerived(key, fw, fh, opaque, &MakeResampled, &job))) {
+          PixImage view;
+          pixman_image_t* img = opacityMask.p ? AlphaView(cached, view) : cached;
+          pixman_image_composite32(PIXMAN_OP_OVER, img, opacityMask.p, dst, dx - rx, dy - ry, 0, 0, dx, dy, r.width,
+                                   r.height);
+          return;
+        }
+      }
+    }
     const int sx = alphaMask ? 0 : dx + offX, sy = alphaMask ? 0 : dy + offY;
     const int mx = alphaMask ? dx + offX : 0, my = alphaMask ? dy + offY : 0;
     pixman_image_composite32(PIXMAN_OP_OVER, srcImage, maskImage, dst, sx, sy, mx, my, dx, dy, r.width, r.height);
@@ -408,18 +507,6 @@ struct Signature {
   bool operator==(const Signature& o) const { return hash == o.hash && bounds == o.bounds; }
 };
 
-struct Hasher {
-  uint64_t h = 1469598103934665603ull;
-  void Add(uint64_t v) {
-    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-    h *= 1099511628211ull;
-  }
-  void Add(float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, 4);
-    Add(static_cast<uint64_t>(u));
-  }
-};
 
 Signature Sign(const QuadCmd& q, int w, int h) {
   Hasher s;
@@ -479,9 +566,11 @@ void AddDirty(std::vector<RectInt>& rects, RectInt r) {
 
 void FillRect(RenderTarget& t, RectInt r, uint32_t word) {
   const int H = t.Height(), W = t.Width();
-  for (int y = r.y; y < r.y + r.height; ++y) {
-    uint32_t* row = t.Pixels() + static_cast<size_t>(H - 1 - y) * W + r.x;
-    std::fill(row, row + r.width, word);
+  if (!pixman_fill(t.Pixels(), W, 32, r.x, H - (r.y + r.height), r.width, r.height, word)) {
+    for (int y = r.y; y < r.y + r.height; ++y) {
+      uint32_t* row = t.Pixels() + static_cast<size_t>(H - 1 - y) * W + r.x;
+      std::fill(row, row + r.width, word);
+    }
   }
 }
 

@@ -3,6 +3,12 @@
 // pixman doing the compositing. Each target remembers what was last drawn into it, so a frame
 // that changed nothing costs a list comparison and a frame that changed a little redraws only
 // the changed area.
+//
+// Sources are converted to the compositor's premultiplied format once per texture change, keyed
+// by Texture::Id() and Version(): after writing pixels, call Texture::Apply() (as with a GPU
+// upload) or the old pixels keep being drawn. Pictures drawn scaled are kept resampled while
+// their on-screen scale and sub-pixel position hold; opaque textures composite as copies and
+// one-colour blocks as fills.
 #include <cstdint>
 
 #include "engine/core/Math.h"

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/graphics/PixelFormat.h"
+#include "engine/graphics/Rasterizer.h"
 
 namespace tailor {
 
@@ -26,6 +27,7 @@ RenderTarget::RenderTarget(int width, int height) : id_(nextTargetId++) { Resize
 
 RenderTarget::~RenderTarget() {
   if (active == this) active = nullptr;
+  Rasterizer::Invalidate(*this);  // drop what the rasterizer remembers of it
   if (image_) pixman_image_unref(static_cast<pixman_image_t*>(image_));
 }
 

@@ -2,6 +2,7 @@
 
 #include <pixman.h>
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -38,8 +39,41 @@ struct Entry {
   Entry& operator=(const Entry&) = delete;
 };
 
+struct UniformKey {
+  uint64_t id, version;
+  int x0, y0, x1, y1;
+  bool operator==(const UniformKey&) const = default;
+};
+struct UniformHash {
+  size_t operator()(const UniformKey& k) const {
+    uint64_t h = k.id * 0x9E3779B97F4A7C15ull ^ k.version;
+    for (int v : {k.x0, k.y0, k.x1, k.y1}) h = (h ^ uint32_t(v)) * 1099511628211ull;
+    return static_cast<size_t>(h);
+  }
+};
+struct UniformResult {
+  bool uniform;
+  Color32 color;
+  uint64_t lastUsed;
+};
+
+struct DerivedKey {
+  uint64_t k[4];
+  bool operator==(const DerivedKey& o) const { return std::equal(k, k + 4, o.k); }
+};
+struct DerivedHash {
+  size_t operator()(const DerivedKey& d) const {
+    uint64_t h = 1469598103934665603ull;
+    for (uint64_t v : d.k) h = (h ^ v) * 1099511628211ull ^ (h >> 29);
+    return static_cast<size_t>(h);
+  }
+};
+
 struct Cache {
   std::unordered_map<Key, std::unique_ptr<Entry>, KeyHash> entries;
+  std::unordered_map<DerivedKey, std::unique_ptr<Entry>, DerivedHash> derived;
+  std::unordered_map<DerivedKey, uint64_t, DerivedHash> derivedAsked;  // key -> frame first asked
+  std::unordered_map<UniformKey, UniformResult, UniformHash> uniform;
   uint64_t frame = 0;
   size_t bytes = 0;
 };
@@ -49,15 +83,6 @@ Cache& TheCache() {
 }
 
 uint32_t Pack(Color32 c) { return (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b; }
-
-// Multiplies the colour channels of premultiplied words by a tint (alpha unchanged).
-void TintRow(const uint32_t* src, uint32_t* dst, int n, uint32_t tr, uint32_t tg, uint32_t tb) {
-  for (int i = 0; i < n; ++i) {
-    const uint32_t w = src[i];
-    dst[i] = (w & 0xFF000000u) | (Mul255((w >> 16) & 255, tr) << 16) | (Mul255((w >> 8) & 255, tg) << 8) |
-             Mul255(w & 255, tb);
-  }
-}
 
 Entry& Slot(const Key& key, uint64_t version, int w, int h, bool& fresh) {
   Cache& c = TheCache();
@@ -109,9 +134,12 @@ void* SourceCache::Get(const Texture& tex, SourceKind kind, Color32 tint) {
       PremultiplyRow(tex.Row(y), out, w);
       if (rgb)
         for (int x = 0; x < w; ++x) out[x] |= 0xFF000000u;
-      if (tinted) TintRow(out, out, w, tint.r, tint.g, tint.b);
+      if (tinted) TintPremultipliedRow(out, out, w, tint.r, tint.g, tint.b);
     }
-    e.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, e.words.data(), w * 4);
+    // Opaque pictures are declared without alpha so that the compositor turns "over" into a
+    // plain copy (no per-pixel blend).
+    const bool opaque = rgb || AllOpaque(e.words.data(), e.words.size());
+    e.image = pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, w, h, e.words.data(), w * 4);
   }
   TheCache().bytes += e.words.size() * 4 + e.alpha.size();
   return e.image;
@@ -125,18 +153,94 @@ void* SourceCache::GetTinted(const RenderTarget& rt, Color32 tint) {
   Entry& e = Slot(key, rt.Version(), w, h, fresh);
   if (!fresh) return e.image;
   e.words.resize(static_cast<size_t>(w) * h);
-  TintRow(rt.Pixels(), e.words.data(), w * h, tint.r, tint.g, tint.b);
+  TintPremultipliedRow(rt.Pixels(), e.words.data(), w * h, tint.r, tint.g, tint.b);
   e.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, e.words.data(), w * 4);
   TheCache().bytes += e.words.size() * 4;
   return e.image;
+}
+
+bool SourceCache::Uniform(const Texture& tex, int x0, int y0, int x1, int y1, Color32& out) {
+  if (x0 < 0 || y0 < 0 || x1 > tex.Width() || y1 > tex.Height() || x1 <= x0 || y1 <= y0) return false;
+  Cache& c = TheCache();
+  const UniformKey key{tex.Id(), tex.Version(), x0, y0, x1, y1};
+  auto it = c.uniform.find(key);
+  if (it == c.uniform.end()) {
+    const bool rgb = tex.Format() == TextureFormat::RGB24;
+    const Color32 first = tex.Row(y0)[x0];
+    bool same = true;
+    for (int y = y0; y < y1 && same; ++y) {
+      const Color32* row = tex.Row(y);
+      for (int x = x0; x < x1; ++x)
+        if (!(row[x] == first)) {
+          same = false;
+          break;
+        }
+    }
+    Color32 col = first;
+    if (rgb) col.a = 255;
+    it = c.uniform.emplace(key, UniformResult{same, col, c.frame}).first;
+  }
+  it->second.lastUsed = c.frame;
+  out = it->second.color;
+  return it->second.uniform;
+}
+
+void* SourceCache::GetDerived(const uint64_t key[4], int w, int h, bool opaque,
+                              void (*make)(void* img, const void* ctx), const void* ctx) {
+  Cache& c = TheCache();
+  const DerivedKey k{{key[0], key[1], key[2], key[3]}};
+  auto it = c.derived.find(k);
+  if (it != c.derived.end()) {
+    it->second->lastUsed = c.frame;
+    return it->second->image;
+  }
+  if (w <= 0 || h <= 0) return nullptr;
+  auto asked = c.derivedAsked.find(k);
+  if (asked == c.derivedAsked.end()) {
+    c.derivedAsked.emplace(k, c.frame);
+    return nullptr;
+  }
+  c.derivedAsked.erase(asked);
+  auto e = std::make_unique<Entry>();
+  e->width = w;
+  e->height = h;
+  e->lastUsed = c.frame;
+  e->words.assign(static_cast<size_t>(w) * h, 0u);
+  e->image = pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, w, h, e->words.data(), w * 4);
+  if (!e->image) return nullptr;
+  make(e->image, ctx);
+  c.bytes += e->words.size() * 4;
+  void* img = e->image;
+  c.derived.emplace(k, std::move(e));
+  return img;
 }
 
 void SourceCache::Sweep() {
   Cache& c = TheCache();
   ++c.frame;
   // Copies unused for a few seconds go; a large cache is trimmed sooner.
-  const uint64_t maxAge = c.bytes > (256u << 20) ? 2 : 600;
+  const uint64_t maxAge = c.bytes > (256u << 20) ? 2 : 180;
   if (c.frame % 30 != 0 && c.bytes <= (256u << 20)) return;
+  for (auto it = c.derived.begin(); it != c.derived.end();) {
+    if (c.frame - it->second->lastUsed > maxAge) {
+      c.bytes -= it->second->words.size() * 4;
+      it = c.derived.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = c.derivedAsked.begin(); it != c.derivedAsked.end();) {
+    if (c.frame - it->second > 2)
+      it = c.derivedAsked.erase(it);
+    else
+      ++it;
+  }
+  for (auto it = c.uniform.begin(); it != c.uniform.end();) {
+    if (c.frame - it->second.lastUsed > maxAge)
+      it = c.uniform.erase(it);
+    else
+      ++it;
+  }
   for (auto it = c.entries.begin(); it != c.entries.end();) {
     if (c.frame - it->second->lastUsed > maxAge) {
       c.bytes -= it->second->words.size() * 4 + it->second->alpha.size();
@@ -149,6 +253,9 @@ void SourceCache::Sweep() {
 
 void SourceCache::Clear() {
   TheCache().entries.clear();
+  TheCache().uniform.clear();
+  TheCache().derived.clear();
+  TheCache().derivedAsked.clear();
   TheCache().bytes = 0;
 }
 

@@ -51,6 +51,11 @@ QuadCmd TexQuad(TexturePtr tex, Rect local, Affine2D xf, FilterMode f = FilterMo
   return q;
 }
 
+void ExpectSamePixels(const RenderTarget& a, const RenderTarget& b) {
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) ASSERT_TRUE(Same(a.GetPixel32(x, y), b.GetPixel32(x, y))) << x << "," << y;
+}
+
 TEST(GraphicsRasterizer, SolidQuadCoversExactlyItsPixels) {
   RenderTarget rt(8, 8);
   DrawList list;
@@ -125,12 +130,46 @@ TEST(GraphicsRasterizer, BilinearSamplingAtPixelCentresIsExactAndBlendsBetween) 
   EXPECT_NEAR(mid.g, 25, 1);
 }
 
+TEST(GraphicsRasterizer, ReusedResampledPictureMatchesDirectDrawing) {
+  Rasterizer::ClearCaches();
+  auto tex = Gradient4();
+  for (FilterMode f : {FilterMode::Bilinear, FilterMode::Point}) {
+    SCOPED_TRACE(static_cast<int>(f));
+    QuadCmd q = TexQuad(tex, {0, 0, 10, 7}, Affine2D::Translate(1.25f, 2), f);
+    q.tint = {1, 0.5f, 1, 0.75f};
+    DrawList list;
+    list.Add(q);
+    RenderTarget direct(16, 16), reused(16, 16);
+    Rasterizer::Render(direct, list, Color::Blue());
+    for (int i = 0; i < 3; ++i) {  // later draws of the same picture come from the kept copy
+      Rasterizer::Invalidate(reused);
+      Rasterizer::Render(reused, list, Color::Blue());
+      ExpectSamePixels(direct, reused);
+    }
+    // Moved by whole pixels, the copy is still right.
+    DrawList moved;
+    q.transform = Affine2D::Translate(4.25f, 5);
+    moved.Add(q);
+    RenderTarget movedCached(16, 16), movedDirect(16, 16);
+    Rasterizer::Render(movedCached, moved, Color::Blue());
+    Rasterizer::ClearCaches();
+    Rasterizer::Render(movedDirect, moved, Color::Blue());
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const Color32 want = (x >= 3 && y >= 3) ? direct.GetPixel32(x - 3, y - 3) : Color32{0, 0, 255, 255};
+        ASSERT_TRUE(Same(movedDirect.GetPixel32(x, y), want)) << x << "," << y;
+        ASSERT_TRUE(Same(movedCached.GetPixel32(x, y), want)) << x << "," << y;
+      }
+  }
+}
+
 struct BlendCase {
   const char* name;
   Color clear;
   Color32 texel;  // texel of a 1x1 texture; alpha 0 means a solid quad instead
   Color tint;
   Color32 want;
+  bool alphaMask = false;  // the texel's alpha is coverage of the tint (glyphs)
 };
 
 const BlendCase kBlendCases[] = {
@@ -141,6 +180,9 @@ const BlendCase kBlendCases[] = {
     // Premultiplied 8-bit storage: 200 * 128 / 255 -> 100, back 100 * 255 / 128 -> 199.
     {"halfAlphaOverClearComesBackStraight", {0, 0, 0, 0}, {200, 100, 50, 128}, {1, 1, 1, 1}, {199, 100, 50, 128}},
     {"zeroOpacityDrawsNothing", {0, 1, 0, 1}, {255, 0, 0, 255}, {1, 1, 1, 0}, {0, 255, 0, 255}},
+    // Coverage 128 of black at opacity 0.5 over white: 255 * (1 - 64 / 255) = 191.
+    {"maskCoverageTimesOpacity", {1, 1, 1, 1}, {255, 255, 255, 128}, {0, 0, 0, 0.5f}, {191, 191, 191, 255}, true},
+    {"maskFullCoverageIsTheTint", {1, 1, 1, 1}, {0, 0, 0, 255}, {1, 0, 0, 1}, {255, 0, 0, 255}, true},
 };
 
 class GraphicsBlend : public ::testing::TestWithParam<BlendCase> {};
@@ -153,6 +195,7 @@ TEST_P(GraphicsBlend, ResultBytes) {
   if (c.texel.a) q = TexQuad(Solid(1, 1, c.texel), {0, 0, 2, 2}, {});
   q.local = {0, 0, 2, 2};
   q.tint = c.tint;
+  q.alphaMask = c.alphaMask;
   list.Add(q);
   Rasterizer::Render(rt, list, c.clear);
   for (int y = 0; y < 2; ++y)
@@ -243,6 +286,20 @@ TEST(GraphicsSliced, CornersKeepSizeAndCentreStretches) {
     for (int y = b; y < 12 - b; ++y)
       for (int x = b; x < 20 - b; ++x) ASSERT_TRUE(Same(rt.GetPixel32(x, y), Block(1, 1))) << x << "," << y;
   }
+}
+
+TEST(GraphicsSliced, BordersLargerThanTheRectShrinkTogether) {
+  const float border[4] = {2, 2, 2, 2};
+  auto sprite = Sprite::Create(NineBlocks(), {0, 0, 6, 6}, 100, border);
+  RenderTarget rt(4, 2);
+  DrawList list;
+  list.AddSliced(*sprite, {0, 0, 4, 2}, {}, Color::White(), 1);  // borders 2+2 fit across, 1+1 up
+  Rasterizer::Render(rt, list, Color::Clear());
+  EXPECT_TRUE(Same(rt.GetPixel32(0, 0), Block(0, 0)));
+  EXPECT_TRUE(Same(rt.GetPixel32(1, 0), Block(0, 0)));
+  EXPECT_TRUE(Same(rt.GetPixel32(2, 0), Block(2, 0)));
+  EXPECT_TRUE(Same(rt.GetPixel32(0, 1), Block(0, 2)));
+  EXPECT_TRUE(Same(rt.GetPixel32(3, 1), Block(2, 2)));
 }
 
 struct FillCase {
@@ -350,10 +407,6 @@ DrawList ThreeQuads(Color middle) {
   return list;
 }
 
-void ExpectSamePixels(const RenderTarget& a, const RenderTarget& b) {
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x) ASSERT_TRUE(Same(a.GetPixel32(x, y), b.GetPixel32(x, y))) << x << "," << y;
-}
 
 TEST(GraphicsDirty, UnchangedListRedrawsNothingAndOneChangeRedrawsItsArea) {
   RenderTarget rt(16, 16);
