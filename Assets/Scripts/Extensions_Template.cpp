@@ -157,9 +157,14 @@ class Composer {
       }
       if (x < width) gaps.emplace_back(x, width);
       for (int y = y0; y < y1; ++y) {
-        for (auto [a, b] : gaps)
-          std::memcpy(static_cast<void*>(result.Row(y) + a), background.Row(y) + a,
-                      static_cast<size_t>(b - a) * sizeof(Color32));
+        for (auto [a, b] : gaps) {
+          Color32* dst = result.Row(y) + a;
+          const Color32* src = background.Row(y) + a;
+          if (b - a <= 4)  // the two-pixel seams between faces: a call costs more than the copy
+            for (int i = 0; i < b - a; ++i) dst[i] = src[i];
+          else
+            std::memcpy(static_cast<void*>(dst), src, static_cast<size_t>(b - a) * sizeof(Color32));
+        }
         for (const FaceOp* op : active) {
           Prefetch(*op, background, y + kPrefetchRows);
           Apply(*op, result, y);
