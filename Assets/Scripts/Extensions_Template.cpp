@@ -59,42 +59,47 @@ inline Word MaskPixel(Word s, Word m, Word clear, Word alpha04) {
   return (s & ~(green | blue)) | (half & blue) | (clear & green);
 }
 
-// One row of a masked face. Row kernels take restrict parameters (and stay out of line so that
-// the compiler keeps that knowledge), and their width is a template parameter, so the loops
-// have no aliasing checks and a fixed trip count: they vectorize fully (branch-free selects).
-// An AVX2 copy is chosen at load time where the processor has it.
+// Face kernels: all rows of one face, the slot block and the mask's block at the face. Their
+// pointers are restrict (they stay out of line so that the compiler keeps that knowledge) and the
+// face width is a template parameter, so the row loops have no aliasing checks and a fixed trip
+// count: they vectorize fully, as branch-free selects. An AVX2 copy is chosen at load time where
+// the processor has it. Strides are in pixels.
 template <int W, bool kAlphaMode>
 [[gnu::noinline, gnu::target_clones("avx2", "default")]]
-void MaskedRow(Word* __restrict dst, const Word* __restrict src, const Word* __restrict m, Word clear, Word alpha04) {
-  for (int i = 0; i < W; ++i) dst[i] = MaskPixel<kAlphaMode>(src[i], m[i], clear, alpha04);
+void MaskedFace(Word* __restrict dst, ptrdiff_t dstStride, const Word* __restrict src, ptrdiff_t srcStride,
+                const Word* __restrict m, ptrdiff_t mStride, int rows, Word clear, Word alpha04) {
+  for (int r = 0; r < rows; ++r, dst += dstStride, src += srcStride, m += mStride)
+    for (int i = 0; i < W; ++i) dst[i] = MaskPixel<kAlphaMode>(src[i], m[i], clear, alpha04);
 }
 
 // Limb tops: green mask pixels take the clear colour; the others keep the block, which is the
 // slot's pixels or, when the probe pixel is green, (1, 1, 1, 0). There is no half-covered rule.
 template <int W>
 [[gnu::noinline, gnu::target_clones("avx2", "default")]]
-void TopRow(Word* __restrict dst, const Word* __restrict src, const Word* __restrict m, Word clear, bool probeGreen) {
+void TopFace(Word* __restrict dst, ptrdiff_t dstStride, const Word* __restrict src, ptrdiff_t srcStride,
+             const Word* __restrict m, ptrdiff_t mStride, int rows, Word clear, bool probeGreen) {
   // Bit masks rather than a branch on probeGreen inside the loop, which would keep it scalar.
   const Word keep = probeGreen ? 0u : ~0u;
   const Word cleared = kLimbTopCleared & ~keep;
-  for (int i = 0; i < W; ++i) {
-    const Word block = (src[i] & keep) | cleared;
-    dst[i] = m[i] == kMaskGreen ? clear : block;
-  }
+  for (int r = 0; r < rows; ++r, dst += dstStride, src += srcStride, m += mStride)
+    for (int i = 0; i < W; ++i) {
+      const Word block = (src[i] & keep) | cleared;
+      dst[i] = m[i] == kMaskGreen ? clear : block;
+    }
 }
 
-// One row of a one-colour face (the bottom faces, the T-shirt's grey limbs).
+// A one-colour face (the bottom faces, the T-shirt's grey limbs).
 template <int W>
 [[gnu::noinline, gnu::target_clones("avx2", "default")]]
-void FillRow(Word* __restrict dst, Word colour) {
-  for (int i = 0; i < W; ++i) dst[i] = colour;
+void FillFace(Word* __restrict dst, ptrdiff_t dstStride, int rows, Word colour) {
+  for (int r = 0; r < rows; ++r, dst += dstStride)
+    for (int i = 0; i < W; ++i) dst[i] = colour;
 }
 
-// The composition is a list of face operations in the documented order. They run row by row:
-// each result row is copied from the background and then every operation touching that row is
-// applied while the row is in the first-level cache, so the template's bytes are streamed once.
-// Operations only read slots and the mask, except the bottom fills, which copy one face pixel
-// written earlier; that colour is worked out before the rows run.
+// The composition is a list of face operations in the documented order. The background is
+// copied only into the gaps between the faces, then every face is written once, in order; so
+// each result pixel is written once. Operations only read slots and the mask, except the bottom
+// fills, which copy one face pixel written earlier; that colour is worked out beforehand.
 struct FaceOp {
   enum Kind { Copy, Masked, Top, Fill } kind;
   int x, y, w, h;            // face on the result
@@ -128,26 +133,25 @@ class Composer {
     return alphaMode_ ? MaskPixel<true>(s, m, clear, a) : MaskPixel<false>(s, m, clear, a);
   }
 
-  // Every result pixel is written once: face operations write whole rows of their faces, and
-  // the background is copied only into the gaps between them. Rows are handled in bands that
-  // share one set of operations.
   void Run(Texture& result, const Texture& background) const {
+    CopyBackgroundGaps(result, background);
+    for (const FaceOp& op : ops_) Apply(op, result);
+  }
+
+ private:
+  // The background outside every face. Rows come in bands that share one set of faces.
+  void CopyBackgroundGaps(Texture& result, const Texture& background) const {
     const int width = result.Width(), height = result.Height();
     std::vector<int> cuts = {0, height};
     for (const FaceOp& op : ops_) cuts.insert(cuts.end(), {std::clamp(op.y, 0, height), std::clamp(op.y + op.h, 0, height)});
     std::sort(cuts.begin(), cuts.end());
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
-    std::vector<const FaceOp*> active;
     std::vector<std::pair<int, int>> spans, gaps;
     for (size_t band = 0; band + 1 < cuts.size(); ++band) {
       const int y0 = cuts[band], y1 = cuts[band + 1];
-      active.clear();
       spans.clear();
       for (const FaceOp& op : ops_)
-        if (op.y <= y0 && y0 < op.y + op.h) {
-          active.push_back(&op);
-          spans.emplace_back(op.x, op.x + op.w);
-        }
+        if (op.y <= y0 && y0 < op.y + op.h) spans.emplace_back(op.x, op.x + op.w);
       std::sort(spans.begin(), spans.end());
       gaps.clear();
       int x = 0;
@@ -156,7 +160,7 @@ class Composer {
         x = std::max(x, b);
       }
       if (x < width) gaps.emplace_back(x, width);
-      for (int y = y0; y < y1; ++y) {
+      for (int y = y0; y < y1; ++y)
         for (auto [a, b] : gaps) {
           Color32* dst = result.Row(y) + a;
           const Color32* src = background.Row(y) + a;
@@ -165,54 +169,40 @@ class Composer {
           else
             std::memcpy(static_cast<void*>(dst), src, static_cast<size_t>(b - a) * sizeof(Color32));
         }
-        for (const FaceOp* op : active) {
-          Prefetch(*op, background, y + kPrefetchRows);
-          Apply(*op, result, y);
-        }
-      }
-    }
-  }
-
- private:
-  // Face rows are short runs far apart in memory, which the hardware prefetcher does not follow;
-  // asking for the slot and mask rows a few rows ahead keeps the kernels fed.
-  static constexpr int kPrefetchRows = 4;
-  void Prefetch(const FaceOp& op, const Texture& background, int y) const {
-    if (op.kind == FaceOp::Fill || y >= op.y + op.h || y >= background.Height()) return;
-    const char* src = reinterpret_cast<const char*>(op.slot->Row(op.sy + y - op.y) + op.sx);
-    const char* m = op.kind == FaceOp::Copy ? nullptr : reinterpret_cast<const char*>(mask_->Row(y) + op.x);
-    for (int b = 0; b < op.w * 4; b += 64) {
-      __builtin_prefetch(src + b);
-      if (m) __builtin_prefetch(m + b);
     }
   }
 
   const Texture* Slot(int i) const { return slots_[static_cast<size_t>(i)].get(); }
 
-  void Apply(const FaceOp& op, Texture& result, int y) const {
-    Word* dst = reinterpret_cast<Word*>(result.Row(y) + op.x);
+  void Apply(const FaceOp& op, Texture& result) const {
+    Word* dst = reinterpret_cast<Word*>(result.Row(op.y) + op.x);
+    const ptrdiff_t ds = result.Width();
     if (op.kind == FaceOp::Fill) {
       if (op.w == 128)
-        FillRow<128>(dst, op.colour);
+        FillFace<128>(dst, ds, op.h, op.colour);
       else if (op.w == 64)
-        FillRow<64>(dst, op.colour);
+        FillFace<64>(dst, ds, op.h, op.colour);
       else
-        std::fill_n(dst, op.w, op.colour);
+        for (int r = 0; r < op.h; ++r) std::fill_n(dst + r * ds, op.w, op.colour);
       return;
     }
-    const Word* src = reinterpret_cast<const Word*>(op.slot->Row(op.sy + y - op.y) + op.sx);
+    const Word* src = reinterpret_cast<const Word*>(op.slot->Row(op.sy) + op.sx);
+    const ptrdiff_t ss = op.slot->Width();
     if (op.kind == FaceOp::Copy) {
-      std::memcpy(dst, src, static_cast<size_t>(op.w) * sizeof(Word));
+      for (int r = 0; r < op.h; ++r) std::memcpy(dst + r * ds, src + r * ss, static_cast<size_t>(op.w) * sizeof(Word));
       return;
     }
-    const Word* m = reinterpret_cast<const Word*>(mask_->Row(y) + op.x);
+    const Word* m = reinterpret_cast<const Word*>(mask_->Row(op.y) + op.x);
+    const ptrdiff_t ms = mask_->Width();
     const Word a = K().alpha04;
     if (op.kind == FaceOp::Top) {
-      TopRow<64>(dst, src, m, op.colour, op.probeGreen);
+      TopFace<64>(dst, ds, src, ss, m, ms, op.h, op.colour, op.probeGreen);
     } else if (op.w == 128) {
-      alphaMode_ ? MaskedRow<128, true>(dst, src, m, op.colour, a) : MaskedRow<128, false>(dst, src, m, op.colour, a);
+      alphaMode_ ? MaskedFace<128, true>(dst, ds, src, ss, m, ms, op.h, op.colour, a)
+                 : MaskedFace<128, false>(dst, ds, src, ss, m, ms, op.h, op.colour, a);
     } else {
-      alphaMode_ ? MaskedRow<64, true>(dst, src, m, op.colour, a) : MaskedRow<64, false>(dst, src, m, op.colour, a);
+      alphaMode_ ? MaskedFace<64, true>(dst, ds, src, ss, m, ms, op.h, op.colour, a)
+                 : MaskedFace<64, false>(dst, ds, src, ss, m, ms, op.h, op.colour, a);
     }
   }
 
