@@ -53,8 +53,7 @@ TexturePtr Extensions::ResizeTexture(const TexturePtr& _origin, int _wight, int 
   RenderTarget* previous = RenderTarget::active;
   RenderTargetPtr rt = RenderTarget::GetTemporary(w, h);
   RenderTarget::active = rt.get();
-  rt->filterMode = FilterMode::Bilinear;
-  rt->Clear(Color::Clear());
+  rt->filterMode = FilterMode::Bilinear;  // a temporary target comes cleared
   // One quad over the whole target, sampling the whole source bilinearly.
   DrawList list;
   QuadCmd q;
@@ -64,7 +63,7 @@ TexturePtr Extensions::ResizeTexture(const TexturePtr& _origin, int _wight, int 
   q.filter = FilterMode::Bilinear;
   list.Add(q);
   Rasterizer::Draw(*rt, list);
-  auto result = Texture::Create(w, h);
+  auto result = Texture::CreateUninitialized(w, h);  // the read-back writes every pixel
   rt->ReadPixels(*result, {0, 0, w, h}, 0, 0);
   result->Apply();
   RenderTarget::active = previous;

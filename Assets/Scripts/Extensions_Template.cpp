@@ -49,92 +49,167 @@ const Constants& K() {
 // the next: the largest sums are 245 and 255.
 inline Word BlendPreview(Word s) { return ((s >> 1) & 0x7F7F7F7Fu) + (s & 0x00010101u) + 0x80757575u; }
 
-// One row of a masked face: the slot's pixels with the mask applied. Row kernels take restrict
-// parameters (and stay out of line so that the compiler keeps that knowledge), and their width is
-// a template parameter, so the loops have no aliasing checks and a fixed trip count: they
-// vectorize fully.
+// A face pixel after masking: green gives the clear colour, blue the half-covered rule.
+// Written as and/or of all-ones masks so that it compiles to a handful of vector instructions.
+template <bool kAlphaMode>
+inline Word MaskPixel(Word s, Word m, Word clear, Word alpha04) {
+  const Word half = kAlphaMode ? ((s & 0x00FFFFFFu) | alpha04) : BlendPreview(s);
+  const Word green = 0u - static_cast<Word>(m == kMaskGreen);
+  const Word blue = 0u - static_cast<Word>(m == kMaskBlue);
+  return (s & ~(green | blue)) | (half & blue) | (clear & green);
+}
+
+// Face kernels: all rows of one face, the slot block and the mask's block at the face. Their
+// pointers are restrict (they stay out of line so that the compiler keeps that knowledge) and the
+// face width is a template parameter, so the row loops have no aliasing checks and a fixed trip
+// count: they vectorize fully, as branch-free selects. An AVX2 copy is chosen at load time where
+// the processor has it. Strides are in pixels.
 template <int W, bool kAlphaMode>
-[[gnu::noinline]] void MaskedRow(Word* __restrict dst, const Word* __restrict src, const Word* __restrict m,
-                                 Word clear, Word alpha04) {
-  for (int i = 0; i < W; ++i) {
-    const Word s = src[i];
-    const Word half = kAlphaMode ? ((s & 0x00FFFFFFu) | alpha04) : BlendPreview(s);
-    const Word covered = m[i] == kMaskBlue ? half : s;
-    dst[i] = m[i] == kMaskGreen ? clear : covered;
-  }
+[[gnu::noinline, gnu::target_clones("avx2", "default")]]
+void MaskedFace(Word* __restrict dst, ptrdiff_t dstStride, const Word* __restrict src, ptrdiff_t srcStride,
+                const Word* __restrict m, ptrdiff_t mStride, int rows, Word clear, Word alpha04) {
+  for (int r = 0; r < rows; ++r, dst += dstStride, src += srcStride, m += mStride)
+    for (int i = 0; i < W; ++i) dst[i] = MaskPixel<kAlphaMode>(src[i], m[i], clear, alpha04);
 }
 
 // Limb tops: green mask pixels take the clear colour; the others keep the block, which is the
 // slot's pixels or, when the probe pixel is green, (1, 1, 1, 0). There is no half-covered rule.
 template <int W>
-[[gnu::noinline]] void TopRow(Word* __restrict dst, const Word* __restrict src, const Word* __restrict m, Word clear,
-                              bool probeGreen) {
+[[gnu::noinline, gnu::target_clones("avx2", "default")]]
+void TopFace(Word* __restrict dst, ptrdiff_t dstStride, const Word* __restrict src, ptrdiff_t srcStride,
+             const Word* __restrict m, ptrdiff_t mStride, int rows, Word clear, bool probeGreen) {
   // Bit masks rather than a branch on probeGreen inside the loop, which would keep it scalar.
   const Word keep = probeGreen ? 0u : ~0u;
   const Word cleared = kLimbTopCleared & ~keep;
-  for (int i = 0; i < W; ++i) {
-    const Word block = (src[i] & keep) | cleared;
-    dst[i] = m[i] == kMaskGreen ? clear : block;
-  }
+  for (int r = 0; r < rows; ++r, dst += dstStride, src += srcStride, m += mStride)
+    for (int i = 0; i < W; ++i) {
+      const Word block = (src[i] & keep) | cleared;
+      dst[i] = m[i] == kMaskGreen ? clear : block;
+    }
 }
 
-Word* RowWords(Texture& t, int x, int y) { return reinterpret_cast<Word*>(t.Row(y) + x); }
-const Word* RowWords(const Texture& t, int x, int y) { return reinterpret_cast<const Word*>(t.Row(y) + x); }
-
-template <int W, bool kAlphaMode>
-void MaskedRows(Texture& result, const Texture& slot, int sx, int sy, const Texture& mask, int fx, int fy,
-                int height, Word clear, Word alpha04) {
-  for (int r = 0; r < height; ++r)
-    MaskedRow<W, kAlphaMode>(RowWords(result, fx, fy + r), RowWords(slot, sx, sy + r), RowWords(mask, fx, fy + r),
-                             clear, alpha04);
-}
-
+// A one-colour face (the bottom faces, the T-shirt's grey limbs).
 template <int W>
-void TopRows(Texture& result, const Texture& slot, int sx, int sy, const Texture& mask, int fx, int fy,
-             int height, Word clear, bool probeGreen) {
-  for (int r = 0; r < height; ++r)
-    TopRow<W>(RowWords(result, fx, fy + r), RowWords(slot, sx, sy + r), RowWords(mask, fx, fy + r), clear,
-              probeGreen);
+[[gnu::noinline, gnu::target_clones("avx2", "default")]]
+void FillFace(Word* __restrict dst, ptrdiff_t dstStride, int rows, Word colour) {
+  for (int r = 0; r < rows; ++r, dst += dstStride)
+    for (int i = 0; i < W; ++i) dst[i] = colour;
 }
 
-struct Composer {
-  Texture& result;
-  const std::vector<TexturePtr>& slots;
-  const Texture* mask;  // null: no masking
-  bool alphaMode;
+// The composition is a list of face operations in the documented order. The background is
+// copied only into the gaps between the faces, then every face is written once, in order; so
+// each result pixel is written once. Operations only read slots and the mask, except the bottom
+// fills, which copy one face pixel written earlier; that colour is worked out beforehand.
+struct FaceOp {
+  enum Kind { Copy, Masked, Top, Fill } kind;
+  int x, y, w, h;            // face on the result
+  const Texture* slot;       // Copy, Masked, Top
+  int sx, sy;                // the slot block's bottom-left pixel
+  Word colour;               // clear colour (Masked, Top) or fill colour (Fill)
+  bool probeGreen = false;   // Top
+};
 
-  // Copies slot (sx, sy, w, h) onto the face at (fx, fy) and masks it with `clear`.
-  void Face(int slotIndex, int sx, int sy, int fx, int fy, int w, int h, Word clear) {
-    const Texture& slot = *slots[static_cast<size_t>(slotIndex)];
-    if (mask == nullptr) {
-      for (int r = 0; r < h; ++r) std::memcpy(result.Row(fy + r) + fx, slot.Row(sy + r) + sx, w * sizeof(Color32));
+class Composer {
+ public:
+  Composer(const std::vector<TexturePtr>& slots, const Texture* mask, bool alphaMode)
+      : slots_(slots), mask_(mask), alphaMode_(alphaMode) {}
+
+  // Slot block (sx, sy) copied to the face (x, y, w, h) and masked with `clear`.
+  void Face(int slot, int sx, int sy, int x, int y, int w, int h, Word clear) {
+    ops_.push_back({mask_ ? FaceOp::Masked : FaceOp::Copy, x, y, w, h, Slot(slot), sx, sy, clear});
+  }
+  void Fill(int x, int y, int w, int h, Word colour) { ops_.push_back({FaceOp::Fill, x, y, w, h, nullptr, 0, 0, colour}); }
+  // Limb top from slot block (sx, 64); only with a mask.
+  void LimbTop(int slot, int sx, int x, int probeX, int probeY, Word clear) {
+    const bool probeGreen = Pack(mask_->GetPixel32(probeX, probeY)) == kMaskGreen;
+    ops_.push_back({FaceOp::Top, x, 206, 64, 64, Slot(slot), sx, 64, clear, probeGreen});
+  }
+  // The colour a masked face gives the result at (x, y) (inside that face).
+  Word FacePixel(int slot, int sx, int sy, int faceX, int faceY, int x, int y, Word clear) const {
+    const Word s = Pack(Slot(slot)->GetPixel32(sx + x - faceX, sy + y - faceY));
+    if (!mask_) return s;
+    const Word m = Pack(mask_->GetPixel32(x, y));
+    const Word a = K().alpha04;
+    return alphaMode_ ? MaskPixel<true>(s, m, clear, a) : MaskPixel<false>(s, m, clear, a);
+  }
+
+  void Run(Texture& result, const Texture& background) const {
+    CopyBackgroundGaps(result, background);
+    for (const FaceOp& op : ops_) Apply(op, result);
+  }
+
+ private:
+  // The background outside every face. Rows come in bands that share one set of faces.
+  void CopyBackgroundGaps(Texture& result, const Texture& background) const {
+    const int width = result.Width(), height = result.Height();
+    std::vector<int> cuts = {0, height};
+    for (const FaceOp& op : ops_) cuts.insert(cuts.end(), {std::clamp(op.y, 0, height), std::clamp(op.y + op.h, 0, height)});
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    std::vector<std::pair<int, int>> spans, gaps;
+    for (size_t band = 0; band + 1 < cuts.size(); ++band) {
+      const int y0 = cuts[band], y1 = cuts[band + 1];
+      spans.clear();
+      for (const FaceOp& op : ops_)
+        if (op.y <= y0 && y0 < op.y + op.h) spans.emplace_back(op.x, op.x + op.w);
+      std::sort(spans.begin(), spans.end());
+      gaps.clear();
+      int x = 0;
+      for (auto [a, b] : spans) {
+        if (a > x) gaps.emplace_back(x, a);
+        x = std::max(x, b);
+      }
+      if (x < width) gaps.emplace_back(x, width);
+      for (int y = y0; y < y1; ++y)
+        for (auto [a, b] : gaps) {
+          Color32* dst = result.Row(y) + a;
+          const Color32* src = background.Row(y) + a;
+          if (b - a <= 4)  // the two-pixel seams between faces: a call costs more than the copy
+            for (int i = 0; i < b - a; ++i) dst[i] = src[i];
+          else
+            std::memcpy(static_cast<void*>(dst), src, static_cast<size_t>(b - a) * sizeof(Color32));
+        }
+    }
+  }
+
+  const Texture* Slot(int i) const { return slots_[static_cast<size_t>(i)].get(); }
+
+  void Apply(const FaceOp& op, Texture& result) const {
+    Word* dst = reinterpret_cast<Word*>(result.Row(op.y) + op.x);
+    const ptrdiff_t ds = result.Width();
+    if (op.kind == FaceOp::Fill) {
+      if (op.w == 128)
+        FillFace<128>(dst, ds, op.h, op.colour);
+      else if (op.w == 64)
+        FillFace<64>(dst, ds, op.h, op.colour);
+      else
+        for (int r = 0; r < op.h; ++r) std::fill_n(dst + r * ds, op.w, op.colour);
       return;
     }
+    const Word* src = reinterpret_cast<const Word*>(op.slot->Row(op.sy) + op.sx);
+    const ptrdiff_t ss = op.slot->Width();
+    if (op.kind == FaceOp::Copy) {
+      for (int r = 0; r < op.h; ++r) std::memcpy(dst + r * ds, src + r * ss, static_cast<size_t>(op.w) * sizeof(Word));
+      return;
+    }
+    const Word* m = reinterpret_cast<const Word*>(mask_->Row(op.y) + op.x);
+    const ptrdiff_t ms = mask_->Width();
     const Word a = K().alpha04;
-    if (w == 128) {
-      alphaMode ? MaskedRows<128, true>(result, slot, sx, sy, *mask, fx, fy, h, clear, a)
-                : MaskedRows<128, false>(result, slot, sx, sy, *mask, fx, fy, h, clear, a);
+    if (op.kind == FaceOp::Top) {
+      TopFace<64>(dst, ds, src, ss, m, ms, op.h, op.colour, op.probeGreen);
+    } else if (op.w == 128) {
+      alphaMode_ ? MaskedFace<128, true>(dst, ds, src, ss, m, ms, op.h, op.colour, a)
+                 : MaskedFace<128, false>(dst, ds, src, ss, m, ms, op.h, op.colour, a);
     } else {
-      alphaMode ? MaskedRows<64, true>(result, slot, sx, sy, *mask, fx, fy, h, clear, a)
-                : MaskedRows<64, false>(result, slot, sx, sy, *mask, fx, fy, h, clear, a);
+      alphaMode_ ? MaskedFace<64, true>(dst, ds, src, ss, m, ms, op.h, op.colour, a)
+                 : MaskedFace<64, false>(dst, ds, src, ss, m, ms, op.h, op.colour, a);
     }
   }
 
-  void Fill(int x, int y, int w, int h, Word colour) {
-    for (int r = 0; r < h; ++r) {
-      Word* dst = reinterpret_cast<Word*>(result.Row(y + r) + x);
-      std::fill_n(dst, w, colour);
-    }
-  }
-  // Fills a face with the result's current colour at (px, py).
-  void FillWithPixel(int x, int y, int w, int h, int px, int py) {
-    Fill(x, y, w, h, Pack(result.GetPixel32(px, py)));
-  }
-
-  void LimbTop(int slotIndex, int sx, int fx, int probeX, int probeY, Word clear) {
-    const bool probeGreen = Pack(mask->GetPixel32(probeX, probeY)) == kMaskGreen;
-    TopRows<64>(result, *slots[static_cast<size_t>(slotIndex)], sx, 64, *mask, fx, 206, 64, clear, probeGreen);
-  }
+  const std::vector<TexturePtr>& slots_;
+  const Texture* mask_;
+  bool alphaMode_;
+  std::vector<FaceOp> ops_;
 };
 
 std::string SizeText(const Texture& t) { return std::to_string(t.Width()) + " x " + std::to_string(t.Height()); }
@@ -177,13 +252,10 @@ TexturePtr Extensions::CreateTexture(const std::vector<TexturePtr>& _originTex, 
   }
   const Constants& k = K();
   const bool hasMask = _maskTexture != nullptr;
-
-  // 1. The background, whole.
-  auto result = Texture::Create(_mocap->Width(), _mocap->Height());
-  std::memcpy(result->Data(), _mocap->Data(), result->ByteSize());
   Log::Info(std::to_string(_originTex[0]->Width()));
-  Composer c{*result, _originTex, _maskTexture.get(), isAlphaMode};
+  Composer c(_originTex, _maskTexture.get(), isAlphaMode);
 
+  // 1. The background, whole (copied row by row as the faces are composed).
   // 2. Torso front, back and sides. The side at x 165 starts at column 63 of slot 4, so its first
   // column repeats the last column of the side at x 361.
   c.Face(0, 0, 0, 231, 357, 128, 128, k.clear92);
@@ -195,28 +267,29 @@ TexturePtr Extensions::CreateTexture(const std::vector<TexturePtr>& _originTex, 
   if (isTShirt) {
     c.Fill(231, 487, 128, 64, k.clear92);
   } else {
-    // The top's unmasked copy first: the bottom fill below reads the torso front, not the top, so
-    // masking it right away gives the same pixels.
+    // Masking the top right away gives the same pixels as masking it after the bottom fill: the
+    // fill reads the torso front, not the top. The fill colour is the result's (232, 358).
     c.Face(7, 0, 64, 231, 487, 128, 64, k.clear92);
-    c.FillWithPixel(231, 291, 128, 64, 232, 358);
+    c.Fill(231, 291, 128, 64, c.FacePixel(0, 0, 0, 231, 357, 232, 358, k.clear92));
   }
 
   if (hasMask) {
-    // 4. Limb block B (its front is the right half of the front limb image).
+    // 4. Limb block B (its front is the right half of the front limb image); the bottom takes the
+    // result's (308, 76), block B's front.
     c.Face(1, 64, 0, 308, 76, 64, 128, k.clear95);
     c.Face(3, 0, 0, 440, 76, 64, 128, k.clear92);
     c.Face(5, 64, 0, 374, 76, 64, 128, k.clear95);
     c.Face(5, 64, 0, 506, 76, 64, 128, k.clear95);
     c.LimbTop(9, 64, 308, 309, 207, k.clear95);
-    c.FillWithPixel(308, 10, 64, 64, 308, 76);
+    c.Fill(308, 10, 64, 64, c.FacePixel(1, 64, 0, 308, 76, 308, 76, k.clear95));
 
-    // 5. Limb block A.
+    // 5. Limb block A; the bottom takes the result's (217, 76), block A's front.
     c.Face(1, 0, 0, 217, 76, 64, 128, k.clear92);
     c.Face(3, 64, 0, 85, 76, 64, 128, k.clear92);
     c.Face(6, 0, 0, 19, 76, 64, 128, k.clear92);
     c.Face(6, 0, 0, 151, 76, 64, 128, k.clear92);
     c.LimbTop(8, 0, 217, 232, 207, k.clear92);
-    c.FillWithPixel(217, 10, 64, 64, 217, 76);
+    c.Fill(217, 10, 64, 64, c.FacePixel(1, 0, 0, 217, 76, 217, 76, k.clear92));
   } else if (isTShirt) {
     // 6. Opaque grey limbs: the eight limb faces, and the front columns of both blocks also over
     // rows 10..137 and 206..333.
@@ -226,6 +299,10 @@ TexturePtr Extensions::CreateTexture(const std::vector<TexturePtr>& _originTex, 
       c.Fill(x, 10, 64, 128, k.grey92);
     }
   }
+
+  // Every pixel is written by the row pass.
+  auto result = Texture::CreateUninitialized(_mocap->Width(), _mocap->Height());
+  c.Run(*result, *_mocap);
 
   // 7.
   result->Apply();

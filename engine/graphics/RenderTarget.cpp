@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "engine/graphics/PixelFormat.h"
 #include "engine/graphics/Rasterizer.h"
@@ -52,7 +53,11 @@ void* RenderTarget::NativeImage() const {
 }
 
 void RenderTarget::Clear(const Color& c) {
-  std::fill(pixels_.begin(), pixels_.end(), PremultiplyWord(c.ToColor32()));
+  const uint32_t word = PremultiplyWord(c.ToColor32());
+  if (word == 0)  // transparent black, the usual clear: memset beats the element loop
+    std::memset(pixels_.data(), 0, pixels_.size() * sizeof(uint32_t));
+  else
+    std::fill(pixels_.begin(), pixels_.end(), word);
   ++version_;
 }
 

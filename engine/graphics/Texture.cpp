@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "engine/core/Log.h"
 
@@ -14,9 +15,34 @@ int ClampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 Texture::Texture(int width, int height, TextureFormat format)
     : width_(std::max(0, width)), height_(std::max(0, height)), format_(format),
-      pixels_(static_cast<size_t>(width_) * height_,
-              format == TextureFormat::RGB24 ? Color32{0, 0, 0, 255} : Color32{0, 0, 0, 0}),
+      pixels_(static_cast<size_t>(width_) * height_),
+      id_(g_nextTextureId++) {
+  FillAll(format == TextureFormat::RGB24 ? Color32{0, 0, 0, 255} : Color32{0, 0, 0, 0});
+}
+
+Texture::Texture(int width, int height, UninitializedTag)
+    : width_(std::max(0, width)), height_(std::max(0, height)), pixels_(static_cast<size_t>(width_) * height_),
       id_(g_nextTextureId++) {}
+
+TexturePtr Texture::CreateUninitialized(int width, int height) {
+  return TexturePtr(new Texture(width, height, UninitializedTag{}));
+}
+
+void Texture::FillAll(Color32 c) {
+  if (pixels_.empty()) return;
+  if (c == Color32{}) {
+    std::memset(static_cast<void*>(pixels_.data()), 0, ByteSize());
+    return;
+  }
+  // Fill the first pixels, then double the filled part with copies.
+  pixels_[0] = c;
+  size_t done = 1;
+  while (done < pixels_.size()) {
+    const size_t n = std::min(done, pixels_.size() - done);
+    std::memcpy(static_cast<void*>(pixels_.data() + done), pixels_.data(), n * sizeof(Color32));
+    done += n;
+  }
+}
 
 Color32 Texture::GetPixel32(int x, int y) const {
   if (Empty()) return {};
@@ -90,7 +116,8 @@ void Texture::SetPixels32(std::span<const Color32> colors) {
 void Texture::Resize(int width, int height) {
   width_ = std::max(0, width);
   height_ = std::max(0, height);
-  pixels_.assign(static_cast<size_t>(width_) * height_, Color32{});
+  pixels_.resize(static_cast<size_t>(width_) * height_);
+  FillAll(Color32{});
   ++version_;
 }
 

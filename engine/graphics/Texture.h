@@ -2,10 +2,13 @@
 // An image in main memory: RGBA 8-bit (or RGB 8-bit, alpha fixed at 1), pixel (x, y) from the
 // bottom-left, stored as rows from the bottom up. Shared by value through TexturePtr; the last
 // holder releases it.
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/graphics/Color.h"
@@ -18,12 +21,59 @@ enum class FilterMode { Point, Bilinear };
 class Texture;
 using TexturePtr = std::shared_ptr<Texture>;
 
+// Leaves new elements uninitialised: a std::vector<Color32> would otherwise set every pixel one
+// 4-byte store at a time before the texture clears it with a memset (several times slower).
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  UninitializedAllocator() = default;
+  template <class U>
+  UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U*) noexcept {}
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+// Pixel storage: new pixels are left for the texture to clear in one memset, copies are one
+// memcpy (an element-wise loop otherwise).
+class PixelBuffer : public std::vector<Color32, UninitializedAllocator<Color32>> {
+  using Base = std::vector<Color32, UninitializedAllocator<Color32>>;
+
+ public:
+  PixelBuffer() = default;
+  explicit PixelBuffer(size_t n) : Base(n) {}
+  PixelBuffer(const PixelBuffer& o) : Base(o.size()) { CopyFrom(o); }
+  PixelBuffer& operator=(const PixelBuffer& o) {
+    if (this != &o) {
+      Base::resize(o.size());
+      CopyFrom(o);
+    }
+    return *this;
+  }
+  PixelBuffer(PixelBuffer&&) noexcept = default;
+  PixelBuffer& operator=(PixelBuffer&&) noexcept = default;
+
+ private:
+  void CopyFrom(const PixelBuffer& o) {
+    if (!o.empty()) std::memcpy(static_cast<void*>(data()), o.data(), o.size() * sizeof(Color32));
+  }
+};
+
 class Texture {
  public:
   Texture(int width, int height, TextureFormat format = TextureFormat::RGBA32);
   static TexturePtr Create(int width, int height, TextureFormat format = TextureFormat::RGBA32) {
     return std::make_shared<Texture>(width, height, format);
   }
+
+  // For producers that write every pixel before the texture is read: the pixels start
+  // unspecified (saves clearing a large image that is overwritten at once). RGBA only.
+  static TexturePtr CreateUninitialized(int width, int height);
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -42,7 +92,7 @@ class Texture {
   std::vector<Color> GetPixels(int x, int y, int blockWidth, int blockHeight) const;
   void SetPixels(const std::vector<Color>& colors);
   void SetPixels(int x, int y, int blockWidth, int blockHeight, const std::vector<Color>& colors);
-  std::vector<Color32> GetPixels32() const { return pixels_; }
+  std::vector<Color32> GetPixels32() const { return {pixels_.begin(), pixels_.end()}; }
   void SetPixels32(std::span<const Color32> colors);
 
   // Direct access to the stored rows (bottom row first).
@@ -65,10 +115,13 @@ class Texture {
   std::string name;
 
  private:
+  struct UninitializedTag {};
+  Texture(int width, int height, UninitializedTag);
   bool BlockInside(int x, int y, int w, int h) const;
   int width_ = 0, height_ = 0;
   TextureFormat format_ = TextureFormat::RGBA32;
-  std::vector<Color32> pixels_;
+  void FillAll(Color32 c);
+  PixelBuffer pixels_;
   uint64_t version_ = 1;
   uint64_t id_ = 0;
 };

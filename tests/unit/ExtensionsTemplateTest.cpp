@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "Scripts/Extensions.h"
 #include "engine/core/Log.h"
+#include "engine/io/ImageCodec.h"
 
 namespace tailor {
 namespace {
@@ -138,6 +141,17 @@ void ExpectSameImage(const Texture& got, const Texture& want, const std::string&
                       << int(w.b) << "," << int(w.a);
     }
   EXPECT_EQ(bad, 0) << what << ": differing pixels";
+  if (bad > 0) {
+    // Both images beside the test output, for a person to compare.
+    const auto dir = std::filesystem::path(TAILOR_TEST_OUTPUT_DIR) / "template";
+    std::filesystem::create_directories(dir);
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name() + ("-" + what);
+    for (char& ch : name)
+      if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-') ch = '_';
+    ImageCodec::WritePngFile(got, (dir / (name + "-got.png")).string());
+    ImageCodec::WritePngFile(want, (dir / (name + "-want.png")).string());
+    ADD_FAILURE() << "images written to " << dir.string();
+  }
 }
 
 TEST(ExtensionsTemplate, EveryFaceComesFromItsSlotRegion) {

@@ -252,7 +252,7 @@ std::vector<BadCase> BadInputs() {
   }
   // A progressive file followed by hundreds of extra scan headers.
   auto scans = RedOverBlueJpeg(true);
-  scans.resize(scans.size() - 2);  // drop the end marker
+  if (scans.size() >= 2) scans.erase(scans.end() - 2, scans.end());  // drop the end marker
   for (int i = 0; i < 300; ++i) scans.insert(scans.end(), {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00});
   scans.insert(scans.end(), {0xFF, 0xD9});
   cases.push_back({"jpeg with 300 scans", scans});
@@ -283,6 +283,41 @@ TEST(ImageCodec, MissingFileIsAnError) {
   DecodeResult r = ImageCodec::DecodeFile((TempDir() / "does-not-exist.png").string());
   EXPECT_FALSE(r);
   EXPECT_NE(r.error.find("does-not-exist.png"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tailor
+
+namespace tailor {
+namespace {
+
+// Random byte damage and cuts: every outcome is a clean error or an image within the limits
+// (the sanitizer build turns any bad read or write into a failure).
+TEST(ImageCodec, DamagedFilesNeverCrash) {
+  const std::vector<std::vector<uint8_t>> originals = {ImageCodec::EncodePng(*Pattern(40, 30)), NoiseJpeg(),
+                                                       RedOverBlueJpeg(true)};
+  uint32_t seed = 7;
+  auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  ImageLimits limits;
+  limits.maxSide = 512;
+  limits.maxPixels = 512 * 512;
+  for (const auto& original : originals) {
+    ASSERT_GT(original.size(), 16u);
+    for (int round = 0; round < 300; ++round) {
+      auto bytes = original;
+      const int flips = 1 + static_cast<int>(next() % 8);
+      for (int k = 0; k < flips; ++k) bytes[8 + next() % (bytes.size() - 8)] = static_cast<uint8_t>(next());
+      if (round % 3 == 0) bytes.resize(8 + next() % (bytes.size() - 8));
+      DecodeResult r = ImageCodec::Decode(bytes, limits);
+      if (r) {
+        EXPECT_GT(r.texture->Width(), 0);
+        EXPECT_LE(r.texture->Width(), 512);
+        EXPECT_LE(static_cast<int64_t>(r.texture->Width()) * r.texture->Height(), 512 * 512);
+      } else {
+        EXPECT_FALSE(r.error.empty());
+      }
+    }
+  }
 }
 
 }  // namespace

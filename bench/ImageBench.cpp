@@ -1,0 +1,202 @@
+// Image operation speed, each measured interleaved with its reference in the same loop so that
+// clock and cache drift hit both alike:
+//  - composing a shirt template with a mask, against a memcpy of the template's bytes;
+//  - encoding a composed template as PNG, against libpng at its default settings (and the file
+//    size against libpng's);
+//  - resizing 256 x 256 to 128 x 128, against pixman's bilinear scale of the same image.
+// Counters: "ratio" = ours / reference time, plus the two times in microseconds.
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+#include <png.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Scripts/Extensions.h"
+#include "engine/core/Log.h"
+#include "engine/io/ImageCodec.h"
+
+using namespace tailor;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// Times `ours` and `reference` alternately, once each per iteration.
+template <class Ours, class Reference>
+void Interleaved(benchmark::State& state, Ours&& ours, Reference&& reference) {
+  double tOurs = 0, tRef = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    reference();
+    const auto t1 = Clock::now();
+    ours();
+    const auto t2 = Clock::now();
+    tRef += Seconds(t0, t1);
+    tOurs += Seconds(t1, t2);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ours_us"] = tOurs / n * 1e6;
+  state.counters["ref_us"] = tRef / n * 1e6;
+  state.counters["ratio"] = tOurs / tRef;
+}
+
+// Smooth value noise in 0..1, the look of a fabric texture.
+float ValueNoise(float x, float y, uint32_t seed) {
+  auto hash = [seed](int i, int j) {
+    uint32_t h = static_cast<uint32_t>(i) * 374761393u + static_cast<uint32_t>(j) * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>(h & 0xFFFF) / 65535.0f;
+  };
+  const int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
+  float fx = x - static_cast<float>(xi), fy = y - static_cast<float>(yi);
+  fx = fx * fx * (3 - 2 * fx);
+  fy = fy * fy * (3 - 2 * fy);
+  const float a = hash(xi, yi), b = hash(xi + 1, yi), c = hash(xi, yi + 1), d = hash(xi + 1, yi + 1);
+  return a + (b - a) * fx + (c - a) * fy + (a - b - c + d) * fx * fy;
+}
+
+// A rendered face: a fabric texture under the soft shading of the body, or (every third slot)
+// a plain paint colour under the same shading.
+TexturePtr Face(int w, int h, int seed) {
+  auto t = Texture::Create(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const float shade = 0.75f + 0.25f * std::sin(static_cast<float>(x) * 0.05f + static_cast<float>(seed));
+      const float n = seed % 3 == 2 ? 0.5f
+                                    : 0.6f * ValueNoise(static_cast<float>(x) / 6, static_cast<float>(y) / 6, seed) +
+                                          0.3f * ValueNoise(static_cast<float>(x) / 2, static_cast<float>(y) / 2, seed + 1);
+      auto channel = [&](float base, float range) {
+        return static_cast<uint8_t>(std::clamp((base + range * n) * shade, 0.0f, 255.0f));
+      };
+      t->SetPixel32(x, y, {channel(60, 120), channel(40, 80), channel(90, 100), 255});
+    }
+  return t;
+}
+
+std::vector<TexturePtr> Slots() {
+  std::vector<TexturePtr> s;
+  for (int i = 0; i < 10; ++i) s.push_back(Face(i == 6 ? 256 : 128, 128, i * 11));
+  return s;
+}
+
+// Grey background with a darker outline per face, as template backgrounds look.
+TexturePtr Background() {
+  auto t = Texture::Create(585, 559);
+  for (int y = 0; y < 559; ++y)
+    for (int x = 0; x < 585; ++x) {
+      const bool line = x % 66 == 17 || y % 130 == 74;
+      t->SetPixel32(x, y, line ? Color32{90, 90, 90, 255} : Color32{205, 205, 205, 255});
+    }
+  return t;
+}
+
+// A shirt design's mask: covered, with uncovered (green) cuffs at the limb ends and a
+// half-covered (blue) seam band.
+TexturePtr Mask() {
+  auto t = Texture::Create(585, 559);
+  for (int y = 0; y < 559; ++y)
+    for (int x = 0; x < 585; ++x) {
+      Color32 c{255, 255, 255, 255};
+      if (y >= 76 && y < 100) c = {0, 255, 0, 255};
+      else if (y >= 100 && y < 106) c = {0, 0, 255, 255};
+      t->SetPixel32(x, y, c);
+    }
+  return t;
+}
+
+void BM_ComposeShirtVsMemcpy(benchmark::State& state) {
+  auto slots = Slots();
+  auto mask = Mask(), bg = Background();
+  std::vector<uint8_t> a(bg->ByteSize(), 1), b(bg->ByteSize(), 2);
+  Interleaved(
+      state,
+      [&] { benchmark::DoNotOptimize(Extensions::CreateTexture(slots, mask, bg, false, false)); },
+      [&] {
+        std::memcpy(b.data(), a.data(), a.size());
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+      });
+}
+BENCHMARK(BM_ComposeShirtVsMemcpy);
+
+void ToPngBuffer(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+// libpng with every setting left at its default.
+std::vector<uint8_t> LibpngDefault(const Texture& t) {
+  std::vector<uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(png, &out, ToPngBuffer, nullptr);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(t.Width()), static_cast<png_uint_32>(t.Height()), 8,
+               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = t.Height() - 1; y >= 0; --y)
+    png_write_row(png, reinterpret_cast<png_const_bytep>(t.Row(y)));
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+void BM_PngEncodeVsLibpngDefault(benchmark::State& state) {
+  auto composed = Extensions::CreateTexture(Slots(), Mask(), Background(), false, true);
+  size_t ours = 0, theirs = 0;
+  Interleaved(
+      state, [&] { ours = ImageCodec::EncodePng(*composed).size(); },
+      [&] { theirs = LibpngDefault(*composed).size(); });
+  state.counters["ours_kb"] = static_cast<double>(ours) / 1024;
+  state.counters["libpng_kb"] = static_cast<double>(theirs) / 1024;
+  state.counters["size_ratio"] = static_cast<double>(ours) / static_cast<double>(theirs);
+}
+BENCHMARK(BM_PngEncodeVsLibpngDefault)->Unit(benchmark::kMillisecond);
+
+void BM_Resize256To128VsPixman(benchmark::State& state) {
+  auto src = Face(256, 256, 3);
+  // pixman's own bilinear scale of the same picture (premultiplied words; opaque here).
+  std::vector<uint32_t> srcWords(256 * 256), dstWords(128 * 128);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const Color32 c = src->GetPixel32(x, 255 - y);
+      srcWords[static_cast<size_t>(y) * 256 + x] = 0xFF000000u | c.r << 16 | c.g << 8 | c.b;
+    }
+  pixman_image_t* ps = pixman_image_create_bits(PIXMAN_a8r8g8b8, 256, 256, srcWords.data(), 256 * 4);
+  pixman_image_t* pd = pixman_image_create_bits(PIXMAN_a8r8g8b8, 128, 128, dstWords.data(), 128 * 4);
+  pixman_transform_t tr;
+  pixman_transform_init_scale(&tr, pixman_double_to_fixed(2.0), pixman_double_to_fixed(2.0));
+  pixman_image_set_transform(ps, &tr);
+  pixman_image_set_filter(ps, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  pixman_image_set_repeat(ps, PIXMAN_REPEAT_PAD);
+  Interleaved(
+      state, [&] { benchmark::DoNotOptimize(Extensions::ResizeTexture(src, 128, 128)); },
+      [&] {
+        pixman_image_composite32(PIXMAN_OP_SRC, ps, nullptr, pd, 0, 0, 0, 0, 0, 0, 128, 128);
+        benchmark::DoNotOptimize(dstWords.data());
+        benchmark::ClobberMemory();
+      });
+  pixman_image_unref(ps);
+  pixman_image_unref(pd);
+}
+BENCHMARK(BM_Resize256To128VsPixman);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Log::SetEcho(false);  // the composition logs two lines per call
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
