@@ -191,7 +191,9 @@ TEST(ExtensionsImage, GetFragmentImageOutsideTheSourceIsClampedAndLogged) {
   auto none = Extensions::GetFragmentImage(src, {100, 100, 2, 2});
   EXPECT_EQ(none->GetPixel32(1, 1), Color32{});
 #else
-  GTEST_SKIP() << "asserts in debug builds";
+  // Debug builds stop at the misuse instead.
+  auto src = Coded(8, 8);
+  EXPECT_DEATH(Extensions::GetFragmentImage(src, {6, -1, 4, 3}), "");
 #endif
 }
 
