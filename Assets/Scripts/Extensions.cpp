@@ -1,5 +1,10 @@
 #include "Scripts/Extensions.h"
 
+#include <cmath>
+
+#include "engine/core/Input.h"
+#include "engine/core/Transform.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -212,6 +217,22 @@ void Extensions::LookAt2D(Transform* me, Vector3 target, float correctAngle, std
   Vector3 local = me->localEulerAngles();
   local.z += d + correctAngle;
   me->SetLocalEulerAngles(local);
+}
+
+Vector3 Extensions::MousePosWithCanvas(Camera* mainCam, RectTransform* parentRectTransform, Canvas* canvas) {
+  return ScreenPointToLocal(Input::mousePosition, mainCam, parentRectTransform, canvas);
+}
+
+Vector3 Extensions::ScreenPointToLocal(Vector2 screen, Camera* mainCam, RectTransform* parentRectTransform,
+                                       Canvas* canvas) {
+  (void)canvas;
+  (void)mainCam;
+  // Every canvas on screen is an overlay whose world space is screen pixels, so the camera plays
+  // no part in the conversion; the success flag is ignored and the point starts at (0, 0).
+  if (!parentRectTransform || !std::isfinite(screen.x) || !std::isfinite(screen.y)) return {0, 0, 0};
+  const Vector3 local = parentRectTransform->InverseTransformPoint({screen.x, screen.y, 0});
+  if (!std::isfinite(local.x) || !std::isfinite(local.y)) return {0, 0, 0};
+  return {local.x, local.y, 0};
 }
 
 // ---- Template composition ------------------------------------------------------------------

@@ -17,6 +17,9 @@ namespace tailor {
 class GameObject;
 class RenderTarget;
 class Transform;
+class RectTransform;
+class Camera;
+class Canvas;
 
 class Extensions {
  public:
@@ -50,6 +53,12 @@ class Extensions {
   // `target`, plus correctAngle degrees.
   static void LookAt2D(Transform* me, Vector3 target, float correctAngle,
                        std::optional<Vector2> eye = std::nullopt);
+  // The pointer's screen position in the local coordinates of `parentRectTransform`, as
+  // (x, y, 0); (0, 0, 0) when the point cannot be converted.
+  static Vector3 MousePosWithCanvas(Camera* mainCam, RectTransform* parentRectTransform, Canvas* canvas);
+  // The conversion itself, for a given screen point.
+  static Vector3 ScreenPointToLocal(Vector2 screen, Camera* mainCam, RectTransform* parentRectTransform,
+                                    Canvas* canvas);
 
   // ---- Template composition ----------------------------------------------------------------
   // The 585 x 559 clothing template from the face images (slots) of a shirt, pants or T-shirt,
