@@ -178,6 +178,42 @@ void BM_Resize256To128VsPixman(benchmark::State& state) {
   pixman_image_set_transform(ps, &tr);
   pixman_image_set_filter(ps, PIXMAN_FILTER_BILINEAR, nullptr, 0);
   pixman_image_set_repeat(ps, PIXMAN_REPEAT_PAD);
+  // Each call gets a changed picture, as in the app (a new gallery picture or sticker), so that
+  // no cached conversion or resampling of the previous call can be reused.
+  uint8_t tick = 0;
+  Interleaved(
+      state,
+      [&] {
+        src->SetPixel32(0, 0, {++tick, 0, 0, 255});
+        src->Apply();
+        benchmark::DoNotOptimize(Extensions::ResizeTexture(src, 128, 128));
+      },
+      [&] {
+        pixman_image_composite32(PIXMAN_OP_SRC, ps, nullptr, pd, 0, 0, 0, 0, 0, 0, 128, 128);
+        benchmark::DoNotOptimize(dstWords.data());
+        benchmark::ClobberMemory();
+      });
+  pixman_image_unref(ps);
+  pixman_image_unref(pd);
+}
+BENCHMARK(BM_Resize256To128VsPixman);
+
+// The same picture again and again: what the rasterizer's caches make of repeated resizes.
+void BM_Resize256To128RepeatedVsPixman(benchmark::State& state) {
+  auto src = Face(256, 256, 3);
+  std::vector<uint32_t> srcWords(256 * 256), dstWords(128 * 128);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const Color32 c = src->GetPixel32(x, 255 - y);
+      srcWords[static_cast<size_t>(y) * 256 + x] = 0xFF000000u | c.r << 16 | c.g << 8 | c.b;
+    }
+  pixman_image_t* ps = pixman_image_create_bits(PIXMAN_a8r8g8b8, 256, 256, srcWords.data(), 256 * 4);
+  pixman_image_t* pd = pixman_image_create_bits(PIXMAN_a8r8g8b8, 128, 128, dstWords.data(), 128 * 4);
+  pixman_transform_t tr;
+  pixman_transform_init_scale(&tr, pixman_double_to_fixed(2.0), pixman_double_to_fixed(2.0));
+  pixman_image_set_transform(ps, &tr);
+  pixman_image_set_filter(ps, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  pixman_image_set_repeat(ps, PIXMAN_REPEAT_PAD);
   Interleaved(
       state, [&] { benchmark::DoNotOptimize(Extensions::ResizeTexture(src, 128, 128)); },
       [&] {
@@ -188,7 +224,7 @@ void BM_Resize256To128VsPixman(benchmark::State& state) {
   pixman_image_unref(ps);
   pixman_image_unref(pd);
 }
-BENCHMARK(BM_Resize256To128VsPixman);
+BENCHMARK(BM_Resize256To128RepeatedVsPixman);
 
 }  // namespace
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-
 #include "engine/core/StepRoutine.h"
 #include "engine/graphics/Texture.h"
 
@@ -37,8 +36,8 @@ class Extensions {
   // size; otherwise every input side by side.
   static TexturePtr SplitFragmentTexture_NextToHorizontal(const std::vector<TexturePtr>& textures,
                                                           bool isNotPlusWidth);
-  // Keeps the left (pos 0) or the right half of the columns (width / 2 goes to the left half's
-  // end), clearing the other half to (0, 0, 0, 0).
+  // Keeps the columns x < width / 2 (pos 0) or x >= width / 2 (any other pos; an odd width gives
+  // the extra column to the right half) and clears the others to (0, 0, 0, 0).
   static TexturePtr CreateHalfTexture(const TexturePtr& texture, int pos);
   static Color BlendColors(const std::vector<Color>& colors);
   static Color SetAlpha(Color _origin, float _alpha);

@@ -255,7 +255,7 @@ TexturePtr Extensions::CreateTexture(const std::vector<TexturePtr>& _originTex, 
   Log::Info(std::to_string(_originTex[0]->Width()));
   Composer c(_originTex, _maskTexture.get(), isAlphaMode);
 
-  // 1. The background, whole (copied row by row as the faces are composed).
+  // 1. The background, whole (copied where no face goes, when the faces are written below).
   // 2. Torso front, back and sides. The side at x 165 starts at column 63 of slot 4, so its first
   // column repeats the last column of the side at x 361.
   c.Face(0, 0, 0, 231, 357, 128, 128, k.clear92);

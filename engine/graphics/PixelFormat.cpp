@@ -18,8 +18,27 @@ inline uint32_t Mul2(uint32_t pair, uint32_t a) {
 
 }  // namespace
 
+// Bytes r, g, b, a <-> 0xAARRGGBB for opaque pixels: the same swap of the first and third byte
+// either way.
+inline uint32_t SwapRedBlue(uint32_t w) { return ((w >> 16) & 0xFFu) | (w & 0xFF00FF00u) | ((w & 0xFFu) << 16); }
+
 void PremultiplyRow(const Color32* src, uint32_t* dst, int n) {
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(src);
+  // Most pictures are opaque: premultiplying them changes nothing but the byte order.
+  uint32_t all = 0xFF000000u;
+  for (int i = 0; i < n; ++i) {
+    uint32_t w;
+    std::memcpy(&w, bytes + 4 * i, 4);
+    all &= w;
+  }
+  if (n > 0 && (all & 0xFF000000u) == 0xFF000000u) {
+    for (int i = 0; i < n; ++i) {
+      uint32_t w;
+      std::memcpy(&w, bytes + 4 * i, 4);
+      dst[i] = SwapRedBlue(w);
+    }
+    return;
+  }
   for (int i = 0; i < n; ++i) {
     uint32_t w;  // bytes r, g, b, a -> 0xAABBGGRR
     std::memcpy(&w, bytes + 4 * i, 4);
@@ -50,6 +69,16 @@ bool AllOpaque(const uint32_t* words, size_t n) {
 }
 
 void UnpremultiplyRow(const uint32_t* src, Color32* dst, int n) {
+  // Read-back rows are mostly opaque: then it is a byte swizzle, with no divisions, that
+  // vectorises (0xAARRGGBB -> bytes r, g, b, a).
+  if (n > 0 && AllOpaque(src, static_cast<size_t>(n))) {
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(dst);
+    for (int i = 0; i < n; ++i) {
+      const uint32_t rgba = SwapRedBlue(src[i]);
+      std::memcpy(bytes + 4 * i, &rgba, 4);
+    }
+    return;
+  }
   for (int i = 0; i < n; ++i) dst[i] = UnpremultiplyWord(src[i]);
 }
 

@@ -360,3 +360,32 @@ TEST(ExtensionsImage, CreateSkinIntoTShirtScalesThePictureOntoTheTorsoFront) {
 
 }  // namespace
 }  // namespace tailor
+
+namespace tailor {
+namespace {
+
+TEST(ExtensionsImage, EmptyAndMissingImagesGiveEmptyResultsNotCrashes) {
+  auto empty = Texture::Create(0, 0);
+  bool ready = false;
+  Log::Clear();
+  EXPECT_TRUE(Extensions::CreateHalfTexture(empty, 0)->Empty());
+  EXPECT_TRUE(Extensions::CreateHalfTexture(nullptr, 1)->Empty());
+  EXPECT_TRUE(Extensions::ClearAlphaColorIntoTexture(empty, ready)->Empty());
+  EXPECT_TRUE(ready);
+  EXPECT_TRUE(Extensions::SplitFragmentTexture_NextToHorizontal({empty, empty}, true)->Empty());
+  EXPECT_TRUE(Extensions::SplitFragmentTexture_NextToHorizontal({}, false)->Empty());
+  EXPECT_TRUE(Extensions::SplitFragmentTexture_NextToHorizontal({Coded(4, 4), Coded(5, 4)}, false)->Empty());
+  auto resized = Extensions::ResizeTexture(empty, 8, 8);
+  EXPECT_EQ(resized->Width(), 8);
+  EXPECT_EQ(resized->GetPixel32(3, 3), Color32{});
+  EXPECT_TRUE(Extensions::ResizeTexture(Coded(4, 4), 0, 5)->Empty());
+  EXPECT_TRUE(Extensions::GetFragmentImage(Coded(4, 4), {0, 0, 0, 0})->Empty());
+  ready = false;
+  auto skin = Extensions::CreateSkinIntoTShirt(nullptr, ready);
+  EXPECT_TRUE(ready);
+  EXPECT_EQ(skin->GetPixel32(300, 400), (Color32{255, 255, 255, 255}));
+  EXPECT_TRUE(Log::Contains("no image"));
+}
+
+}  // namespace
+}  // namespace tailor
