@@ -224,7 +224,7 @@ std::unique_ptr<GameObject> GameObject::CloneTree(const GameObject& src,
 
 namespace {
 void SetSceneAndRegister(GameObject* go, Scene* scene, bool parentActive) {
-  // Friend access is through Scene; this walks the fresh copy once.
+  // Registers every component of the fresh copy with its scene.
   for (auto& c : go->components()) scene->Register(c.get());
   const bool active = parentActive && go->activeSelf();
   for (int i = 0; i < go->childCount(); ++i) SetSceneAndRegister(go->GetChild(i), scene, active);
@@ -275,7 +275,6 @@ GameObject* Instantiate(const GameObject* original, GameObject* parent) {
     scene->AddRoot(std::move(copy));
   }
   const bool parentActive = parent ? parent->activeInHierarchy_ : true;
-  stack = {raw};
   // activeInHierarchy for the copy, top-down.
   std::vector<std::pair<GameObject*, bool>> walk{{raw, parentActive}};
   while (!walk.empty()) {
