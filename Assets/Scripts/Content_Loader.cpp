@@ -11,15 +11,22 @@ void Content_Loader::Awake() {
   tMaker = GetComponent<TextureMaker>();
   manager = GetComponent<Manager>();
   const bool phone = SceneManager::ActiveSceneName() == "Scene_iPhone";
-  adsImagePath = phone ? "/resources/vestra_android/ads/adsimage_new.png"
+  AdsImageLink = phone ? "/resources/vestra_android/ads/adsimage_new.png"
                        : "/resources/vestra_android/ads/adsimage_newipad.png";
-  adsDataPath = "/resources/vestra_android/ads/url.txt";
+  AdsDataLink = "/resources/vestra_android/ads/url.txt";
+  customAds = std::make_shared<CustomAdsLoader>(this);
+}
+
+void Content_Loader::Start() {}
+
+void Content_Loader::OnApplicationQuit() {
+  if (assetBundle) assetBundle->Unload();
 }
 
 void Content_Loader::DumpFields(DumpWriter& w) const {
   w.Field("numberSession", numberSession);
-  w.Field("adsImagePath", adsImagePath);
-  w.Field("adsDataPath", adsDataPath);
+  w.Field("AdsImageLink", AdsImageLink);
+  w.Field("AdsDataLink", AdsDataLink);
   w.Field("hasManager", static_cast<bool>(manager));
   w.Field("hasTextureMaker", static_cast<bool>(tMaker));
 }

@@ -1,32 +1,167 @@
 #pragma once
-// Loads the catalogue description and generates the catalogue behind the loading window.
-// For now: its companions and the house-ad addresses; loading arrives with the content service.
+// Loads the catalogue description from the built-in resources or a downloaded content bundle,
+// generates the catalogue grids behind the loading window and fades into the main window.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/StepRoutine.h"
+#include "engine/graphics/Sprite.h"
+#include "engine/graphics/Texture.h"
+#include "engine/io/ContentBundle.h"
 
 namespace tailor {
 
 class Manager;
 class TextureMaker;
+class Text;
+class Image;
+class RawImage;
+class ScrollRect;
+class CaseObj;
+class Content_Loader;
+
+enum class TypeLoad { LOCAL = 0, SERVER = 1 };
+
+// The catalogue description ("Loader.json").
+struct JsonObj {
+  bool isInternetCheck = false;
+  int countTutorialImage = 0;
+  int CountMaskShirt = 0;
+  int CountMaskPants = 0;
+  std::vector<int> CountTexturesInGroup;
+  std::vector<int> CountStickersInGroup;
+  std::vector<int> CountWrapperInGroup;
+  std::vector<std::string> GroupTextureNames;
+  std::vector<std::string> GroupStickerNames;
+  std::vector<std::string> GroupWrapperNames;
+  std::vector<int> NumberAdMaskShirt;
+  std::vector<int> NumberAdMaskPants;
+  std::vector<std::vector<int>> AdNumberTextures;
+  std::vector<std::vector<int>> AdNumberStickers;
+  std::vector<std::vector<int>> AdNumberWrappers;
+
+  // Nothing when the text is not a description with every key of the right type (`error` says
+  // which key).
+  static std::optional<JsonObj> LoadJson(const std::string& data, std::string* error = nullptr);
+};
+
+// The house ad: its picture and link from the resources server.
+class CustomAdsLoader {
+ public:
+  explicit CustomAdsLoader(Content_Loader* loader) : cLoader(loader) {}
+  Coroutine LoadCustomAdsData();
+
+  TexturePtr adsTexture;
+  std::string adsUrlLink;
+  Content_Loader* cLoader;  // the owner; lives as long as this loader
+};
 
 class Content_Loader : public Component {
   TAILOR_COMPONENT(Content_Loader)
  public:
   void Awake() override;
+  void Start() override;
+  void OnApplicationQuit() override;
   void DumpFields(DumpWriter& w) const override;
 
-  // Paths of the house ad on the resources server.
-  const std::string& GetAdsImagePath() const { return adsImagePath; }
-  const std::string& GetAdsDataPath() const { return adsDataPath; }
+  // Loading (scene settings and state).
+  TypeLoad Type_Load = TypeLoad::LOCAL;
+  Ref<GameObject> loadingWindow;
+  Ref<GameObject> versionCheckerWindow;
+  Ref<Text> textLoadProgress;
+  Ref<GameObject> bounceLoadProgress;
+  Ref<Image> sliderLoadProgress;
+  Ref<GameObject> storiesWindow;
+  std::string pathInMaskFromResources = "Masks";
+  ContentBundlePtr assetBundle;
+  std::optional<JsonObj> _json;
+  int numberSession = 0;
+  uint32_t loadedVersionAssetBundle = 0;
+  std::string urlAssetBundle;
+  bool IsCurrentVersionApp = true;
+
+  // Generation (scene references unless said otherwise).
+  TexturePtr UploadedTexture;
+  Ref<RawImage> mainAdsImage;
+  std::string urlAdsLink;
+  std::array<Ref<GameObject>, 2> parentCatalogs;
+  Ref<GameObject> parentGroupsTextures;
+  Ref<GameObject> parentTextures;
+  Ref<GameObject> new_ParentGroupsStickers;
+  Ref<GameObject> new_ParentSticker;
+  Ref<GameObject> ParentGroupsWrapper;
+  Ref<GameObject> ParentWrapper;
+  Ref<ScrollRect> mainScrollRectInStickers;
+  std::vector<Ref<GameObject>> groupsTextures;
+  std::vector<Ref<GameObject>> groupsStickers;
+  std::vector<Ref<GameObject>> groupsWrappers;
+  std::vector<Ref<GameObject>> AllNativeObj;
+  Ref<GameObject> TutorialWindow;
+  Ref<CaseObj> firstCaseGroupTexture;
+  Ref<CaseObj> firstCaseGroupSticker;
+  Ref<CaseObj> firstCaseGroupWrapper;
+  Ref<CaseObj> firstCaseColor;
+  std::vector<Ref<GameObject>> AllWrapperContentParent;
+  std::map<std::string, TexturePtr> wrapperCollection;
+  int SelectedNumberGroupTextures = 0;
+  Ref<GameObject> CreatedUploadCase;
+  std::string AdsImageLink;
+  std::string AdsDataLink;
 
   Ref<Manager> manager;
   Ref<TextureMaker> tMaker;
-  int numberSession = 0;
+  std::shared_ptr<CustomAdsLoader> customAds;  // made at creation
+
+  // Step routines of the loading.
+  Coroutine LoadAssetBandle_Data();
+  Coroutine LoadVersionApp();
+  Coroutine LoadVersionAssetBundleCoroutine();
+  Coroutine LoadJson();
+
+  // Generation.
+  void GenerateCatalogMask();
+  void GenerateNativeAds();
+  void GenerateGroupTexture();
+  Coroutine GenerateGroupSticker();
+  Coroutine GenerateStickers();
+  Coroutine GenerateGroupWrapper();
+  Coroutine GenerateWrappers();
+  void GenerateTexture(const std::string& nameGroup, int numberGroup, bool isGenerateUploadTexture);
+  void ClearTextureParent();
+  void SelectFirstTexture();
+  void OpenFirtsTextureGroup();
+  void OpenFirstStickerGroup();
+  void OpenFirstWrapperGroup();
+  void SelectFirstColor();
+  void OpenWrapperGroup(int num);
+  void UnselectAllWrapperCases();
+  TexturePtr GetWrapperSprite(const std::string& codeSprite) const;
+  void InitCustomAds();
+  void OpenAdsUrl();
+  void VisibleNativeAds(bool isVisible);
+  void TutorialButtons();
+  const std::string& GetAdsImageLink() const { return AdsImageLink; }
+  const std::string& GetAdsDataLink() const { return AdsDataLink; }
+
+  // True once the catalogue is generated and the main window shown.
+  bool loaded() const { return loaded_; }
 
  private:
-  std::string adsImagePath;
-  std::string adsDataPath;
+  Coroutine StartRoutine();
+  Coroutine GenerateAll();
+  Coroutine FadeIntoMain();
+  // A picture of the content source, by the LOCAL path or the SERVER asset name.
+  SpritePtr LoadContentSprite(const std::string& localPath, const std::string& bundleName) const;
+  TexturePtr LoadContentTexture(const std::string& localPath, const std::string& bundleName) const;
+  void SetProgress(float p);
+  bool loaded_ = false;
+  int bundleAttempts_ = 0;
 };
 
 }  // namespace tailor

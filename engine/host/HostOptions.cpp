@@ -108,6 +108,7 @@ bool ParseHostOptions(int argc, char** argv, const std::vector<ExtraOption>& ext
           std::string val;
           if (e.takesValue && !value(val)) return false;
           o.extra[e.name] = val;
+          o.extraList.emplace_back(e.name, val);
         }
       if (!known) {
         error = "unknown option '" + a + "' (see --help)";

@@ -24,6 +24,8 @@ struct HostOptions {
   bool help = false;
   // Options the app adds (e.g. its configuration); value-less options get "".
   std::map<std::string, std::string> extra;
+  // The same in command-line order, repeats kept (for options given more than once).
+  std::vector<std::pair<std::string, std::string>> extraList;
 };
 
 // An option the app understands on top of the host's; `takesValue` for "--name VALUE".

@@ -1,0 +1,96 @@
+#pragma once
+// A catalogue cell: every tappable entry of the catalogues and lists. Its kind decides what a
+// tap does (SelectCase is the one dispatch point); it shows its own selection state every
+// frame and asks for a rewarded ad before an ad-locked item can be used.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/graphics/Sprite.h"
+
+namespace tailor {
+
+class Manager;
+class TextureMaker;
+class Content_Loader;
+class Animator;
+
+enum class TypeCase {
+  MASK = 0,
+  GROUP_TEXTURE = 1,
+  GROUP_STICKER = 2,
+  GROUP_WRAPPER = 3,
+  GROUP_ALL_WRAPPERS = 4,
+  TEXTURE = 5,
+  STICKER = 6,
+  WRAPPER = 7,
+  UNSELECT_ALL_WRAPPER = 8,
+  COLOR = 9,
+  COLOR_SELECTOR = 10,
+  COLOR_SHAPE = 11,
+  SHAPE = 12,
+  SEARCH_STICKER = 13,
+  KEY = 14,
+  LOOKBOOK = 15,
+  SOCIAL = 16,
+  UPLOAD_TEXTURE = 17,
+  SET_UPLOAD_TEXTURE = 18,
+};
+
+const char* TypeCaseName(TypeCase t);
+
+// One search result of the lookbook and the sticker search.
+struct ImageInfo {
+  std::string thumbnail_url;
+  std::string id;
+  std::string file_url;
+  std::string tags;
+};
+
+class CaseObj : public Component {
+  TAILOR_COMPONENT(CaseObj)
+ public:
+  int NumberCase = 0;
+  int NumberGroup = 0;
+  TypeCase CaseType = TypeCase::MASK;
+  bool isSelected = false;
+  bool isAds = false;
+  ImageInfo Info;
+  SpritePtr beltSprite;
+  Ref<Manager> manager;
+  Ref<TextureMaker> tMaker;
+  Ref<Content_Loader> cLoader;
+  Ref<Animator> anim;
+  std::string _urlSocial;
+  std::string _urlBigImage;
+  std::string _keyName;
+  std::string _codeName;
+
+  void Start() override;
+  void Update() override;
+  void DumpFields(DumpWriter& w) const override;
+
+  // The tap (bound to the cell's button by the scene).
+  void OnTap() { SelectCase(false); }
+  void SelectCase(bool isRealod);
+  // Unlocks the cell after a rewarded ad paid out, then performs its tap.
+  void DisableAdsMode();
+  void AnimatorManager();
+
+  void SetSocialUrl(const std::string& url) { _urlSocial = url; }
+  void InsertBeltSprite(SpritePtr sprite) { beltSprite = std::move(sprite); }
+  void SetBigImageUrl(const std::string& url) { _urlBigImage = url; }
+  void SetCodeName(const std::string& name) { _codeName = name; }
+
+  // Text of a tab cell (on the cell itself).
+  std::string TabText() const;
+
+ private:
+  void FindCompanions();
+  void AskForRewardedAd();
+  // The tab switch of texture and wrapper tabs over `tabs`.
+  template <typename List>
+  void SwitchTab(const List& tabs);
+  void NotAvailable(const char* tool) const;
+};
+
+}  // namespace tailor
