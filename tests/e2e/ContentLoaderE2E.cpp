@@ -67,21 +67,30 @@ class ContentLoaderServer : public uitest::UiTest {
     WriteFile(dir_ / "tree/api/current_asset_bundle.json",
               R"({"version_android": )" + std::to_string(v) + R"(, "asset_bundle_android": "{base}/bundles/catalog.zip"})");
   }
-  // One app start: the scene loads and frames run (with real time for the network) until the
-  // catalogue is shown or `seconds` of game time have passed.
-  Content_Loader* Start(double seconds = 30) {
+  // Frames until `done` holds or `realSeconds` pass; the network needs real time, so frames
+  // wait a little while requests are in flight.
+  static bool RunUntil(const std::function<bool()>& done, double realSeconds = 30) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      RunFrames(1);
+      if (WebRequest::ActiveCount() > 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return done();
+  }
+  // One app start: the scene loads and frames run until the catalogue is shown (or `until`
+  // holds, when given).
+  Content_Loader* Start(std::function<bool()> until = nullptr) {
     SceneManager::UnloadAll();
     Engine::ClearHooks();
     WebRequest::InstallFrameHook();
     Log::Clear();
     LoadScene(BuildFixture, "Scene_iPhone");
     Content_Loader* cl = FindObjectOfType<Content_Loader>(true);
-    const int frames = static_cast<int>(seconds * 60);
-    for (int i = 0; i < frames && !cl->loaded(); ++i) {
-      RunFrames(1);
-      if (WebRequest::ActiveCount() > 0) std::this_thread::sleep_for(std::chrono::microseconds(300));
-    }
+    RunUntil(until ? until : [cl] { return cl->loaded(); });
     return cl;
+  }
+  static std::function<bool()> Logged(const std::string& line) {
+    return [line] { return Log::Contains(line); };
   }
   fs::path dir_;
   ContentServer server_;
@@ -104,14 +113,16 @@ TEST_F(ContentLoaderServer, FirstStartClearsTheCacheStoresTheVersionAndLoadsTheB
 
 TEST_F(ContentLoaderServer, AnUnchangedVersionComesFromTheCacheAndLaterStartsWait) {
   ASSERT_TRUE(Start()->loaded());
-  // The server's copy goes away: only the cache can answer now.
-  fs::remove(dir_ / "tree/bundles/catalog.zip");
-  Content_Loader* cl = Start(4);
+  Content_Loader* cl = Start([] {
+    auto* loader = FindObjectOfType<Content_Loader>(true);
+    return loader && loader->textLoadProgress->text == "please, wait...";
+  });
+  ASSERT_EQ(cl->textLoadProgress->text, "please, wait...");
+  const float waitStart = Time::time;
   EXPECT_FALSE(Log::Contains("Cache clear!"));
-  EXPECT_FALSE(cl->loaded());  // still waiting the five seconds
-  EXPECT_EQ(cl->textLoadProgress->text, "please, wait...");
-  for (int i = 0; i < 120 * 60 && !cl->loaded(); ++i) RunFrames(1);
-  ASSERT_TRUE(cl->loaded());
+  EXPECT_FALSE(Log::Contains("GET /bundles/catalog.zip"));  // the cache answered
+  ASSERT_TRUE(RunUntil([cl] { return cl->loaded(); }));
+  EXPECT_GE(Time::time - waitStart, 5.0f);
   EXPECT_EQ(cl->textLoadProgress->text, "100%");
   EXPECT_EQ(cl->parentCatalogs[1]->childCount(), 2 + 3 + 1);
   EXPECT_EQ(Settings::GetInt("numberSession"), 2);
@@ -132,7 +143,8 @@ TEST_F(ContentLoaderServer, ANewVersionClearsTheOldBundle) {
 TEST_F(ContentLoaderServer, ANewerAppVersionStopsTheCatalogueInServerModeOnly) {
   WriteFile(dir_ / "tree/resources/vestra_android/versionApp.txt", "1,6");
   Config::Set("app.version", "1.5");
-  Content_Loader* cl = Start(5);
+  Content_Loader* cl = Start(Logged("1.6"));
+  RunFrames(60);
   EXPECT_FALSE(cl->IsCurrentVersionApp);
   EXPECT_TRUE(cl->versionCheckerWindow->activeSelf());
   EXPECT_EQ(cl->versionCheckerWindow->GetChild(0)->GetChild(2)->GetComponent<Text>()->text,
@@ -151,21 +163,14 @@ TEST_F(ContentLoaderServer, ANewerAppVersionStopsTheCatalogueInServerModeOnly) {
 TEST_F(ContentLoaderServer, AFailedBundleDownloadIsRetriedAfterAPause) {
   const fs::path zip = dir_ / "tree/bundles/catalog.zip";
   fs::rename(zip, dir_ / "held.zip");
-  Content_Loader* cl = Start(6);
+  Content_Loader* cl = Start(Logged("HTTP/1.1 404 Not Found"));
+  const float firstFailure = Time::time;
+  // Not a request every frame: the next two tries come after pauses.
+  ASSERT_TRUE(RunUntil([] { return Log::Count("GET /bundles/catalog.zip 404") >= 3; }));
+  EXPECT_GE(Time::time - firstFailure, 1.4f);
   EXPECT_FALSE(cl->loaded());
-  EXPECT_TRUE(Log::Contains("HTTP/1.1 404 Not Found"));
-  // Not a request every frame: a few tries in six seconds.
-  int tries = 0;
-  for (const auto& line : Log::Lines())
-    if (line.text.find("404 Not Found") != std::string::npos) ++tries;
-  EXPECT_GE(tries, 2);
-  EXPECT_LE(tries, 8);
   fs::rename(dir_ / "held.zip", zip);
-  for (int i = 0; i < 60 * 60 && !cl->loaded(); ++i) {
-    RunFrames(1);
-    std::this_thread::sleep_for(std::chrono::microseconds(300));
-  }
-  EXPECT_TRUE(cl->loaded());
+  EXPECT_TRUE(RunUntil([cl] { return cl->loaded(); }));
 }
 
 TEST_F(ContentLoaderServer, WithoutTheVersionServiceTheCachedBundleIsUsed) {
@@ -178,32 +183,70 @@ TEST_F(ContentLoaderServer, WithoutTheVersionServiceTheCachedBundleIsUsed) {
   EXPECT_EQ(Settings::GetString("VersionAssetBudle"), "7");
 }
 
-TEST_F(ContentLoaderServer, WithoutTheVersionServiceAndNoCacheTheLookupIsAskedAgain) {
-  fs::rename(dir_ / "tree/api/current_asset_bundle.json", dir_ / "held.json");
-  Content_Loader* cl = Start(4);
+TEST_F(ContentLoaderServer, AServerStartedAfterTheAppIsWaitedFor) {
+  const int port = server_.Port();
+  server_.Stop();
+  Content_Loader* cl = Start([] { return Log::Count("Couldn't connect") >= 3; });
+  RunFrames(120);
   EXPECT_FALSE(cl->loaded());
   EXPECT_FALSE(Log::Contains("Cache clear!"));
   EXPECT_TRUE(cl->loadingWindow->activeSelf());
-  fs::rename(dir_ / "held.json", dir_ / "tree/api/current_asset_bundle.json");
-  for (int i = 0; i < 60 * 60 && !cl->loaded(); ++i) {
-    RunFrames(1);
-    std::this_thread::sleep_for(std::chrono::microseconds(300));
-  }
-  EXPECT_TRUE(cl->loaded());
+  ASSERT_NE(server_.Start((dir_ / "tree").string(), port), 0);
+  EXPECT_TRUE(RunUntil([cl] { return cl->loaded(); }));
   EXPECT_EQ(cl->loadedVersionAssetBundle, 7u);
+}
+
+TEST_F(ContentLoaderServer, BrokenRepliesAreLoggedAndTheNextGoodStartWorks) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> breakIt;
+    const char* logged;
+  };
+  auto zipOf = [&](std::vector<ziptest::Entry> entries) {
+    const auto z = ziptest::MakeZip(entries);
+    return std::string(z.begin(), z.end());
+  };
+  const std::string good = ReadFile(dir_ / "tree/bundles/catalog.zip");
+  const Case cases[] = {
+      {"version reply not JSON", [](const fs::path& t) { WriteFile(t / "api/current_asset_bundle.json", "<html>"); },
+       "HTTP/1.1 500"},
+      {"version reply without its address",
+       [](const fs::path& t) { WriteFile(t / "api/current_asset_bundle.json", R"({"version_android": 7})"); },
+       "Content version reply lacks"},
+      {"bundle cut short", [&](const fs::path& t) { WriteFile(t / "bundles/catalog.zip", good.substr(0, good.size() / 2)); },
+       "catalog.zip"},
+      {"bundle not a zip", [](const fs::path& t) { WriteFile(t / "bundles/catalog.zip", "PK but not really"); }, "catalog.zip"},
+      {"bundle without a description",
+       [&](const fs::path& t) { WriteFile(t / "bundles/catalog.zip", zipOf({{"assets/resources/other.txt", "x"}})); },
+       "no \"assets/resources/Loader.json\" in the content bundle"},
+      {"description missing a key",
+       [&](const fs::path& t) {
+         WriteFile(t / "bundles/catalog.zip", zipOf({{"assets/resources/Loader.json", R"({"isInternetCheck": false})"}}));
+       },
+       "Catalogue description unreadable"},
+  };
+  int version = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each case is a new content version, so that no earlier cache entry answers.
+    SetAnnouncedVersion(++version);
+    c.breakIt(dir_ / "tree");
+    Content_Loader* cl = Start(Logged(c.logged));
+    RunFrames(30);
+    EXPECT_FALSE(cl->loaded());
+    EXPECT_TRUE(Log::Contains(c.logged));
+    // Put the good content back under a new version: the next start loads it.
+    WriteFile(dir_ / "tree/bundles/catalog.zip", good);
+    SetAnnouncedVersion(++version);
+    EXPECT_TRUE(Start()->loaded());
+  }
 }
 
 TEST_F(ContentLoaderServer, TheHouseAdShowsItsPictureAndKeepsItsLink) {
   // The house ad loads beside the catalogue, not before it.
-  auto settle = [&] {
-    for (int i = 0; i < 600; ++i) {
-      RunFrames(1);
-      std::this_thread::sleep_for(std::chrono::microseconds(300));
-    }
-  };
   Content_Loader* cl = Start();
   ASSERT_TRUE(cl->loaded());
-  settle();
+  ASSERT_TRUE(RunUntil([cl] { return !cl->urlAdsLink.empty(); }));
   EXPECT_NE(cl->customAds->adsTexture, nullptr);
   EXPECT_EQ(cl->mainAdsImage.Get(), nullptr);  // the fixture has no banner: nothing to show it in
   EXPECT_EQ(cl->urlAdsLink, "https://example.com/house");
@@ -212,7 +255,7 @@ TEST_F(ContentLoaderServer, TheHouseAdShowsItsPictureAndKeepsItsLink) {
   fs::remove(dir_ / "tree/resources/vestra_android/ads/adsimage_new.png");
   cl = Start();
   ASSERT_TRUE(cl->loaded());
-  settle();
+  ASSERT_TRUE(RunUntil(Logged("Error: Failed load ads url")));
   EXPECT_TRUE(Log::Contains("Error: Failed load ads texture HTTP/1.1 404 Not Found"));
   EXPECT_TRUE(Log::Contains("Error: Failed load ads url HTTP/1.1 404 Not Found"));
   EXPECT_EQ(cl->urlAdsLink, "");
