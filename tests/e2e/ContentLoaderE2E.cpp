@@ -289,3 +289,43 @@ TEST_F(ContentLoaderServer, ProgressShowsTwoDigitsAndSizesTheBarPerLayout) {
 
 }  // namespace
 }  // namespace tailor
+
+namespace tailor {
+namespace {
+
+TEST_F(ContentLoaderServer, LoadImageCoroutineShowsThePictureOrLeavesTheElement) {
+  Content_Loader* cl = Start([] { return true; });
+  const std::string base = server_.BaseUrl() + "/resources/vestra_android/ads/";
+  struct Case {
+    std::string url;
+    bool shown;
+    const char* logged;  // a line the failure leaves, or nothing
+  };
+  const Case cases[] = {{base + "adsimage_new.png", true, nullptr},
+                        {base + "missing.png", false, nullptr},
+                        {base + "url.txt", false, nullptr},  // not a picture
+                        {"http://127.0.0.1:1/x.png", false, "Couldn't connect"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    Log::Clear();
+    GameObject* go = GameObject::Create("Thumb", nullptr);
+    go->SetActive(false);
+    RawImage* img = go->AddComponent<RawImage>();
+    auto routine = cl->StartCoroutine(Extensions::LoadImageCoroutine(c.url, img));
+    ASSERT_TRUE(RunUntil([&] { return !routine.Running(); }));
+    EXPECT_EQ(go->activeSelf(), c.shown);
+    EXPECT_EQ(img->texture != nullptr, c.shown);
+    if (c.logged) {
+      EXPECT_TRUE(Log::Contains(c.logged));
+    }
+    EXPECT_FALSE(Log::Contains("Error"));
+  }
+  // An element destroyed before the picture arrives is left alone.
+  GameObject* go = GameObject::Create("Gone", nullptr);
+  auto routine = cl->StartCoroutine(Extensions::LoadImageCoroutine(base + "adsimage_new.png", go->AddComponent<RawImage>()));
+  Object::Destroy(go);
+  EXPECT_TRUE(RunUntil([&] { return !routine.Running(); }));
+}
+
+}  // namespace
+}  // namespace tailor
