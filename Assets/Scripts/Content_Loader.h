@@ -159,6 +159,8 @@ class Content_Loader : public Component {
   void SetProgress(float p);
   // True once the catalogue is generated and the main window shown.
   bool loaded() const { return loaded_; }
+  // Wall-clock time the catalogue generation took (its frames included), for the benchmarks.
+  double generationSeconds() const { return generationSeconds_; }
 
  private:
   Coroutine StartRoutine();
@@ -171,6 +173,7 @@ class Content_Loader : public Component {
   void ShowInterstitialAd();
   void RegisterNativeAd(GameObject* cell);
   bool loaded_ = false;
+  double generationSeconds_ = 0;
   int bundleAttempts_ = 0;
 };
 
