@@ -1,10 +1,15 @@
 // The sample content made at build time: its description agrees with the files in both the
 // built-in folder and the content bundle, and the server tree holds what the app asks for.
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,6 +35,14 @@ const fs::path kAndroid = kServer / "resources" / "vestra_android";
 std::string ReadText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The bundle the API reply announces ("{base}/..." is a path in the server tree).
+json BundleReply() { return JsonReader::Parse(ReadText(kServer / "api/current_asset_bundle.json")); }
+fs::path BundlePath() {
+  auto url = JsonReader::String(BundleReply(), "asset_bundle_android").value_or("");
+  const std::string base = "{base}/";
+  return url.rfind(base, 0) == 0 ? kServer / url.substr(base.size()) : fs::path();
 }
 
 struct GroupInfo {
@@ -114,7 +127,7 @@ class SampleDescriptionTest : public ::testing::TestWithParam<Source> {
  protected:
   std::string Text() {
     if (!GetParam().bundle) return ReadText(kResources / "Loader.json");
-    auto b = ContentBundle::LoadFromFile((kAndroid / "bundles/catalog_v1.zip").string());
+    auto b = ContentBundle::LoadFromFile(BundlePath().string());
     if (!b) return {};
     return b->LoadText("assets/resources/Loader.json").value_or("");
   }
@@ -198,7 +211,7 @@ TEST_F(SampleContentTest, BuiltInFolderHoldsEveryPictureTheDescriptionNames) {
 }
 
 TEST_F(SampleContentTest, BundleHoldsEveryAssetUnderItsServerName) {
-  auto bundle = ContentBundle::LoadFromFile((kAndroid / "bundles/catalog_v1.zip").string());
+  auto bundle = ContentBundle::LoadFromFile(BundlePath().string());
   ASSERT_TRUE(bundle);
   Description d = Read(bundle->LoadText("assets/resources/Loader.json").value_or(""));
   std::vector<std::string> names;
@@ -238,7 +251,7 @@ TEST_F(SampleContentTest, BundleHoldsEveryAssetUnderItsServerName) {
 }
 
 TEST_F(SampleContentTest, ServerTreeAnnouncesTheBundleTheVersionAndTheHouseAd) {
-  json api = JsonReader::Parse(ReadText(kServer / "api/current_asset_bundle.json"));
+  json api = BundleReply();
   ASSERT_TRUE(api.is_object());
   auto version = JsonReader::Int(api, "version_android");
   auto url = JsonReader::String(api, "asset_bundle_android");
@@ -324,6 +337,74 @@ TEST_F(SampleContentTest, EveryTemplateHasItsDesignFilesAndAReadableMask) {
     // No design files past the catalogue's count.
     EXPECT_FALSE(fs::exists(kAndroid / "Assets" / word / ("mask" + std::to_string(kind == 0 ? d.shirts : d.pants))));
   }
+}
+
+// The generator program itself: the same bytes on every run, and it never deletes a folder that
+// it did not make.
+class ContentGeneratorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    out = fs::temp_directory_path() /
+          ("tailor-gen-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
+    fs::create_directories(out);
+  }
+  void TearDown() override { fs::remove_all(out); }
+
+  // Exit status of tailor-content-gen --out `out`; -1 when it could not be run.
+  int RunGenerator() {
+    std::string program = std::string(TAILOR_BINARY_DIR) + "/tools/tailor-content-gen";
+    // The options the build passes.
+    std::string version = TAILOR_VERSION;
+    std::replace(version.begin(), version.end(), '.', ',');
+    std::vector<std::string> args{program,           "--out",         out.string(),
+                                  "--bundle-version", std::to_string(JsonReader::Int(BundleReply(), "version_android").value_or(0)),
+                                  "--app-version",    version};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // Sanitizer builds: cairo's and fontconfig's caches live to the end on purpose.
+    std::vector<std::string> env{"ASAN_OPTIONS=detect_leaks=0"};
+    for (char** e = environ; *e; ++e)
+      if (std::string(*e).rfind("ASAN_OPTIONS=", 0) != 0) env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& s : env) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+  }
+
+  static std::map<std::string, std::string> Tree(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+      if (e.is_regular_file()) files[fs::relative(e.path(), root).string()] = ReadText(e.path());
+    return files;
+  }
+
+  fs::path out;
+};
+
+TEST_F(ContentGeneratorTest, MakesTheSameBytesAsTheBuild) {
+  ASSERT_EQ(RunGenerator(), 0);
+  for (const char* tree : {"Resources", "content/server"}) {
+    auto built = Tree(kContent / tree), again = Tree(out / tree);
+    ASSERT_EQ(built.size(), again.size()) << tree;
+    for (const auto& [name, bytes] : built) {
+      auto it = again.find(name);
+      ASSERT_NE(it, again.end()) << name;
+      EXPECT_TRUE(it->second == bytes) << name << " differs between runs";
+    }
+  }
+}
+
+TEST_F(ContentGeneratorTest, LeavesAForeignFolderAlone) {
+  fs::create_directories(out / "Resources");
+  std::ofstream(out / "Resources" / "mine.txt") << "not generated";
+  EXPECT_NE(RunGenerator(), 0);
+  EXPECT_EQ(ReadText(out / "Resources" / "mine.txt"), "not generated");
+  EXPECT_FALSE(fs::exists(out / "content" / "server"));
 }
 
 }  // namespace
