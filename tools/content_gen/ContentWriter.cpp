@@ -2,14 +2,16 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <future>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <thread>
 #include <vector>
 
 #include "content_gen/AdArt.h"
@@ -31,17 +33,34 @@ using Bytes = std::vector<uint8_t>;
 const char* const kKindFolder[] = {"1.Shirt", "2.Pants"};
 const char* const kKindWord[] = {"Shirt", "Pants"};
 
-// Pictures are drawn once each, in parallel, and shared by both trees.
+// Pictures are drawn once each and shared by both trees. The drawing runs on a few worker
+// threads (as many as the machine has cores), which keeps memory bounded on small machines.
 class ArtCache {
  public:
   void Add(const std::string& key, std::function<Image()> draw) {
-    if (jobs_.count(key)) return;
-    jobs_[key] = std::async(std::launch::async, [draw = std::move(draw)] { return Png::Encode(draw()); }).share();
+    if (index_.count(key)) return;
+    index_[key] = jobs_.size();
+    jobs_.push_back({std::move(draw), {}});
   }
-  const Bytes& Get(const std::string& key) { return jobs_.at(key).get(); }
+  void DrawAll() {
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+      for (size_t i; (i = next.fetch_add(1)) < jobs_.size();) jobs_[i].png = Png::Encode(jobs_[i].draw());
+    };
+    unsigned n = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < n; ++t) threads.emplace_back(worker);
+    for (std::thread& t : threads) t.join();
+  }
+  const Bytes& Get(const std::string& key) const { return jobs_[index_.at(key)].png; }
 
  private:
-  std::map<std::string, std::shared_future<Bytes>> jobs_;
+  struct Job {
+    std::function<Image()> draw;
+    Bytes png;
+  };
+  std::map<std::string, size_t> index_;
+  std::vector<Job> jobs_;
 };
 
 std::string Key(const std::string& kind, const std::string& group, int n) {
@@ -85,7 +104,7 @@ struct Entry {
 
 // The catalogue's files by name: `lower` gives the bundle's folder names ("masks", "textures"),
 // otherwise the built-in ones ("Masks", "Textures"); `ext` is added to picture names.
-std::vector<Entry> CatalogFiles(ArtCache& art, const Catalog& c, bool bundle) {
+std::vector<Entry> CatalogFiles(const ArtCache& art, const Catalog& c, bool bundle) {
   std::vector<Entry> out;
   auto folder = [bundle](const std::string& name) {
     if (!bundle) return name;
@@ -196,6 +215,7 @@ bool ContentWriter::Run() {
   ArtCache art;
   Draw(art, local);
   Draw(art, remote);
+  art.DrawAll();
 
   // Built-in content.
   bool ok = Write(resources + "/Loader.json", local.LoaderJson());
@@ -216,7 +236,7 @@ bool ContentWriter::Run() {
     std::fprintf(stderr, "tailor-content-gen: bundle: %s\n", zipError.c_str());
     ok = false;
   }
-  ++files_;
+  if (ok) ++files_;
 
   // The API reply; the server puts its own address for "{base}".
   nlohmann::ordered_json api;
