@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Scripts/Extensions.h"
@@ -118,6 +120,18 @@ void ExpectAdsInRange(const std::vector<int>& ads, int count, const std::string&
   }
 }
 
+// Mean absolute channel difference between two columns (or rows) of a texture.
+double LineDifference(const Texture& t, bool columns, int a, int b) {
+  double sum = 0;
+  int n = columns ? t.Height() : t.Width();
+  for (int i = 0; i < n; ++i) {
+    Color32 p = columns ? t.GetPixel32(a, i) : t.GetPixel32(i, a);
+    Color32 q = columns ? t.GetPixel32(b, i) : t.GetPixel32(i, b);
+    sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+  }
+  return sum / (3.0 * n);
+}
+
 struct Source {
   const char* label;
   bool bundle;
@@ -191,12 +205,20 @@ TEST_F(SampleContentTest, BuiltInFolderHoldsEveryPictureTheDescriptionNames) {
       ASSERT_TRUE(t);
       EXPECT_EQ(t->Width(), 256);
       EXPECT_EQ(t->Height(), 256);
+      // Painted parts repeat the texture: across the wrap-around the pattern changes no more
+      // than between two neighbouring lines inside it.
+      EXPECT_LE(LineDifference(*t, true, 255, 0), 1.5 * LineDifference(*t, true, 127, 128) + 2) << g.name << n;
+      EXPECT_LE(LineDifference(*t, false, 255, 0), 1.5 * LineDifference(*t, false, 127, 128) + 2) << g.name << n;
     }
   }
   for (const GroupInfo& g : d.stickers)
     for (int n = 0; n < g.count; ++n) {
       std::string base = "Stickers/" + g.name + "/";
-      EXPECT_TRUE(Resources::LoadSprite(base + "sticker" + std::to_string(n))) << base << n;
+      auto sticker = Resources::LoadTexture(base + "sticker" + std::to_string(n));
+      ASSERT_TRUE(sticker) << base << n;
+      // Stickers sit on a transparent background.
+      for (auto [x, y] : {std::pair{0, 0}, {sticker->Width() - 1, 0}, {0, sticker->Height() - 1}})
+        EXPECT_EQ(sticker->GetPixel32(x, y).a, 0) << base << n;
       if (g.name == "Belts") {
         EXPECT_TRUE(Resources::LoadSprite(base + "temp_" + std::to_string(n))) << n;
       }
