@@ -133,9 +133,9 @@ Image Knit(int i) {
     auto leg = [&](double ox, double angle) {
       double dx = u - ox, dy = v - 8;
       double rx = dx * std::cos(angle) - dy * std::sin(angle), ry = dx * std::sin(angle) + dy * std::cos(angle);
-      return (rx / 3.4) * (rx / 3.4) + (ry / 8.6) * (ry / 8.6);
+      return (rx / 3.3) * (rx / 3.3) + (ry / 6.8) * (ry / 6.8);
     };
-    double d = std::min(leg(4.5, 0.45), leg(11.5, -0.45));
+    double d = std::min(leg(4.6, 0.5), leg(11.4, -0.5));
     double shade = std::clamp(1 - d, 0.0, 1.0);
     double heather = Noise::Periodic(double(x) / N, double(y) / N, 64, 64, 77 + uint32_t(i)) - 0.5;
     Rgb out = c.Darker(0.42).Mix(c.Lighter(0.12), std::sqrt(shade));
