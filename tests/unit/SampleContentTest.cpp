@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Scripts/Extensions.h"
+#include "content_gen/Catalog.h"
 #include "engine/graphics/Color.h"
 #include "engine/io/ContentBundle.h"
 #include "engine/io/ImageCodec.h"
@@ -351,7 +352,12 @@ TEST_F(SampleContentTest, EveryTemplateHasItsDesignFilesAndAReadableMask) {
       EXPECT_GE(limb, 0.f);
       EXPECT_LE(limb, 256.f);
 
-      auto sh = ImageCodec::DecodeFile((kAndroid / "Assets/Shadows" / word / ("sh" + std::to_string(n) + ".png")).string());
+      const fs::path shFile = kAndroid / "Assets/Shadows" / word / ("sh" + std::to_string(n) + ".png");
+      if (!gen::Catalog::HasShading(kind, n)) {
+        EXPECT_FALSE(fs::exists(shFile)) << shFile;
+        continue;
+      }
+      auto sh = ImageCodec::DecodeFile(shFile.string());
       ASSERT_TRUE(sh) << sh.error;
       EXPECT_EQ(sh.texture->Width(), 585);
       EXPECT_EQ(sh.texture->Height(), 559);

@@ -30,6 +30,10 @@ Catalog Catalog::Sample(bool server) {
       Shirt(Garment::Jacket, 0x1F1F24, 0xC0C0C8, 1.0),
       Shirt(Garment::Raglan, 0xFFFFFF, 0x253A7A, 0.75),
       Shirt(Garment::Jersey, 0xF2C14E, 0x1A1A1A, 0.4),
+      Shirt(Garment::Hoodie, 0xF7D9E3, 0x5645EF, 1.0),
+      Shirt(Garment::Tank, 0x1A1A1A, 0xF2C14E, 0.0),
+      Shirt(Garment::Tee, 0x2F3E63, 0xE5484D, 0.45),
+      Shirt(Garment::Jacket, 0x6B4A2E, 0xE8D5B0, 1.0),
   };
   c.pants = {
       Pants(Garment::Jeans, 0x3B5B8C, 0xD9A441, 1.0, 48),
@@ -42,14 +46,16 @@ Catalog Catalog::Sample(bool server) {
       Pants(Garment::Bermuda, 0x2E8B57, 0xF5F5F5, 0.55, 44),
       Pants(Garment::Leggings, 0x5645EF, 0xB9B2FF, 1.0, 56),
       Pants(Garment::Track, 0x1A1A1A, 0xFFFFFF, 1.0, 52),
+      Pants(Garment::Shorts, 0x5645EF, 0xFFFFFF, 0.4, 44),
+      Pants(Garment::Jeans, 0x1F2A3A, 0xC0C0C8, 1.0, 48),
   };
-  c.adShirts = {3, 7, 10};
-  c.adPants = {2, 5, 8};
+  c.adShirts = {3, 7, 10, 14};
+  c.adPants = {2, 5, 8, 11};
   c.textures = {
       {"Denim", 8, {5, 7}},
       {"Plaid", 8, {3, 6}},
-      {"Camo", 6, {4}},
-      {"Knit", 6, {2, 5}},
+      {"Camo", 8, {4}},
+      {"Knit", 8, {2, 5}},
   };
   if (server) c.textures.push_back({"Stripes", 6, {5}});
   c.stickers = {

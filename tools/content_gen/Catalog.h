@@ -45,6 +45,9 @@ struct Catalog {
   static Catalog Sample(bool server);
 
   std::string LoaderJson() const;
+
+  // Most designs have a shading sheet; a few do not, so the app's path without one is used too.
+  static bool HasShading(int kind, int n) { return !(kind == 0 && (n == 5 || n == 13)) && !(kind == 1 && n == 7); }
 };
 
 }  // namespace tailor::gen

@@ -261,6 +261,7 @@ bool ContentWriter::Run() {
         const Bytes& b = art.Get(Key(file, kKindWord[kind], n));
         ok = ok && Write(dir + file + ".png", b.data(), b.size());
       }
+      if (!Catalog::HasShading(kind, n)) continue;
       const Bytes& sh = art.Get(Key("shadow", kKindWord[kind], n));
       ok = ok && Write(android + "/Assets/Shadows/" + kKindWord[kind] + "/sh" + std::to_string(n) + ".png", sh.data(),
                        sh.size());
