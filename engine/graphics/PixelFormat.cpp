@@ -13,7 +13,6 @@
 
 #include "engine/graphics/PixelFormat.h"
 
-#include <cstddef>
 #include <cstring>
 
 namespace tailor {
@@ -75,20 +74,6 @@ TAILOR_VECTOR_CLONES bool AllOpaque(const uint32_t* words, size_t n) {
   uint32_t all = 0xFF000000u;
   for (size_t i = 0; i < n; ++i) all &= words[i];
   return all == 0xFF000000u;
-}
-
-TAILOR_VECTOR_CLONES bool AllOpaque(const Color32* pixels, int width, int height, int stride) {
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(pixels + static_cast<std::ptrdiff_t>(y) * stride);
-    uint32_t all = 0xFF000000u;
-    for (int i = 0; i < width; ++i) {
-      uint32_t w;
-      std::memcpy(&w, bytes + 4 * i, 4);
-      all &= w;
-    }
-    if ((all & 0xFF000000u) != 0xFF000000u) return false;
-  }
-  return true;
 }
 
 TAILOR_VECTOR_CLONES void SwapRedBlueRow(const uint32_t* src, uint32_t* dst, int n) {

@@ -34,8 +34,6 @@ void PremultiplyRow(const Color32* src, uint32_t* dst, int n);
 // Multiplies the colour channels of premultiplied words by a tint (0..255; alpha unchanged).
 void TintPremultipliedRow(const uint32_t* src, uint32_t* dst, int n, uint32_t tr, uint32_t tg, uint32_t tb);
 bool AllOpaque(const uint32_t* words, size_t n);
-// Whether every pixel of straight RGBA rows has alpha 255 (stops at the first row that has not).
-bool AllOpaque(const Color32* pixels, int width, int height, int stride);
 // Swaps the first and third byte of each word (src may equal dst): 0xAABBGGRR <-> 0xAARRGGBB.
 void SwapRedBlueRow(const uint32_t* src, uint32_t* dst, int n);
 void AlphaRow(const Color32* src, uint8_t* dst, int n);

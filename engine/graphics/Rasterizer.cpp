@@ -303,12 +303,13 @@ bool SourceTransform(const QuadCmd& q, int targetH, const Source& s, pixman_f_tr
 
 bool NearInt(double v) { return std::fabs(v - std::round(v)) < 1e-6; }
 
-// Sets the transform and filter of a source image; returns the integer offset instead when the
-// mapping is a whole-pixel translation (so pixman takes its untransformed fast paths).
 bool WholePixelShift(const pixman_f_transform& m) {
   return m.m[0][0] == 1 && m.m[1][1] == 1 && m.m[0][1] == 0 && m.m[1][0] == 0 && NearInt(m.m[0][2]) &&
          NearInt(m.m[1][2]);
 }
+
+// Sets the transform and filter of a source image; returns the integer offset instead when the
+// mapping is a whole-pixel translation (so pixman takes its untransformed fast paths).
 
 bool ApplySampling(pixman_image_t* img, const pixman_f_transform& m, FilterMode filter, int& offX, int& offY,
                    bool& translateOnly) {

@@ -58,10 +58,9 @@ struct UniformResult {
   uint64_t lastUsed;
 };
 
-enum class Opacity : uint8_t { Unknown, Opaque, Translucent };
 struct OpaqueResult {
   uint64_t version;
-  Opacity opacity;
+  bool translucent;  // a draw found a translucent texel in this version
   uint64_t lastUsed;
 };
 
@@ -197,25 +196,16 @@ bool SourceCache::Uniform(const Texture& tex, int x0, int y0, int x1, int y1, Co
 namespace {
 OpaqueResult& OpacityOf(const Texture& tex) {
   Cache& c = TheCache();
-  auto [it, added] = c.opaque.try_emplace(tex.Id(), OpaqueResult{tex.Version(), Opacity::Unknown, c.frame});
-  OpaqueResult& r = it->second;
-  if (r.version != tex.Version()) r = {tex.Version(), Opacity::Unknown, c.frame};
-  if (r.opacity == Opacity::Unknown && tex.Format() == TextureFormat::RGB24) r.opacity = Opacity::Opaque;
+  OpaqueResult& r = c.opaque.try_emplace(tex.Id(), OpaqueResult{tex.Version(), false, c.frame}).first->second;
+  if (r.version != tex.Version()) r = {tex.Version(), false, c.frame};
   r.lastUsed = c.frame;
   return r;
 }
 }  // namespace
 
-bool SourceCache::Opaque(const Texture& tex) {
-  OpaqueResult& r = OpacityOf(tex);
-  if (r.opacity == Opacity::Unknown)
-    r.opacity = AllOpaque(tex.Data(), tex.Width(), tex.Height(), tex.Width()) ? Opacity::Opaque : Opacity::Translucent;
-  return r.opacity == Opacity::Opaque;
-}
+bool SourceCache::MaybeOpaque(const Texture& tex) { return !OpacityOf(tex).translucent; }
 
-bool SourceCache::MaybeOpaque(const Texture& tex) { return OpacityOf(tex).opacity != Opacity::Translucent; }
-
-void SourceCache::MarkTranslucent(const Texture& tex) { OpacityOf(tex).opacity = Opacity::Translucent; }
+void SourceCache::MarkTranslucent(const Texture& tex) { OpacityOf(tex).translucent = true; }
 
 void* SourceCache::GetDerived(const uint64_t key[4], int w, int h, bool opaque,
                               bool (*make)(void* img, const void* ctx), const void* ctx) {

@@ -24,11 +24,9 @@ class SourceCache {
   // Whether the block [x0, x1) x [y0, y1) of `tex` is one colour (returned straight in `out`);
   // remembered per texture version, so stretched plain areas (card centres) draw as fills.
   static bool Uniform(const Texture& tex, int x0, int y0, int x1, int y1, Color32& out);
-  // Whether every pixel of `tex` has alpha 255 (RGB textures always do), remembered per texture
-  // version: opaque pictures can then be sampled where they lie instead of being copied.
-  static bool Opaque(const Texture& tex);
-  // False only when this version of `tex` is known to have a translucent pixel (no scan), so
-  // that a draw can try the in-place route and check its result instead.
+  // False when this version of `tex` is known to have a translucent pixel: opaque pictures are
+  // sampled where they lie instead of being copied, and the draw that finds otherwise (by the
+  // sampled alpha) marks it, so that later draws go straight to the premultiplied copy.
   static bool MaybeOpaque(const Texture& tex);
   static void MarkTranslucent(const Texture& tex);
   // An image derived from sources (a picture resampled to its on-screen size), made by `make`
