@@ -77,11 +77,19 @@ TAILOR_VECTOR_CLONES bool AllOpaque(const uint32_t* words, size_t n) {
 }
 
 TAILOR_VECTOR_CLONES void SwapRedBlueRow(const uint32_t* src, uint32_t* dst, int n) {
+  // Written per byte, each loop becomes one byte shuffle per vector; in place, all four bytes are
+  // read before any is written, so that the vectoriser needs no overlap check.
   if (src == dst) {
-    for (int i = 0; i < n; ++i) dst[i] = SwapRedBlue(src[i]);
+    uint8_t* p = reinterpret_cast<uint8_t*>(dst);
+    for (int i = 0; i < n; ++i) {
+      const uint8_t r = p[4 * i], g = p[4 * i + 1], b = p[4 * i + 2], a = p[4 * i + 3];
+      p[4 * i] = b;
+      p[4 * i + 1] = g;
+      p[4 * i + 2] = r;
+      p[4 * i + 3] = a;
+    }
     return;
   }
-  // Written per byte, this becomes one byte shuffle per vector.
   const uint8_t* s = reinterpret_cast<const uint8_t*>(src);
   uint8_t* d = reinterpret_cast<uint8_t*>(dst);
   for (int i = 0; i < n; ++i) {
