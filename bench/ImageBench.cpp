@@ -179,6 +179,37 @@ BENCHMARK(BM_PngEncodePhotoVsLibpngDefault)->Unit(benchmark::kMillisecond);
 void BM_PngEncodeFlatVsLibpngDefault(benchmark::State& state) { PngEncodeVsLibpngDefault(state, Paint::Flat); }
 BENCHMARK(BM_PngEncodeFlatVsLibpngDefault)->Unit(benchmark::kMillisecond);
 
+// A template as the app makes it: the sample catalogue's textures on the faces (scaled to the
+// face size as the editor draws them) over a sample design's mask.
+void BM_PngEncodeCatalogueVsLibpngDefault(benchmark::State& state) {
+  const std::string root = TAILOR_CONTENT_DIR;
+  const char* groups[] = {"Denim", "Plaid", "Camo", "Knit"};
+  std::vector<TexturePtr> slots;
+  for (int i = 0; i < 10; ++i) {
+    const std::string path = root + "/Resources/Textures/" + groups[i % 4] + "/tex" + std::to_string(i % 8) + ".png";
+    auto decoded = ImageCodec::DecodeFile(path);
+    if (!decoded) {
+      state.SkipWithError(("no sample texture " + path + " (build the content first)").c_str());
+      return;
+    }
+    slots.push_back(Extensions::ResizeTexture(decoded.texture, i == 6 ? 256 : 128, 128));
+  }
+  auto mask = ImageCodec::DecodeFile(root + "/content/server/resources/vestra_android/Assets/Shirt/mask1/mask.png");
+  if (!mask) {
+    state.SkipWithError("no sample mask");
+    return;
+  }
+  auto composed = Extensions::CreateTexture(slots, mask.texture, Background(), false, true);
+  size_t ours = 0, theirs = 0;
+  Interleaved(
+      state, [&] { ours = ImageCodec::EncodePng(*composed).size(); },
+      [&] { theirs = LibpngDefault(*composed).size(); });
+  state.counters["ours_kb"] = static_cast<double>(ours) / 1024;
+  state.counters["libpng_kb"] = static_cast<double>(theirs) / 1024;
+  state.counters["size_ratio"] = static_cast<double>(ours) / static_cast<double>(theirs);
+}
+BENCHMARK(BM_PngEncodeCatalogueVsLibpngDefault)->Unit(benchmark::kMillisecond);
+
 void BM_Resize256To128VsPixman(benchmark::State& state) {
   auto src = Face(256, 256, 3);
   // pixman's own bilinear scale of the same picture (premultiplied words; opaque here).
