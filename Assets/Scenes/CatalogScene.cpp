@@ -180,10 +180,9 @@ GameObject* MakeColumnGrid(const std::string& name, GameObject* parent, const La
   auto* grid = go->AddComponent<GridLayoutGroup>();
   grid->cellSize = {cell, cell};
   grid->spacing = {kSpacing, kSpacing};
-  grid->padding = {static_cast<int>(m.margin), static_cast<int>(m.margin), 12, 24};
+  grid->padding = {static_cast<int>(m.margin), static_cast<int>(m.margin), 12, 8};
   grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
   grid->constraintCount = columns;
-  grid->childAlignment = GridLayoutGroup::Alignment::UpperCenter;
   return go;
 }
 
@@ -244,23 +243,17 @@ void BuildCatalogGrids(GameObject* mainWindow, Content_Loader* loader, const Lay
     loader->parentCatalogs[static_cast<size_t>(c)] = grid;
   }
 
-  // The house ad heads the shirt list; the list's view starts below it. Until the server's
-  // picture arrives it shows a quiet placeholder, so the list does not jump when it comes.
+  // The house ad heads the shirt list, hidden until the server's picture arrives (the loader
+  // shows it then); the list's view takes the height it leaves.
   GameObject* shirts = mainWindow->Find("Catalog Shirts");
-  if (!shirts) return;
-  const float top = pm.bannerHeight + 24;
-  if (GameObject* view = shirts->Find("Viewport")) {
-    RectTransform* rt = view->rectTransform();
-    rt->SetAnchors({0, 0}, {1, 1});
-    rt->SetPivot({0.5f, 1});
-    rt->SetAnchoredPosition({0, -top});
-    rt->SetSizeDelta({0, -top});
-  }
-  const float w = m.referenceResolution.x - 2 * m.margin;
-  GameObject* banner = MakeRect("HouseAd", shirts, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -12}, {w, pm.bannerHeight}});
+  GameObject* view = shirts ? shirts->Find("Viewport") : nullptr;
+  if (!view) return;
+  GameObject* banner = MakeRect("HouseAd", shirts, Place::Top(pm.bannerHeight), false);
+  banner->SetSiblingIndex(0);
   auto* raw = banner->AddComponent<RawImage>();
-  raw->texture = UiArt::BannerPlaceholder(static_cast<int>(w), static_cast<int>(pm.bannerHeight));
   BindTap(banner, loader, &Content_Loader::OpenAdsUrl);
+  auto* stack = shirts->AddComponent<VerticalLayoutGroup>();
+  stack->fillChild = view->rectTransform();
   loader->mainAdsImage = raw;
 }
 
@@ -332,11 +325,12 @@ void BuildTopBar(GameObject* win, const LayoutMetrics& m, Localization* loc) {
     MakeImage("Icon", b, Place::Stretch(icon * 0.4f), UiArt::IconSprite(ic, 96), Look::Ink)->raycastTarget = false;
   };
   iconButton("button: Back", Icon::Back, m.margin + icon * 0.9f, 0);
-  MakeText("Title", bar, Place::Centre({0, 0}, {m.referenceResolution.x * 0.4f, m.topBarHeight}), "Editor",
-           "Редактор", m.tabFont, loc, Look::Ink, TextAnchor::MiddleCenter, true);
+  const float titleX = m.margin + icon * 1.8f + 12;
+  MakeText("Title", bar, {{0, 0}, {0, 1}, {0, 0.5f}, {titleX, 0}, {m.referenceResolution.x * 0.3f, 0}}, "Editor",
+           "Редактор", m.tabFont, loc, Look::Ink, TextAnchor::MiddleLeft, true);
   const float saveW = m.tabFont * 5.2f;
+  iconButton("button: 3D", Icon::Cube, -(m.margin + saveW + 16 + icon * 0.9f), 1);
   iconButton("button: Shading", Icon::Shade, -(m.margin + saveW + 24 + icon * 2.7f), 1);
-  iconButton("button: 3D", Icon::Cube, -(m.margin + saveW + 12 + icon * 0.9f), 1);
   Image* save = MakeCard("button: Save", bar,
                          {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-m.margin, 0}, {saveW, m.topBarHeight * 0.56f}},
                          Look::Accent, m.topBarHeight * 0.28f);
@@ -542,7 +536,7 @@ void BuildColourPanel(GameObject* panel, Content_Loader* loader, const LayoutMet
     if (i == 0) loader->firstCaseColor = c;
   }
   // The colour the picker chose, and the entry that opens the picker.
-  swatch("Picked Colour", {1, 1, 1, 1})->NumberCase = 12;
+  swatch("Picked Colour", Look::Grey)->NumberCase = 12;
   GameObject* picker = MakeRect("button: Colour picker", row, Place::Centre({0, 0}, {pm.swatch, pm.swatch}));
   CatchArea(picker);
   MakeImage("Hues", picker, Place::Stretch(14), UiArt::HueDisc(d), {1, 1, 1, 1})->raycastTarget = false;

@@ -384,31 +384,4 @@ SpritePtr UiArt::HueDisc(int diameter) {
   return cache[diameter] = Sprite::Create(tex, 100);
 }
 
-TexturePtr UiArt::BannerPlaceholder(int width, int height) {
-  return Draw(width, height, [&](cairo_t* cr) {
-    RoundedPath(cr, 0, 0, width, height, 24);
-    cairo_set_source_rgba(cr, 0.937, 0.929, 0.996, 1);
-    cairo_fill(cr);
-    // Two soft bars where a headline and a line of text would be.
-    const double h = height;
-    RoundedPath(cr, h * 0.3, h * 0.3, width * 0.36, h * 0.16, h * 0.08);
-    cairo_set_source_rgba(cr, 0x56 / 255.0, 0x45 / 255.0, 0xEF / 255.0, 0.35);
-    cairo_fill(cr);
-    RoundedPath(cr, h * 0.3, h * 0.56, width * 0.24, h * 0.12, h * 0.06);
-    cairo_set_source_rgba(cr, 0x56 / 255.0, 0x45 / 255.0, 0xEF / 255.0, 0.2);
-    cairo_fill(cr);
-    const Icon kinds[3] = {Icon::Shirt, Icon::Pants, Icon::TShirt};
-    const double s = h * 0.5;
-    for (int i = 0; i < 3; ++i) {
-      cairo_save(cr);
-      cairo_translate(cr, width - h * 0.3 - (3 - i) * s * 1.15, (h - s) / 2);
-      cairo_scale(cr, s / 100.0, s / 100.0);
-      IconPath(cr, kinds[i]);
-      cairo_set_source_rgba(cr, 0x56 / 255.0, 0x45 / 255.0, 0xEF / 255.0, 0.85);
-      Stroke(cr, 8);
-      cairo_restore(cr);
-    }
-  });
-}
-
 }  // namespace tailor

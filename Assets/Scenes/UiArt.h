@@ -30,9 +30,6 @@ class UiArt {
   static SpritePtr Ring(int diameter, float width);
   // A disc of the hue circle (full saturation), for the colour picker's entry.
   static SpritePtr HueDisc(int diameter);
-  // The house-ad banner shown until the server's picture arrives: a quiet card in the app's
-  // colours with the three clothing kinds.
-  static TexturePtr BannerPlaceholder(int width, int height);
 };
 
 }  // namespace tailor
