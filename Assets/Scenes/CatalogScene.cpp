@@ -240,6 +240,8 @@ void BuildCatalogGrids(GameObject* mainWindow, Content_Loader* loader, const Lay
     const float cell = grid->GetComponent<GridLayoutGroup>()->cellSize.x;
     MakeTemplateCell(grid, cell);
     MakeNativeCell(grid, cell, loc);
+    // The grid grows with its cells, so its scroll view reaches the last line.
+    grid->AddComponent<ContentManagerSizeSlider>();
     loader->parentCatalogs[static_cast<size_t>(c)] = grid;
   }
 
