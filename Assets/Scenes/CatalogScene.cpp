@@ -59,6 +59,12 @@ int Utf8Length(const std::string& s) {
   return n;
 }
 
+// The wider of a label's two translations, in the text's style, on one line.
+float LabelWidth(const Text* t, const std::string& en, const std::string& ru) {
+  const TextStyle style = t->Style();
+  return std::max(TextRenderer::Measure(en, style, 1e6f).x, TextRenderer::Measure(ru, style, 1e6f).x);
+}
+
 Place Inset(float l, float r, float top, float bottom) {
   // Stretched over the parent, edges moved in by the given amounts.
   return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {(l - r) / 2, (bottom - top) / 2}, {-(l + r), -(top + bottom)}};
@@ -219,11 +225,14 @@ GameObject* MakeNativeCell(GameObject* grid, float size, Localization* loc) {
   choices->AddComponent<RawImage>()->color = {1, 1, 1, 1};
   MakeText("CallToAction", cell, {{0, 0}, {1, 0}, {0.5f, 0}, {0, kShadow + 4}, {-2 * kInset, cta}}, "Open", "Открыть",
            size * 0.09f, loc, Look::Accent, TextAnchor::MiddleCenter, true);
-  Image* mark = MakeCard("Ad Mark", cell, {{0, 1}, {0, 1}, {0, 1}, {kShadow + 8, -(kShadow + 8)}, {size * 0.16f, size * 0.1f}},
-                         Look::Accent, size * 0.05f);
+  const float markH = size * 0.1f;
+  Image* mark = MakeCard("Ad Mark", cell, {{0, 1}, {0, 1}, {0, 1}, {kShadow + 8, -(kShadow + 8)}, {markH, markH}},
+                         Look::Accent, markH / 2);
   mark->raycastTarget = false;
-  MakeText("Text", mark->gameObject(), Place::Stretch(), "Ad", "Реклама", size * 0.055f, loc, Look::Background,
-           TextAnchor::MiddleCenter, true);
+  Text* markText = MakeText("Text", mark->gameObject(), Place::Stretch(), "Ad", "Реклама", size * 0.055f, loc,
+                            Look::Background, TextAnchor::MiddleCenter, true);
+  markText->wrap = false;
+  mark->rectTransform()->SetWidth(LabelWidth(markText, "Ad", "Реклама") + markH * 0.8f);
   cell->SetActive(false);
   return cell;
 }
@@ -330,15 +339,18 @@ void BuildTopBar(GameObject* win, const LayoutMetrics& m, Localization* loc) {
   const float titleX = m.margin + icon * 1.8f + 12;
   MakeText("Title", bar, {{0, 0}, {0, 1}, {0, 0.5f}, {titleX, 0}, {m.referenceResolution.x * 0.3f, 0}}, "Editor",
            "Редактор", m.tabFont, loc, Look::Ink, TextAnchor::MiddleLeft, true);
-  const float saveW = m.tabFont * 5.2f;
-  iconButton("button: 3D", Icon::Cube, -(m.margin + saveW + 16 + icon * 0.9f), 1);
-  iconButton("button: Shading", Icon::Shade, -(m.margin + saveW + 24 + icon * 2.7f), 1);
+  // The pill fits the longer of its two labels; the view buttons sit left of it.
   Image* save = MakeCard("button: Save", bar,
-                         {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-m.margin, 0}, {saveW, m.topBarHeight * 0.56f}},
+                         {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-m.margin, 0}, {0, m.topBarHeight * 0.56f}},
                          Look::Accent, m.topBarHeight * 0.28f);
   save->gameObject()->AddComponent<Button>();
-  MakeText("Text", save->gameObject(), Place::Stretch(), "Save", "Сохранить", m.bodyFont * 0.9f, loc,
-           Look::Background, TextAnchor::MiddleCenter, true);
+  Text* saveText = MakeText("Text", save->gameObject(), Place::Stretch(), "Save", "Сохранить", m.bodyFont * 0.9f, loc,
+                            Look::Background, TextAnchor::MiddleCenter, true);
+  saveText->wrap = false;
+  const float saveW = std::max(m.tabFont * 5.2f, LabelWidth(saveText, "Save", "Сохранить") + m.topBarHeight * 0.4f);
+  save->rectTransform()->SetWidth(saveW);
+  iconButton("button: 3D", Icon::Cube, -(m.margin + saveW + 16 + icon * 0.9f), 1);
+  iconButton("button: Shading", Icon::Shade, -(m.margin + saveW + 24 + icon * 2.7f), 1);
 }
 
 // Where the avatar of the current view goes: a blocky silhouette until the editor builds it.
