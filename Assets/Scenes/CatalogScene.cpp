@@ -164,6 +164,16 @@ ScrollRect* MakeScrollView(const std::string& name, GameObject* parent, const Pl
   return sr;
 }
 
+// A row of tabs that scrolls sideways when the tabs are wider than the screen. The loader places
+// the tabs 30 apart; the row's own sizing counts those gaps, so it ends after the last tab.
+GameObject* MakeTabRow(const std::string& name, GameObject* parent, const Place& p) {
+  ScrollRect* scroll = MakeScrollView(name + " Scroll", parent, p, true);
+  GameObject* row = MakeRect(name, scroll->gameObject(), {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0}});
+  scroll->content = row->rectTransform();
+  row->AddComponent<ContentManagerSizeSlider>()->_TypeSizeGenerate = TypeSizeGenerate::WITH_CHILD_SIZE;
+  return row;
+}
+
 // A grid of two rows that grows to the right, sized by its own ContentManagerSizeSlider.
 GameObject* MakeRowGrid(const std::string& name, GameObject* parent, const LayoutMetrics& m, float cell,
                         bool active) {
@@ -397,7 +407,7 @@ float TabWidth(const std::string& en, const std::string& ru) {
 }
 
 void BuildTexturePanel(GameObject* panel, Content_Loader* loader, const LayoutMetrics& m, const PanelMetrics& pm) {
-  GameObject* tabs = MakeRect("Texture Groups", panel, Place::Top(pm.tabRowHeight, 8));
+  GameObject* tabs = MakeTabRow("Texture Groups", panel, Place::Top(pm.tabRowHeight, 8));
   MakeTab("Tab", tabs, m.margin, 100, pm.tabRowHeight - 12, "", "", pm.tabFont, nullptr, {0, 0, 0, 1}, false,
           TypeCase::GROUP_TEXTURE)
       ->SetActive(false);
@@ -487,7 +497,7 @@ void BuildWrapperPanel(GameObject* panel, Content_Loader* loader, const LayoutMe
   loader->groupsWrappers.emplace_back(all);
   // Named tabs are cloned into this row from its template, placed left to right by the loader.
   const float rowX = m.margin + allW + 30;
-  GameObject* row = MakeRect("Wrapper Groups", tabs, {{0, 0}, {1, 1}, {0, 0.5f}, {rowX, 0}, {-rowX, 0}});
+  GameObject* row = MakeTabRow("Wrapper Groups", tabs, {{0, 0}, {1, 1}, {0, 0.5f}, {rowX, 0}, {-rowX, 0}});
   MakeTab("Tab", row, 0, 100, pm.tabRowHeight - 12, "", "", pm.tabFont, nullptr, {0, 0, 0, 1}, false,
           TypeCase::GROUP_WRAPPER)
       ->SetActive(false);
