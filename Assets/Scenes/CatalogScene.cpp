@@ -47,7 +47,6 @@ struct PanelMetrics {
 constexpr float kSpacing = 20;       // between cells of the editor's grids
 constexpr int kShadow = 10;          // the shadow margin baked into cell cards
 constexpr float kInset = 12 + kShadow;  // a cell's picture inside its card
-constexpr Color kStickerTabSelected{0.42f, 0.44f, 0.91f, 1};
 constexpr Color kAccentLight{0.937f, 0.929f, 0.996f, 1};
 constexpr Color kTransparent{1, 1, 1, 0};
 constexpr Color kSilhouette{0.86f, 0.86f, 0.88f, 1};
@@ -322,17 +321,16 @@ void BuildLoadingWindows(GameObject* canvas, Content_Loader* loader, const Layou
 namespace {
 
 struct Tool {
-  const char* panel;
   const char* en;
   const char* ru;
   Icon icon;
 };
-constexpr Tool kTools[6] = {{"Tool Textures", "Textures", "Текстуры", Icon::Brush},
-                            {"Tool Stickers", "Stickers", "Стикеры", Icon::Sticker},
-                            {"Tool Wrappers", "Wrappers", "Обёртки", Icon::Layers},
-                            {"Tool Colours", "Colours", "Цвета", Icon::Palette},
-                            {"Tool Belts", "Belts", "Ремни", Icon::Belt},
-                            {"Tool Shapes", "Shapes", "Фигуры", Icon::Shapes}};
+constexpr Tool kTools[6] = {{"Textures", "Текстуры", Icon::Brush},
+                            {"Stickers", "Стикеры", Icon::Sticker},
+                            {"Wrappers", "Обёртки", Icon::Layers},
+                            {"Colours", "Цвета", Icon::Palette},
+                            {"Belts", "Ремни", Icon::Belt},
+                            {"Shapes", "Фигуры", Icon::Shapes}};
 
 void BuildTopBar(GameObject* win, const LayoutMetrics& m, Localization* loc) {
   GameObject* bar = MakeImage("TopBar", win, Place::Top(m.topBarHeight), nullptr, Look::Background)->gameObject();
@@ -473,8 +471,7 @@ void BuildStickerPanel(GameObject* panel, Content_Loader* loader, const LayoutMe
   sizer->transformChilds = grid->transform();
   sizer->correctLength = titleH;
 
-  GameObject* search = MakeRect("Sticker Search", views, Place::Stretch(), false);
-  (void)search;  // the sticker search fills this view
+  MakeRect("Sticker Search", views, Place::Stretch(), false);  // the sticker search fills this view
 
   ScrollRect* beltScroll = MakeScrollView("Belts Panel", views, Place::Stretch(), false);
   GameObject* belts = MakeColumnGrid("Belt Grid", beltScroll->gameObject(), m, pm.stickerCell, pm.stickerColumns);
