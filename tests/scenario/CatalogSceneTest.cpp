@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-
-#include <nlohmann/json.hpp>
 
 #include "Scenes/Scenes.h"
 #include "Scripts/CaseObj.h"
@@ -16,7 +13,6 @@
 #include "engine/core/AppPaths.h"
 #include "engine/core/Config.h"
 #include "engine/core/Settings.h"
-#include "engine/io/ImageCodec.h"
 #include "engine/io/Resources.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/ui/Animator.h"
@@ -26,6 +22,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "support/CatalogFixture.h"
 #include "support/UiTestKit.h"
 
 namespace tailor {
@@ -44,40 +41,18 @@ const Layout kTablet{"Scene_IPad", 1536, 2048, 320};
 
 const char* kEditor = "Canvas/EditorWindow/ContentPanels/";
 
-// A few pictures of each kind in the built-in folder layout the loader reads.
+// A few pictures of each kind, in the built-in folder layout the loader reads.
 void WriteCatalogue(const fs::path& root) {
-  auto png = [](const fs::path& p, int w, int h) {
-    fs::create_directories(p.parent_path());
-    auto t = Texture::Create(w, h);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) t->Row(y)[x] = {40, 120, 200, 255};
-    ASSERT_TRUE(ImageCodec::WritePngFile(*t, p.string()));
-  };
-  nlohmann::json j = {{"isInternetCheck", false},         {"countTutorialImage", 0},
-                      {"CountMaskShirt", 5},              {"CountMaskPants", 2},
-                      {"CountTexturesInGroup", {3, 2}},   {"CountStickersInGroup", {7, 2, 3}},
-                      {"CountWrapperInGroup", {2, 1}},    {"GroupTextureNames", {"Denim", "Knit"}},
-                      {"GroupStickerNames", {"Fun", "Belts", "Stars"}},
-                      {"GroupWrapperNames", {"Neon", "Lines"}},
-                      {"NumberAdMaskShirt", {1}},         {"NumberAdMaskPants", nlohmann::json::array()}};
-  using A = nlohmann::json;
-  j["AdNumberTextures"] = A::array({A::array({1}), A::array()});
-  j["AdNumberStickers"] = A::array({A::array({0}), A::array(), A::array()});
-  j["AdNumberWrappers"] = A::array({A::array({1}), A::array()});
-  fs::create_directories(root);
-  std::ofstream(root / "Loader.json") << j.dump();
-  for (int n = 0; n < 5; ++n) png(root / "Masks/1.Shirt" / ("mask" + std::to_string(n)) / "preview_img.png", 8, 8);
-  for (int n = 0; n < 2; ++n) png(root / "Masks/2.Pants" / ("mask" + std::to_string(n)) / "preview_img.png", 8, 8);
-  for (int n = 0; n < 3; ++n) png(root / "Textures/Denim" / ("tex" + std::to_string(n) + ".png"), 8, 8);
-  for (int n = 0; n < 2; ++n) png(root / "Textures/Knit" / ("tex" + std::to_string(n) + ".png"), 8, 8);
-  const std::pair<const char*, int> stickers[] = {{"Fun", 7}, {"Belts", 2}, {"Stars", 3}};
-  for (auto [g, count] : stickers)
-    for (int n = 0; n < count; ++n)
-      png(root / "Stickers" / g / ("sticker" + std::to_string(n) + ".png"), 8, 8);
-  const std::pair<const char*, int> wrappers[] = {{"Neon", 2}, {"Lines", 1}};
-  for (auto [g, count] : wrappers)
-    for (int n = 0; n < count; ++n)
-      png(root / "Wrappers" / g / ("wrapper" + std::to_string(n) + ".png"), 1536, 768);
+  catalogtest::ContentSpec spec;
+  spec.shirts = 5;
+  spec.pants = 2;
+  spec.textureGroups = {"Denim", "Knit"};
+  spec.textureFiles = {{"tex0", "tex1", "tex2"}, {"tex0", "tex1"}};
+  spec.stickerGroups = {"Fun", "Belts", "Stars"};
+  spec.stickerCounts = {7, 2, 3};
+  spec.wrapperGroups = {"Neon", "Lines"};
+  spec.wrapperCounts = {2, 1};
+  catalogtest::WriteContent(root, spec);
 }
 
 class CatalogScene : public UiTest, public ::testing::WithParamInterface<Layout> {
