@@ -286,9 +286,14 @@ void BuildLoadingWindows(GameObject* canvas, Content_Loader* loader, const Layou
     if (GameObject* bar = win->Find("ProgressTrack/ProgressBar")) loader->sliderLoadProgress = bar->GetComponent<Image>();
   }
 
+  // The windows over everything, in one layer: the new-version window, stories, the tutorial.
+  // The tutorial window is opened by moving it to child position 2 of its parent, which in this
+  // layer is the top.
+  GameObject* overlays = MakeRect("Overlays", canvas, Place::Stretch());
+
   // The new-version window over the loading window: child 2 of its card is the text that gets
   // the server's version number appended.
-  GameObject* version = MakeImage("VersionWindow", canvas, Place::Stretch(), nullptr, Look::Dim)->gameObject();
+  GameObject* version = MakeImage("VersionWindow", overlays, Place::Stretch(), nullptr, Look::Dim)->gameObject();
   AddWindowAnimator(version);
   const float cw = std::min(860.0f, m.referenceResolution.x - 2 * m.margin);
   GameObject* card = MakeImage("Card", version, Place::Centre({0, 0}, {cw, 640}),
@@ -309,10 +314,10 @@ void BuildLoadingWindows(GameObject* canvas, Content_Loader* loader, const Layou
 
   // Stories and the tutorial arrive later; the loader already waits on the stories window and
   // opens the tutorial window, so both exist from the start.
-  GameObject* stories = MakeImage("StoriesWindow", canvas, Place::Stretch(), nullptr, {0, 0, 0, 1})->gameObject();
+  GameObject* stories = MakeImage("StoriesWindow", overlays, Place::Stretch(), nullptr, {0, 0, 0, 1})->gameObject();
   stories->SetActive(false);
   loader->storiesWindow = stories;
-  GameObject* tutorial = MakeImage("TutorialWindow", canvas, Place::Stretch(), nullptr, Look::Background)->gameObject();
+  GameObject* tutorial = MakeImage("TutorialWindow", overlays, Place::Stretch(), nullptr, Look::Background)->gameObject();
   AddWindowAnimator(tutorial);
   tutorial->SetActive(false);
   loader->TutorialWindow = tutorial;

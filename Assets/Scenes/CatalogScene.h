@@ -17,7 +17,7 @@ struct LayoutMetrics;
 void BuildCatalogGrids(GameObject* mainWindow, Content_Loader* loader, const LayoutMetrics& m, Localization* loc);
 
 // The loading window's progress references, and the new-version, stories and tutorial windows
-// (appended to `canvas`, over everything built before).
+// (in "Overlays", appended to `canvas` over everything built before).
 void BuildLoadingWindows(GameObject* canvas, Content_Loader* loader, const LayoutMetrics& m, Localization* loc);
 
 // "EditorWindow" (inactive) under `canvas`: top bar, avatar area, the tool panels

@@ -156,8 +156,25 @@ TEST_P(CatalogScene, EveryLoaderReferenceIsAssigned) {
   const int editor = FindOrFail("Canvas/EditorWindow")->GetSiblingIndex();
   EXPECT_GT(editor, FindOrFail("Canvas/BottomMenu")->GetSiblingIndex());
   EXPECT_LT(editor, c.loadingWindow->GetSiblingIndex());
-  EXPECT_LT(c.loadingWindow->GetSiblingIndex(), c.versionCheckerWindow->GetSiblingIndex());
+  EXPECT_LT(c.loadingWindow->GetSiblingIndex(), c.versionCheckerWindow->parent()->GetSiblingIndex());
+  EXPECT_EQ(c.versionCheckerWindow->parent()->GetSiblingIndex(), canvas->childCount() - 1);
   EXPECT_EQ(manager_->BlackPanel_MainCanvas->gameObject(), canvas->Find("BlackPanel"));
+}
+
+TEST_P(CatalogScene, TutorialWindowOpensOverEverything) {
+  ASSERT_NO_FATAL_FAILURE(Load());
+  RunFrames(2);
+  GameObject* tutorial = loader_->TutorialWindow.Get();
+  // Even with the other windows of its layer shown, the opened tutorial is on top.
+  loader_->storiesWindow->SetActive(true);
+  loader_->versionCheckerWindow->SetActive(true);
+  loader_->TutorialButtons();
+  RunFrames(1);
+  EXPECT_EQ(tutorial->GetSiblingIndex(), tutorial->parent()->childCount() - 1);
+  Scene* s = SceneManager::GetActiveScene();
+  GameObject* hit = EventSystem::RaycastTopmost(*s, WorldCenter(tutorial));
+  ASSERT_NE(hit, nullptr);
+  EXPECT_TRUE(hit->IsChildOf(tutorial)) << hit->Path();
 }
 
 // What a child must be: its name, whether it starts shown, what it draws, its cell kind.
