@@ -447,7 +447,9 @@ void BuildStickerPanel(GameObject* panel, Content_Loader* loader, const LayoutMe
   }
   loader->firstCaseGroupSticker = loader->groupsStickers[0]->GetComponent<CaseObj>();
 
-  // The content views under the tabs: 0 the catalogue list, 1 the search, 2 the belts.
+  // The content views under the tabs: 0 the sticker scroll view (its child 0 the catalogue list,
+  // shown while the search text is empty; search results go beside it as child 1), 1 the search
+  // bar's place, 2 the belts.
   GameObject* views = MakeRect("Sticker Views", panel, BelowTop(pm.tabRowHeight + 8));
   ScrollRect* scroll = MakeScrollView("Stickers Scroll", views, Place::Stretch(), false);
   loader->mainScrollRectInStickers = scroll;
@@ -476,7 +478,7 @@ void BuildStickerPanel(GameObject* panel, Content_Loader* loader, const LayoutMe
   sizer->transformChilds = grid->transform();
   sizer->correctLength = titleH;
 
-  MakeRect("Sticker Search", views, Place::Stretch(), false);  // the sticker search fills this view
+  MakeRect("Sticker Search", views, Place::Stretch(), false);  // the search bar and keys come here
 
   ScrollRect* beltScroll = MakeScrollView("Belts Panel", views, Place::Stretch(), false);
   GameObject* belts = MakeColumnGrid("Belt Grid", beltScroll->gameObject(), m, pm.stickerCell, pm.stickerColumns);
