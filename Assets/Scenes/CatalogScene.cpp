@@ -586,9 +586,10 @@ GameObject* BuildEditorWindow(GameObject* canvas, Content_Loader* loader, const 
 
   Place panelsPlace{{0, 0}, {1, 0}, {0.5f, 0}, {0, pm.toolMenuHeight}, {0, pm.panelHeight}};
   GameObject* panels = MakeImage("ContentPanels", win, panelsPlace, nullptr, Look::Background)->gameObject();
-  MakeImage("Divider", panels, Place::Top(2), nullptr, {0.9f, 0.9f, 0.91f, 1})->raycastTarget = false;
-  // ContentPanels: 0 textures, 1 stickers (its second view holds the belts), 2 wrappers,
-  // 3 colours, 4 shapes.
+  // ContentPanels holds only the panels: 0 textures, 1 stickers (its second view holds the
+  // belts), 2 wrappers, 3 colours, 4 shapes.
+  Place divider{{0, 0}, {1, 0}, {0.5f, 0}, {0, pm.toolMenuHeight + pm.panelHeight}, {0, 2}};
+  MakeImage("Panel Divider", win, divider, nullptr, {0.9f, 0.9f, 0.91f, 1})->raycastTarget = false;
   const char* names[5] = {"Tool Textures", "Tool Stickers", "Tool Wrappers", "Tool Colours", "Tool Shapes"};
   GameObject* panel[5];
   for (int i = 0; i < 5; ++i) panel[i] = MakeRect(names[i], panels, Place::Stretch(), i == 0);

@@ -301,6 +301,11 @@ TEST_P(CatalogScene, TemplatesHaveTheChildLayoutsTheLoaderUses) {
   EXPECT_EQ(loader_->ParentGroupsWrapper->childCount(), 1);
   EXPECT_EQ(loader_->new_ParentGroupsStickers->childCount(), 1);
   EXPECT_EQ(loader_->mainScrollRectInStickers->content.Get(), loader_->new_ParentGroupsStickers->rectTransform());
+  // The tool panels, in the order the tool menu opens them, and nothing else.
+  GameObject* panels = FindOrFail("Canvas/EditorWindow/ContentPanels");
+  const char* names[] = {"Tool Textures", "Tool Stickers", "Tool Wrappers", "Tool Colours", "Tool Shapes"};
+  ASSERT_EQ(panels->childCount(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(panels->GetChild(i)->name, names[i]);
   // The new-version text the server's number is appended to: child 2 of child 0.
   EXPECT_NE(Walk(loader_->versionCheckerWindow.Get(), "#0/#2")->GetComponent<Text>(), nullptr);
 }
