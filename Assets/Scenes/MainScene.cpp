@@ -1,5 +1,6 @@
 #include "Scenes/MainScene.h"
 
+#include "Scenes/CatalogScene.h"
 #include "Scenes/LayoutMetrics.h"
 #include "Scenes/SceneKit.h"
 #include "Scripts/Content_Loader.h"
@@ -194,6 +195,7 @@ void BuildMainScene(Scene&, const LayoutMetrics& m) {
   BuildLoadingWindow(canvasObj, m, loc);
   MakeFadePanel("BlackPanel", canvasObj);
   GameObject* rateUs = BuildRateUsWindow(canvasObj, m, loc);
+  BuildCatalogScene(canvasObj, main, m, loc);
 
   manager->RateUsWindow = rateUs;
   manager->TutorialPanels = {tut0, tut1};
