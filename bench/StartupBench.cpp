@@ -15,6 +15,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/StepRoutine.h"
 #include "engine/core/Time.h"
+#include "engine/io/Resources.h"
 #include "engine/platform/DeviceInfo.h"
 
 using namespace tailor;
@@ -25,6 +26,8 @@ void StartToMainWindow(benchmark::State& state, const char* device, int w, int h
   AppPaths::SetDataDir("/tmp/tailor-startup-bench");
   Settings::Reload();
   Config::Set("offline", "true");
+  Log::SetEcho(false);
+  Resources::SetRoot(std::string(TAILOR_CONTENT_DIR) + "/Resources");
   Config::Set("content.source", "local");
   RegisterAppScenes();
   DeviceInfo::SetScreen(w, h, dpi);

@@ -331,8 +331,41 @@ Coroutine Content_Loader::LoadJson() {
 
 void Content_Loader::ShowInterstitialAd() {}
 
+void Content_Loader::PrefetchPictures() const {
+  auto prefetch = [this](const std::string& localPath, const std::string& bundleName) {
+    if (Type_Load == TypeLoad::LOCAL)
+      Resources::PrefetchTexture(localPath);
+    else if (assetBundle)
+      assetBundle->PrefetchTexture(bundleName);
+  };
+  // The largest first: the wrapper sheets, then what the first frames show.
+  for (size_t i = 0; i < _json->GroupWrapperNames.size() && i < _json->CountWrapperInGroup.size(); ++i) {
+    const std::string& name = _json->GroupWrapperNames[i];
+    for (int n = 0; n < _json->CountWrapperInGroup[i]; ++n) {
+      const std::string file = "wrapper" + std::to_string(n);
+      prefetch("Wrappers/" + name + "/" + file, "assets/resources/wrappers/" + name + "/" + file + ".png");
+    }
+  }
+  for (int c = 0; c < 2; ++c) {
+    const int count = c == 0 ? _json->CountMaskShirt : _json->CountMaskPants;
+    for (int n = 0; n < count; ++n) {
+      const std::string mask = "mask" + std::to_string(n);
+      prefetch(pathInMaskFromResources + "/" + kKindFolders[c] + "/" + mask + "/preview_img",
+               std::string("assets/resources/masks/") + kKindFolders[c] + "/" + mask + "/preview_img.png");
+    }
+  }
+  for (size_t i = 0; i < _json->GroupStickerNames.size() && i < _json->CountStickersInGroup.size(); ++i) {
+    const std::string& name = _json->GroupStickerNames[i];
+    for (int n = 0; n < _json->CountStickersInGroup[i]; ++n) {
+      const std::string file = "sticker" + std::to_string(n);
+      prefetch("Stickers/" + name + "/" + file, "assets/resources/stickers/" + name + "/" + file + ".png");
+    }
+  }
+}
+
 Coroutine Content_Loader::GenerateAll() {
   const auto started = std::chrono::steady_clock::now();
+  PrefetchPictures();
   GenerateCatalogMask();
   GenerateGroupTexture();
   co_await GenerateGroupSticker();

@@ -165,6 +165,8 @@ class Content_Loader : public Component {
  private:
   Coroutine StartRoutine();
   Coroutine GenerateAll();
+  // Starts decoding the catalogue's pictures on worker threads before the generation asks.
+  void PrefetchPictures() const;
   Coroutine FadeIntoMain();
   // A picture of the content source, by the LOCAL path or the SERVER asset name.
   SpritePtr LoadContentSprite(const std::string& localPath, const std::string& bundleName) const;

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/io/ImagePrefetch.h"
 #include "engine/io/ImageCodec.h"
 
 namespace tailor {
@@ -213,10 +214,26 @@ std::optional<std::string> ContentBundle::LoadText(const std::string& name) cons
   return std::string(bytes->begin(), bytes->end());
 }
 
-TexturePtr ContentBundle::LoadTexture(const std::string& name) const {
+std::string ContentBundle::PrefetchKey(const std::string& name) const {
+  return "bundle:" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ":" + name;
+}
+
+void ContentBundle::PrefetchTexture(const std::string& name) const {
+  // The archive is read here, on the caller's thread; only the decoding moves to a worker.
   auto bytes = LoadBytes(name);
-  if (!bytes) return nullptr;
-  DecodeResult d = ImageCodec::Decode(*bytes);
+  if (!bytes) return;
+  ImagePrefetch::Start(PrefetchKey(name), [b = std::move(*bytes)]() mutable { return std::move(b); });
+}
+
+TexturePtr ContentBundle::LoadTexture(const std::string& name) const {
+  DecodeResult d;
+  if (auto ready = ImagePrefetch::Take(PrefetchKey(name))) {
+    d = std::move(*ready);
+  } else {
+    auto bytes = LoadBytes(name);
+    if (!bytes) return nullptr;
+    d = ImageCodec::Decode(*bytes);
+  }
   if (!d) {
     Log::Error("Bundle asset '" + name + "' is not an image: " + d.error);
     return nullptr;

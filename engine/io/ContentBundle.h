@@ -47,6 +47,9 @@ class ContentBundle {
   // Decoded image; null (logged) when missing or not an image.
   TexturePtr LoadTexture(const std::string& name) const;
   SpritePtr LoadSprite(const std::string& name) const;
+  // Starts decoding a picture asset on a worker thread; the next LoadTexture/LoadSprite of the
+  // same name takes the result.
+  void PrefetchTexture(const std::string& name) const;
 
   // The archive as it was loaded (what the bundle cache stores); empty once unloaded.
   std::span<const uint8_t> RawBytes() const;
@@ -59,6 +62,7 @@ class ContentBundle {
 
  private:
   ContentBundle();
+  std::string PrefetchKey(const std::string& name) const;
   std::unique_ptr<Impl> impl_;
 };
 

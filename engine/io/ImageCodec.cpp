@@ -62,7 +62,9 @@ DecodeResult Fail(std::string why) {
 }
 
 DecodeResult DecodePng(std::span<const uint8_t> bytes, const ImageLimits& limits) {
-  SpngCtx ctx(spng_ctx_new(0));
+  // Every chunk's CRC-32 is still checked, and it covers the compressed data, so the second
+  // checksum over the inflated bytes adds time and no safety.
+  SpngCtx ctx(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32));
   if (!ctx) return Fail("PNG: out of memory");
   const uint32_t side = static_cast<uint32_t>(std::max(1, limits.maxSide));
   if (spng_set_image_limits(ctx.get(), side, side) != 0 ||
@@ -81,11 +83,27 @@ DecodeResult DecodePng(std::span<const uint8_t> bytes, const ImageLimits& limits
   const size_t expected = static_cast<size_t>(ihdr.width) * ihdr.height * 4;
   if (size != expected) return Fail("PNG: unexpected decoded size");
 
-  auto tex = Texture::Create(static_cast<int>(ihdr.width), static_cast<int>(ihdr.height));
+  // Every byte is written by the decoder (a failure drops the texture), so no clearing first.
+  auto tex = Texture::CreateUninitialized(static_cast<int>(ihdr.width), static_cast<int>(ihdr.height));
   if (tex->ByteSize() != size) return Fail("PNG: cannot allocate " + SizeText(ihdr.width, ihdr.height));
-  if (int e = spng_decode_image(ctx.get(), tex->Data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS); e != 0)
+  if (ihdr.interlace_method != 0) {
+    // Interlaced rows arrive pass by pass: decode whole, then turn it over.
+    if (int e = spng_decode_image(ctx.get(), tex->Data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS); e != 0)
+      return Fail(std::string("PNG: ") + spng_strerror(e));
+    FlipRows(*tex);
+    tex->Apply();
+    return {tex, {}};
+  }
+  if (int e = spng_decode_image(ctx.get(), nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE); e != 0)
     return Fail(std::string("PNG: ") + spng_strerror(e));
-  FlipRows(*tex);  // PNG rows run top-down, ours bottom-up
+  // PNG rows run top-down, ours bottom-up: each row goes straight to its place.
+  const size_t rowBytes = static_cast<size_t>(ihdr.width) * 4;
+  for (int y = static_cast<int>(ihdr.height) - 1;; --y) {
+    const int e = spng_decode_row(ctx.get(), tex->Row(y), rowBytes);
+    if (e == SPNG_EOI) break;
+    if (e != 0) return Fail(std::string("PNG: ") + spng_strerror(e));
+    if (y == 0) return Fail("PNG: more rows than its header says");
+  }
   tex->Apply();
   return {tex, {}};
 }

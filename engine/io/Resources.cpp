@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/ImageCodec.h"
+#include "engine/io/ImagePrefetch.h"
 
 namespace tailor {
 
@@ -112,7 +113,25 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
 
 TexturePtr Resources::LoadTexture(const std::string& path) {
   auto file = FindFile(path, kImageExts);
-  return file ? DecodeFile(*file) : nullptr;
+  if (!file) return nullptr;
+  if (auto ready = ImagePrefetch::Take("res:" + file->string())) {
+    if (!*ready) {
+      Log::Error("Built-in image " + file->string() + " cannot be read: " + ready->error);
+      return nullptr;
+    }
+    ready->texture->name = file->stem().string();
+    return ready->texture;
+  }
+  return DecodeFile(*file);
+}
+
+void Resources::PrefetchTexture(const std::string& path) {
+  auto file = FindFile(path, kImageExts);
+  if (!file) return;
+  ImagePrefetch::Start("res:" + file->string(), [p = *file] {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  });
 }
 
 SpritePtr Resources::LoadSprite(const std::string& path) { return SpriteOf(LoadTexture(path)); }

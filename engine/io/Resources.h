@@ -24,6 +24,9 @@ class Resources {
   static std::optional<std::string> LoadText(const std::string& path);
   static TexturePtr LoadTexture(const std::string& path);
   static SpritePtr LoadSprite(const std::string& path);
+  // Starts decoding a picture on a worker thread; the next LoadTexture/LoadSprite of the same
+  // path takes the result.
+  static void PrefetchTexture(const std::string& path);
   // Every sprite directly inside `folder`, in natural name order (tex2 before tex10).
   static std::vector<SpritePtr> LoadAllSprites(const std::string& folder);
 

@@ -24,6 +24,9 @@ std::vector<uint8_t> Png::Encode(const Image& image, int level) {
   ihdr.color_type = rgb ? SPNG_COLOR_TYPE_TRUECOLOR : SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
   int e = spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
   if (e == 0) e = spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, level);
+  // The app decodes these at every start: rows filtered by SUB or UP unfilter fastest.
+  if (e == 0)
+    e = spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_NONE | SPNG_FILTER_CHOICE_SUB | SPNG_FILTER_CHOICE_UP);
   if (e == 0) e = spng_set_ihdr(ctx.get(), &ihdr);
   const std::vector<uint8_t>& data = rgb ? pixels : src;
   if (e == 0) e = spng_encode_image(ctx.get(), data.data(), data.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);

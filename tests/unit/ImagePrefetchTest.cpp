@@ -1,0 +1,63 @@
+// Pictures decoded ahead on worker threads are handed over once, whole and unchanged.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "engine/io/ImageCodec.h"
+#include "engine/io/ImagePrefetch.h"
+#include "engine/io/Resources.h"
+
+namespace tailor {
+namespace {
+
+namespace fs = std::filesystem;
+
+TexturePtr Pattern(int w, int h) {
+  auto t = Texture::Create(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      t->SetPixel32(x, y, {static_cast<uint8_t>(x * 7), static_cast<uint8_t>(y * 5), static_cast<uint8_t>(x ^ y), 255});
+  return t;
+}
+
+TEST(ImagePrefetch, HandsOverEachDecodeOnceAndReportsFailures) {
+  ImagePrefetch::Clear();
+  auto src = Pattern(33, 17);
+  const auto png = ImageCodec::EncodePng(*src);
+  for (int i = 0; i < 8; ++i) ImagePrefetch::Start("p" + std::to_string(i), [png] { return png; });
+  ImagePrefetch::Start("bad", [] { return std::vector<uint8_t>{'n', 'o', 'p', 'e'}; });
+  for (int i = 0; i < 8; ++i) {
+    auto r = ImagePrefetch::Take("p" + std::to_string(i));
+    ASSERT_TRUE(r && *r);
+    ASSERT_EQ(r->texture->Width(), 33);
+    EXPECT_EQ(r->texture->GetPixel32(32, 0).r, src->GetPixel32(32, 0).r);
+    EXPECT_EQ(r->texture->GetPixel32(5, 16).g, src->GetPixel32(5, 16).g);  // rows keep their order
+  }
+  EXPECT_FALSE(ImagePrefetch::Take("p0"));  // handed over once
+  auto bad = ImagePrefetch::Take("bad");
+  ASSERT_TRUE(bad);
+  EXPECT_FALSE(*bad);
+  EXPECT_FALSE(bad->error.empty());
+  EXPECT_FALSE(ImagePrefetch::Take("never started"));
+}
+
+TEST(ImagePrefetch, ABuiltInPictureLoadsTheSameWithOrWithoutIt) {
+  const fs::path dir = fs::path(TAILOR_TEST_OUTPUT_DIR) / ("prefetch-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "Pics");
+  ASSERT_TRUE(ImageCodec::WritePngFile(*Pattern(20, 9), (dir / "Pics/a.png").string()));
+  Resources::SetRoot(dir.string());
+  auto direct = Resources::LoadTexture("Pics/a");
+  Resources::PrefetchTexture("Pics/a");
+  EXPECT_TRUE(ImagePrefetch::Pending("res:" + (dir / "Pics/a.png").string()));
+  auto ahead = Resources::LoadTexture("Pics/a");
+  Resources::SetRoot("");
+  fs::remove_all(dir);
+  ASSERT_TRUE(direct && ahead);
+  EXPECT_EQ(ahead->name, "a");
+  ASSERT_EQ(direct->ByteSize(), ahead->ByteSize());
+  EXPECT_EQ(std::memcmp(direct->Data(), ahead->Data(), direct->ByteSize()), 0);
+}
+
+}  // namespace
+}  // namespace tailor
