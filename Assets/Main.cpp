@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "Scenes/Scenes.h"
+#include "Scripts/AppSetup.h"
 #include "Scripts/ComposeCommand.h"
 #include "engine/host/Host.h"
 
@@ -10,5 +11,9 @@ int main(int argc, char** argv) {
   tailor::RegisterAppScenes();
   tailor::HostApp app;
   app.firstScene = "Scene_Start";
-  return tailor::Host::Run(argc, argv, app);
+  app.extraOptions = tailor::AppExtraOptions();
+  app.configure = tailor::ConfigureApp;
+  const int code = tailor::Host::Run(argc, argv, app);
+  tailor::ShutdownApp();
+  return code;
 }

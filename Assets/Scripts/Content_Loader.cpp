@@ -1,11 +1,115 @@
 #include "Scripts/Content_Loader.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Scripts/AppSetup.h"
+#include "Scripts/CaseObj.h"
+#include "Scripts/Extensions.h"
 #include "Scripts/Manager.h"
 #include "Scripts/TextureMaker.h"
+#include "engine/core/Config.h"
 #include "engine/core/DumpWriter.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/io/BundleCache.h"
+#include "engine/io/BundleRequest.h"
+#include "engine/io/JsonReader.h"
+#include "engine/io/Resources.h"
+#include "engine/io/WebRequest.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
 
 namespace tailor {
+
+namespace {
+
+const char* kKindFolders[2] = {"1.Shirt", "2.Pants"};
+
+bool Contains(const std::vector<int>& list, int n) { return std::find(list.begin(), list.end(), n) != list.end(); }
+
+template <class T>
+const T* At(const std::vector<T>& v, size_t i) {
+  return i < v.size() ? &v[i] : nullptr;
+}
+
+GameObject* Child(GameObject* go, int i) { return go && i >= 0 && i < go->childCount() ? go->GetChild(i) : nullptr; }
+
+Image* ChildImage(GameObject* go, int i) {
+  GameObject* c = Child(go, i);
+  return c ? c->GetComponent<Image>() : nullptr;
+}
+
+void SetChildActive(GameObject* go, int i, bool active) {
+  if (GameObject* c = Child(go, i)) c->SetActive(active);
+}
+
+// Characters, not bytes: a Cyrillic group name is as wide as a Latin one of the same length.
+int CharCount(const std::string& s) {
+  int n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+// Decimal digits of a name in order, as a number (0 when there are none).
+int DigitsOf(const std::string& name) {
+  long long v = 0;
+  bool any = false;
+  for (char c : name)
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      v = std::min<long long>(v * 10 + (c - '0'), 1 << 30);
+      any = true;
+    }
+  return any ? static_cast<int>(v) : 0;
+}
+
+// Pause before another try at an unreachable server: short at first, then growing, so that a
+// dead server is not asked every frame.
+float RetryPause(int attempt) { return std::min(10.0f, 0.5f * static_cast<float>(1 << std::min(attempt, 5))); }
+
+
+}  // namespace
+
+// The "00" pattern: a whole number of at least two digits, halves rounded up.
+std::string FormatProgress(float p) {
+  const long v = static_cast<long>(std::floor(static_cast<double>(p) + 0.5));
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02ld", v);
+  return buf;
+}
+
+// A version number as the platform's number reader takes it: the decimal comma form ("1,6").
+std::optional<double> ReadVersionNumber(const std::string& text) {
+  std::string t;
+  for (char c : text)
+    if (!std::isspace(static_cast<unsigned char>(c))) t += c;
+  if (t.empty()) return std::nullopt;
+  int commas = 0;
+  for (char c : t) {
+    if (c == ',') {
+      ++commas;
+    } else if (!std::isdigit(static_cast<unsigned char>(c))) {
+      return std::nullopt;
+    }
+  }
+  if (commas > 1 || t.front() == ',' || t.back() == ',') return std::nullopt;
+  std::replace(t.begin(), t.end(), ',', '.');
+  return std::strtod(t.c_str(), nullptr);
+}
+
+// ---- Creation and start -------------------------------------------------------------------
 
 void Content_Loader::Awake() {
   tMaker = GetComponent<TextureMaker>();
@@ -15,20 +119,767 @@ void Content_Loader::Awake() {
                        : "/resources/vestra_android/ads/adsimage_newipad.png";
   AdsDataLink = "/resources/vestra_android/ads/url.txt";
   customAds = std::make_shared<CustomAdsLoader>(this);
+  // The content source is a scene setting; the configuration may choose it for every scene.
+  const std::string source = Config::GetString("content.source");
+  if (source == "server") Type_Load = TypeLoad::SERVER;
+  if (source == "local") Type_Load = TypeLoad::LOCAL;
 }
 
-void Content_Loader::Start() {}
+void Content_Loader::Start() { StartCoroutine(StartRoutine()); }
+
+Coroutine Content_Loader::StartRoutine() {
+  co_await LoadAssetBandle_Data();
+  co_await LoadVersionApp();
+  if (customAds) StartCoroutine(customAds->LoadCustomAdsData());
+  StartCoroutine(LoadVersionAssetBundleCoroutine());
+  if (Settings::HasKey("numberSession")) numberSession = Settings::GetInt("numberSession");
+  ++numberSession;
+  Settings::SetInt("numberSession", numberSession);
+}
 
 void Content_Loader::OnApplicationQuit() {
+  // The assets already taken from the bundle stay valid.
   if (assetBundle) assetBundle->Unload();
 }
 
+// ---- Server checks ------------------------------------------------------------------------
+
+Coroutine Content_Loader::LoadAssetBandle_Data() {
+  auto req = WebRequest::Get(Endpoints::Api() + "/api/current_asset_bundle/");
+  req->SendWebRequest();
+  co_await Await(*req);
+  if (req->result() == WebResult::Success) {
+    const auto j = JsonReader::Parse(req->text());
+    std::optional<uint32_t> version;
+    if (j.is_object()) {
+      auto v = j.find("version_android");
+      if (v != j.end() && v->is_number_unsigned() && v->get<uint64_t>() <= 0xFFFFFFFFull) {
+        version = static_cast<uint32_t>(v->get<uint64_t>());
+      } else if (v != j.end() && v->is_string()) {
+        const std::string s = v->get<std::string>();
+        if (!s.empty() && s.size() <= 10 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+          const unsigned long long n = std::strtoull(s.c_str(), nullptr, 10);
+          if (n <= 0xFFFFFFFFull) version = static_cast<uint32_t>(n);
+        }
+      }
+    }
+    const auto address = JsonReader::String(j, "asset_bundle_android");
+    if (version && address) {
+      loadedVersionAssetBundle = *version;
+      urlAssetBundle = *address;
+    } else {
+      Log::Error("Content version reply lacks \"version_android\" or \"asset_bundle_android\"");
+    }
+  } else {
+    Log::Error(req->error());
+  }
+}
+
+Coroutine Content_Loader::LoadVersionApp() {
+  std::string own = Config::GetString("app.version", "1.0");
+  std::replace(own.begin(), own.end(), '.', ',');
+  const double appVersion = ReadVersionNumber(own).value_or(0);
+  auto req = WebRequest::Get(Endpoints::Resources() + "/resources/vestra_android/versionApp.txt");
+  req->SendWebRequest();
+  co_await Await(*req);
+  if (req->result() == WebResult::Success) {
+    // A reply that is no number counts as no newer version.
+    const auto server = ReadVersionNumber(req->text());
+    if (server) {
+      char shown[32];
+      std::snprintf(shown, sizeof shown, "%g", *server);
+      Log::Info(shown);
+      if (*server > appVersion) {
+        if (GameObject* w = versionCheckerWindow.Get()) {
+          w->SetActive(true);
+          if (GameObject* c = Child(Child(w, 0), 2))
+            if (Text* t = c->GetComponent<Text>()) t->text += std::string(" ") + shown;
+        }
+        IsCurrentVersionApp = false;
+      }
+    } else {
+      Log::Info("App version reply is not a number");
+    }
+  } else {
+    Log::Info(req->error());
+  }
+}
+
+Coroutine Content_Loader::LoadVersionAssetBundleCoroutine() {
+  if (Type_Load == TypeLoad::LOCAL) {
+    StartCoroutine(LoadJson());
+    co_return;
+  }
+  if (!IsCurrentVersionApp) co_return;  // the new-version window is the way out
+  if (Settings::HasKey("VersionAssetBudle")) {
+    const std::string stored = Settings::GetString("VersionAssetBudle");
+    const unsigned long long v = std::strtoull(stored.c_str(), nullptr, 10);
+    if (!stored.empty() && v <= 0xFFFFFFFFull) Extensions::VersionAssetBudle = static_cast<uint32_t>(v);
+  }
+  // Without the version service there is no address to ask: rather than clearing a good cache
+  // and waiting for nothing, start from the cached catalogue, or ask again after a pause.
+  for (int attempt = 0; urlAssetBundle.empty(); ++attempt) {
+    const std::string cached = BundleCache::FindCached(Extensions::VersionAssetBudle);
+    if (!cached.empty()) {
+      std::string err;
+      if (auto bundle = ContentBundle::LoadFromFile(cached, &err)) {
+        Log::Info("Content version unknown: using the cached content " + std::to_string(Extensions::VersionAssetBudle));
+        assetBundle = bundle;
+        StartCoroutine(LoadJson());
+        co_return;
+      }
+      Log::Error("Cached content unusable: " + err);
+    }
+    co_await Seconds(RetryPause(attempt));
+    co_await LoadAssetBandle_Data();
+  }
+  if (loadedVersionAssetBundle != Extensions::VersionAssetBudle) {
+    BundleCache::ClearCache();
+    co_await NextFrame{};
+    Log::Info("Cache clear!");
+    Extensions::VersionAssetBudle = loadedVersionAssetBundle;
+    Settings::SetString("VersionAssetBudle", std::to_string(Extensions::VersionAssetBudle));
+  }
+  StartCoroutine(LoadJson());
+}
+
+// ---- Description and hand-over -----------------------------------------------------------
+
+void Content_Loader::SetProgress(float p) {
+  if (p > 0) {
+    if (Text* t = textLoadProgress.Get()) t->gameObject()->SetActive(true);
+    if (GameObject* b = bounceLoadProgress.Get()) b->SetActive(false);
+  }
+  if (Text* t = textLoadProgress.Get()) t->text = FormatProgress(p) + "%";
+  if (Image* bar = sliderLoadProgress.Get()) {
+    const bool phone = SceneManager::ActiveSceneName() == "Scene_iPhone";
+    bar->rectTransform()->SetHeight(phone ? 2 * p + 250 : p + 180);
+  }
+}
+
+Coroutine Content_Loader::LoadJson() {
+  if (Type_Load == TypeLoad::LOCAL) {
+    const auto text = Resources::LoadText("Loader");
+    if (!text) {
+      Log::Error("Dont find 'resources' files, plese unhide folder or select type on load 'SERVER'");
+      co_return;
+    }
+    std::string err;
+    _json = JsonObj::LoadJson(*text, &err);
+    if (!_json) {
+      Log::Error("Catalogue description unreadable: " + err);
+      co_return;
+    }
+    co_await GenerateAll();
+    while (storiesWindow && storiesWindow->activeSelf()) co_await NextFrame{};
+    co_await FadeIntoMain();
+    co_return;
+  }
+
+  std::shared_ptr<BundleRequest> req;
+  // Loading goes back to its start after a failed download, for as long as it takes.
+  while (!assetBundle) {
+    if (!BundleCache::ready()) co_await NextFrame{};
+    req = BundleCache::Request(urlAssetBundle, Extensions::VersionAssetBudle);
+    float lastUpdate = 0;
+    while (!req->isDone()) {
+      if (Time::time - lastUpdate > 0.05f) {
+        SetProgress(req->downloadProgress() * 100);
+        lastUpdate = Time::time;
+      }
+      co_await Seconds(0.05f);
+    }
+    co_await NextFrame{};
+    if (req->result() == WebResult::Success && req->bundle()) {
+      assetBundle = req->bundle();
+      break;
+    }
+    Log::Error(req->error());
+    req.reset();
+    co_await Seconds(RetryPause(bundleAttempts_++));
+  }
+
+  const auto text = assetBundle->LoadText("assets/resources/Loader.json");
+  std::string err = "no \"assets/resources/Loader.json\" in the content bundle";
+  if (text) _json = JsonObj::LoadJson(*text, &err);
+  if (!_json) {
+    Log::Error("Catalogue description unreadable: " + err);
+    co_return;
+  }
+  co_await GenerateAll();
+  if (storiesWindow && storiesWindow->activeSelf()) {
+    while (storiesWindow && storiesWindow->activeSelf()) co_await NextFrame{};
+    co_await Seconds(1);
+  }
+  auto showText = [this](const std::string& s) {
+    if (Text* t = textLoadProgress.Get()) {
+      t->text = s;
+      t->gameObject()->SetActive(true);
+    }
+    if (GameObject* b = bounceLoadProgress.Get()) b->SetActive(false);
+  };
+  if (numberSession != 1) {
+    showText("please, wait...");
+    co_await Seconds(5);
+    ShowInterstitialAd();
+  }
+  showText("100%");
+  co_await FadeIntoMain();
+  req.reset();
+}
+
+void Content_Loader::ShowInterstitialAd() {}
+
+Coroutine Content_Loader::GenerateAll() {
+  GenerateCatalogMask();
+  GenerateGroupTexture();
+  co_await GenerateGroupSticker();
+  co_await GenerateGroupWrapper();
+  if (TextureMaker* tm = tMaker.Get())
+    for (size_t i = 0; i < _json->CountTexturesInGroup.size(); ++i) tm->ObjectsTextureButtons.emplace_back();
+}
+
+Coroutine Content_Loader::FadeIntoMain() {
+  Manager* m = manager.Get();
+  co_await Extensions::BlackPanelTrasition(m ? m->BlackPanel_MainCanvas.Get() : nullptr, loadingWindow.Get(),
+                                           m ? m->mainWindow.Get() : nullptr);
+  loaded_ = true;
+  Log::Info("Catalogue ready");
+}
+
+// ---- Content pictures -----------------------------------------------------------------------
+
+SpritePtr Content_Loader::LoadContentSprite(const std::string& localPath, const std::string& bundleName) const {
+  SpritePtr s;
+  if (Type_Load == TypeLoad::LOCAL) {
+    s = Resources::LoadSprite(localPath);
+    if (!s) Log::Error("Missing picture \"" + localPath + "\": item skipped");
+  } else if (assetBundle) {
+    s = assetBundle->LoadSprite(bundleName);
+    if (!s) Log::Error("Missing picture \"" + bundleName + "\": item skipped");
+  }
+  return s;
+}
+
+TexturePtr Content_Loader::LoadContentTexture(const std::string& localPath, const std::string& bundleName) const {
+  TexturePtr t;
+  if (Type_Load == TypeLoad::LOCAL) {
+    t = Resources::LoadTexture(localPath);
+    if (!t) Log::Error("Missing picture \"" + localPath + "\": item skipped");
+  } else if (assetBundle) {
+    t = assetBundle->LoadTexture(bundleName);
+    if (!t) Log::Error("Missing picture \"" + bundleName + "\": item skipped");
+  }
+  return t;
+}
+
+// ---- Generation ---------------------------------------------------------------------------
+
+void Content_Loader::GenerateCatalogMask() {
+  for (int c = 0; c < 2; ++c) {
+    GameObject* parent = parentCatalogs[c].Get();
+    GameObject* templ = Child(parent, 0);
+    if (!templ) {
+      Log::Error("No template cell in catalogue " + std::to_string(c));
+      continue;
+    }
+    const int count = c == 0 ? _json->CountMaskShirt : _json->CountMaskPants;
+    const auto& ads = c == 0 ? _json->NumberAdMaskShirt : _json->NumberAdMaskPants;
+    for (int n = 0; n < count; ++n) {
+      const std::string mask = "mask" + std::to_string(n);
+      SpritePtr preview = LoadContentSprite(pathInMaskFromResources + "/" + kKindFolders[c] + "/" + mask + "/preview_img",
+                                            std::string("assets/resources/masks/") + kKindFolders[c] + "/" + mask +
+                                                "/preview_img.png");
+      if (!preview) continue;
+      GameObject* cell = Instantiate(templ, parent);
+      cell->name = templ->name + " " + std::to_string(n);
+      CaseObj* co = cell->GetComponent<CaseObj>();
+      if (co) {
+        co->NumberGroup = c;
+        co->CaseType = TypeCase::MASK;
+        co->NumberCase = n;
+      }
+      if (Image* img = ChildImage(cell, 0)) img->sprite = preview;
+      if (Contains(ads, n)) {
+        GameObject* badges = Child(cell, 1);
+        SetChildActive(badges, 0, false);
+        SetChildActive(badges, 1, true);
+        if (co) co->isAds = true;
+      }
+      cell->SetActive(true);
+    }
+  }
+  GenerateNativeAds();
+}
+
+void Content_Loader::GenerateNativeAds() {
+  const bool phone = SceneManager::ActiveSceneName() == "Scene_iPhone";
+  for (int c = 0; c < 2; ++c) {
+    GameObject* parent = parentCatalogs[c].Get();
+    GameObject* templ = Child(parent, 1);
+    if (!templ || !_json) continue;
+    const int k = c == 0 ? _json->CountMaskShirt : _json->CountMaskPants;
+    auto insertAt = [&](int p) {
+      GameObject* cell = Instantiate(templ, parent);
+      AllNativeObj.emplace_back(cell);
+      cell->SetSiblingIndex(p);
+      RegisterNativeAd(cell);
+    };
+    if (phone) {
+      for (int p : {3, 9, 15})
+        if (p <= k) insertAt(p);
+    } else {
+      int a = 0;
+      for (int p : {8, 16, 24})
+        if (p < k + a) {
+          insertAt(p);
+          ++a;
+        }
+    }
+  }
+}
+
+void Content_Loader::RegisterNativeAd(GameObject*) {}
+
+void Content_Loader::GenerateGroupTexture() {
+  GameObject* row = parentGroupsTextures.Get();
+  GameObject* templ = Child(row, 0);
+  if (!templ) {
+    Log::Error("No texture tab template");
+    return;
+  }
+  std::vector<float> widths;
+  for (size_t g = 0; g < _json->GroupTextureNames.size(); ++g) {
+    const std::string& name = _json->GroupTextureNames[g];
+    GameObject* tab = Instantiate(templ, row);
+    tab->SetActive(true);
+    tab->name = "Tab " + name;
+    if (Text* t = tab->GetComponent<Text>()) t->text = name;
+    const float width = static_cast<float>(CharCount(name) * 20);
+    tab->rectTransform()->SetWidth(width);
+    widths.push_back(width);
+    if (CaseObj* co = tab->GetComponent<CaseObj>()) {
+      co->NumberCase = static_cast<int>(g);
+      co->CaseType = TypeCase::GROUP_TEXTURE;
+      if (g == 0) firstCaseGroupTexture = co;
+    }
+    groupsTextures.emplace_back(tab);
+  }
+  for (size_t k = 1; k < groupsTextures.size() && k < widths.size() + 1; ++k) {
+    RectTransform* prev = groupsTextures[k - 1]->rectTransform();
+    groupsTextures[k]->rectTransform()->SetAnchoredPosition({prev->anchoredPosition().x + widths[k - 1] + 30, 0});
+  }
+}
+
+Coroutine Content_Loader::GenerateGroupSticker() {
+  GameObject* list = new_ParentGroupsStickers.Get();
+  GameObject* templ = Child(list, 0);
+  if (!templ) {
+    Log::Error("No sticker group template");
+    co_return;
+  }
+  for (const std::string& name : _json->GroupStickerNames) {
+    if (name == "Belts") {
+      // The belt group keeps its entry but has no header.
+      GameObject* placeholder = GameObject::Create("null", list);
+      placeholder->rectTransform()->SetSizeDelta({0, 0});
+      continue;
+    }
+    GameObject* header = Instantiate(templ, list);
+    header->SetActive(true);
+    if (GameObject* title = Child(header, 0))
+      if (Text* t = title->GetComponent<Text>()) t->text = name;
+    header->name = "Category: " + name;
+  }
+  co_await GenerateStickers();
+}
+
+Coroutine Content_Loader::GenerateStickers() {
+  GameObject* list = new_ParentGroupsStickers.Get();
+  if (!list) co_return;
+  GameObject* beltGrid = nullptr;
+  if (ScrollRect* sr = mainScrollRectInStickers.Get())
+    beltGrid = Child(Child(sr->gameObject()->parent(), 2), 0);
+  const int groups = list->childCount() - 1;
+  for (int i = 0; i < groups; ++i) {
+    const std::string* name = At(_json->GroupStickerNames, i);
+    const int* count = At(_json->CountStickersInGroup, i);
+    if (!name || !count) {
+      Log::Error("Sticker group " + std::to_string(i) + " has no name or count: skipped");
+      continue;
+    }
+    const bool belts = *name == "Belts";
+    for (int n = 0; n < *count; ++n) {
+      co_await NextFrame{};
+      list = new_ParentGroupsStickers.Get();
+      if (!list) co_return;
+      const std::string file = "sticker" + std::to_string(n);
+      SpritePtr sprite = LoadContentSprite("Stickers/" + *name + "/" + file, "assets/resources/stickers/" + *name + "/" + file + ".png");
+      if (!sprite) continue;
+      GameObject* templ = belts ? Child(beltGrid, 0) : Child(new_ParentSticker.Get(), 0);
+      GameObject* parent = belts ? beltGrid : Child(Child(list, i + 1), 1);
+      if (!templ || !parent) {
+        Log::Error("No place for the stickers of group \"" + *name + "\": skipped");
+        break;
+      }
+      GameObject* cell = Instantiate(templ, parent);
+      if (Image* img = ChildImage(cell, 0)) img->sprite = sprite;
+      CaseObj* co = cell->GetComponent<CaseObj>();
+      if (co) {
+        co->NumberCase = n;
+        co->NumberGroup = i;
+        co->CaseType = TypeCase::STICKER;
+      }
+      if (belts && co) {
+        // The belt picture is optional: without it the belt is placed as a plain sticker.
+        const std::string temp = "temp_" + std::to_string(n);
+        SpritePtr belt = Type_Load == TypeLoad::LOCAL ? Resources::LoadSprite("Stickers/Belts/" + temp)
+                         : assetBundle && assetBundle->Contains("assets/resources/stickers/Belts/" + temp + ".png")
+                             ? assetBundle->LoadSprite("assets/resources/stickers/Belts/" + temp + ".png")
+                             : nullptr;
+        if (belt) co->InsertBeltSprite(belt);
+      }
+      const auto* ads = At(_json->AdNumberStickers, i);
+      if (ads && Contains(*ads, n)) {
+        SetChildActive(cell, 1, true);
+        if (co) co->isAds = true;
+      }
+      cell->SetActive(true);
+    }
+  }
+}
+
+Coroutine Content_Loader::GenerateGroupWrapper() {
+  GameObject* wrapperTemplate = ParentWrapper.Get();
+  GameObject* row = ParentGroupsWrapper.Get();
+  GameObject* tabTemplate = Child(row, 0);
+  if (!wrapperTemplate || !tabTemplate) {
+    Log::Error("No wrapper grid or tab template");
+    co_return;
+  }
+  GameObject* all = Instantiate(wrapperTemplate, wrapperTemplate->parent());
+  all->name = "content: All";
+  AllWrapperContentParent.emplace_back(all);
+  std::vector<Ref<GameObject>> generated;
+  std::vector<float> widths;
+  for (size_t g = 0; g < _json->GroupWrapperNames.size(); ++g) {
+    const std::string& name = _json->GroupWrapperNames[g];
+    wrapperTemplate = ParentWrapper.Get();
+    row = ParentGroupsWrapper.Get();
+    tabTemplate = Child(row, 0);
+    if (!wrapperTemplate || !tabTemplate) co_return;
+    GameObject* tab = Instantiate(tabTemplate, row);
+    tab->SetActive(true);
+    if (Text* t = tab->GetComponent<Text>()) t->text = name;
+    const float width = static_cast<float>(CharCount(name) * 20);
+    tab->rectTransform()->SetWidth(width);
+    widths.push_back(width);
+    tab->name = "Category: " + name;
+    groupsWrappers.emplace_back(tab);
+    generated.emplace_back(tab);
+    if (CaseObj* co = tab->GetComponent<CaseObj>()) {
+      co->CaseType = TypeCase::GROUP_WRAPPER;
+      co->NumberCase = static_cast<int>(g) + 1;
+      if (g == 0) firstCaseGroupWrapper = co;
+    }
+    GameObject* grid = Instantiate(wrapperTemplate, wrapperTemplate->parent());
+    SetChildActive(grid, 1, true);
+    grid->name = "content: " + name;
+    AllWrapperContentParent.emplace_back(grid);
+    co_await NextFrame{};
+  }
+  // Named tabs follow each other in their own row; a scene tab listed first ("All") sits
+  // outside that row and keeps its place.
+  for (size_t k = 1; k < generated.size(); ++k) {
+    if (generated[k - 1] && generated[k]) {
+      RectTransform* prev = generated[k - 1]->rectTransform();
+      generated[k]->rectTransform()->SetAnchoredPosition({prev->anchoredPosition().x + widths[k - 1] + 30, 0});
+    }
+    co_await NextFrame{};
+  }
+  co_await GenerateWrappers();
+}
+
+Coroutine Content_Loader::GenerateWrappers() {
+  struct Face {
+    const char* suffix;
+    Rect rect;
+  };
+  static const Face kFaces[] = {{"L Side", {0, 0, 256, 512}},
+                                {"Front", {256, 0, 512, 512}},
+                                {"R Side", {768, 0, 256, 512}},
+                                {"Back", {1024, 0, 512, 512}},
+                                {"Up Side", {256, 512, 512, 256}}};
+  GameObject* row = ParentGroupsWrapper.Get();
+  if (!row) co_return;
+  const int groups = row->childCount() - 1;
+  for (int i = 0; i < groups; ++i) {
+    const std::string* name = At(_json->GroupWrapperNames, i);
+    const int* count = At(_json->CountWrapperInGroup, i);
+    if (!name || !count) {
+      Log::Error("Wrapper group " + std::to_string(i) + " has no name or count: skipped");
+      continue;
+    }
+    for (int n = 0; n < *count; ++n) {
+      co_await NextFrame{};
+      const std::string file = "wrapper" + std::to_string(n);
+      TexturePtr sheet = LoadContentTexture("Wrappers/" + *name + "/" + file, "assets/resources/wrappers/" + *name + "/" + file + ".png");
+      if (!sheet) continue;
+      if (sheet->Width() < 1536 || sheet->Height() < 768) {
+        Log::Error("Wrapper sheet \"" + *name + "/" + file + "\" is smaller than 1536 x 768: skipped");
+        continue;
+      }
+      const std::string code = *name + std::to_string(n);
+      if (wrapperCollection.count(code)) {
+        Log::Error("Wrapper code \"" + code + "\" is used twice: the second is skipped");
+        continue;
+      }
+      std::map<std::string, TexturePtr> faces;
+      for (const Face& f : kFaces) faces[f.suffix] = Extensions::GetFragmentImage(sheet, f.rect);
+      wrapperCollection[code] = sheet;
+      for (const char* suffix : {"Front", "Back", "L Side", "R Side", "Up Side"}) wrapperCollection[code + suffix] = faces[suffix];
+      GameObject* cellTemplate = Child(ParentWrapper.Get(), 0);
+      const auto* ads = At(_json->AdNumberWrappers, i);
+      for (size_t gridIndex : {static_cast<size_t>(i) + 1, size_t{0}}) {
+        GameObject* grid = gridIndex < AllWrapperContentParent.size() ? AllWrapperContentParent[gridIndex].Get() : nullptr;
+        if (!grid || !cellTemplate) continue;
+        GameObject* cell = Instantiate(cellTemplate, grid);
+        if (Image* img = ChildImage(cell, 0)) img->sprite = Sprite::Create(faces["Front"]);
+        cell->SetActive(true);
+        CaseObj* co = cell->GetComponent<CaseObj>();
+        if (co) {
+          co->CaseType = TypeCase::WRAPPER;
+          co->SetCodeName(code);
+        }
+        if (ads && Contains(*ads, n)) {
+          SetChildActive(cell, 1, true);
+          if (co) co->isAds = true;
+        }
+      }
+    }
+  }
+}
+
+void Content_Loader::GenerateTexture(const std::string& nameGroup, int numberGroup, bool isGenerateUploadTexture) {
+  GameObject* grid = parentTextures.Get();
+  if (!grid) return;
+  GameObject* cellTemplate = Child(grid, 0);
+  if (isGenerateUploadTexture) {
+    if (!UploadedTexture) return;
+    SpritePtr sprite = Sprite::Create(UploadedTexture);
+    if (GameObject* made = CreatedUploadCase.Get()) {
+      if (Image* img = ChildImage(made, 0)) img->sprite = sprite;
+      if (CaseObj* co = made->GetComponent<CaseObj>()) co->isSelected = true;
+      return;
+    }
+    if (!cellTemplate) return;
+    GameObject* cell = Instantiate(cellTemplate, grid);
+    cell->name = "case: uploaded texture";
+    if (Image* img = ChildImage(cell, 0)) img->sprite = sprite;
+    if (CaseObj* co = cell->GetComponent<CaseObj>()) {
+      co->CaseType = TypeCase::SET_UPLOAD_TEXTURE;
+      co->NumberCase = -1;
+      co->isSelected = true;
+    }
+    cell->SetActive(true);
+    cell->SetSiblingIndex(3);
+    CreatedUploadCase = cell;
+    return;
+  }
+
+  TextureMaker* tm = tMaker.Get();
+  if (!tm || !_json) return;
+  auto& lists = tm->ObjectsTextureButtons;
+  ClearTextureParent();
+  SelectedNumberGroupTextures = numberGroup;
+  if (numberGroup < 0 || static_cast<size_t>(numberGroup) >= lists.size()) {
+    Log::Error("Texture group " + std::to_string(numberGroup) + " is not in the catalogue");
+    return;
+  }
+  auto& cells = lists[numberGroup];
+  if (!cells.empty()) {
+    for (auto& c : cells)
+      if (c) c->SetParent(grid);
+    SelectFirstTexture();
+    return;
+  }
+  std::vector<SpritePtr> sprites;
+  std::vector<std::string> localNames;
+  int count = 0;
+  if (Type_Load == TypeLoad::SERVER) {
+    const int* n = At(_json->CountTexturesInGroup, numberGroup);
+    count = n ? *n : 0;
+  } else {
+    sprites = Resources::LoadAllSprites("Textures/" + nameGroup);
+    // Put each sprite at the index its name carries, whatever order the folder listed them in.
+    const std::vector<SpritePtr> listed = sprites;
+    for (const SpritePtr& s : listed) {
+      auto it = std::find(sprites.begin(), sprites.end(), s);
+      sprites.erase(it);
+      const size_t at = std::min(static_cast<size_t>(DigitsOf(s->name)), sprites.size());
+      sprites.insert(sprites.begin() + static_cast<std::ptrdiff_t>(at), s);
+    }
+    count = static_cast<int>(sprites.size());
+  }
+  const auto* ads = At(_json->AdNumberTextures, numberGroup);
+  for (int n = 0; n < count; ++n) {
+    SpritePtr sprite = Type_Load == TypeLoad::SERVER
+                           ? LoadContentSprite("", "assets/resources/textures/" + nameGroup + "/tex" + std::to_string(n) + ".png")
+                           : sprites[n];
+    if (!sprite || !cellTemplate) continue;
+    GameObject* cell = Instantiate(cellTemplate, grid);
+    cell->name += std::to_string(n);
+    if (Image* img = ChildImage(cell, 0)) img->sprite = sprite;
+    CaseObj* co = cell->GetComponent<CaseObj>();
+    if (co) {
+      co->NumberCase = n;
+      co->NumberGroup = numberGroup;
+      co->CaseType = TypeCase::TEXTURE;
+    }
+    if (ads && Contains(*ads, n)) {
+      SetChildActive(cell, 1, true);
+      if (co) co->isAds = true;
+    }
+    cell->SetActive(true);
+    cells.emplace_back(cell);
+  }
+  SelectFirstTexture();
+}
+
+void Content_Loader::ClearTextureParent() {
+  TextureMaker* tm = tMaker.Get();
+  GameObject* holder = Child(parentTextures.Get(), 1);
+  if (!tm || !holder || tm->ObjectsTextureButtons.empty()) return;
+  const auto& lists = tm->ObjectsTextureButtons;
+  if (SelectedNumberGroupTextures < 0 || static_cast<size_t>(SelectedNumberGroupTextures) >= lists.size()) return;
+  for (const auto& c : lists[SelectedNumberGroupTextures])
+    if (c) c->SetParent(holder);
+}
+
+void Content_Loader::SelectFirstTexture() {
+  GameObject* grid = parentTextures.Get();
+  if (!grid) return;
+  for (int i = 0; i < grid->childCount(); ++i) {
+    GameObject* c = grid->GetChild(i);
+    if (c->activeSelf() && c->name != "button: Load texture") {
+      if (CaseObj* co = c->GetComponent<CaseObj>()) co->SelectCase(false);
+      break;
+    }
+  }
+  if (grid = parentTextures.Get(); grid) {
+    RectTransform* rt = grid->rectTransform();
+    rt->SetAnchoredPosition({0, rt->anchoredPosition().y});
+  }
+}
+
+void Content_Loader::OpenFirtsTextureGroup() {
+  if (CaseObj* first = firstCaseGroupTexture.Get()) first->SelectCase(false);
+  SelectFirstTexture();
+}
+
+void Content_Loader::OpenFirstStickerGroup() {
+  if (CaseObj* first = firstCaseGroupSticker.Get()) first->SelectCase(true);
+}
+
+void Content_Loader::OpenFirstWrapperGroup() {
+  if (CaseObj* first = firstCaseGroupWrapper.Get()) first->SelectCase(false);
+}
+
+void Content_Loader::SelectFirstColor() {
+  if (CaseObj* first = firstCaseColor.Get()) first->SelectCase(true);
+}
+
+void Content_Loader::OpenWrapperGroup(int num) {
+  for (auto& g : AllWrapperContentParent)
+    if (g) g->SetActive(false);
+  if (num < 0 || static_cast<size_t>(num) >= AllWrapperContentParent.size()) {
+    Log::Error("No wrapper group " + std::to_string(num));
+    return;
+  }
+  GameObject* grid = AllWrapperContentParent[num].Get();
+  if (!grid) return;
+  if (GameObject* p = grid->parent())
+    if (ScrollRect* sr = p->GetComponentInParent<ScrollRect>()) sr->content = grid->rectTransform();
+  grid->SetActive(true);
+}
+
+void Content_Loader::UnselectAllWrapperCases() {
+  for (auto& g : AllWrapperContentParent) {
+    if (!g) continue;
+    for (int i = 0; i < g->childCount(); ++i)
+      if (CaseObj* co = g->GetChild(i)->GetComponent<CaseObj>()) co->isSelected = false;
+  }
+}
+
+TexturePtr Content_Loader::GetWrapperSprite(const std::string& codeSprite) const {
+  auto it = wrapperCollection.find(codeSprite);
+  if (it == wrapperCollection.end()) {
+    Log::Error("No wrapper picture \"" + codeSprite + "\"");
+    return nullptr;
+  }
+  return it->second;
+}
+
+void Content_Loader::InitCustomAds() {
+  if (!customAds) return;
+  if (RawImage* img = mainAdsImage.Get()) {
+    img->texture = customAds->adsTexture;
+    if (customAds->adsTexture) img->gameObject()->SetActive(true);
+  }
+  urlAdsLink = customAds->adsUrlLink;
+}
+
+void Content_Loader::OpenAdsUrl() {
+  if (!urlAdsLink.empty()) UrlOpener::Open(urlAdsLink);
+}
+
+void Content_Loader::VisibleNativeAds(bool isVisible) {
+  for (auto& o : AllNativeObj)
+    if (o) o->SetActive(isVisible);
+}
+
+void Content_Loader::TutorialButtons() {
+  if (GameObject* w = TutorialWindow.Get()) {
+    w->SetActive(true);
+    w->SetSiblingIndex(2);
+  }
+}
+
 void Content_Loader::DumpFields(DumpWriter& w) const {
+  w.Field("Type_Load", Type_Load == TypeLoad::LOCAL ? "LOCAL" : "SERVER");
   w.Field("numberSession", numberSession);
+  w.Field("loadedVersionAssetBundle", std::to_string(loadedVersionAssetBundle));
+  w.Field("urlAssetBundle", urlAssetBundle);
+  w.Field("IsCurrentVersionApp", IsCurrentVersionApp);
+  w.Field("hasJson", _json.has_value());
+  w.Field("loaded", loaded_);
+  w.Field("wrapperCodes", static_cast<int>(wrapperCollection.size()));
+  w.Field("nativeCells", static_cast<int>(AllNativeObj.size()));
+  w.Field("urlAdsLink", urlAdsLink);
   w.Field("AdsImageLink", AdsImageLink);
   w.Field("AdsDataLink", AdsDataLink);
   w.Field("hasManager", static_cast<bool>(manager));
   w.Field("hasTextureMaker", static_cast<bool>(tMaker));
+}
+
+// ---- House ad ----------------------------------------------------------------------------
+
+Coroutine CustomAdsLoader::LoadCustomAdsData() {
+  auto pic = WebRequest::GetTexture(Endpoints::Resources() + cLoader->GetAdsImageLink());
+  pic->SendWebRequest();
+  co_await Await(*pic);
+  if (pic->result() == WebResult::ConnectionError || pic->result() == WebResult::ProtocolError)
+    Log::Error("Error: Failed load ads texture " + pic->error());
+  else
+    adsTexture = pic->texture();
+  auto link = WebRequest::Get(Endpoints::Resources() + cLoader->GetAdsDataLink());
+  link->SendWebRequest();
+  co_await Await(*link);
+  if (link->result() == WebResult::ConnectionError || link->result() == WebResult::ProtocolError)
+    Log::Error("Error: Failed load ads url " + link->error());
+  else if (link->result() == WebResult::Success)
+    adsUrlLink = link->text();
+  cLoader->InitCustomAds();
 }
 
 }  // namespace tailor

@@ -28,6 +28,12 @@ class Content_Loader;
 
 enum class TypeLoad { LOCAL = 0, SERVER = 1 };
 
+// The progress text's "00" pattern: at least two digits, halves rounded up (7.4 -> "07").
+std::string FormatProgress(float percent);
+// A version number in the decimal-comma form the version file uses ("1,6"); nothing when the
+// text is no such number.
+std::optional<double> ReadVersionNumber(const std::string& text);
+
 // The catalogue description ("Loader.json").
 struct JsonObj {
   bool isInternetCheck = false;
@@ -160,6 +166,9 @@ class Content_Loader : public Component {
   SpritePtr LoadContentSprite(const std::string& localPath, const std::string& bundleName) const;
   TexturePtr LoadContentTexture(const std::string& localPath, const std::string& bundleName) const;
   void SetProgress(float p);
+  // The ad calls of the loading; the ads component answers them once it is in the scene.
+  void ShowInterstitialAd();
+  void RegisterNativeAd(GameObject* cell);
   bool loaded_ = false;
   int bundleAttempts_ = 0;
 };

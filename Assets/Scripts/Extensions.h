@@ -3,6 +3,7 @@
 // the step routines that change windows.
 #include <concepts>
 #include <optional>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,6 +78,10 @@ class Extensions {
 
   static constexpr int kTemplateWidth = 585;
   static constexpr int kTemplateHeight = 559;
+
+  // The content version under which the content bundle is requested from (and kept in) the
+  // bundle cache; stored as decimal text under "VersionAssetBudle".
+  static inline uint32_t VersionAssetBudle = 99999;
 
   // ---- Window step routines ----------------------------------------------------------------
   // Started by a component (StartCoroutine) and stopped with it. The objects are held weakly

@@ -18,6 +18,9 @@ class Manager : public Component {
   void DumpFields(DumpWriter& w) const override;
 
   Ref<GameObject> RateUsWindow;
+  // The fade panel over the main canvas and the main (home) window.
+  Ref<class Animator> BlackPanel_MainCanvas;
+  Ref<GameObject> mainWindow;
   std::vector<Ref<GameObject>> TutorialPanels;
 
   Ref<Content_Loader> cLoader;

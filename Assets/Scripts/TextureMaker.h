@@ -1,6 +1,8 @@
 #pragma once
 // The editor's painter: paints body parts, places stickers and builds the clothing texture.
 // For now it only joins its companions; the editor's work arrives with the editor.
+#include <vector>
+
 #include "engine/core/Component.h"
 
 namespace tailor {
@@ -16,6 +18,8 @@ class TextureMaker : public Component {
 
   Ref<Manager> manager;
   Ref<Content_Loader> cLoader;
+  // Per texture group, its catalogue cells in number order once the group has been opened.
+  std::vector<std::vector<Ref<GameObject>>> ObjectsTextureButtons;
 };
 
 }  // namespace tailor

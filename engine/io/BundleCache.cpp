@@ -39,6 +39,24 @@ bool BundleCache::Has(const std::string& address, uint32_t version) {
   return fs::is_regular_file(PathFor(address, version), ec);
 }
 
+std::string BundleCache::FindCached(uint32_t version) {
+  const std::string suffix = "-" + std::to_string(version) + ".bundle";
+  std::error_code ec;
+  std::string best;
+  fs::file_time_type bestTime{};
+  for (const auto& entry : fs::directory_iterator(Dir(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() != 16 + suffix.size() || name.compare(16, suffix.size(), suffix) != 0) continue;
+    std::error_code tec;
+    const auto t = entry.last_write_time(tec);
+    if (!tec && (best.empty() || t > bestTime)) {
+      best = entry.path().string();
+      bestTime = t;
+    }
+  }
+  return best;
+}
+
 bool BundleCache::ClearCache() {
   std::error_code ec;
   fs::path dir = Dir();

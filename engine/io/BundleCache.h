@@ -19,6 +19,9 @@ class BundleCache {
   static std::string Dir();
   static std::string PathFor(const std::string& address, uint32_t version);
   static bool Has(const std::string& address, uint32_t version);
+  // A cached bundle of `version` for any address (the newest), or empty: what a start without
+  // the version service can fall back on.
+  static std::string FindCached(uint32_t version);
   // Removes every cached bundle; false when something could not be removed.
   static bool ClearCache();
 

@@ -1,0 +1,156 @@
+#include "Scripts/AppSetup.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "content_server/ContentServer.h"
+#include "engine/core/AppPaths.h"
+#include "engine/core/Config.h"
+#include "engine/core/Log.h"
+#include "engine/io/Resources.h"
+#include "engine/io/WebRequest.h"
+
+namespace tailor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::unique_ptr<ContentServer>& EmbeddedServer() {
+  static std::unique_ptr<ContentServer> server;
+  return server;
+}
+
+void RegisterDefaults() {
+  Config::SetDefault("app.version", "1.0");
+  Config::SetDefault("app.package", "com.tailor.designer");
+  Config::SetDefault("content.source", "");  // empty: each scene's own setting
+  Config::SetDefault("server.resources", "");
+  Config::SetDefault("server.api", "");
+  Config::SetDefault("server.tutorial", "");
+  Config::SetDefault("offline", "false");
+}
+
+std::string TrimSlash(std::string s) {
+  while (!s.empty() && s.back() == '/') s.pop_back();
+  return s;
+}
+
+fs::path ExeDir() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : exe.parent_path();
+}
+
+// The sample content tree shipped beside the binary (or set by "content.serverRoot").
+std::string SampleContentRoot() {
+  const std::string configured = Config::GetString("content.serverRoot");
+  if (!configured.empty()) return configured;
+  std::error_code ec;
+  for (const fs::path& p : {ExeDir() / "content" / "server", fs::path(Resources::Root()).parent_path() / "content" / "server"})
+    if (fs::is_directory(p, ec)) return p.string();
+  return {};
+}
+
+bool NoServerConfigured() {
+  return Config::GetString("server.resources").empty() && Config::GetString("server.api").empty() &&
+         Config::GetString("server.tutorial").empty();
+}
+
+}  // namespace
+
+std::vector<ExtraOption> AppExtraOptions() {
+  return {
+      {"config", true, "read settings of the build from a JSON file (server addresses, ad ids, ...)"},
+      {"set", true, "KEY=VALUE: one configuration value (repeatable), e.g. --set ads.test.native=error"},
+      {"resources-url", true, "base address of the resources server (http://host:port)"},
+      {"api-url", true, "base address of the API server"},
+      {"tutorial-url", true, "base address of the tutorial server"},
+      {"offline", false, "no servers at all: built-in content only, online panels stay empty"},
+      {"content", true, "content source: local (built-in) or server (downloaded bundle)"},
+      {"ca-file", true, "trust this CA certificate file for HTTPS (e.g. a local test server)"},
+  };
+}
+
+bool ConfigureApp(const HostOptions& o) {
+  RegisterDefaults();
+  // A config file in the config folder applies first; --config then flags override it.
+  const std::string userFile = AppPaths::ConfigDir() + "/config.json";
+  std::error_code ec;
+  if (fs::is_regular_file(userFile, ec)) {
+    std::string err;
+    if (!Config::LoadFile(userFile, &err)) Log::Error("Config: " + err);
+  }
+  for (const auto& [name, value] : o.extraList) {
+    if (name == "config") {
+      std::string err;
+      if (!Config::LoadFile(value, &err)) {
+        std::fprintf(stderr, "tailor: --config: %s\n", err.c_str());
+        return false;
+      }
+    } else if (name == "set") {
+      if (!Config::SetFromAssignment(value)) {
+        std::fprintf(stderr, "tailor: --set needs KEY=VALUE, got '%s'\n", value.c_str());
+        return false;
+      }
+    } else if (name == "resources-url") {
+      Config::Set("server.resources", value);
+    } else if (name == "api-url") {
+      Config::Set("server.api", value);
+    } else if (name == "tutorial-url") {
+      Config::Set("server.tutorial", value);
+    } else if (name == "offline") {
+      Config::Set("offline", "true");
+    } else if (name == "content") {
+      if (value != "local" && value != "server") {
+        std::fprintf(stderr, "tailor: --content needs local or server, got '%s'\n", value.c_str());
+        return false;
+      }
+      Config::Set("content.source", value);
+    } else if (name == "ca-file") {
+      Config::Set("net.caFile", value);
+    }
+  }
+  for (const char* key : {"server.resources", "server.api", "server.tutorial"})
+    Config::Set(key, TrimSlash(Config::GetString(key)));
+  if (!Config::GetString("net.caFile").empty()) WebRequest::SetCaFile(Config::GetString("net.caFile"));
+
+  if (Config::GetBool("offline")) {
+    for (const char* key : {"server.resources", "server.api", "server.tutorial"}) Config::Set(key, "");
+    Log::Info("Offline: no content servers");
+    return true;
+  }
+  if (NoServerConfigured()) {
+    // A first run has every online feature: the sample content, served in-process.
+    const std::string root = SampleContentRoot();
+    if (root.empty()) {
+      Log::Error("No content servers configured and no sample content found; running offline");
+      return true;
+    }
+    auto server = std::make_unique<ContentServer>();
+    if (server->Start(root, 0) == 0) {
+      Log::Error("The built-in content server could not start; running offline");
+      return true;
+    }
+    const std::string base = server->BaseUrl();
+    for (const char* key : {"server.resources", "server.api", "server.tutorial"}) Config::Set(key, base);
+    Log::Info("Built-in content server at " + base);
+    EmbeddedServer() = std::move(server);
+  }
+  return true;
+}
+
+void ShutdownApp() {
+  if (EmbeddedServer()) EmbeddedServer()->Stop();
+  EmbeddedServer().reset();
+}
+
+namespace Endpoints {
+std::string Resources() { return Config::GetString("server.resources"); }
+std::string Api() { return Config::GetString("server.api"); }
+std::string Tutorial() { return Config::GetString("server.tutorial"); }
+}  // namespace Endpoints
+
+}  // namespace tailor

@@ -1,0 +1,231 @@
+#include "Scripts/CaseObj.h"
+
+#include "Scripts/Content_Loader.h"
+#include "Scripts/Manager.h"
+#include "Scripts/TextureMaker.h"
+#include "engine/core/DumpWriter.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace tailor {
+
+namespace {
+
+constexpr Color kTabIdle{0.68f, 0.68f, 0.69f, 1};
+constexpr Color kStickerTabSelected{0.42f, 0.44f, 0.91f, 1};
+constexpr Color kTabSelected{0, 0, 0, 1};
+
+GameObject* Child(GameObject* go, int i) { return go && i >= 0 && i < go->childCount() ? go->GetChild(i) : nullptr; }
+
+void SetTextColor(GameObject* go, Color c) {
+  if (Text* t = go ? go->GetComponent<Text>() : nullptr) t->color = c;
+}
+
+void SetChildImageColor(GameObject* go, int i, Color c) {
+  if (GameObject* ch = Child(go, i))
+    if (Image* img = ch->GetComponent<Image>()) img->color = c;
+}
+
+void SetChildActive(GameObject* go, int i, bool active) {
+  if (GameObject* ch = Child(go, i)) ch->SetActive(active);
+}
+
+}  // namespace
+
+const char* TypeCaseName(TypeCase t) {
+  static const char* kNames[] = {"MASK",    "GROUP_TEXTURE",        "GROUP_STICKER", "GROUP_WRAPPER",  "GROUP_ALL_WRAPPERS",
+                                 "TEXTURE", "STICKER",              "WRAPPER",       "UNSELECT_ALL_WRAPPER", "COLOR",
+                                 "COLOR_SELECTOR", "COLOR_SHAPE",   "SHAPE",         "SEARCH_STICKER", "KEY",
+                                 "LOOKBOOK", "SOCIAL",              "UPLOAD_TEXTURE", "SET_UPLOAD_TEXTURE"};
+  const int i = static_cast<int>(t);
+  return i >= 0 && i < 19 ? kNames[i] : "?";
+}
+
+void CaseObj::Start() { anim = GetComponent<Animator>(); }
+
+void CaseObj::Update() { AnimatorManager(); }
+
+void CaseObj::FindCompanions() {
+  manager = FindObjectOfType<Manager>();
+  if (Manager* m = manager.Get()) {
+    tMaker = m->GetComponent<TextureMaker>();
+    cLoader = m->GetComponent<Content_Loader>();
+  }
+}
+
+std::string CaseObj::TabText() const {
+  const Text* t = gameObject()->GetComponent<Text>();
+  return t ? t->text : std::string();
+}
+
+void CaseObj::NotAvailable(const char* tool) const {
+  Log::Info(std::string(tool) + " is not available yet (" + TypeCaseName(CaseType) + " " + std::to_string(NumberCase) + ")");
+}
+
+void CaseObj::AskForRewardedAd() { NotAvailable("Rewarded ads"); }
+
+template <typename List>
+void CaseObj::SwitchTab(const List& tabs) {
+  for (const auto& tab : tabs) {
+    GameObject* go = tab.Get();
+    if (!go) continue;
+    SetTextColor(go, kTabIdle);
+    SetChildActive(go, 0, false);
+    if (CaseObj* co = go->GetComponent<CaseObj>()) co->isSelected = false;
+  }
+  SetTextColor(gameObject(), kTabSelected);
+  SetChildActive(gameObject(), 0, true);
+  isSelected = true;
+}
+
+void CaseObj::SelectCase(bool isRealod) {
+  FindCompanions();
+  Content_Loader* cl = cLoader.Get();
+  switch (CaseType) {
+    case TypeCase::MASK:
+      if (isAds) return AskForRewardedAd();
+      NotAvailable("The editor");
+      return;
+    case TypeCase::GROUP_TEXTURE:
+      if (isSelected || !cl) return;
+      cl->GenerateTexture(TabText(), NumberCase, false);
+      SwitchTab(cl->groupsTextures);
+      return;
+    case TypeCase::GROUP_STICKER:
+      if ((isSelected && !isRealod) || !cl) return;
+      for (const auto& tab : cl->groupsStickers) {
+        GameObject* go = tab.Get();
+        if (!go) continue;
+        SetTextColor(go, kTabIdle);
+        SetChildImageColor(go, 0, kTabIdle);
+        go->transform()->SetLocalScale({1, 1, 0});
+        if (CaseObj* co = go->GetComponent<CaseObj>()) co->isSelected = false;
+      }
+      SetTextColor(gameObject(), kStickerTabSelected);
+      SetChildImageColor(gameObject(), 0, kStickerTabSelected);
+      isSelected = true;
+      return;
+    case TypeCase::GROUP_WRAPPER:
+    case TypeCase::GROUP_ALL_WRAPPERS:
+      if (isSelected || !cl) return;
+      cl->OpenWrapperGroup(CaseType == TypeCase::GROUP_WRAPPER ? NumberCase : 0);
+      SwitchTab(cl->groupsWrappers);
+      return;
+    case TypeCase::TEXTURE:
+      if (isAds) return AskForRewardedAd();
+      NotAvailable("Painting");
+      return;
+    case TypeCase::STICKER:
+      if (isAds) return AskForRewardedAd();
+      NotAvailable("Stickers");
+      return;
+    case TypeCase::WRAPPER: {
+      if (isAds) return AskForRewardedAd();
+      if (isSelected || !cl) return;
+      cl->UnselectAllWrapperCases();
+      bool complete = true;
+      for (const char* suffix : {"", "Front", "Back", "L Side", "R Side", "Up Side"})
+        complete = cl->GetWrapperSprite(_codeName + suffix) != nullptr && complete;
+      if (complete) NotAvailable("Wrappers");
+      return;
+    }
+    case TypeCase::UNSELECT_ALL_WRAPPER:
+      if (cl) cl->UnselectAllWrapperCases();
+      return;
+    case TypeCase::COLOR: {
+      if (isSelected && !isRealod) return;
+      SetChildActive(gameObject(), 0, true);
+      isSelected = true;
+      if (GameObject* parent = gameObject()->parent())
+        for (int i = 0; i < parent->childCount(); ++i) {
+          GameObject* sibling = parent->GetChild(i);
+          if (sibling == gameObject()) continue;
+          CaseObj* co = sibling->GetComponent<CaseObj>();
+          if (co && co->CaseType == TypeCase::COLOR_SELECTOR) continue;
+          SetChildActive(sibling, 0, false);
+          if (co) co->isSelected = false;
+        }
+      NotAvailable("Painting with colours");
+      return;
+    }
+    case TypeCase::COLOR_SELECTOR:
+      return;
+    case TypeCase::COLOR_SHAPE:
+    case TypeCase::SHAPE:
+      NotAvailable("Colour shapes");
+      return;
+    case TypeCase::SEARCH_STICKER:
+    case TypeCase::KEY:
+      NotAvailable("Sticker search");
+      return;
+    case TypeCase::LOOKBOOK:
+      if (isAds) return;
+      NotAvailable("The lookbook");
+      return;
+    case TypeCase::SOCIAL:
+      UrlOpener::Open(_urlSocial);
+      return;
+    case TypeCase::UPLOAD_TEXTURE:
+    case TypeCase::SET_UPLOAD_TEXTURE:
+      NotAvailable("Painting with your pictures");
+      return;
+  }
+}
+
+void CaseObj::DisableAdsMode() {
+  isAds = false;
+  switch (CaseType) {
+    case TypeCase::MASK:
+      SetChildActive(Child(gameObject(), 1), 0, true);
+      SetChildActive(Child(gameObject(), 1), 1, false);
+      if (!manager) FindCompanions();
+      if (Manager* m = manager.Get()) m->isShowFullscreen = 2;
+      SelectCase(false);
+      return;
+    case TypeCase::TEXTURE:
+    case TypeCase::STICKER:
+    case TypeCase::WRAPPER:
+      SetChildActive(gameObject(), 1, false);
+      SelectCase(false);
+      return;
+    default:
+      return;
+  }
+}
+
+void CaseObj::AnimatorManager() {
+  Animator* a = anim.Get();
+  if (!a) return;
+  switch (CaseType) {
+    case TypeCase::TEXTURE:
+    case TypeCase::WRAPPER:
+    case TypeCase::SET_UPLOAD_TEXTURE:
+      a->SetBool("isSelected", isSelected);
+      return;
+    case TypeCase::UNSELECT_ALL_WRAPPER:
+      if (!tMaker) tMaker = FindObjectOfType<TextureMaker>();
+      // The wrapper layer arrives with the editor; until then no wrapper is ever applied.
+      a->SetBool("isSelected", true);
+      return;
+    default:
+      return;
+  }
+}
+
+void CaseObj::DumpFields(DumpWriter& w) const {
+  w.Field("NumberCase", NumberCase);
+  w.Field("NumberGroup", NumberGroup);
+  w.Field("CaseType", TypeCaseName(CaseType));
+  w.Field("isSelected", isSelected);
+  w.Field("isAds", isAds);
+  if (!_codeName.empty()) w.Field("_codeName", _codeName);
+  if (beltSprite) w.Field("hasBelt", true);
+}
+
+}  // namespace tailor

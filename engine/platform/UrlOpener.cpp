@@ -1,0 +1,59 @@
+#include "engine/platform/UrlOpener.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cctype>
+
+#include "engine/core/Log.h"
+
+extern char** environ;
+
+namespace tailor {
+
+namespace {
+bool launchEnabled = false;
+std::string lastOpened;
+
+bool StartsWith(const std::string& s, const char* prefix) {
+  size_t i = 0;
+  for (; prefix[i]; ++i)
+    if (i >= s.size() || std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+  return true;
+}
+}  // namespace
+
+bool UrlOpener::IsAllowed(const std::string& url) {
+  if (!StartsWith(url, "http://") && !StartsWith(url, "https://") && !StartsWith(url, "market://")) return false;
+  for (unsigned char c : url)
+    if (c < 0x20 || c == 0x7F || c == ' ') return false;
+  return true;
+}
+
+bool UrlOpener::Open(const std::string& url) {
+  if (!IsAllowed(url)) {
+    Log::Error("Refusing to open the link \"" + url + "\"");
+    return false;
+  }
+  lastOpened = url;
+  Log::Info("Open URL " + url);
+  if (!launchEnabled) return true;
+  // The address starts with its scheme, so it can never pass for an option of the opener.
+  const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ);
+  if (rc != 0) {
+    Log::Error("Cannot start xdg-open to open " + url);
+    return false;
+  }
+  // The opener returns at once; reap it so no zombie is left.
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return true;
+}
+
+void UrlOpener::SetLaunchEnabled(bool enabled) { launchEnabled = enabled; }
+const std::string& UrlOpener::LastOpened() { return lastOpened; }
+void UrlOpener::Reset() { lastOpened.clear(); }
+
+}  // namespace tailor

@@ -1,0 +1,478 @@
+// Catalogue generation and the cell dispatch on a small scene with the child layouts the loader
+// relies on, fed from a built-in content folder written by the test.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "../support/UiTestKit.h"
+#include "Scripts/CaseObj.h"
+#include "Scripts/Content_Loader.h"
+#include "Scripts/Manager.h"
+#include "Scripts/TextureMaker.h"
+#include "engine/core/AppPaths.h"
+#include "engine/core/Config.h"
+#include "engine/core/Settings.h"
+#include "engine/io/ImageCodec.h"
+#include "engine/io/Resources.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+
+namespace tailor {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace uitest;
+
+void WritePng(const fs::path& path, int w, int h, Color32 c = {200, 40, 40, 255}) {
+  fs::create_directories(path.parent_path());
+  auto t = Texture::Create(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) t->Row(y)[x] = c;
+  ASSERT_TRUE(ImageCodec::WritePngFile(*t, path.string()));
+}
+
+struct ContentSpec {
+  int shirts = 4, pants = 3;
+  std::vector<std::string> textureGroups{"Denim", "Plaid", "Knit"};
+  std::vector<std::vector<std::string>> textureFiles{{"tex0", "tex1"}, {"tex0"}, {"tex10", "tex2", "tex0", "tex1"}};
+  std::vector<std::string> stickerGroups{"Fun", "Belts"};
+  std::vector<int> stickerCounts{2, 2};
+  std::vector<std::string> wrapperGroups{"Neon"};
+  std::vector<int> wrapperCounts{2};
+  bool beltPictures = true;
+};
+
+// A built-in content folder in the form the loader reads.
+void WriteContent(const fs::path& root, const ContentSpec& s) {
+  nlohmann::json j;
+  j["isInternetCheck"] = false;
+  j["countTutorialImage"] = 0;
+  j["CountMaskShirt"] = s.shirts;
+  j["CountMaskPants"] = s.pants;
+  std::vector<int> texCounts;
+  for (auto& f : s.textureFiles) texCounts.push_back(static_cast<int>(f.size()));
+  j["CountTexturesInGroup"] = texCounts;
+  j["CountStickersInGroup"] = s.stickerCounts;
+  j["CountWrapperInGroup"] = s.wrapperCounts;
+  j["GroupTextureNames"] = s.textureGroups;
+  j["GroupStickerNames"] = s.stickerGroups;
+  j["GroupWrapperNames"] = s.wrapperGroups;
+  j["NumberAdMaskShirt"] = std::vector<int>{1};
+  j["NumberAdMaskPants"] = std::vector<int>{};
+  j["AdNumberTextures"] = std::vector<std::vector<int>>(s.textureGroups.size(), std::vector<int>{1});
+  j["AdNumberStickers"] = std::vector<std::vector<int>>(s.stickerGroups.size(), std::vector<int>{0});
+  j["AdNumberWrappers"] = std::vector<std::vector<int>>(s.wrapperGroups.size(), std::vector<int>{1});
+  fs::create_directories(root);
+  std::ofstream(root / "Loader.json") << j.dump();
+  const char* kinds[2] = {"1.Shirt", "2.Pants"};
+  for (int c = 0; c < 2; ++c)
+    for (int n = 0; n < (c == 0 ? s.shirts : s.pants); ++n)
+      WritePng(root / "Masks" / kinds[c] / ("mask" + std::to_string(n)) / "preview_img.png", 4, 4);
+  for (size_t g = 0; g < s.textureGroups.size(); ++g)
+    for (auto& f : s.textureFiles[g]) WritePng(root / "Textures" / s.textureGroups[g] / (f + ".png"), 4, 4);
+  for (size_t g = 0; g < s.stickerGroups.size(); ++g)
+    for (int n = 0; n < s.stickerCounts[g]; ++n) {
+      WritePng(root / "Stickers" / s.stickerGroups[g] / ("sticker" + std::to_string(n) + ".png"), 4, 4);
+      if (s.stickerGroups[g] == "Belts" && s.beltPictures && n == 0)
+        WritePng(root / "Stickers" / "Belts" / ("temp_" + std::to_string(n) + ".png"), 4, 4);
+    }
+  for (size_t g = 0; g < s.wrapperGroups.size(); ++g)
+    for (int n = 0; n < s.wrapperCounts[g]; ++n)
+      WritePng(root / "Wrappers" / s.wrapperGroups[g] / ("wrapper" + std::to_string(n) + ".png"), 1536, 768);
+}
+
+GameObject* Cell(const std::string& name, GameObject* parent, TypeCase type, bool badge = true) {
+  GameObject* cell = MakeRect(name, parent, {100, 100});
+  cell->AddComponent<Image>();
+  auto* co = cell->AddComponent<CaseObj>();
+  co->CaseType = type;
+  MakeRect("Picture", cell, {80, 80})->AddComponent<Image>();
+  if (badge) MakeRect("Badge", cell, {20, 20})->SetActive(false);
+  cell->SetActive(false);
+  return cell;
+}
+
+GameObject* Tab(const std::string& name, GameObject* parent, TypeCase type) {
+  GameObject* tab = MakeRect(name, parent, {100, 60});
+  tab->AddComponent<Text>()->text = "?";
+  tab->AddComponent<CaseObj>()->CaseType = type;
+  MakeRect("Indicator", tab, {100, 6})->AddComponent<Image>();
+  return tab;
+}
+
+// The loader's scene references with the child layouts it relies on.
+void BuildFixture(Scene&) {
+  GameObject* canvas = MakeCanvas();
+  GameObject* main = GameObject::Create("Main", nullptr, false);
+  Manager* manager = main->AddComponent<Manager>();
+  Content_Loader* cl = main->AddComponent<Content_Loader>();
+  main->AddComponent<TextureMaker>();
+  GameObject* loading = MakeRect("LoadingWindow", canvas, {1080, 1920});
+  GameObject* mainWindow = MakeRect("MainWindow", canvas, {1080, 1920});
+  mainWindow->SetActive(false);
+  manager->mainWindow = mainWindow;
+  cl->loadingWindow = loading;
+  Text* progress = MakeRect("ProgressText", loading, {300, 80})->AddComponent<Text>();
+  progress->gameObject()->SetActive(false);
+  cl->textLoadProgress = progress;
+  cl->bounceLoadProgress = MakeRect("Bounce", loading, {40, 40});
+  cl->sliderLoadProgress = MakeRect("Bar", loading, {40, 250})->AddComponent<Image>();
+  GameObject* version = MakeRect("VersionWindow", canvas, {800, 600});
+  GameObject* card = MakeRect("Card", version, {800, 600});
+  MakeRect("Icon", card, {10, 10});
+  MakeRect("Title", card, {10, 10});
+  MakeRect("Text", card, {10, 10})->AddComponent<Text>()->text = "A new version is available";
+  version->SetActive(false);
+  cl->versionCheckerWindow = version;
+  cl->storiesWindow = MakeRect("StoriesWindow", canvas, {10, 10});
+  cl->storiesWindow->SetActive(false);
+
+  for (int c = 0; c < 2; ++c) {
+    GameObject* grid = MakeRect(c == 0 ? "Shirts" : "Pants", mainWindow, {1000, 1000});
+    GameObject* cell = Cell("Template", grid, TypeCase::MASK, false);
+    GameObject* badges = MakeRect("Badges", cell, {20, 20});
+    MakeRect("Normal", badges, {20, 20});
+    MakeRect("Ad", badges, {20, 20})->SetActive(false);
+    MakeRect("Native", grid, {100, 100})->SetActive(false);
+    cl->parentCatalogs[c] = grid;
+  }
+  GameObject* editor = MakeRect("Editor", canvas, {1080, 1920});
+  GameObject* tabs = MakeRect("TextureTabs", editor, {1000, 60});
+  Tab("Tab", tabs, TypeCase::GROUP_TEXTURE)->SetActive(false);
+  cl->parentGroupsTextures = tabs;
+  GameObject* textures = MakeRect("Textures", editor, {1000, 100});
+  Cell("Texture", textures, TypeCase::TEXTURE)->AddComponent<Animator>();
+  MakeRect("Holder", textures, {10, 10})->SetActive(false);
+  Cell("button: Load texture", textures, TypeCase::UPLOAD_TEXTURE)->SetActive(true);
+  cl->parentTextures = textures;
+
+  GameObject* stickerPanel = MakeRect("StickerPanel", editor, {1000, 600});
+  GameObject* scroll = MakeRect("Scroll", stickerPanel, {1000, 600});
+  cl->mainScrollRectInStickers = scroll->AddComponent<ScrollRect>();
+  GameObject* groups = MakeRect("Groups", scroll, {1000, 600});
+  GameObject* header = MakeRect("Header", groups, {1000, 200});
+  MakeRect("Title", header, {1000, 40})->AddComponent<Text>();
+  MakeRect("Grid", header, {1000, 160});
+  header->SetActive(false);
+  cl->new_ParentGroupsStickers = groups;
+  GameObject* stickerTemplates = MakeRect("StickerTemplates", stickerPanel, {10, 10});
+  Cell("Sticker", stickerTemplates, TypeCase::STICKER);
+  stickerTemplates->SetActive(false);
+  cl->new_ParentSticker = stickerTemplates;
+  GameObject* beltPanel = MakeRect("BeltPanel", stickerPanel, {1000, 600});
+  GameObject* beltGrid = MakeRect("BeltGrid", beltPanel, {1000, 600});
+  Cell("Belt", beltGrid, TypeCase::STICKER);
+  for (int i = 0; i < 2; ++i)
+    cl->groupsStickers.emplace_back(Tab(i == 0 ? "Stickers" : "Belts", stickerPanel, TypeCase::GROUP_STICKER));
+
+  GameObject* wrapperTabs = MakeRect("WrapperTabs", editor, {1000, 60});
+  Tab("Tab", wrapperTabs, TypeCase::GROUP_WRAPPER)->SetActive(false);
+  cl->ParentGroupsWrapper = wrapperTabs;
+  GameObject* allTab = Tab("All", editor, TypeCase::GROUP_ALL_WRAPPERS);
+  cl->groupsWrappers.emplace_back(allTab);
+  GameObject* wrapperScroll = MakeRect("WrapperScroll", editor, {1000, 400});
+  wrapperScroll->AddComponent<ScrollRect>();
+  GameObject* viewport = MakeRect("Viewport", wrapperScroll, {1000, 400});
+  GameObject* wrapperGrid = MakeRect("WrapperGrid", viewport, {1000, 400});
+  Cell("Wrapper", wrapperGrid, TypeCase::WRAPPER)->AddComponent<Animator>();
+  Cell("No wrapper", wrapperGrid, TypeCase::UNSELECT_ALL_WRAPPER, false);
+  wrapperGrid->SetActive(false);
+  cl->ParentWrapper = wrapperGrid;
+  main->SetActive(true);
+}
+
+class CatalogGeneration : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    dir_ = fs::path(TAILOR_TEST_OUTPUT_DIR) / ("catalog-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    AppPaths::SetDataDir((dir_ / "data").string());
+    Settings::Reload();
+    Config::Reset();
+    Config::Set("offline", "true");
+  }
+  void TearDown() override {
+    Resources::SetRoot("");
+    AppPaths::SetDataDir("");
+    Settings::Reload();
+    Config::Reset();
+    UiTest::TearDown();
+    fs::remove_all(dir_);
+  }
+  // Writes the content, loads the fixture under the layout's scene name and runs until the
+  // catalogue is generated.
+  Content_Loader* Boot(const ContentSpec& spec, const std::string& sceneName = "Scene_iPhone") {
+    WriteContent(dir_ / "res", spec);
+    Resources::SetRoot((dir_ / "res").string());
+    LoadScene(BuildFixture, sceneName);
+    loader_ = FindObjectOfType<Content_Loader>(true);
+    for (int i = 0; i < 600 && !loader_->loaded(); ++i) RunFrames(1);
+    EXPECT_TRUE(loader_->loaded());
+    return loader_;
+  }
+  static std::vector<int> NativePositions(GameObject* grid) {
+    std::vector<int> at;
+    for (int i = 2; i < grid->childCount(); ++i)
+      if (grid->GetChild(i)->name == "Native") at.push_back(i);
+    return at;
+  }
+  fs::path dir_;
+  Content_Loader* loader_ = nullptr;
+};
+
+TEST_F(CatalogGeneration, NativeAdCellsGoToTheLayoutsPositions) {
+  struct Case {
+    const char* scene;
+    int shirts;
+    std::vector<int> expected;
+  };
+  const Case cases[] = {{"Scene_iPhone", 10, {3, 9}},
+                        {"Scene_iPhone", 16, {3, 9, 15}},
+                        {"Scene_iPhone", 2, {}},
+                        {"Scene_IPad", 9, {8}},
+                        {"Scene_IPad", 22, {8, 16}},
+                        {"Scene_IPad", 24, {8, 16, 24}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scene) + " with " + std::to_string(c.shirts));
+    ContentSpec spec;
+    spec.shirts = c.shirts;
+    Content_Loader* cl = Boot(spec, c.scene);
+    EXPECT_EQ(NativePositions(cl->parentCatalogs[0].Get()), c.expected);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(CatalogGeneration, TemplateCellsCarryNumbersPreviewsAndAdBadges) {
+  Content_Loader* cl = Boot({});
+  GameObject* shirts = cl->parentCatalogs[0].Get();
+  ASSERT_EQ(shirts->childCount(), 2 + 4 + 1);  // templates, four designs, one native cell at 3
+  std::vector<int> numbers;
+  for (int i = 2; i < shirts->childCount(); ++i) {
+    GameObject* cell = shirts->GetChild(i);
+    if (cell->name == "Native") continue;
+    auto* co = cell->GetComponent<CaseObj>();
+    numbers.push_back(co->NumberCase);
+    EXPECT_EQ(co->NumberGroup, 0);
+    EXPECT_TRUE(cell->activeSelf());
+    EXPECT_NE(cell->GetChild(0)->GetComponent<Image>()->sprite, nullptr);
+    const bool ad = co->NumberCase == 1;
+    EXPECT_EQ(co->isAds, ad);
+    EXPECT_EQ(cell->GetChild(1)->GetChild(0)->activeSelf(), !ad);
+    EXPECT_EQ(cell->GetChild(1)->GetChild(1)->activeSelf(), ad);
+  }
+  EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(cl->parentCatalogs[1]->childCount(), 2 + 3 + 1);
+  // The hand-over: the loading window is gone and the main window shown, with no server steps.
+  EXPECT_FALSE(cl->loadingWindow->activeSelf());
+  EXPECT_TRUE(FindObjectOfType<Manager>(true)->mainWindow->activeSelf());
+  EXPECT_FALSE(Log::Contains("please, wait..."));
+  EXPECT_EQ(cl->textLoadProgress->text, "");
+}
+
+TEST_F(CatalogGeneration, TextureTabsAreSizedByTheirNamesAndFollowEachOther) {
+  ContentSpec spec;
+  spec.textureGroups = {"Denim", "Camo", "Плед"};
+  Content_Loader* cl = Boot(spec);
+  ASSERT_EQ(cl->groupsTextures.size(), 3u);
+  RectTransform* a = cl->groupsTextures[0]->rectTransform();
+  RectTransform* b = cl->groupsTextures[1]->rectTransform();
+  RectTransform* c = cl->groupsTextures[2]->rectTransform();
+  EXPECT_FLOAT_EQ(a->rect().width, 100);
+  EXPECT_FLOAT_EQ(c->rect().width, 80);  // four letters, whatever their encoding
+  EXPECT_FLOAT_EQ(b->anchoredPosition().x, a->anchoredPosition().x + 130);
+  EXPECT_FLOAT_EQ(c->anchoredPosition().x, b->anchoredPosition().x + 110);
+  EXPECT_EQ(cl->firstCaseGroupTexture.Get(), cl->groupsTextures[0]->GetComponent<CaseObj>());
+  EXPECT_EQ(cl->groupsTextures[2]->GetComponent<Text>()->text, "Плед");
+}
+
+TEST_F(CatalogGeneration, TextureGroupsAreBuiltOnceAndParkedWhenAnotherOpens) {
+  Content_Loader* cl = Boot({});
+  GameObject* grid = cl->parentTextures.Get();
+  GameObject* holder = grid->GetChild(1);
+  auto& lists = FindObjectOfType<TextureMaker>(true)->ObjectsTextureButtons;
+  ASSERT_EQ(lists.size(), 3u);
+  auto tab = [&](int g) { return cl->groupsTextures[g]->GetComponent<CaseObj>(); };
+
+  tab(2)->SelectCase(false);
+  ASSERT_EQ(lists[2].size(), 4u);
+  GameObject* firstBuilt = lists[2][0].Get();
+  // The names carry the numbers: tex10 goes last whatever order the folder gave.
+  std::vector<std::string> order;
+  for (auto& c : lists[2]) order.push_back(c->GetChild(0)->GetComponent<Image>()->sprite->name);
+  EXPECT_EQ(order, (std::vector<std::string>{"tex0", "tex1", "tex2", "tex10"}));
+  EXPECT_TRUE(Log::Contains("Painting is not available yet (TEXTURE 0)"));
+  EXPECT_TRUE(tab(2)->isSelected);
+  EXPECT_TRUE(tab(2)->gameObject()->GetChild(0)->activeSelf());
+
+  tab(0)->SelectCase(false);
+  EXPECT_EQ(firstBuilt->parent(), holder);
+  EXPECT_EQ(lists[0].size(), 2u);
+  EXPECT_FALSE(tab(2)->isSelected);
+  EXPECT_FALSE(tab(2)->gameObject()->GetChild(0)->activeSelf());
+  EXPECT_TRUE(ColorsMatch(tab(2)->gameObject()->GetComponent<Text>()->color, Color(0.68f, 0.68f, 0.69f, 1)));
+  EXPECT_TRUE(ColorsMatch(tab(0)->gameObject()->GetComponent<Text>()->color, Color(0, 0, 0, 1)));
+
+  tab(2)->SelectCase(false);
+  EXPECT_EQ(lists[2][0].Get(), firstBuilt);  // moved back, not built again
+  EXPECT_EQ(firstBuilt->parent(), grid);
+  EXPECT_EQ(lists[0][0]->parent(), holder);
+
+  // A tap on the selected tab does nothing.
+  Log::Clear();
+  tab(2)->SelectCase(false);
+  EXPECT_FALSE(Log::Contains("Painting is not available yet"));
+  // Ad-locked texture 1 carries its badge.
+  EXPECT_TRUE(lists[2][1]->GetComponent<CaseObj>()->isAds);
+  EXPECT_TRUE(lists[2][1]->GetChild(1)->activeSelf());
+}
+
+TEST_F(CatalogGeneration, StickersBeltsAndWrappersAreGeneratedWithTheirCodes) {
+  Content_Loader* cl = Boot({});
+  GameObject* groups = cl->new_ParentGroupsStickers.Get();
+  ASSERT_EQ(groups->childCount(), 3);  // template, "Fun", the belt placeholder
+  EXPECT_EQ(groups->GetChild(1)->name, "Category: Fun");
+  EXPECT_EQ(groups->GetChild(2)->name, "null");
+  GameObject* funGrid = groups->GetChild(1)->GetChild(1);
+  ASSERT_EQ(funGrid->childCount(), 2);
+  EXPECT_TRUE(funGrid->GetChild(0)->GetComponent<CaseObj>()->isAds);
+  GameObject* beltGrid = cl->mainScrollRectInStickers->gameObject()->parent()->GetChild(2)->GetChild(0);
+  ASSERT_EQ(beltGrid->childCount(), 3);  // template and two belts
+  auto* belt0 = beltGrid->GetChild(1)->GetComponent<CaseObj>();
+  auto* belt1 = beltGrid->GetChild(2)->GetComponent<CaseObj>();
+  EXPECT_NE(belt0->beltSprite, nullptr);
+  EXPECT_EQ(belt1->beltSprite, nullptr);  // no "temp_1": a plain sticker
+  EXPECT_EQ(belt1->NumberGroup, 1);
+
+  // Neon with two wrappers: two codes, twelve pictures, four cells.
+  EXPECT_EQ(cl->wrapperCollection.size(), 12u);
+  for (const char* code : {"Neon0", "Neon1", "Neon0Front", "Neon1Up Side", "Neon0L Side"})
+    EXPECT_NE(cl->GetWrapperSprite(code), nullptr) << code;
+  EXPECT_EQ(cl->GetWrapperSprite("Neon1Front")->Width(), 512);
+  EXPECT_EQ(cl->GetWrapperSprite("Neon1Up Side")->Height(), 256);
+  ASSERT_EQ(cl->AllWrapperContentParent.size(), 2u);
+  GameObject* all = cl->AllWrapperContentParent[0].Get();
+  GameObject* neon = cl->AllWrapperContentParent[1].Get();
+  EXPECT_EQ(all->name, "content: All");
+  EXPECT_EQ(neon->name, "content: Neon");
+  EXPECT_EQ(all->childCount(), 4);
+  EXPECT_EQ(neon->childCount(), 4);
+  EXPECT_EQ(all->GetChild(1)->activeSelf(), cl->ParentWrapper->GetChild(1)->activeSelf());
+  EXPECT_TRUE(neon->GetChild(1)->activeSelf());
+  EXPECT_EQ(neon->GetChild(3)->GetComponent<CaseObj>()->_codeName, "Neon1");
+  EXPECT_TRUE(neon->GetChild(3)->GetComponent<CaseObj>()->isAds);
+  EXPECT_EQ(cl->groupsWrappers.size(), 2u);  // the scene's "All" tab, then Neon
+  EXPECT_EQ(cl->firstCaseGroupWrapper.Get(), cl->groupsWrappers[1]->GetComponent<CaseObj>());
+  EXPECT_EQ(cl->groupsWrappers[1]->GetComponent<CaseObj>()->NumberCase, 1);
+}
+
+TEST_F(CatalogGeneration, WrapperTabsSwitchGridsAndTheNoWrapperCellClearsMarks) {
+  Content_Loader* cl = Boot({});
+  auto* all = cl->groupsWrappers[0]->GetComponent<CaseObj>();
+  auto* neon = cl->groupsWrappers[1]->GetComponent<CaseObj>();
+  neon->SelectCase(false);
+  EXPECT_TRUE(cl->AllWrapperContentParent[1]->activeSelf());
+  EXPECT_FALSE(cl->AllWrapperContentParent[0]->activeSelf());
+  auto* scroll = cl->AllWrapperContentParent[1]->parent()->GetComponentInParent<ScrollRect>();
+  EXPECT_EQ(scroll->content.Get(), cl->AllWrapperContentParent[1]->rectTransform());
+  all->SelectCase(false);
+  EXPECT_TRUE(cl->AllWrapperContentParent[0]->activeSelf());
+  EXPECT_TRUE(all->isSelected);
+  EXPECT_FALSE(neon->isSelected);
+
+  for (auto& g : cl->AllWrapperContentParent)
+    for (int i = 0; i < g->childCount(); ++i) g->GetChild(i)->GetComponent<CaseObj>()->isSelected = true;
+  cl->AllWrapperContentParent[1]->GetChild(1)->GetComponent<CaseObj>()->SelectCase(false);
+  for (auto& g : cl->AllWrapperContentParent)
+    for (int i = 0; i < g->childCount(); ++i) EXPECT_FALSE(g->GetChild(i)->GetComponent<CaseObj>()->isSelected);
+}
+
+TEST_F(CatalogGeneration, MissingPicturesAreSkippedAndLogged) {
+  ContentSpec spec;
+  WriteContent(dir_ / "res", spec);
+  fs::remove(dir_ / "res" / "Masks" / "1.Shirt" / "mask2" / "preview_img.png");
+  fs::remove(dir_ / "res" / "Stickers" / "Fun" / "sticker1.png");
+  Resources::SetRoot((dir_ / "res").string());
+  LoadScene(BuildFixture, "Scene_iPhone");
+  Content_Loader* cl = FindObjectOfType<Content_Loader>(true);
+  for (int i = 0; i < 600 && !cl->loaded(); ++i) RunFrames(1);
+  ASSERT_TRUE(cl->loaded());
+  EXPECT_TRUE(Log::Contains("Missing picture \"Masks/1.Shirt/mask2/preview_img\": item skipped"));
+  EXPECT_EQ(cl->parentCatalogs[0]->childCount(), 2 + 3 + 1);
+  EXPECT_EQ(cl->new_ParentGroupsStickers->GetChild(1)->GetChild(1)->childCount(), 1);
+}
+
+TEST_F(CatalogGeneration, WithoutTheDescriptionTheLoadingWindowStays) {
+  fs::create_directories(dir_ / "empty");
+  Resources::SetRoot((dir_ / "empty").string());
+  LoadScene(BuildFixture, "Scene_iPhone");
+  RunFrames(120);
+  Content_Loader* cl = FindObjectOfType<Content_Loader>(true);
+  EXPECT_TRUE(Log::Contains("Dont find 'resources' files, plese unhide folder or select type on load 'SERVER'"));
+  EXPECT_TRUE(cl->loadingWindow->activeSelf());
+  EXPECT_FALSE(cl->loaded());
+  // The counter is written once the two server checks have ended, even offline.
+  EXPECT_EQ(Settings::GetInt("numberSession"), 1);
+}
+
+TEST_F(CatalogGeneration, TheFadeWaitsForTheStoriesWindow) {
+  WriteContent(dir_ / "res", {});
+  Resources::SetRoot((dir_ / "res").string());
+  LoadScene(BuildFixture, "Scene_iPhone");
+  Content_Loader* cl = FindObjectOfType<Content_Loader>(true);
+  cl->storiesWindow->SetActive(true);
+  RunFrames(300);
+  EXPECT_FALSE(cl->loaded());
+  EXPECT_TRUE(cl->loadingWindow->activeSelf());
+  cl->storiesWindow->SetActive(false);
+  RunFrames(5);
+  EXPECT_TRUE(cl->loaded());
+}
+
+TEST(ContentLoaderText, ProgressPatternAndVersionNumbers) {
+  const std::pair<float, const char*> progress[] = {{0, "00"}, {7.4f, "07"}, {7.5f, "08"}, {50, "50"}, {99.6f, "100"}, {100, "100"}};
+  for (auto [p, text] : progress) EXPECT_EQ(FormatProgress(p), text) << p;
+  struct V {
+    const char* text;
+    std::optional<double> value;
+  };
+  const V versions[] = {{"1,6", 1.6}, {"2", 2.0}, {" 1,5\n", 1.5}, {"1.6", std::nullopt}, {"", std::nullopt},
+                        {"<html>", std::nullopt}, {"1,2,3", std::nullopt}};
+  for (const V& v : versions) EXPECT_EQ(ReadVersionNumber(v.text), v.value) << v.text;
+}
+
+TEST(ContentLoaderText, DescriptionNeedsEveryKeyWithItsType) {
+  const nlohmann::json good = nlohmann::json::parse(R"({
+    "isInternetCheck": true, "countTutorialImage": 3, "CountMaskShirt": 2, "CountMaskPants": 1,
+    "CountTexturesInGroup": [4, 5], "CountStickersInGroup": [2], "CountWrapperInGroup": [1],
+    "GroupTextureNames": ["A", "B"], "GroupStickerNames": ["Belts"], "GroupWrapperNames": ["Neon"],
+    "NumberAdMaskShirt": [1], "NumberAdMaskPants": [],
+    "AdNumberTextures": [[1], []], "AdNumberStickers": [[0]], "AdNumberWrappers": [[]]})");
+  auto parsed = JsonObj::LoadJson(good.dump());
+  ASSERT_TRUE(parsed);
+  EXPECT_TRUE(parsed->isInternetCheck);
+  EXPECT_EQ(parsed->CountTexturesInGroup, (std::vector<int>{4, 5}));
+  EXPECT_EQ(parsed->AdNumberTextures[0], (std::vector<int>{1}));
+  EXPECT_TRUE(parsed->AdNumberTextures[1].empty());
+  for (const char* key : {"CountMaskShirt", "GroupWrapperNames", "AdNumberStickers", "isInternetCheck"}) {
+    auto missing = good;
+    missing.erase(key);
+    std::string err;
+    EXPECT_FALSE(JsonObj::LoadJson(missing.dump(), &err)) << key;
+    EXPECT_NE(err.find(key), std::string::npos) << err;
+  }
+  auto wrongType = good;
+  wrongType["CountTexturesInGroup"] = nlohmann::json::parse(R"(["4"])");
+  EXPECT_FALSE(JsonObj::LoadJson(wrongType.dump()));
+  EXPECT_FALSE(JsonObj::LoadJson("{\"isInternetCheck\": tru"));
+}
+
+}  // namespace
+}  // namespace tailor
