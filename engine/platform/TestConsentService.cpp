@@ -97,9 +97,9 @@ GameObject* BuildFormWindow(ConsentFormWindow*& window) {
   canvas->sortingOrder = TestConsentService::kSortingOrder;
   A::AddImage(A::MakeStretch("Dim", root), {0, 0, 0, 0.6f});
 
-  GameObject* shadow = A::MakeRect("Card shadow", root, mid, mid, mid, {0, -8}, {940, 1130});
-  A::AddImage(shadow, {0, 0, 0, 0.18f}, A::RoundedRect(40))->raycastTarget = false;
-  GameObject* card = A::MakeRect("Card", root, mid, mid, mid, {0, 0}, {920, 1110});
+  GameObject* shadow = A::MakeRect("Card shadow", root, mid, mid, mid, {0, -6}, {932, 1032});
+  A::AddImage(shadow, {0, 0, 0, 0.08f}, A::RoundedRect(38))->raycastTarget = false;
+  GameObject* card = A::MakeRect("Card", root, mid, mid, mid, {0, 0}, {920, 1020});
   A::AddImage(card, Color::White(), A::RoundedRect(32));
 
   GameObject* badge = A::MakeRect("Icon", card, {0.5f, 1}, {0.5f, 1}, mid, {0, -120}, {132, 132});
@@ -118,11 +118,11 @@ GameObject* BuildFormWindow(ConsentFormWindow*& window) {
            "you still see ads, but they are less relevant to you.",
       34, grey, TextAnchor::UpperCenter);
 
-  Button* accept = A::MakeButton("button: Accept", card, {0.5f, 0}, {0, 270}, {760, 120}, accent,
+  Button* accept = A::MakeButton("button: Accept", card, {0.5f, 0}, {0, 300}, {760, 120}, accent,
                                  ru ? "Принять" : "Accept", 44, Color::White());
-  Button* decline = A::MakeButton("button: Decline", card, {0.5f, 0}, {0, 130}, {760, 120}, surface,
+  Button* decline = A::MakeButton("button: Decline", card, {0.5f, 0}, {0, 164}, {760, 120}, surface,
                                   ru ? "Отклонить" : "Decline", 44, ink);
-  A::AddText(A::MakeRect("Footer", card, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {820, 40}),
+  A::AddText(A::MakeRect("Footer", card, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 52}, {820, 40}),
              ru ? "Тестовая форма согласия (настольная версия)" : "Test consent form (desktop consent service)", 26,
              grey);
 
