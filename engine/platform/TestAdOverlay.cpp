@@ -52,7 +52,7 @@ TestAdOverlay* TestAdOverlay::Create(const TestAdCreative& creative, float rewar
   auto* artButton = art->AddComponent<Button>();
   artButton->pressedColor = {0.94f, 0.94f, 0.94f, 1};
   const Vector2 mid{0.5f, 0.5f};
-  auto glow = A::AddImage(A::MakeRect("Glow", art, mid, mid, mid, {0, 330}, {760, 760}), {1, 1, 1, 0.12f},
+  auto glow = A::AddImage(A::MakeRect("Glow", art, mid, mid, mid, {0, 330}, {620, 620}), {1, 1, 1, 0.12f},
                           A::Circle(256));
   glow->raycastTarget = false;
   A::AddRawImage(A::MakeRect("Icon", art, mid, mid, mid, {0, 330}, {320, 320}),

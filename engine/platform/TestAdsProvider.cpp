@@ -17,7 +17,8 @@ namespace tailor {
 struct TestAdsProvider::Impl {
   FrameQueue queue;
   bool initialized = false;
-  int serial = 0;
+  int serial = 0;    // of every ad served: response ids
+  int fills[3] = {};  // per kind: which creative comes next
   int loads[3] = {};
   AdRequest last[3];
   // The full-screen ad on screen, kept alive until it closes even if the app lets go of it.
@@ -96,8 +97,9 @@ class FullScreenCore : public Base,
                        public TestAdOverlay::Listener,
                        public std::enable_shared_from_this<FullScreenCore<Base>> {
  public:
-  FullScreenCore(std::weak_ptr<TestAdsProvider::Impl> provider, TestAdKind kind, int serial, std::string unitId)
-      : provider_(std::move(provider)), kind_(kind), serial_(serial), info_(MakeInfo(kind, serial, unitId)) {}
+  FullScreenCore(std::weak_ptr<TestAdsProvider::Impl> provider, TestAdKind kind, int serial, int creative,
+                 std::string unitId)
+      : provider_(std::move(provider)), kind_(kind), creative_(creative), info_(MakeInfo(kind, serial, unitId)) {}
 
   bool CanShowAd() const override { return state_ == State::Loaded && !destroyed_; }
   void Destroy() override {
@@ -141,7 +143,7 @@ class FullScreenCore : public Base,
       const float seconds = kind_ == TestAdKind::Rewarded
                                 ? static_cast<float>(std::max(0.1, Config::GetNumber("ads.test.rewardSeconds", 5)))
                                 : 0.0f;
-      if (!TestAdOverlay::Create(TestAdCreative::ForSerial(serial_), seconds, this->weak_from_this()))
+      if (!TestAdOverlay::Create(TestAdCreative::ForSerial(creative_), seconds, this->weak_from_this()))
         why = "There is no scene to show the ad in.";
     }
     if (!why.empty()) {
@@ -181,7 +183,7 @@ class FullScreenCore : public Base,
 
   std::weak_ptr<TestAdsProvider::Impl> provider_;
   TestAdKind kind_;
-  int serial_;
+  int creative_;
   ResponseInfo info_;
   State state_ = State::Loaded;
   bool destroyed_ = false;
@@ -204,8 +206,8 @@ class TestRewardedAd final : public FullScreenCore<RewardedAd> {
 
 class TestNativeAd final : public NativeAd {
  public:
-  TestNativeAd(int serial, const std::string& unitId)
-      : creative_(TestAdCreative::ForSerial(serial)), info_(MakeInfo(TestAdKind::Native, serial, unitId)) {
+  TestNativeAd(int serial, int creative, const std::string& unitId)
+      : creative_(TestAdCreative::ForSerial(creative)), info_(MakeInfo(TestAdKind::Native, serial, unitId)) {
     static std::map<std::string, TexturePtr> icons;
     TexturePtr& icon = icons[creative_.advertiser];
     if (!icon) icon = TestAdArt::AppIcon(192, creative_.from, creative_.to, creative_.emblem);
@@ -256,13 +258,14 @@ class TestAdLoader final : public AdLoader, public std::enable_shared_from_this<
     AdError error;
     const bool failed = LoadError(TestAdKind::Native, unitId_, OutcomeFor(TestAdKind::Native), error);
     const int serial = failed ? 0 : ++p->serial;
+    const int creative = failed ? 0 : p->fills[k]++;
     auto self = shared_from_this();
     p->queue.Post(
-        [self, failed, error, serial] {
+        [self, failed, error, serial, creative] {
           if (failed) {
             Call(self->onAdFailedToLoad, *self, AdFailedToLoadEventArgs{error});
           } else {
-            NativeAdEventArgs args{std::make_shared<TestNativeAd>(serial, self->unitId_)};
+            NativeAdEventArgs args{std::make_shared<TestNativeAd>(serial, creative, self->unitId_)};
             Call(self->onNativeAdLoaded, *self, args);
           }
         },
@@ -302,12 +305,14 @@ void TestAdsProvider::LoadInterstitialAd(const std::string& unitId, const AdRequ
   AdError error;
   const bool failed = LoadError(TestAdKind::Interstitial, unitId, OutcomeFor(TestAdKind::Interstitial), error);
   const int serial = failed ? 0 : ++impl_->serial;
+  // Rewarded ads start one creative on, so that the two full-screen kinds differ.
+  const int creative = failed ? 0 : impl_->fills[k]++ + k;
   std::weak_ptr<Impl> weak = impl_;
   impl_->queue.Post(
-      [weak, failed, error, serial, unitId, callback] {
+      [weak, failed, error, serial, creative, unitId, callback] {
         if (!callback) return;
         if (failed) return callback(nullptr, &error);
-        callback(std::make_shared<TestInterstitialAd>(weak, TestAdKind::Interstitial, serial, unitId), nullptr);
+        callback(std::make_shared<TestInterstitialAd>(weak, TestAdKind::Interstitial, serial, creative, unitId), nullptr);
       },
       LoadDelay());
 }
@@ -320,12 +325,14 @@ void TestAdsProvider::LoadRewardedAd(const std::string& unitId, const AdRequest&
   AdError error;
   const bool failed = LoadError(TestAdKind::Rewarded, unitId, OutcomeFor(TestAdKind::Rewarded), error);
   const int serial = failed ? 0 : ++impl_->serial;
+  // Rewarded ads start one creative on, so that the two full-screen kinds differ.
+  const int creative = failed ? 0 : impl_->fills[k]++ + k;
   std::weak_ptr<Impl> weak = impl_;
   impl_->queue.Post(
-      [weak, failed, error, serial, unitId, callback] {
+      [weak, failed, error, serial, creative, unitId, callback] {
         if (!callback) return;
         if (failed) return callback(nullptr, &error);
-        callback(std::make_shared<TestRewardedAd>(weak, TestAdKind::Rewarded, serial, unitId), nullptr);
+        callback(std::make_shared<TestRewardedAd>(weak, TestAdKind::Rewarded, serial, creative, unitId), nullptr);
       },
       LoadDelay());
 }
