@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "Scenes/AdsScene.h"
 #include "Scenes/LayoutMetrics.h"
@@ -535,3 +536,50 @@ TEST_F(AdsLook, FullScreenAdsAndFilledNativePanels) {
 
 }  // namespace
 }  // namespace tailor
+
+namespace tailor::test {
+namespace {
+
+// The real app: the consent form of the main scene, answered once, and the big native panel.
+TEST(AdsApp, ConsentAnsweredInOneRunIsNotAskedInTheNext) {
+  const std::string dir = FreshDir("ads-app-consent");
+  std::ofstream(dir + "/answer.json") << R"([
+    {"waitActive": "ConsentForm", "timeout": 5},
+    {"tap": "ConsentForm/Card/button: Accept"},
+    {"wait": 1},
+    {"dump": ")" << dir << R"(/first.json"}
+  ])";
+  std::ofstream(dir + "/again.json") << R"([{"wait": 2}, {"dump": ")" << dir << R"(/second.json"}])";
+  const std::vector<std::string> common = {"--headless", "--data-dir", dir, "--offline", "--set",
+                                           "consent.test.required=true"};
+  auto run = [&](const std::string& script) {
+    std::vector<std::string> args = common;
+    args.insert(args.end(), {"--script", dir + "/" + script});
+    return RunTailor(args);
+  };
+  AppRun first = run("answer.json");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  auto settings = ReadJsonFile(dir + "/config/settings.json");
+  EXPECT_EQ(settings["ConsentStatus"], "obtained");
+  EXPECT_EQ(settings["ConsentChoice"], "accepted");
+  auto dump = ReadJsonFile(dir + "/first.json");
+  EXPECT_EQ(FindInDump(dump, "ConsentForm"), nullptr);
+  const auto* ads = FindInDump(dump, "Ads");
+  ASSERT_NE(ads, nullptr);
+  const auto* runner = ComponentInDump(*ads, "Ads_Runner");
+  ASSERT_NE(runner, nullptr);
+  EXPECT_GE((*runner)["placedNativeAds"].get<int>(), 1);
+  const auto* big = FindInDump(dump, "Canvas/MainWindow/BigNativeAd");
+  ASSERT_NE(big, nullptr);
+  EXPECT_TRUE((*big)["active"].get<bool>());
+
+  AppRun second = run("again.json");
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  auto dump2 = ReadJsonFile(dir + "/second.json");
+  ASSERT_TRUE(dump2.is_object()) << second.output;
+  EXPECT_EQ(FindInDump(dump2, "ConsentForm"), nullptr) << "asked again after an answer";
+  EXPECT_NE(FindInDump(dump2, "GDRP"), nullptr);
+}
+
+}  // namespace
+}  // namespace tailor::test
