@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/core/Config.h"
+#include "engine/platform/FrameQueue.h"
 #include "engine/platform/TestAdOverlay.h"
 #include "engine/platform/TestAdsProvider.h"
 #include "engine/ui/Button.h"
@@ -46,6 +47,41 @@ class AdsProviderTest : public UiTest {
   GameObject* appButton = nullptr;
   int appTaps = 0;
 };
+
+// --- the frame queue -----------------------------------------------------------------------------
+
+TEST_F(AdsProviderTest, QueuedWorkRunsInPostingOrderOnItsFrameAndQueuesFirstUsedInsideAHookAreSafe) {
+  BuildApp();
+  std::vector<int> order;
+  std::vector<std::unique_ptr<FrameQueue>> queues;
+  bool posted = false;
+  Engine::AddPreUpdateHook([&] {
+    if (posted) return;
+    posted = true;
+    // Each queue's first use installs its hook, here while the engine walks its hooks (a tap
+    // that starts several services does this).
+    for (int i = 0; i < 40; ++i) {
+      queues.push_back(std::make_unique<FrameQueue>());
+      queues.back()->Post([&order, i] { order.push_back(100 + i); }, 10);
+    }
+    queues[0]->Post([&] { order.push_back(2); }, 0.5);
+    queues[0]->Post([&] { order.push_back(1); });
+    queues[0]->Post([&] { order.push_back(3); }, 0.5);
+  });
+  int later = 0;
+  Engine::AddPreUpdateHook([&] { ++later; });  // walked after the hook that adds hooks
+  RunFrames(1);
+  EXPECT_EQ(later, 1);
+  EXPECT_TRUE(order.empty()) << "ran in the frame that queued it";
+  RunFrames(1);
+  EXPECT_EQ(order, (std::vector<int>{1}));
+  RunSeconds(0.5);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+  queues.resize(1);  // gone: their work never runs
+  RunSeconds(10);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 100}));
+  EXPECT_EQ(queues[0]->Pending(), 0u);
+}
 
 // --- loads --------------------------------------------------------------------------------------
 
