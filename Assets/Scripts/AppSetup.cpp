@@ -24,7 +24,7 @@ std::unique_ptr<ContentServer>& EmbeddedServer() {
 }
 
 void RegisterDefaults() {
-  Config::SetDefault("app.version", "1.0");
+  Config::SetDefault("app.version", TAILOR_VERSION);
   Config::SetDefault("app.package", "com.tailor.designer");
   Config::SetDefault("content.source", "");  // empty: each scene's own setting
   Config::SetDefault("server.resources", "");

@@ -1,6 +1,7 @@
 #include "Scripts/Content_Loader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -331,12 +332,14 @@ Coroutine Content_Loader::LoadJson() {
 void Content_Loader::ShowInterstitialAd() {}
 
 Coroutine Content_Loader::GenerateAll() {
+  const auto started = std::chrono::steady_clock::now();
   GenerateCatalogMask();
   GenerateGroupTexture();
   co_await GenerateGroupSticker();
   co_await GenerateGroupWrapper();
   if (TextureMaker* tm = tMaker.Get())
     for (size_t i = 0; i < _json->CountTexturesInGroup.size(); ++i) tm->ObjectsTextureButtons.emplace_back();
+  generationSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 Coroutine Content_Loader::FadeIntoMain() {

@@ -155,8 +155,12 @@ class Content_Loader : public Component {
   const std::string& GetAdsImageLink() const { return AdsImageLink; }
   const std::string& GetAdsDataLink() const { return AdsDataLink; }
 
+  // The loading window's progress text and bar for a percentage.
+  void SetProgress(float p);
   // True once the catalogue is generated and the main window shown.
   bool loaded() const { return loaded_; }
+  // Wall-clock time the catalogue generation took (its frames included), for the benchmarks.
+  double generationSeconds() const { return generationSeconds_; }
 
  private:
   Coroutine StartRoutine();
@@ -165,11 +169,11 @@ class Content_Loader : public Component {
   // A picture of the content source, by the LOCAL path or the SERVER asset name.
   SpritePtr LoadContentSprite(const std::string& localPath, const std::string& bundleName) const;
   TexturePtr LoadContentTexture(const std::string& localPath, const std::string& bundleName) const;
-  void SetProgress(float p);
   // The ad calls of the loading; the ads component answers them once it is in the scene.
   void ShowInterstitialAd();
   void RegisterNativeAd(GameObject* cell);
   bool loaded_ = false;
+  double generationSeconds_ = 0;
   int bundleAttempts_ = 0;
 };
 

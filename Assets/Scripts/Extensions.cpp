@@ -1,21 +1,19 @@
 #include "Scripts/Extensions.h"
 
-#include <cmath>
-
-#include "engine/core/Input.h"
-#include "engine/core/Transform.h"
-
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <utility>
 
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/graphics/DrawList.h"
 #include "engine/graphics/Rasterizer.h"
 #include "engine/graphics/RenderTarget.h"
+#include "engine/io/WebRequest.h"
+#include "engine/ui/RawImage.h"
 
 namespace tailor {
 
@@ -270,6 +268,21 @@ Coroutine Extensions::OpenNewWindow(GameObject* _oldWindow, GameObject* _newWind
   }
   co_await Seconds(delay);
   if (GameObject* o = oldWindow.Get()) o->SetActive(false);
+}
+
+Coroutine Extensions::LoadImageCoroutine(std::string _urls, RawImage* _imgs) {
+  Ref<RawImage> image(_imgs);
+  auto req = WebRequest::GetTexture(_urls);
+  req->SendWebRequest();
+  co_await Await(*req);
+  if (req->result() == WebResult::Success) {
+    if (RawImage* img = image.Get()) {
+      img->texture = req->texture();
+      img->gameObject()->SetActive(true);
+    }
+  } else if (req->result() == WebResult::ConnectionError) {
+    Log::Info(req->error());
+  }
 }
 
 Coroutine Extensions::BlackPanelTrasition(Animator* _blackPanel, GameObject* firstObj, GameObject* secondObj) {

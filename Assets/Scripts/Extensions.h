@@ -96,6 +96,9 @@ class Extensions {
   // "close" on the fade panel; one frame later `firstObj` is hidden and `secondObj` shown (each
   // only when given) and the panel plays "open".
   static Coroutine BlackPanelTrasition(class Animator* _blackPanel, GameObject* firstObj, GameObject* secondObj);
+  // Downloads a picture into an image element and shows it; a failure leaves the element as it
+  // was (a connection error is logged), and so does an element destroyed meanwhile.
+  static Coroutine LoadImageCoroutine(std::string _urls, class RawImage* _imgs);
 };
 
 template <class Graphic>

@@ -1,0 +1,331 @@
+// The content loader against a real content server: version lookup, app version check, the
+// versioned bundle cache, the retries, the house ad and the start-up interstitial wait.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "NetFixtures.h"
+#include "content_server/ContentServer.h"
+#include "engine/core/AppPaths.h"
+#include "engine/core/Config.h"
+#include "engine/core/Settings.h"
+#include "engine/io/BundleCache.h"
+#include "engine/io/Resources.h"
+#include "engine/io/WebRequest.h"
+#include "engine/ui/RawImage.h"
+#include "support/CatalogFixture.h"
+#include "support/ZipFixtures.h"
+#include "Scripts/Extensions.h"
+
+namespace tailor {
+namespace {
+
+using namespace catalogtest;
+using namespace nettest;
+
+class ContentLoaderServer : public uitest::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    dir_ = MakeTempDir("loader");
+    AppPaths::SetDataDir((dir_ / "data").string());
+    Settings::Reload();
+    Extensions::VersionAssetBudle = 99999;
+    ContentSpec spec;
+    WriteContent(dir_ / "built-in", spec);
+    std::vector<ziptest::Entry> entries;
+    for (auto& [name, bytes] : BundleEntries(dir_ / "built-in")) entries.push_back({name, bytes});
+    const auto zip = ziptest::MakeZip(entries);
+    WriteFile(dir_ / "tree/bundles/catalog.zip", std::string(zip.begin(), zip.end()));
+    SetAnnouncedVersion(7);
+    WriteFile(dir_ / "tree/resources/vestra_android/versionApp.txt", "1,0");
+    WriteFile(dir_ / "tree/resources/vestra_android/ads/url.txt", "https://example.com/house");
+    WritePng(dir_ / "tree/resources/vestra_android/ads/adsimage_new.png", 40, 12);
+    // The built-in folder must not be what the server mode reads.
+    fs::create_directories(dir_ / "no-resources");
+    Resources::SetRoot((dir_ / "no-resources").string());
+    ASSERT_NE(server_.Start((dir_ / "tree").string()), 0);
+    Configure(server_.BaseUrl());
+  }
+  void TearDown() override {
+    server_.Stop();
+    Resources::SetRoot("");
+    AppPaths::SetDataDir("");
+    Settings::Reload();
+    Config::Reset();
+    UiTest::TearDown();
+    fs::remove_all(dir_);
+  }
+  void Configure(const std::string& base) {
+    Config::Reset();
+    Config::Set("app.version", "1.0");
+    Config::Set("content.source", "server");
+    for (const char* k : {"server.resources", "server.api", "server.tutorial"}) Config::Set(k, base);
+  }
+  void SetAnnouncedVersion(int v) {
+    WriteFile(dir_ / "tree/api/current_asset_bundle.json",
+              R"({"version_android": )" + std::to_string(v) + R"(, "asset_bundle_android": "{base}/bundles/catalog.zip"})");
+  }
+  // Frames until `done` holds or `realSeconds` pass; the network needs real time, so frames
+  // wait a little while requests are in flight.
+  static bool RunUntil(const std::function<bool()>& done, double realSeconds = 30) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      RunFrames(1);
+      if (WebRequest::ActiveCount() > 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return done();
+  }
+  // One app start: the scene loads and frames run until the catalogue is shown (or `until`
+  // holds, when given).
+  Content_Loader* Start(std::function<bool()> until = nullptr) {
+    SceneManager::UnloadAll();
+    Engine::ClearHooks();
+    WebRequest::InstallFrameHook();
+    Log::Clear();
+    LoadScene(BuildFixture, "Scene_iPhone");
+    Content_Loader* cl = FindObjectOfType<Content_Loader>(true);
+    RunUntil(until ? until : [cl] { return cl->loaded(); });
+    return cl;
+  }
+  static std::function<bool()> Logged(const std::string& line) {
+    return [line] { return Log::Contains(line); };
+  }
+  fs::path dir_;
+  ContentServer server_;
+};
+
+TEST_F(ContentLoaderServer, FirstStartClearsTheCacheStoresTheVersionAndLoadsTheBundle) {
+  Content_Loader* cl = Start();
+  ASSERT_TRUE(cl->loaded());
+  EXPECT_EQ(cl->loadedVersionAssetBundle, 7u);
+  EXPECT_TRUE(Log::Contains("Cache clear!"));
+  EXPECT_EQ(Settings::GetString("VersionAssetBudle"), "7");
+  EXPECT_TRUE(BundleCache::Has(cl->urlAssetBundle, 7));
+  EXPECT_EQ(cl->parentCatalogs[0]->childCount(), 2 + 4 + 1);
+  EXPECT_EQ(cl->wrapperCollection.size(), 12u);
+  // The first start shows no interstitial wait.
+  EXPECT_FALSE(Log::Contains("please, wait..."));
+  EXPECT_EQ(cl->textLoadProgress->text, "100%");
+  EXPECT_EQ(Settings::GetInt("numberSession"), 1);
+}
+
+TEST_F(ContentLoaderServer, AnUnchangedVersionComesFromTheCacheAndLaterStartsWait) {
+  ASSERT_TRUE(Start()->loaded());
+  Content_Loader* cl = Start([] {
+    auto* loader = FindObjectOfType<Content_Loader>(true);
+    return loader && loader->textLoadProgress->text == "please, wait...";
+  });
+  ASSERT_EQ(cl->textLoadProgress->text, "please, wait...");
+  const float waitStart = Time::time;
+  EXPECT_FALSE(Log::Contains("Cache clear!"));
+  EXPECT_FALSE(Log::Contains("GET /bundles/catalog.zip"));  // the cache answered
+  ASSERT_TRUE(RunUntil([cl] { return cl->loaded(); }));
+  EXPECT_GE(Time::time - waitStart, 5.0f);
+  EXPECT_EQ(cl->textLoadProgress->text, "100%");
+  EXPECT_EQ(cl->parentCatalogs[1]->childCount(), 2 + 3 + 1);
+  EXPECT_EQ(Settings::GetInt("numberSession"), 2);
+}
+
+TEST_F(ContentLoaderServer, ANewVersionClearsTheOldBundle) {
+  Content_Loader* first = Start();
+  ASSERT_TRUE(first->loaded());
+  const std::string url = first->urlAssetBundle;
+  SetAnnouncedVersion(8);
+  ASSERT_TRUE(Start()->loaded());
+  EXPECT_TRUE(Log::Contains("Cache clear!"));
+  EXPECT_FALSE(BundleCache::Has(url, 7));
+  EXPECT_TRUE(BundleCache::Has(url, 8));
+  EXPECT_EQ(Settings::GetString("VersionAssetBudle"), "8");
+}
+
+TEST_F(ContentLoaderServer, ANewerAppVersionStopsTheCatalogueInServerModeOnly) {
+  WriteFile(dir_ / "tree/resources/vestra_android/versionApp.txt", "1,6");
+  Config::Set("app.version", "1.5");
+  Content_Loader* cl = Start(Logged("1.6"));
+  RunFrames(60);
+  EXPECT_FALSE(cl->IsCurrentVersionApp);
+  EXPECT_TRUE(cl->versionCheckerWindow->activeSelf());
+  EXPECT_EQ(cl->versionCheckerWindow->GetChild(0)->GetChild(2)->GetComponent<Text>()->text,
+            "A new version is available 1.6");
+  EXPECT_FALSE(cl->loaded());
+  EXPECT_EQ(cl->parentCatalogs[0]->childCount(), 2);
+
+  // The built-in source shows the window and loads anyway.
+  Config::Set("content.source", "local");
+  Resources::SetRoot((dir_ / "built-in").string());
+  cl = Start();
+  EXPECT_TRUE(cl->versionCheckerWindow->activeSelf());
+  EXPECT_TRUE(cl->loaded());
+}
+
+TEST_F(ContentLoaderServer, AFailedBundleDownloadIsRetriedAfterAPause) {
+  const fs::path zip = dir_ / "tree/bundles/catalog.zip";
+  fs::rename(zip, dir_ / "held.zip");
+  Content_Loader* cl = Start(Logged("HTTP/1.1 404 Not Found"));
+  const float firstFailure = Time::time;
+  // Not a request every frame: the next two tries come after pauses.
+  ASSERT_TRUE(RunUntil([] { return Log::Count("GET /bundles/catalog.zip 404") >= 3; }));
+  EXPECT_GE(Time::time - firstFailure, 1.4f);
+  EXPECT_FALSE(cl->loaded());
+  fs::rename(dir_ / "held.zip", zip);
+  EXPECT_TRUE(RunUntil([cl] { return cl->loaded(); }));
+}
+
+TEST_F(ContentLoaderServer, WithoutTheVersionServiceTheCachedBundleIsUsed) {
+  ASSERT_TRUE(Start()->loaded());
+  server_.Stop();
+  Content_Loader* cl = Start();
+  EXPECT_TRUE(cl->loaded());
+  EXPECT_TRUE(Log::Contains("Content version unknown: using the cached content 7"));
+  EXPECT_FALSE(Log::Contains("Cache clear!"));
+  EXPECT_EQ(Settings::GetString("VersionAssetBudle"), "7");
+}
+
+TEST_F(ContentLoaderServer, AServerStartedAfterTheAppIsWaitedFor) {
+  const int port = server_.Port();
+  server_.Stop();
+  Content_Loader* cl = Start([] { return Log::Count("Couldn't connect") >= 3; });
+  RunFrames(120);
+  EXPECT_FALSE(cl->loaded());
+  EXPECT_FALSE(Log::Contains("Cache clear!"));
+  EXPECT_TRUE(cl->loadingWindow->activeSelf());
+  ASSERT_NE(server_.Start((dir_ / "tree").string(), port), 0);
+  EXPECT_TRUE(RunUntil([cl] { return cl->loaded(); }));
+  EXPECT_EQ(cl->loadedVersionAssetBundle, 7u);
+}
+
+TEST_F(ContentLoaderServer, BrokenRepliesAreLoggedAndTheNextGoodStartWorks) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> breakIt;
+    const char* logged;
+  };
+  auto zipOf = [&](std::vector<ziptest::Entry> entries) {
+    const auto z = ziptest::MakeZip(entries);
+    return std::string(z.begin(), z.end());
+  };
+  const std::string good = ReadFile(dir_ / "tree/bundles/catalog.zip");
+  const Case cases[] = {
+      {"version reply not JSON", [](const fs::path& t) { WriteFile(t / "api/current_asset_bundle.json", "<html>"); },
+       "HTTP/1.1 500"},
+      {"version reply without its address",
+       [](const fs::path& t) { WriteFile(t / "api/current_asset_bundle.json", R"({"version_android": 7})"); },
+       "Content version reply lacks"},
+      {"bundle cut short", [&](const fs::path& t) { WriteFile(t / "bundles/catalog.zip", good.substr(0, good.size() / 2)); },
+       "catalog.zip"},
+      {"bundle not a zip", [](const fs::path& t) { WriteFile(t / "bundles/catalog.zip", "PK but not really"); }, "catalog.zip"},
+      {"bundle without a description",
+       [&](const fs::path& t) { WriteFile(t / "bundles/catalog.zip", zipOf({{"assets/resources/other.txt", "x"}})); },
+       "no \"assets/resources/Loader.json\" in the content bundle"},
+      {"description missing a key",
+       [&](const fs::path& t) {
+         WriteFile(t / "bundles/catalog.zip", zipOf({{"assets/resources/Loader.json", R"({"isInternetCheck": false})"}}));
+       },
+       "Catalogue description unreadable"},
+  };
+  int version = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each case is a new content version, so that no earlier cache entry answers.
+    SetAnnouncedVersion(++version);
+    c.breakIt(dir_ / "tree");
+    Content_Loader* cl = Start(Logged(c.logged));
+    RunFrames(30);
+    EXPECT_FALSE(cl->loaded());
+    EXPECT_TRUE(Log::Contains(c.logged));
+    // Put the good content back under a new version: the next start loads it.
+    WriteFile(dir_ / "tree/bundles/catalog.zip", good);
+    SetAnnouncedVersion(++version);
+    EXPECT_TRUE(Start()->loaded());
+  }
+}
+
+TEST_F(ContentLoaderServer, TheHouseAdShowsItsPictureAndKeepsItsLink) {
+  // The house ad loads beside the catalogue, not before it.
+  Content_Loader* cl = Start();
+  ASSERT_TRUE(cl->loaded());
+  ASSERT_TRUE(RunUntil([cl] { return !cl->urlAdsLink.empty(); }));
+  EXPECT_NE(cl->customAds->adsTexture, nullptr);
+  EXPECT_EQ(cl->mainAdsImage.Get(), nullptr);  // the fixture has no banner: nothing to show it in
+  EXPECT_EQ(cl->urlAdsLink, "https://example.com/house");
+
+  fs::remove(dir_ / "tree/resources/vestra_android/ads/url.txt");
+  fs::remove(dir_ / "tree/resources/vestra_android/ads/adsimage_new.png");
+  cl = Start();
+  ASSERT_TRUE(cl->loaded());
+  ASSERT_TRUE(RunUntil(Logged("Error: Failed load ads url")));
+  EXPECT_TRUE(Log::Contains("Error: Failed load ads texture HTTP/1.1 404 Not Found"));
+  EXPECT_TRUE(Log::Contains("Error: Failed load ads url HTTP/1.1 404 Not Found"));
+  EXPECT_EQ(cl->urlAdsLink, "");
+}
+
+TEST_F(ContentLoaderServer, ProgressShowsTwoDigitsAndSizesTheBarPerLayout) {
+  struct Case {
+    const char* scene;
+    float p;
+    const char* text;
+    float height;
+    bool bounce;
+  };
+  const Case cases[] = {{"Scene_iPhone", 0, "00%", 250, true},
+                        {"Scene_iPhone", 50, "50%", 350, false},
+                        {"Scene_IPad", 50, "50%", 230, false},
+                        {"Scene_IPad", 7.4f, "07%", 187.4f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scene) + " " + c.text);
+    SceneManager::UnloadAll();
+    Config::Set("server.api", "");  // nothing answers: the loader stays before its download
+    LoadScene(BuildFixture, c.scene);
+    Content_Loader* cl = FindObjectOfType<Content_Loader>(true);
+    cl->SetProgress(c.p);
+    EXPECT_EQ(cl->textLoadProgress->text, c.text);
+    EXPECT_FLOAT_EQ(cl->sliderLoadProgress->rectTransform()->rect().height, c.height);
+    EXPECT_EQ(cl->bounceLoadProgress->activeSelf(), c.bounce);
+    EXPECT_EQ(cl->textLoadProgress->gameObject()->activeSelf(), !c.bounce);
+  }
+}
+
+}  // namespace
+}  // namespace tailor
+
+namespace tailor {
+namespace {
+
+TEST_F(ContentLoaderServer, LoadImageCoroutineShowsThePictureOrLeavesTheElement) {
+  Content_Loader* cl = Start([] { return true; });
+  const std::string base = server_.BaseUrl() + "/resources/vestra_android/ads/";
+  struct Case {
+    std::string url;
+    bool shown;
+    const char* logged;  // a line the failure leaves, or nothing
+  };
+  const Case cases[] = {{base + "adsimage_new.png", true, nullptr},
+                        {base + "missing.png", false, nullptr},
+                        {base + "url.txt", false, nullptr},  // not a picture
+                        {"http://127.0.0.1:1/x.png", false, "Couldn't connect"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    Log::Clear();
+    GameObject* go = GameObject::Create("Thumb", nullptr);
+    go->SetActive(false);
+    RawImage* img = go->AddComponent<RawImage>();
+    auto routine = cl->StartCoroutine(Extensions::LoadImageCoroutine(c.url, img));
+    ASSERT_TRUE(RunUntil([&] { return !routine.Running(); }));
+    EXPECT_EQ(go->activeSelf(), c.shown);
+    EXPECT_EQ(img->texture != nullptr, c.shown);
+    if (c.logged) {
+      EXPECT_TRUE(Log::Contains(c.logged));
+    }
+    EXPECT_FALSE(Log::Contains("Error"));
+  }
+  // An element destroyed before the picture arrives is left alone.
+  GameObject* go = GameObject::Create("Gone", nullptr);
+  auto routine = cl->StartCoroutine(Extensions::LoadImageCoroutine(base + "adsimage_new.png", go->AddComponent<RawImage>()));
+  Object::Destroy(go);
+  EXPECT_TRUE(RunUntil([&] { return !routine.Running(); }));
+}
+
+}  // namespace
+}  // namespace tailor

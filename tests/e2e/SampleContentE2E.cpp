@@ -1,0 +1,70 @@
+// The generated server tree served by the content server: every address the app builds for the
+// sample content answers, and the announced bundle downloads and opens.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "content_server/ContentServer.h"
+#include "e2e/NetFixtures.h"
+#include "engine/io/ContentBundle.h"
+#include "engine/io/JsonReader.h"
+
+namespace tailor {
+namespace {
+
+using namespace nettest;
+
+class SampleServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_GT(server.Start((fs::path(TAILOR_CONTENT_DIR) / "content/server").string()), 0); }
+  void TearDown() override { server.Stop(); }
+  ContentServer server;
+};
+
+TEST_F(SampleServerTest, AnnouncedBundleDownloadsAndOpens) {
+  auto api = Fetch(server.BaseUrl() + "/api/current_asset_bundle/");
+  ASSERT_EQ(api->result(), WebResult::Success) << api->error();
+  auto reply = JsonReader::Parse(api->text());
+  auto url = JsonReader::String(reply, "asset_bundle_android");
+  ASSERT_TRUE(url && JsonReader::Int(reply, "version_android"));
+  ASSERT_EQ(url->rfind(server.BaseUrl() + "/", 0), 0u) << *url;  // "{base}" filled in
+
+  auto download = Fetch(*url, ReplyKind::Bundle);
+  ASSERT_EQ(download->result(), WebResult::Success) << download->error();
+  std::string error;
+  auto bundle = ContentBundle::LoadFromMemory(download->TakeData(), &error);
+  ASSERT_TRUE(bundle) << error;
+  EXPECT_TRUE(bundle->LoadText("assets/resources/Loader.json"));
+}
+
+TEST_F(SampleServerTest, DesignFilesShadingSheetsAndTheHouseAdAnswer) {
+  const std::string base = server.BaseUrl() + "/resources/vestra_android";
+  struct Case {
+    std::string path;
+    int width, height;  // 0: any size
+  };
+  const Case cases[] = {
+      {"/Assets/Shirt/mask0/first.png", 0, 0},     {"/Assets/Shirt/mask0/back.png", 0, 0},
+      {"/Assets/Shirt/mask0/second.png", 0, 0},    {"/Assets/Pants/mask3/mask.png", 585, 559},
+      {"/Assets/Shadows/Pants/sh3.png", 585, 559}, {"/ads/adsimage_new.png", 0, 0},
+      {"/ads/adsimage_newipad.png", 0, 0},
+  };
+  for (const Case& c : cases) {
+    auto r = Fetch(base + c.path, ReplyKind::Texture);
+    ASSERT_EQ(r->result(), WebResult::Success) << c.path << ": " << r->error();
+    ASSERT_TRUE(r->texture()) << c.path;
+    if (c.width) {
+      EXPECT_EQ(r->texture()->Width(), c.width) << c.path;
+      EXPECT_EQ(r->texture()->Height(), c.height) << c.path;
+    }
+  }
+  // A design past the catalogue has no files: the app logs the 404 and goes on.
+  auto missing = Fetch(base + "/Assets/Shirt/mask99/first.png", ReplyKind::Texture);
+  EXPECT_EQ(missing->error(), "HTTP/1.1 404 Not Found");
+  auto link = Fetch(base + "/ads/url.txt");
+  ASSERT_EQ(link->result(), WebResult::Success) << link->error();
+  EXPECT_EQ(link->text().rfind("https://", 0), 0u);
+}
+
+}  // namespace
+}  // namespace tailor

@@ -1,0 +1,69 @@
+// The app configuration: defaults, a JSON file flattened to dotted keys, then flags on top.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Config.h"
+
+namespace tailor {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Config::Reset(); }
+  void TearDown() override {
+    Config::Reset();
+    fs::remove(file_);
+  }
+  std::string Write(const std::string& text) {
+    std::ofstream(file_) << text;
+    return file_.string();
+  }
+  fs::path file_ = fs::path(TAILOR_TEST_OUTPUT_DIR) / ("config-" + std::to_string(::getpid()) + ".json");
+};
+
+TEST_F(ConfigTest, FileOverridesDefaultsAndAssignmentsOverrideTheFile) {
+  Config::SetDefault("server.api", "http://default");
+  Config::SetDefault("ads.test.delay", "0.5");
+  ASSERT_TRUE(Config::LoadFile(Write(R"({"server": {"api": "http://file", "resources": "http://res"},
+                                         "ads": {"test": {"native": "error"}}, "offline": true, "n": 3, "list": [1]})")));
+  EXPECT_EQ(Config::GetString("server.api"), "http://file");
+  EXPECT_EQ(Config::GetString("ads.test.native"), "error");
+  EXPECT_DOUBLE_EQ(Config::GetNumber("ads.test.delay"), 0.5);
+  EXPECT_TRUE(Config::GetBool("offline"));
+  EXPECT_DOUBLE_EQ(Config::GetNumber("n"), 3);
+  EXPECT_FALSE(Config::Has("list"));
+  ASSERT_TRUE(Config::SetFromAssignment("server.api=http://flag?a=b"));
+  EXPECT_EQ(Config::GetString("server.api"), "http://flag?a=b");  // only the first '=' splits
+  EXPECT_FALSE(Config::SetFromAssignment("novalue"));
+  EXPECT_FALSE(Config::SetFromAssignment("=x"));
+}
+
+TEST_F(ConfigTest, TypedReadsFallBackOnTextsThatAreNotThatType) {
+  struct Case {
+    const char* text;
+    bool asBool;
+    double asNumber;
+  };
+  const Case cases[] = {{"yes", true, -1}, {"OFF", false, -1}, {"1", true, 1}, {"maybe", true, -1}, {"2.5x", true, -1}, {"", true, -1}};
+  for (const Case& c : cases) {
+    Config::Set("k", c.text);
+    EXPECT_EQ(Config::GetBool("k", true), c.asBool) << c.text;
+    EXPECT_DOUBLE_EQ(Config::GetNumber("k", -1), c.asNumber) << c.text;
+  }
+}
+
+TEST_F(ConfigTest, AFileThatIsNoObjectIsRefusedWithTheReason) {
+  std::string err;
+  EXPECT_FALSE(Config::LoadFile(Write("[1, 2]"), &err));
+  EXPECT_NE(err.find("not a JSON object"), std::string::npos);
+  EXPECT_FALSE(Config::LoadFile(Write("{\"a\": "), &err));
+  EXPECT_FALSE(Config::LoadFile((fs::path(TAILOR_TEST_OUTPUT_DIR) / "no-such.json").string(), &err));
+  EXPECT_NE(err.find("cannot read"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tailor

@@ -1,0 +1,273 @@
+#include "content_gen/ContentWriter.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <thread>
+#include <vector>
+
+#include "content_gen/AdArt.h"
+#include "content_gen/Catalog.h"
+#include "content_gen/DesignArt.h"
+#include "content_gen/Png.h"
+#include "content_gen/StickerArt.h"
+#include "content_gen/TextureArt.h"
+#include "content_gen/WrapperArt.h"
+
+namespace tailor::gen {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+const char* const kKindFolder[] = {"1.Shirt", "2.Pants"};
+const char* const kKindWord[] = {"Shirt", "Pants"};
+
+// Pictures are drawn once each and shared by both trees. The drawing runs on a few worker
+// threads (as many as the machine has cores), which keeps memory bounded on small machines.
+class ArtCache {
+ public:
+  void Add(const std::string& key, std::function<Image()> draw) {
+    if (index_.count(key)) return;
+    index_[key] = jobs_.size();
+    jobs_.push_back({std::move(draw), {}});
+  }
+  void DrawAll() {
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+      for (size_t i; (i = next.fetch_add(1)) < jobs_.size();) jobs_[i].png = Png::Encode(jobs_[i].draw());
+    };
+    unsigned n = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < n; ++t) threads.emplace_back(worker);
+    for (std::thread& t : threads) t.join();
+  }
+  const Bytes& Get(const std::string& key) const { return jobs_[index_.at(key)].png; }
+
+ private:
+  struct Job {
+    std::function<Image()> draw;
+    Bytes png;
+  };
+  std::map<std::string, size_t> index_;
+  std::vector<Job> jobs_;
+};
+
+std::string Key(const std::string& kind, const std::string& group, int n) {
+  return kind + "/" + group + "/" + std::to_string(n);
+}
+
+void Draw(ArtCache& art, const Catalog& c) {
+  for (int kind = 0; kind < 2; ++kind) {
+    const auto& designs = kind == 0 ? c.shirts : c.pants;
+    for (int n = 0; n < int(designs.size()); ++n) {
+      const Design d = designs[size_t(n)];
+      art.Add(Key("preview", kKindWord[kind], n), [d] { return DesignArt::Preview(d); });
+      art.Add(Key("first", kKindWord[kind], n), [d] { return DesignArt::OverlayImage(d, DesignArt::Overlay::Front); });
+      art.Add(Key("back", kKindWord[kind], n), [d] { return DesignArt::OverlayImage(d, DesignArt::Overlay::Back); });
+      art.Add(Key("second", kKindWord[kind], n), [d] { return DesignArt::OverlayImage(d, DesignArt::Overlay::Limb); });
+      art.Add(Key("mask", kKindWord[kind], n), [d] { return DesignArt::Mask(d); });
+      art.Add(Key("shadow", kKindWord[kind], n), [d] { return DesignArt::Shading(d); });
+    }
+  }
+  for (const Group& g : c.textures)
+    for (int n = 0; n < g.count; ++n) art.Add(Key("tex", g.name, n), [g, n] { return TextureArt::Make(g.name, n); });
+  for (const Group& g : c.stickers)
+    for (int n = 0; n < g.count; ++n) {
+      if (g.name == "Belts") {
+        art.Add(Key("sticker", g.name, n), [n] { return StickerArt::Belt(n, false); });
+        art.Add(Key("temp", g.name, n), [n] { return StickerArt::Belt(n, true); });
+      } else {
+        art.Add(Key("sticker", g.name, n), [g, n] { return StickerArt::Make(g.name, n); });
+      }
+    }
+  for (const Group& g : c.wrappers)
+    for (int n = 0; n < g.count; ++n) art.Add(Key("wrapper", g.name, n), [g, n] { return WrapperArt::Make(g.name, n); });
+  art.Add("ad/phone", [] { return AdArt::Banner(false); });
+  art.Add("ad/tablet", [] { return AdArt::Banner(true); });
+}
+
+struct Entry {
+  std::string name;
+  const Bytes* bytes;
+};
+
+// The catalogue's files by name: `lower` gives the bundle's folder names ("masks", "textures"),
+// otherwise the built-in ones ("Masks", "Textures"); `ext` is added to picture names.
+std::vector<Entry> CatalogFiles(const ArtCache& art, const Catalog& c, bool bundle) {
+  std::vector<Entry> out;
+  auto folder = [bundle](const std::string& name) {
+    if (!bundle) return name;
+    std::string s = name;
+    s[0] = char(std::tolower(static_cast<unsigned char>(s[0])));
+    return s;
+  };
+  for (int kind = 0; kind < 2; ++kind) {
+    int count = int(kind == 0 ? c.shirts.size() : c.pants.size());
+    for (int n = 0; n < count; ++n)
+      out.push_back({folder("Masks") + "/" + kKindFolder[kind] + "/mask" + std::to_string(n) + "/preview_img.png",
+                     &art.Get(Key("preview", kKindWord[kind], n))});
+  }
+  for (const Group& g : c.textures)
+    for (int n = 0; n < g.count; ++n)
+      out.push_back({folder("Textures") + "/" + g.name + "/tex" + std::to_string(n) + ".png", &art.Get(Key("tex", g.name, n))});
+  for (const Group& g : c.stickers)
+    for (int n = 0; n < g.count; ++n) {
+      std::string dir = folder("Stickers") + "/" + g.name + "/";
+      out.push_back({dir + "sticker" + std::to_string(n) + ".png", &art.Get(Key("sticker", g.name, n))});
+      if (g.name == "Belts")
+        out.push_back({dir + "temp_" + std::to_string(n) + ".png", &art.Get(Key("temp", g.name, n))});
+    }
+  for (const Group& g : c.wrappers)
+    for (int n = 0; n < g.count; ++n)
+      out.push_back({folder("Wrappers") + "/" + g.name + "/wrapper" + std::to_string(n) + ".png",
+                     &art.Get(Key("wrapper", g.name, n))});
+  return out;
+}
+
+bool WriteZip(const std::string& path, const std::vector<Entry>& entries, std::string* error) {
+  int err = 0;
+  zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  if (!za) {
+    zip_error_t ze;
+    zip_error_init_with_code(&ze, err);
+    *error = zip_error_strerror(&ze);
+    zip_error_fini(&ze);
+    return false;
+  }
+  for (const Entry& e : entries) {
+    zip_source_t* src = zip_source_buffer(za, e.bytes->data(), e.bytes->size(), 0);
+    zip_int64_t idx = src ? zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
+    if (idx < 0) {
+      if (src) zip_source_free(src);
+      *error = zip_strerror(za);
+      zip_discard(za);
+      return false;
+    }
+    // Pictures are compressed already; fixed times keep the archive the same every run.
+    bool png = e.name.size() > 4 && e.name.compare(e.name.size() - 4, 4, ".png") == 0;
+    zip_set_file_compression(za, zip_uint64_t(idx), png ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 9);
+    zip_file_set_dostime(za, zip_uint64_t(idx), 0, (46 << 9) | (1 << 5) | 1, 0);  // 2026-01-01 00:00
+  }
+  if (zip_close(za) != 0) {
+    *error = zip_strerror(za);
+    zip_discard(za);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ContentWriter::Prepare(const std::string& dir) {
+  std::error_code ec;
+  if (fs::exists(dir, ec)) {
+    if (!fs::exists(fs::path(dir) / kMarker, ec)) {
+      std::fprintf(stderr, "tailor-content-gen: %s exists and was not made by this program; not touching it\n",
+                   dir.c_str());
+      return false;
+    }
+    fs::remove_all(dir, ec);
+    if (ec) {
+      std::fprintf(stderr, "tailor-content-gen: cannot clear %s: %s\n", dir.c_str(), ec.message().c_str());
+      return false;
+    }
+  }
+  fs::create_directories(dir, ec);
+  return !ec && Write((fs::path(dir) / kMarker).string(), "made by tailor-content-gen\n");
+}
+
+bool ContentWriter::Write(const std::string& path, const void* data, size_t size) {
+  if (size == 0) {
+    std::fprintf(stderr, "tailor-content-gen: nothing to write for %s (encoding failed)\n", path.c_str());
+    return false;
+  }
+  std::error_code ec;
+  fs::create_directories(fs::path(path).parent_path(), ec);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(static_cast<const char*>(data), std::streamsize(size));
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "tailor-content-gen: cannot write %s\n", path.c_str());
+    return false;
+  }
+  ++files_;
+  return true;
+}
+
+bool ContentWriter::Run() {
+  const fs::path out(options_.outDir);
+  const std::string resources = (out / "Resources").string();
+  const std::string server = (out / "content" / "server").string();
+  if (!Prepare(resources) || !Prepare(server)) return false;
+
+  const Catalog local = Catalog::Sample(false), remote = Catalog::Sample(true);
+  ArtCache art;
+  Draw(art, local);
+  Draw(art, remote);
+  art.DrawAll();
+
+  // Built-in content.
+  bool ok = Write(resources + "/Loader.json", local.LoaderJson());
+  for (const Entry& e : CatalogFiles(art, local, false))
+    ok = ok && Write(resources + "/" + e.name, e.bytes->data(), e.bytes->size());
+
+  // The content bundle.
+  const std::string android = server + "/resources/vestra_android";
+  const std::string bundleName = "catalog_v" + std::to_string(options_.bundleVersion) + ".zip";
+  const std::string loader = remote.LoaderJson();
+  const Bytes loaderBytes(loader.begin(), loader.end());
+  std::vector<Entry> entries{{"assets/resources/Loader.json", &loaderBytes}};
+  for (const Entry& e : CatalogFiles(art, remote, true)) entries.push_back({"assets/resources/" + e.name, e.bytes});
+  std::error_code ec;
+  fs::create_directories(android + "/bundles", ec);
+  std::string zipError;
+  if (ok && !WriteZip(android + "/bundles/" + bundleName, entries, &zipError)) {
+    std::fprintf(stderr, "tailor-content-gen: bundle: %s\n", zipError.c_str());
+    ok = false;
+  }
+  if (ok) ++files_;
+
+  // The API reply; the server puts its own address for "{base}".
+  nlohmann::ordered_json api;
+  api["version_android"] = options_.bundleVersion;
+  api["asset_bundle_android"] = "{base}/resources/vestra_android/bundles/" + bundleName;
+  ok = ok && Write(server + "/api/current_asset_bundle.json", api.dump(2) + "\n");
+  ok = ok && Write(android + "/versionApp.txt", options_.appVersionText);
+
+  // House ad.
+  const Bytes& phone = art.Get("ad/phone");
+  const Bytes& tablet = art.Get("ad/tablet");
+  ok = ok && Write(android + "/ads/adsimage_new.png", phone.data(), phone.size());
+  ok = ok && Write(android + "/ads/adsimage_newipad.png", tablet.data(), tablet.size());
+  ok = ok && Write(android + "/ads/url.txt", options_.adUrl);
+
+  // Each design's files, and its shading sheet.
+  for (int kind = 0; kind < 2; ++kind) {
+    int count = int(kind == 0 ? remote.shirts.size() : remote.pants.size());
+    for (int n = 0; n < count; ++n) {
+      std::string dir = android + "/Assets/" + kKindWord[kind] + "/mask" + std::to_string(n) + "/";
+      for (const char* file : {"first", "second", "back", "mask"}) {
+        const Bytes& b = art.Get(Key(file, kKindWord[kind], n));
+        ok = ok && Write(dir + file + ".png", b.data(), b.size());
+      }
+      if (!Catalog::HasShading(kind, n)) continue;
+      const Bytes& sh = art.Get(Key("shadow", kKindWord[kind], n));
+      ok = ok && Write(android + "/Assets/Shadows/" + kKindWord[kind] + "/sh" + std::to_string(n) + ".png", sh.data(),
+                       sh.size());
+    }
+  }
+  return ok;
+}
+
+}  // namespace tailor::gen

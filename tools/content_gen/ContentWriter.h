@@ -1,0 +1,39 @@
+#pragma once
+// Writes the sample content in its two forms under one output folder:
+//   Resources/        the app's built-in content (addressed by path without extension)
+//   content/server/   the content server's tree: the API reply, the content bundle (a zip of the
+//                     catalogue under "assets/resources/..."), the app version text, the house
+//                     ad, and each design's overlays, mask and shading sheet
+// Both folders are owned by the generator: each carries a marker file, and a folder without it
+// is never deleted. Every run rewrites them whole, byte for byte the same.
+#include <cstdint>
+#include <string>
+
+namespace tailor::gen {
+
+struct ContentOptions {
+  std::string outDir;
+  uint32_t bundleVersion = 1;
+  std::string appVersionText = "1,0";  // as the server's version file holds it: a comma
+  std::string adUrl = "https://example.com/tailor";
+};
+
+class ContentWriter {
+ public:
+  static constexpr const char* kMarker = ".tailor-content-gen";
+
+  explicit ContentWriter(ContentOptions options) : options_(std::move(options)) {}
+  // False (reason on stderr) when a folder cannot be prepared or a file cannot be written.
+  bool Run();
+  int FilesWritten() const { return files_; }
+
+ private:
+  bool Prepare(const std::string& dir);
+  bool Write(const std::string& path, const void* data, size_t size);
+  bool Write(const std::string& path, const std::string& text) { return Write(path, text.data(), text.size()); }
+
+  ContentOptions options_;
+  int files_ = 0;
+};
+
+}  // namespace tailor::gen
