@@ -1,5 +1,6 @@
 // Ads, consent and push in a small main scene built by the app's own ads builder, with the desktop
-// test provider behind them, driven by taps through the event system.
+// test provider behind them, driven by taps through the event system (an ad-locked cell's tap
+// goes through its own dispatch).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "Scripts/Ads_Runner.h"
 #include "Scripts/CaseObj.h"
 #include "Scripts/GDRP_Request.h"
+#include "Scripts/Manager.h"
 #include "engine/core/AppPaths.h"
 #include "engine/core/Config.h"
 #include "engine/core/Settings.h"
@@ -83,25 +85,31 @@ class AdsScenario : public UiTest {
       nativeCells[0]->rectTransform()->SetAnchoredPosition({-344, 400});
       nativeCells[1]->rectTransform()->SetAnchoredPosition({0, 400});
 
-      cell = MakeRect("Sticker cell", grid, {320, 320}, {344, 400});
+      // An ad-locked template: child 1 holds the free mark (hidden) and the ad badge.
+      cell = MakeRect("Template cell", grid, {320, 320}, {344, 400});
       cell->AddComponent<Image>()->color = {0.96f, 0.96f, 0.96f, 1};
       auto* co = cell->AddComponent<CaseObj>();
-      co->CaseType = TypeCase::STICKER;
+      co->CaseType = TypeCase::MASK;
       co->NumberCase = 4;
       co->isAds = true;
       MakeRect("Picture", cell, {280, 280})->AddComponent<Image>()->raycastTarget = false;
-      MakeRect("Badge", cell, {80, 40}, {110, 120})->AddComponent<Image>()->raycastTarget = false;
-      // The catalogue cell's rewarded row, as the cell's tap dispatch makes it.
-      cell->AddComponent<Button>()->onClick.AddListener([this] { runner->ShowRewardedVideo(cell); });
+      GameObject* badges = MakeRect("Badges", cell, {320, 320});
+      MakeRect("Free", badges, {80, 40}, {110, 120})->SetActive(false);
+      MakeRect("Ad badge", badges, {80, 40}, {110, 120})->AddComponent<Image>()->raycastTarget = false;
+      cell->AddComponent<Button>()->onClick.AddListener(co, &CaseObj::OnTap);
+
+      manager = GameObject::Create("Main", nullptr, false)->AddComponent<Manager>();
+      manager->isShowFullscreen = 0;
 
       plain = MakeRect("Not a cell", grid, {320, 160}, {0, 0});
       plain->AddComponent<Image>();
       plain->AddComponent<Button>()->onClick.AddListener([this] { runner->ShowRewardedVideo(plain); });
 
-      BuildAds(canvas, nullptr, LayoutMetrics::Phone(), nullptr);
+      BuildAds(canvas, manager->gameObject(), LayoutMetrics::Phone(), nullptr);
     });
     runner = FindObjectOfType<Ads_Runner>();
     ASSERT_TRUE(runner);
+    ASSERT_EQ(manager->adsRunner.Get(), runner);
     big = runner->BigNativeObj.Get();
     ASSERT_TRUE(big);
   }
@@ -110,7 +118,14 @@ class AdsScenario : public UiTest {
     for (GameObject* c : nativeCells) runner->RegisterNativeADSObject(c);
   }
   CaseObj* Cell() const { return cell->GetComponent<CaseObj>(); }
-  bool Locked() const { return Cell()->isAds && cell->GetChild(1)->activeSelf(); }
+  // Locked: marked for ads, the ad badge shown and the free mark hidden. Unlocked: all three flip.
+  bool Locked() const {
+    GameObject* badges = cell->GetChild(1);
+    const bool locked = Cell()->isAds && badges->GetChild(1)->activeSelf() && !badges->GetChild(0)->activeSelf();
+    const bool unlocked = !Cell()->isAds && !badges->GetChild(1)->activeSelf() && badges->GetChild(0)->activeSelf();
+    EXPECT_TRUE(locked || unlocked) << "half unlocked";
+    return locked;
+  }
   GameObject* Overlay() const { return SceneManager::GetActiveScene()->Find("AdOverlay"); }
 
   std::string dataDir;
@@ -121,6 +136,7 @@ class AdsScenario : public UiTest {
   GameObject* nativeCells[2] = {};
   GameObject* cell = nullptr;
   GameObject* plain = nullptr;
+  Manager* manager = nullptr;
 };
 
 // --- rewarded ads ---------------------------------------------------------------------------------
@@ -146,8 +162,7 @@ TEST_F(AdsScenario, RewardedAdPlaysItsCountdownThenUnlocksTheCell) {
   ASSERT_EQ(LogLines("reward"), 1u);
   EXPECT_EQ(LogLines("Rewarded ad rewarded the user. Type: coins, amount: 1."), 1u);
   EXPECT_FALSE(Locked());
-  EXPECT_FALSE(Cell()->isAds);
-  EXPECT_FALSE(cell->GetChild(1)->activeSelf()) << "the ad badge is still shown";
+  EXPECT_EQ(manager->isShowFullscreen, 2) << "the next two sessions open without an interstitial";
   EXPECT_FALSE(runner->isRewardActive);
   EXPECT_FALSE(runner->caseObj);
   EXPECT_EQ(provider->LoadCount(TestAdKind::Rewarded), 2) << "the reward starts a new load";
