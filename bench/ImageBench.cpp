@@ -61,16 +61,27 @@ float ValueNoise(float x, float y, uint32_t seed) {
   return a + (b - a) * fx + (c - a) * fy + (a - b - c + d) * fx * fy;
 }
 
+// What the faces of a template are painted with.
+enum class Paint { Fabric, Photo, Flat };
+
 // A rendered face: a fabric texture under the soft shading of the body, or (every third slot)
-// a plain paint colour under the same shading.
-TexturePtr Face(int w, int h, int seed) {
+// a plain paint colour under the same shading. Photo: a gallery picture, fine detail and sensor
+// grain on every face. Flat: plain colours on every face.
+TexturePtr Face(int w, int h, int seed, Paint paint = Paint::Fabric) {
   auto t = Texture::Create(w, h);
+  uint32_t grain = static_cast<uint32_t>(seed) * 7919u + 1;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const float shade = 0.75f + 0.25f * std::sin(static_cast<float>(x) * 0.05f + static_cast<float>(seed));
-      const float n = seed % 3 == 2 ? 0.5f
-                                    : 0.6f * ValueNoise(static_cast<float>(x) / 6, static_cast<float>(y) / 6, seed) +
-                                          0.3f * ValueNoise(static_cast<float>(x) / 2, static_cast<float>(y) / 2, seed + 1);
+      const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+      float n = 0.5f;
+      if (paint == Paint::Photo) {
+        grain = grain * 1664525u + 1013904223u;
+        n = 0.5f * ValueNoise(fx / 9, fy / 9, seed) + 0.3f * ValueNoise(fx / 3, fy / 3, seed + 1) +
+            0.2f * ValueNoise(fx / 1.3f, fy / 1.3f, seed + 2) + (static_cast<float>(grain >> 24) / 255 - 0.5f) * 0.12f;
+      } else if (paint == Paint::Fabric && seed % 3 != 2) {
+        n = 0.6f * ValueNoise(fx / 6, fy / 6, seed) + 0.3f * ValueNoise(fx / 2, fy / 2, seed + 1);
+      }
       auto channel = [&](float base, float range) {
         return static_cast<uint8_t>(std::clamp((base + range * n) * shade, 0.0f, 255.0f));
       };
@@ -79,9 +90,9 @@ TexturePtr Face(int w, int h, int seed) {
   return t;
 }
 
-std::vector<TexturePtr> Slots() {
+std::vector<TexturePtr> Slots(Paint paint = Paint::Fabric) {
   std::vector<TexturePtr> s;
-  for (int i = 0; i < 10; ++i) s.push_back(Face(i == 6 ? 256 : 128, 128, i * 11));
+  for (int i = 0; i < 10; ++i) s.push_back(Face(i == 6 ? 256 : 128, 128, i * 11, paint));
   return s;
 }
 
@@ -150,8 +161,8 @@ std::vector<uint8_t> LibpngDefault(const Texture& t) {
   return out;
 }
 
-void BM_PngEncodeVsLibpngDefault(benchmark::State& state) {
-  auto composed = Extensions::CreateTexture(Slots(), Mask(), Background(), false, true);
+void PngEncodeVsLibpngDefault(benchmark::State& state, Paint paint) {
+  auto composed = Extensions::CreateTexture(Slots(paint), Mask(), Background(), false, true);
   size_t ours = 0, theirs = 0;
   Interleaved(
       state, [&] { ours = ImageCodec::EncodePng(*composed).size(); },
@@ -160,7 +171,44 @@ void BM_PngEncodeVsLibpngDefault(benchmark::State& state) {
   state.counters["libpng_kb"] = static_cast<double>(theirs) / 1024;
   state.counters["size_ratio"] = static_cast<double>(ours) / static_cast<double>(theirs);
 }
+void BM_PngEncodeVsLibpngDefault(benchmark::State& state) { PngEncodeVsLibpngDefault(state, Paint::Fabric); }
 BENCHMARK(BM_PngEncodeVsLibpngDefault)->Unit(benchmark::kMillisecond);
+// The same template with a photo on every face, and with plain colours on every face.
+void BM_PngEncodePhotoVsLibpngDefault(benchmark::State& state) { PngEncodeVsLibpngDefault(state, Paint::Photo); }
+BENCHMARK(BM_PngEncodePhotoVsLibpngDefault)->Unit(benchmark::kMillisecond);
+void BM_PngEncodeFlatVsLibpngDefault(benchmark::State& state) { PngEncodeVsLibpngDefault(state, Paint::Flat); }
+BENCHMARK(BM_PngEncodeFlatVsLibpngDefault)->Unit(benchmark::kMillisecond);
+
+// A template as the app makes it: the sample catalogue's textures on the faces (scaled to the
+// face size as the editor draws them) over a sample design's mask.
+void BM_PngEncodeCatalogueVsLibpngDefault(benchmark::State& state) {
+  const std::string root = TAILOR_CONTENT_DIR;
+  const char* groups[] = {"Denim", "Plaid", "Camo", "Knit"};
+  std::vector<TexturePtr> slots;
+  for (int i = 0; i < 10; ++i) {
+    const std::string path = root + "/Resources/Textures/" + groups[i % 4] + "/tex" + std::to_string(i % 8) + ".png";
+    auto decoded = ImageCodec::DecodeFile(path);
+    if (!decoded) {
+      state.SkipWithError(("no sample texture " + path + " (build the content first)").c_str());
+      return;
+    }
+    slots.push_back(Extensions::ResizeTexture(decoded.texture, i == 6 ? 256 : 128, 128));
+  }
+  auto mask = ImageCodec::DecodeFile(root + "/content/server/resources/vestra_android/Assets/Shirt/mask1/mask.png");
+  if (!mask) {
+    state.SkipWithError("no sample mask");
+    return;
+  }
+  auto composed = Extensions::CreateTexture(slots, mask.texture, Background(), false, true);
+  size_t ours = 0, theirs = 0;
+  Interleaved(
+      state, [&] { ours = ImageCodec::EncodePng(*composed).size(); },
+      [&] { theirs = LibpngDefault(*composed).size(); });
+  state.counters["ours_kb"] = static_cast<double>(ours) / 1024;
+  state.counters["libpng_kb"] = static_cast<double>(theirs) / 1024;
+  state.counters["size_ratio"] = static_cast<double>(ours) / static_cast<double>(theirs);
+}
+BENCHMARK(BM_PngEncodeCatalogueVsLibpngDefault)->Unit(benchmark::kMillisecond);
 
 void BM_Resize256To128VsPixman(benchmark::State& state) {
   auto src = Face(256, 256, 3);

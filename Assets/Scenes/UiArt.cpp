@@ -124,8 +124,129 @@ void IconPath(cairo_t* cr, Icon icon) {
       }
       cairo_close_path(cr);
       break;
+    case Icon::Plus:
+      cairo_move_to(cr, 50, 22);
+      cairo_line_to(cr, 50, 78);
+      cairo_move_to(cr, 22, 50);
+      cairo_line_to(cr, 78, 50);
+      break;
+    case Icon::None:
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, 50, 50, 32, 0, 2 * kPi);
+      cairo_move_to(cr, 27, 73);
+      cairo_line_to(cr, 73, 27);
+      break;
+    case Icon::Back:
+      cairo_move_to(cr, 60, 20);
+      cairo_line_to(cr, 30, 50);
+      cairo_line_to(cr, 60, 80);
+      break;
+    case Icon::Cube:
+      cairo_move_to(cr, 50, 14);
+      cairo_line_to(cr, 82, 32);
+      cairo_line_to(cr, 82, 68);
+      cairo_line_to(cr, 50, 86);
+      cairo_line_to(cr, 18, 68);
+      cairo_line_to(cr, 18, 32);
+      cairo_close_path(cr);
+      cairo_move_to(cr, 18, 32);
+      cairo_line_to(cr, 50, 50);
+      cairo_line_to(cr, 82, 32);
+      cairo_move_to(cr, 50, 50);
+      cairo_line_to(cr, 50, 86);
+      break;
+    case Icon::Brush:
+      cairo_move_to(cr, 82, 18);
+      cairo_line_to(cr, 50, 50);
+      cairo_move_to(cr, 44, 50);
+      cairo_curve_to(cr, 30, 50, 22, 62, 20, 82);
+      cairo_curve_to(cr, 40, 82, 52, 72, 52, 58);
+      cairo_close_path(cr);
+      break;
+    case Icon::Sticker:
+      cairo_move_to(cr, 20, 20);
+      cairo_line_to(cr, 80, 20);
+      cairo_line_to(cr, 80, 56);
+      cairo_line_to(cr, 56, 80);
+      cairo_line_to(cr, 20, 80);
+      cairo_close_path(cr);
+      cairo_move_to(cr, 80, 56);
+      cairo_line_to(cr, 56, 56);
+      cairo_line_to(cr, 56, 80);
+      break;
+    case Icon::Layers:
+      cairo_move_to(cr, 50, 16);
+      cairo_line_to(cr, 84, 34);
+      cairo_line_to(cr, 50, 52);
+      cairo_line_to(cr, 16, 34);
+      cairo_close_path(cr);
+      cairo_move_to(cr, 16, 51);
+      cairo_line_to(cr, 50, 69);
+      cairo_line_to(cr, 84, 51);
+      cairo_move_to(cr, 16, 68);
+      cairo_line_to(cr, 50, 86);
+      cairo_line_to(cr, 84, 68);
+      break;
+    case Icon::Palette:
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, 50, 50, 34, 0, 2 * kPi);
+      for (auto [x, y] : {std::pair{36.0, 38.0}, {56.0, 32.0}, {68.0, 50.0}}) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, x, y, 4, 0, 2 * kPi);
+      }
+      break;
+    case Icon::Belt:
+      RoundedPath(cr, 10, 38, 80, 24, 6);
+      RoundedPath(cr, 38, 30, 24, 40, 5);
+      break;
+    case Icon::Shapes:
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, 32, 34, 17, 0, 2 * kPi);
+      cairo_move_to(cr, 68, 16);
+      cairo_line_to(cr, 88, 50);
+      cairo_line_to(cr, 48, 50);
+      cairo_close_path(cr);
+      RoundedPath(cr, 22, 60, 56, 26, 4);
+      break;
+    case Icon::Pencil:
+      cairo_move_to(cr, 22, 78);
+      cairo_line_to(cr, 28, 58);
+      cairo_line_to(cr, 64, 22);
+      cairo_line_to(cr, 78, 36);
+      cairo_line_to(cr, 42, 72);
+      cairo_close_path(cr);
+      cairo_move_to(cr, 56, 30);
+      cairo_line_to(cr, 70, 44);
+      break;
+    case Icon::Shade:
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, 50, 50, 32, 0, 2 * kPi);
+      cairo_move_to(cr, 50, 18);
+      cairo_line_to(cr, 50, 82);
+      cairo_move_to(cr, 50, 34);
+      cairo_line_to(cr, 66, 22);
+      cairo_move_to(cr, 50, 52);
+      cairo_line_to(cr, 78, 32);
+      cairo_move_to(cr, 50, 70);
+      cairo_line_to(cr, 80, 50);
+      break;
     case Icon::Mark:
       break;
+  }
+}
+
+// Hue 0..1 at full saturation and value.
+void HueRgb(double h, double& r, double& g, double& b) {
+  const double x = h * 6;
+  const int i = static_cast<int>(x) % 6;
+  const double f = x - std::floor(x);
+  switch (i) {
+    case 0: r = 1; g = f; b = 0; break;
+    case 1: r = 1 - f; g = 1; b = 0; break;
+    case 2: r = 0; g = 1; b = f; break;
+    case 3: r = 0; g = 1 - f; b = 1; break;
+    case 4: r = f; g = 0; b = 1; break;
+    default: r = 1; g = 0; b = 1 - f; break;
   }
 }
 }  // namespace
@@ -203,6 +324,64 @@ SpritePtr UiArt::IconSprite(Icon icon, int size) {
       Stroke(cr, 8);
   });
   return cache[key] = Sprite::Create(tex, 100);
+}
+
+SpritePtr UiArt::ShadowedCard(float radius, int margin) {
+  static std::map<std::pair<float, int>, SpritePtr> cache;
+  const auto key = std::make_pair(radius, margin);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  const int r = static_cast<int>(std::ceil(radius));
+  const int size = 2 * (r + margin) + 4;
+  auto tex = Draw(size, size, [&](cairo_t* cr) {
+    // The shadow falls a little below the card, as from a light above the screen.
+    for (int i = margin; i >= 0; --i) {
+      const double t = static_cast<double>(i) / margin;
+      const double inset = margin - i;
+      RoundedPath(cr, inset, inset + margin * 0.35, size - 2 * inset, size - 2 * inset - margin * 0.35, radius + i);
+      cairo_set_source_rgba(cr, 0, 0, 0, 0.03 * (1 - t) * (1 - t) + 0.004);
+      cairo_fill(cr);
+    }
+    RoundedPath(cr, margin, margin, size - 2.0 * margin, size - 2.0 * margin, radius);
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_fill(cr);
+  });
+  const float b = static_cast<float>(r + margin + 1);
+  const float border[4] = {b, b, b, b};
+  return cache[key] = Sprite::Create(tex, Rect{0, 0, static_cast<float>(size), static_cast<float>(size)}, 100, border,
+                                     "shadowed card");
+}
+
+SpritePtr UiArt::Ring(int diameter, float width) {
+  static std::map<std::pair<int, float>, SpritePtr> cache;
+  const auto key = std::make_pair(diameter, width);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  auto tex = Draw(diameter, diameter, [&](cairo_t* cr) {
+    cairo_arc(cr, diameter / 2.0, diameter / 2.0, (diameter - width) / 2.0, 0, 2 * kPi);
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+  });
+  return cache[key] = Sprite::Create(tex, 100);
+}
+
+SpritePtr UiArt::HueDisc(int diameter) {
+  static std::map<int, SpritePtr> cache;
+  if (auto it = cache.find(diameter); it != cache.end()) return it->second;
+  auto tex = Draw(diameter, diameter, [&](cairo_t* cr) {
+    const double c = diameter / 2.0;
+    const int slices = 180;
+    for (int i = 0; i < slices; ++i) {
+      double r, g, b;
+      HueRgb(static_cast<double>(i) / slices, r, g, b);
+      cairo_move_to(cr, c, c);
+      // A hair of overlap hides the seams between slices.
+      cairo_arc(cr, c, c, c, 2 * kPi * i / slices - 0.01, 2 * kPi * (i + 1) / slices + 0.01);
+      cairo_close_path(cr);
+      cairo_set_source_rgba(cr, r, g, b, 1);
+      cairo_fill(cr);
+    }
+  });
+  return cache[diameter] = Sprite::Create(tex, 100);
 }
 
 }  // namespace tailor

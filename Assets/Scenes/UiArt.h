@@ -7,7 +7,11 @@
 
 namespace tailor {
 
-enum class Icon { Shirt, Pants, TShirt, Home, Lookbook, Learn, Star, Mark };
+enum class Icon {
+  Shirt, Pants, TShirt, Home, Lookbook, Learn, Star, Mark,
+  // The editor's tools and bars.
+  Plus, None, Back, Cube, Brush, Sticker, Layers, Palette, Belt, Shapes, Pencil, Shade
+};
 
 class UiArt {
  public:
@@ -19,6 +23,13 @@ class UiArt {
   static SpritePtr IconSprite(Icon icon, int size);
   // A soft shadow under a card: a blurred dark rounded rectangle, 9-sliced.
   static SpritePtr Shadow(float radius);
+  // A white rounded card with its soft shadow baked inside the sprite's edge (`margin` pixels),
+  // 9-sliced: for cells of a layout, where a sibling shadow would take a slot of its own.
+  static SpritePtr ShadowedCard(float radius, int margin);
+  // A white ring of `diameter` pixels and line width `width`.
+  static SpritePtr Ring(int diameter, float width);
+  // A disc of the hue circle (full saturation), for the colour picker's entry.
+  static SpritePtr HueDisc(int diameter);
 };
 
 }  // namespace tailor

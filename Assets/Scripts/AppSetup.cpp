@@ -31,6 +31,8 @@ void RegisterDefaults() {
   Config::SetDefault("server.api", "");
   Config::SetDefault("server.tutorial", "");
   Config::SetDefault("offline", "false");
+  // A steady port keeps the bundle's address, and so its cache entry, the same from run to run.
+  Config::SetDefault("content.serverPort", "47800");
 }
 
 std::string TrimSlash(std::string s) {
@@ -130,7 +132,8 @@ bool ConfigureApp(const HostOptions& o) {
       return true;
     }
     auto server = std::make_unique<ContentServer>();
-    if (server->Start(root, 0) == 0) {
+    const int preferred = static_cast<int>(Config::GetNumber("content.serverPort", 0));
+    if ((preferred <= 0 || preferred > 65535 || server->Start(root, preferred) == 0) && server->Start(root, 0) == 0) {
       Log::Error("The built-in content server could not start; running offline");
       return true;
     }

@@ -832,7 +832,12 @@ void Content_Loader::InitCustomAds() {
   if (!customAds) return;
   if (RawImage* img = mainAdsImage.Get()) {
     img->texture = customAds->adsTexture;
-    if (customAds->adsTexture) img->gameObject()->SetActive(true);
+    if (const TexturePtr& t = customAds->adsTexture; t && t->Width() > 0) {
+      // The banner keeps the picture's proportions across the list's width.
+      RectTransform* rt = img->rectTransform();
+      rt->SetHeight(rt->rect().width * static_cast<float>(t->Height()) / static_cast<float>(t->Width()));
+      img->gameObject()->SetActive(true);
+    }
   }
   urlAdsLink = customAds->adsUrlLink;
 }

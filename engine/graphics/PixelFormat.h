@@ -34,6 +34,8 @@ void PremultiplyRow(const Color32* src, uint32_t* dst, int n);
 // Multiplies the colour channels of premultiplied words by a tint (0..255; alpha unchanged).
 void TintPremultipliedRow(const uint32_t* src, uint32_t* dst, int n, uint32_t tr, uint32_t tg, uint32_t tb);
 bool AllOpaque(const uint32_t* words, size_t n);
+// Swaps the first and third byte of each word (src may equal dst): 0xAABBGGRR <-> 0xAARRGGBB.
+void SwapRedBlueRow(const uint32_t* src, uint32_t* dst, int n);
 void AlphaRow(const Color32* src, uint8_t* dst, int n);
 void UnpremultiplyRow(const uint32_t* src, Color32* dst, int n);
 

@@ -135,6 +135,7 @@ struct Source {
   int width = 0, height = 0;        // of the full source (texture or target), pixels
   double sx0 = 0, sy1 = 0;          // the view's left column and top edge (y up)
   bool solid = false;
+  bool abgr = false;  // a texture's own bytes (a8b8g8r8), for opaque pictures only: see SampleInto
 };
 
 // The texel block a quad samples: its uv rect rounded outwards and limited to the source.
@@ -152,8 +153,24 @@ bool SourceBlock(const QuadCmd& q, int w, int h, int& ix0, int& iy0, int& ix1, i
 // Picks the source pixels of a quad: a view of the uv rect over the cached image, so that
 // bilinear sampling at the sprite's edge clamps to the sprite instead of bleeding neighbours.
 bool MakeSource(const QuadCmd& q, const Texture* tex, const RenderTarget* rt, Color32 tint, bool alphaMask,
-                Source& s) {
+                bool inPlace, Source& s) {
   pixman_image_t* full = nullptr;
+  if (tex && inPlace) {
+    // A texture's rows are RGBA bytes bottom row first: read from the top row with a negative
+    // stride they are an a8b8g8r8 image, sampled with no copy at all (opaque pixels need no
+    // premultiplying; SampleInto checks that the ones sampled were).
+    s.width = tex->Width();
+    s.height = tex->Height();
+    int ix0, iy0, ix1, iy1;
+    if (!SourceBlock(q, s.width, s.height, ix0, iy0, ix1, iy1)) return false;
+    s.sx0 = ix0;
+    s.sy1 = iy1;
+    auto* top = reinterpret_cast<uint32_t*>(const_cast<Color32*>(tex->Row(iy1 - 1) + ix0));
+    s.owned.p = pixman_image_create_bits(PIXMAN_a8b8g8r8, ix1 - ix0, iy1 - iy0, top, -s.width * 4);
+    s.image = s.owned.p;
+    s.abgr = true;
+    return s.image != nullptr;
+  }
   if (tex) {
     full = static_cast<pixman_image_t*>(
         SourceCache::Get(*tex, alphaMask ? SourceKind::Alpha : SourceKind::Premultiplied, tint));
@@ -204,17 +221,57 @@ pixman_image_t* AlphaView(pixman_image_t* img, PixImage& holder) {
 
 int64_t Fixed(double v) { return std::llround(v * 65536.0); }
 
+// Samples `src` by a SRC composite from source position (sx, sy) into the w x h block of
+// premultiplied words at `words` (stride in words). A source in the texture's own byte order
+// (abgr) is sampled into that order, the compositor's fast path for it, into `scratch` (or in
+// place when null), and swapped into `words`: the filter treats every channel alike, so the bytes
+// equal those of sampling a converted copy. The texture's alpha is sampled along: only when every
+// result is opaque was every texel that counted opaque (the filter's weights add up to one and
+// it rounds down), and only then is the result kept; false otherwise.
+bool SampleInto(pixman_image_t* src, bool abgr, uint32_t* words, int stride, int sx, int sy, int w, int h,
+                pixman_image_t* native, std::vector<uint32_t>* scratch) {
+  if (!abgr) {
+    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, native, sx, sy, 0, 0, 0, 0, w, h);
+    return true;
+  }
+  // In place: the whole block at once. Else in bands that stay in the first-level cache between
+  // the sampling and the check-and-swap into `words`.
+  const int band = scratch ? std::max(1, std::min(h, 4096 / std::max(1, w))) : h;
+  uint32_t* out = words;
+  int outStride = stride;
+  if (scratch) {
+    scratch->resize(static_cast<size_t>(w) * band);
+    out = scratch->data();
+    outStride = w;
+  }
+  PixImage view(pixman_image_create_bits(PIXMAN_a8b8g8r8, w, band, out, outStride * 4));
+  if (!view.p) return false;
+  for (int y0 = 0; y0 < h; y0 += band) {
+    const int bh = std::min(band, h - y0);
+    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, view.p, sx, sy + y0, 0, 0, 0, 0, w, bh);
+    // Rows already swapped in hold only opaque results, which a redraw from the premultiplied copy
+    // gives again whatever lies below: a failure part-way leaves nothing wrong behind.
+    for (int y = 0; y < bh; ++y) {
+      const uint32_t* row = out + static_cast<size_t>(y) * outStride;
+      if (!AllOpaque(row, static_cast<size_t>(w))) return false;
+      SwapRedBlueRow(row, words + static_cast<size_t>(y0 + y) * stride, w);
+    }
+  }
+  return true;
+}
+
 // A picture resampled to its size on screen, reused while the quad keeps its scale and sub-pixel
 // phase (moving by whole pixels, redrawn under other changes). The resampling is what costs.
 struct ResampleJob {
   pixman_image_t* src;
+  bool abgr;
   int rx, ry;
 };
-void MakeResampled(void* img, const void* ctx) {
+bool MakeResampled(void* img, const void* ctx) {
   const ResampleJob& j = *static_cast<const ResampleJob*>(ctx);
-  pixman_image_composite32(PIXMAN_OP_SRC, j.src, nullptr, static_cast<pixman_image_t*>(img), j.rx, j.ry, 0, 0, 0, 0,
-                           pixman_image_get_width(static_cast<pixman_image_t*>(img)),
-                           pixman_image_get_height(static_cast<pixman_image_t*>(img)));
+  auto* out = static_cast<pixman_image_t*>(img);
+  return SampleInto(j.src, j.abgr, pixman_image_get_data(out), pixman_image_get_stride(out) / 4, j.rx, j.ry,
+                    pixman_image_get_width(out), pixman_image_get_height(out), out, nullptr);
 }
 
 // Destination pixman coordinates -> source view coordinates, as a pixman transform.
@@ -246,12 +303,17 @@ bool SourceTransform(const QuadCmd& q, int targetH, const Source& s, pixman_f_tr
 
 bool NearInt(double v) { return std::fabs(v - std::round(v)) < 1e-6; }
 
+bool WholePixelShift(const pixman_f_transform& m) {
+  return m.m[0][0] == 1 && m.m[1][1] == 1 && m.m[0][1] == 0 && m.m[1][0] == 0 && NearInt(m.m[0][2]) &&
+         NearInt(m.m[1][2]);
+}
+
 // Sets the transform and filter of a source image; returns the integer offset instead when the
 // mapping is a whole-pixel translation (so pixman takes its untransformed fast paths).
+
 bool ApplySampling(pixman_image_t* img, const pixman_f_transform& m, FilterMode filter, int& offX, int& offY,
                    bool& translateOnly) {
-  translateOnly = m.m[0][0] == 1 && m.m[1][1] == 1 && m.m[0][1] == 0 && m.m[1][0] == 0 &&
-                             NearInt(m.m[0][2]) && NearInt(m.m[1][2]);
+  translateOnly = WholePixelShift(m);
   pixman_image_set_repeat(img, PIXMAN_REPEAT_PAD);
   if (translateOnly) {
     pixman_image_set_transform(img, nullptr);
@@ -308,6 +370,8 @@ void CentreSpan(double lo, double hi, int limit, int& i0, int& i1) {
   i1 = ClampToInt(std::ceil(hi - 0.5), 0, limit);
 }
 
+void FillRect(RenderTarget& t, RectInt r, uint32_t word);
+
 void Composite(const QuadCmd& q, RenderTarget& target, RectInt box, const Texture* srcTex, const Color& tintIn) {
   const int W = target.Width(), H = target.Height();
   box = Intersect(box, {0, 0, W, H});
@@ -320,6 +384,10 @@ void Composite(const QuadCmd& q, RenderTarget& target, RectInt box, const Textur
     box = Intersect(box, {cx0, cy0, cx1 - cx0, cy1 - cy0});
     if (Empty(box)) return;
   }
+  // Read before NativeImage, which ends it: a draw into a freshly cleared target can undo itself
+  // by refilling.
+  uint32_t clearWord = 0;
+  const bool clearBelow = target.Untouched(clearWord);
   pixman_image_t* dst = static_cast<pixman_image_t*>(target.NativeImage());
   if (!dst) return;
 
@@ -352,9 +420,25 @@ void Composite(const QuadCmd& q, RenderTarget& target, RectInt box, const Textur
     }();
   }
   Source maskSrc;  // glyph coverage for alpha-mask quads
+  // An opaque picture drawn scaled, untinted and unfaded (a resize, a gallery picture on a card)
+  // is sampled in place: converting all of it first would cost more than the sampling. Plain
+  // copies keep the converted copy, which later frames reuse.
+  bool inPlace = false;
+  if (srcTex && !alphaMask && opacity >= 1.0f && tint8 == Color32{255, 255, 255, 255} && q.transform.b == 0 &&
+      q.transform.c == 0 && q.polygonCount == 0) {
+    Source probe;
+    int ix0, iy0, ix1, iy1;
+    pixman_f_transform pm;
+    if (SourceBlock(q, srcTex->Width(), srcTex->Height(), ix0, iy0, ix1, iy1)) {
+      probe.sx0 = ix0;
+      probe.sy1 = iy1;
+      inPlace = SourceTransform(q, H, probe, pm) && !WholePixelShift(pm) && SourceCache::MaybeOpaque(*srcTex);
+    }
+  }
   if (textured) {
     Source& s = alphaMask ? maskSrc : src;
-    if (!MakeSource(q, srcTex, srcRt, alphaMask ? Color32{255, 255, 255, 255} : tint8, alphaMask, s)) return;
+    if (!MakeSource(q, srcTex, srcRt, alphaMask ? Color32{255, 255, 255, 255} : tint8, alphaMask, inPlace, s))
+      return;
     // Opaque sources are declared without alpha, which makes plain draws copies; with an opacity
     // mask that format takes a slow general path, so view the same pixels with their alpha.
     if (!alphaMask && opacity < 1.0f && !(src.image = AlphaView(src.image, src.owned))) return;
@@ -405,8 +489,8 @@ void Composite(const QuadCmd& q, RenderTarget& target, RectInt box, const Textur
                           int64_t(pixman_image_get_width(src.image)), int64_t(pixman_image_get_height(src.image))})
           kh.Add(static_cast<uint64_t>(v));
         const uint64_t key[4] = {srcTex->Id(), srcTex->Version(), kh.h, (uint64_t(fw) << 32) | uint32_t(fh)};
-        const ResampleJob job{src.image, rx, ry};
-        const bool opaque = pixman_image_get_format(src.image) == PIXMAN_x8r8g8b8;
+        const ResampleJob job{src.image, src.abgr, rx, ry};
+        const bool opaque = src.abgr || pixman_image_get_format(src.image) == PIXMAN_x8r8g8b8;
         if (auto* cached = static_cast<pixman_image_t*>(
                 SourceCache::GetDerived(key, fw, fh, opaque, &MakeResampled, &job))) {
           PixImage view;
@@ -419,6 +503,18 @@ void Composite(const QuadCmd& q, RenderTarget& target, RectInt box, const Textur
     }
     const int sx = alphaMask ? 0 : dx + offX, sy = alphaMask ? 0 : dy + offY;
     const int mx = alphaMask ? dx + offX : 0, my = alphaMask ? dy + offY : 0;
+    if (src.abgr) {  // opaque and unfaded: "over" is a plain SRC of the sampled block
+      // Straight into a cleared target (what was below is known); else through a scratch block.
+      static std::vector<uint32_t> scratch;  // one thread draws
+      if (SampleInto(src.image, true, target.Pixels() + static_cast<size_t>(dy) * W + dx, W, sx, sy, r.width,
+                     r.height, nullptr, clearBelow ? nullptr : &scratch))
+        return;
+      // A translucent texel was sampled: draw from the premultiplied copy after all.
+      if (clearBelow) FillRect(target, r, clearWord);
+      SourceCache::MarkTranslucent(*srcTex);
+      Composite(q, target, box, srcTex, tintIn);
+      return;
+    }
     pixman_image_composite32(PIXMAN_OP_OVER, srcImage, maskImage, dst, sx, sy, mx, my, dx, dy, r.width, r.height);
     return;
   }

@@ -8,7 +8,9 @@
 // by Texture::Id() and Version(): after writing pixels, call Texture::Apply() (as with a GPU
 // upload) or the old pixels keep being drawn. Pictures drawn scaled are kept resampled while
 // their on-screen scale and sub-pixel position hold; opaque textures composite as copies and
-// one-colour blocks as fills.
+// one-colour blocks as fills. An opaque picture drawn scaled, untinted and unfaded is sampled
+// where it lies, with no converted copy (a texture drawn once, such as a resize, costs about
+// the sampling alone).
 #include <cstdint>
 
 #include "engine/core/Math.h"

@@ -41,10 +41,13 @@ void RenderTarget::Resize(int width, int height) {
   height_ = std::max(0, height);
   if (width_ == 0 || height_ == 0) width_ = height_ = 0;
   pixels_.assign(static_cast<size_t>(width_) * height_, 0u);
+  cleared_ = true;
+  clearWord_ = 0;
   ++version_;
 }
 
 void* RenderTarget::NativeImage() const {
+  cleared_ = false;  // the compositor may draw through it
   if (!image_ && width_ > 0) {
     image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_,
                                       const_cast<uint32_t*>(pixels_.data()), width_ * 4);
@@ -58,6 +61,8 @@ void RenderTarget::Clear(const Color& c) {
     std::memset(pixels_.data(), 0, pixels_.size() * sizeof(uint32_t));
   else
     std::fill(pixels_.begin(), pixels_.end(), word);
+  cleared_ = true;
+  clearWord_ = word;
   ++version_;
 }
 
@@ -96,6 +101,7 @@ void RenderTarget::Upload(const Texture& src) {
   const int w = std::min(width_, src.Width()), h = std::min(height_, src.Height());
   for (int y = 0; y < h; ++y)
     PremultiplyRow(src.Row(y), pixels_.data() + static_cast<size_t>(height_ - 1 - y) * width_, w);
+  cleared_ = false;
   ++version_;
 }
 

@@ -42,12 +42,24 @@ class RenderTarget {
   static void ReleaseTemporary(std::shared_ptr<RenderTarget> rt);
 
   // Premultiplied ARGB words (0xAARRGGBB), top row first, stride = Width() words.
-  uint32_t* Pixels() { return pixels_.data(); }
+  uint32_t* Pixels() {
+    cleared_ = false;  // handing out the pixels counts as a write
+    return pixels_.data();
+  }
   const uint32_t* Pixels() const { return pixels_.data(); }
+  // True while every pixel still holds the colour of the last Clear (or Resize), as `word`:
+  // nothing has been drawn, uploaded or handed out for writing since.
+  bool Untouched(uint32_t& word) const {
+    word = clearWord_;
+    return cleared_;
+  }
   // Bumps whenever the pixels change, so that a target used as a source is redrawn and that the
   // rasterizer notices writes it did not make itself.
   uint64_t Version() const { return version_; }
-  void MarkChanged() { ++version_; }
+  void MarkChanged() {
+    ++version_;
+    cleared_ = false;
+  }
   uint64_t Id() const { return id_; }
   // The compositor's image over Pixels() (a pixman_image_t*), created on first use.
   void* NativeImage() const;
@@ -58,6 +70,8 @@ class RenderTarget {
   uint64_t version_ = 1;
   uint64_t id_ = 0;
   mutable void* image_ = nullptr;
+  mutable bool cleared_ = true;  // see Untouched
+  uint32_t clearWord_ = 0;
 };
 
 }  // namespace tailor

@@ -39,21 +39,28 @@ struct Entry {
   Entry& operator=(const Entry&) = delete;
 };
 
-struct UniformKey {
-  uint64_t id, version;
+struct UniformKey {  // one answer per block of a texture, for its latest version only
+  uint64_t id;
   int x0, y0, x1, y1;
   bool operator==(const UniformKey&) const = default;
 };
 struct UniformHash {
   size_t operator()(const UniformKey& k) const {
-    uint64_t h = k.id * 0x9E3779B97F4A7C15ull ^ k.version;
+    uint64_t h = k.id * 0x9E3779B97F4A7C15ull;
     for (int v : {k.x0, k.y0, k.x1, k.y1}) h = (h ^ uint32_t(v)) * 1099511628211ull;
     return static_cast<size_t>(h);
   }
 };
 struct UniformResult {
+  uint64_t version;
   bool uniform;
   Color32 color;
+  uint64_t lastUsed;
+};
+
+struct OpaqueResult {
+  uint64_t version;
+  bool translucent;  // a draw found a translucent texel in this version
   uint64_t lastUsed;
 };
 
@@ -74,6 +81,7 @@ struct Cache {
   std::unordered_map<DerivedKey, std::unique_ptr<Entry>, DerivedHash> derived;
   std::unordered_map<DerivedKey, uint64_t, DerivedHash> derivedAsked;  // key -> frame first asked
   std::unordered_map<UniformKey, UniformResult, UniformHash> uniform;
+  std::unordered_map<uint64_t, OpaqueResult> opaque;  // texture id -> its latest version's answer
   uint64_t frame = 0;
   size_t bytes = 0;
 };
@@ -162,9 +170,9 @@ void* SourceCache::GetTinted(const RenderTarget& rt, Color32 tint) {
 bool SourceCache::Uniform(const Texture& tex, int x0, int y0, int x1, int y1, Color32& out) {
   if (x0 < 0 || y0 < 0 || x1 > tex.Width() || y1 > tex.Height() || x1 <= x0 || y1 <= y0) return false;
   Cache& c = TheCache();
-  const UniformKey key{tex.Id(), tex.Version(), x0, y0, x1, y1};
+  const UniformKey key{tex.Id(), x0, y0, x1, y1};
   auto it = c.uniform.find(key);
-  if (it == c.uniform.end()) {
+  if (it == c.uniform.end() || it->second.version != tex.Version()) {
     const bool rgb = tex.Format() == TextureFormat::RGB24;
     const Color32 first = tex.Row(y0)[x0];
     bool same = true;
@@ -178,15 +186,29 @@ bool SourceCache::Uniform(const Texture& tex, int x0, int y0, int x1, int y1, Co
     }
     Color32 col = first;
     if (rgb) col.a = 255;
-    it = c.uniform.emplace(key, UniformResult{same, col, c.frame}).first;
+    it = c.uniform.insert_or_assign(key, UniformResult{tex.Version(), same, col, c.frame}).first;
   }
   it->second.lastUsed = c.frame;
   out = it->second.color;
   return it->second.uniform;
 }
 
+namespace {
+OpaqueResult& OpacityOf(const Texture& tex) {
+  Cache& c = TheCache();
+  OpaqueResult& r = c.opaque.try_emplace(tex.Id(), OpaqueResult{tex.Version(), false, c.frame}).first->second;
+  if (r.version != tex.Version()) r = {tex.Version(), false, c.frame};
+  r.lastUsed = c.frame;
+  return r;
+}
+}  // namespace
+
+bool SourceCache::MaybeOpaque(const Texture& tex) { return !OpacityOf(tex).translucent; }
+
+void SourceCache::MarkTranslucent(const Texture& tex) { OpacityOf(tex).translucent = true; }
+
 void* SourceCache::GetDerived(const uint64_t key[4], int w, int h, bool opaque,
-                              void (*make)(void* img, const void* ctx), const void* ctx) {
+                              bool (*make)(void* img, const void* ctx), const void* ctx) {
   Cache& c = TheCache();
   const DerivedKey k{{key[0], key[1], key[2], key[3]}};
   auto it = c.derived.find(k);
@@ -197,6 +219,8 @@ void* SourceCache::GetDerived(const uint64_t key[4], int w, int h, bool opaque,
   if (w <= 0 || h <= 0) return nullptr;
   auto asked = c.derivedAsked.find(k);
   if (asked == c.derivedAsked.end()) {
+    // One-off draws outside rendered frames (resizes) are never swept: keep the list short.
+    if (c.derivedAsked.size() >= 1024) c.derivedAsked.clear();
     c.derivedAsked.emplace(k, c.frame);
     return nullptr;
   }
@@ -207,8 +231,7 @@ void* SourceCache::GetDerived(const uint64_t key[4], int w, int h, bool opaque,
   e->lastUsed = c.frame;
   e->words.assign(static_cast<size_t>(w) * h, 0u);
   e->image = pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, w, h, e->words.data(), w * 4);
-  if (!e->image) return nullptr;
-  make(e->image, ctx);
+  if (!e->image || !make(e->image, ctx)) return nullptr;
   c.bytes += e->words.size() * 4;
   void* img = e->image;
   c.derived.emplace(k, std::move(e));
@@ -241,6 +264,7 @@ void SourceCache::Sweep() {
     else
       ++it;
   }
+  std::erase_if(c.opaque, [&](const auto& kv) { return c.frame - kv.second.lastUsed > maxAge; });
   for (auto it = c.entries.begin(); it != c.entries.end();) {
     if (c.frame - it->second->lastUsed > maxAge) {
       c.bytes -= it->second->words.size() * 4 + it->second->alpha.size();
@@ -254,6 +278,7 @@ void SourceCache::Sweep() {
 void SourceCache::Clear() {
   TheCache().entries.clear();
   TheCache().uniform.clear();
+  TheCache().opaque.clear();
   TheCache().derived.clear();
   TheCache().derivedAsked.clear();
   TheCache().bytes = 0;

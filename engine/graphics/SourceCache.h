@@ -24,10 +24,15 @@ class SourceCache {
   // Whether the block [x0, x1) x [y0, y1) of `tex` is one colour (returned straight in `out`);
   // remembered per texture version, so stretched plain areas (card centres) draw as fills.
   static bool Uniform(const Texture& tex, int x0, int y0, int x1, int y1, Color32& out);
+  // False when this version of `tex` is known to have a translucent pixel: opaque pictures are
+  // sampled where they lie instead of being copied, and the draw that finds otherwise (by the
+  // sampled alpha) marks it, so that later draws go straight to the premultiplied copy.
+  static bool MaybeOpaque(const Texture& tex);
+  static void MarkTranslucent(const Texture& tex);
   // An image derived from sources (a picture resampled to its on-screen size), made by `make`
   // into a w x h premultiplied image the first time the same key is asked for twice: a picture
-  // drawn once is not worth a copy. Null when there is no copy (yet).
-  static void* GetDerived(const uint64_t key[4], int w, int h, bool opaque, void (*make)(void* img, const void* ctx),
+  // drawn once is not worth a copy. Null when there is no copy (yet), or when `make` fails.
+  static void* GetDerived(const uint64_t key[4], int w, int h, bool opaque, bool (*make)(void* img, const void* ctx),
                           const void* ctx);
   // Called once per rendered frame: forgets copies nobody used for a while.
   static void Sweep();

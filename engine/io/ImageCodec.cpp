@@ -152,11 +152,17 @@ SpngEncodeResult EncodeWithSpng(const Texture& texture) {
   ihdr.height = static_cast<uint32_t>(h);
   ihdr.bit_depth = 8;
   ihdr.color_type = rgb ? SPNG_COLOR_TYPE_TRUECOLOR : SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
-  // Fast deflate and one fixed filter: several times faster than the zlib defaults with an
-  // adaptive filter, for a file only a few percent larger.
+  // Measured on composed templates (fabric, photo-like and flat faces): level 4 is the cheapest
+  // level with lazy matching, worth about 11 % of the file over levels 1-3; choosing between SUB
+  // and UP per row keeps the file within 1 % of libpng's defaults (level 6, all five filters)
+  // at a third of the time or less. Each further filter costs more time than it saves bytes;
+  // Z_FILTERED, Z_RLE, other window sizes and memory levels only made files larger.
   int e = spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
-  if (e == 0) e = spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 1);
-  if (e == 0) e = spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_UP);
+  if (e == 0) e = spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 4);
+  if (e == 0) e = spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_STRATEGY, 0);  // Z_DEFAULT_STRATEGY
+  if (e == 0) e = spng_set_option(ctx.get(), SPNG_IMG_MEM_LEVEL, 8);
+  if (e == 0) e = spng_set_option(ctx.get(), SPNG_IMG_WINDOW_BITS, 15);
+  if (e == 0) e = spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_SUB | SPNG_FILTER_CHOICE_UP);
   if (e == 0) e = spng_set_ihdr(ctx.get(), &ihdr);
   if (e == 0) e = spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
   std::vector<uint8_t> rgbRow;

@@ -1,0 +1,622 @@
+#include "Scenes/CatalogScene.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Scenes/LayoutMetrics.h"
+#include "Scenes/SceneKit.h"
+#include "Scripts/CaseObj.h"
+#include "Scripts/ContentManagerSizeSlider.h"
+#include "Scripts/Content_Loader.h"
+#include "Scripts/Manager.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+
+namespace tailor {
+
+namespace {
+
+// Sizes of the editor's panels and cells; the rest comes from LayoutMetrics.
+struct PanelMetrics {
+  float panelHeight;     // the tool panel above the tool menu
+  float toolMenuHeight;
+  float tabRowHeight;
+  float tabFont;         // texture and wrapper tabs are sized to 20 units per character
+  float cell;            // texture and wrapper cells
+  float stickerCell;
+  int stickerColumns;
+  float swatch;
+  float swatchSpacing;
+  float bannerHeight;    // the house ad over the shirt list
+
+  static PanelMetrics For(const LayoutMetrics& m) {
+    if (m.sceneName == "Scene_iPhone") return {600, 170, 96, 30, 210, 184, 5, 120, 28, 220};
+    return {560, 150, 84, 24, 196, 162, 8, 140, 48, 200};
+  }
+};
+
+constexpr float kSpacing = 20;       // between cells of the editor's grids
+constexpr int kShadow = 10;          // the shadow margin baked into cell cards
+constexpr float kInset = 12 + kShadow;  // a cell's picture inside its card
+constexpr Color kAccentLight{0.937f, 0.929f, 0.996f, 1};
+constexpr Color kTransparent{1, 1, 1, 0};
+constexpr Color kSilhouette{0.86f, 0.86f, 0.88f, 1};
+
+int Utf8Length(const std::string& s) {
+  int n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+// The wider of a label's two translations, in the text's style, on one line.
+float LabelWidth(const Text* t, const std::string& en, const std::string& ru) {
+  const TextStyle style = t->Style();
+  return std::max(TextRenderer::Measure(en, style, 1e6f).x, TextRenderer::Measure(ru, style, 1e6f).x);
+}
+
+Place Inset(float l, float r, float top, float bottom) {
+  // Stretched over the parent, edges moved in by the given amounts.
+  return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {(l - r) / 2, (bottom - top) / 2}, {-(l + r), -(top + bottom)}};
+}
+
+// A band under the top edge, `top` units down, full width.
+Place BelowTop(float top) { return {{0, 0}, {1, 1}, {0.5f, 1}, {0, -top}, {0, -top}}; }
+
+// A transparent rectangle that catches taps and drags (scroll views, icon buttons).
+Image* CatchArea(GameObject* go) {
+  auto* img = go->AddComponent<Image>();
+  img->color = kTransparent;
+  return img;
+}
+
+template <typename T>
+void BindTap(GameObject* go, T* target, void (T::*member)()) {
+  go->AddComponent<Button>()->onClick.AddListener(target, member);
+}
+
+CaseObj* AddCase(GameObject* go, TypeCase type) {
+  auto* c = go->AddComponent<CaseObj>();
+  c->CaseType = type;
+  BindTap(go, c, &CaseObj::OnTap);
+  return c;
+}
+
+// "isSelected" grows the cell a little and back; the cell is drawn at rest otherwise.
+void AddSelectionAnimator(GameObject* go) {
+  auto* anim = go->AddComponent<Animator>();
+  anim->AddState({"normal", 0, false, Easing::Linear, {{AnimProperty::Scale, {1, 1}, {1, 1}}}});
+  anim->AddState({"selected", 0.15f, false, Easing::EaseOut, {{AnimProperty::Scale, {1, 1}, {1.1f, 1.1f}}}});
+  anim->AddState({"unselected", 0.15f, false, Easing::EaseOut, {{AnimProperty::Scale, {1.1f, 1.1f}, {1, 1}}}});
+  anim->defaultState = "normal";
+  anim->transitions.push_back({"", "selected", "isSelected", AnimTransition::Condition::IfTrue, 0});
+  anim->transitions.push_back({"selected", "unselected", "isSelected", AnimTransition::Condition::IfFalse, 0});
+}
+
+// The "AD" pill in a card's top-right corner: accent letters on white, an accent edge so that it
+// reads on light pictures too.
+GameObject* MakeAdBadge(GameObject* parent, float scale, bool shown) {
+  const Vector2 size{78 * scale, 42 * scale};
+  Place p{{1, 1}, {1, 1}, {1, 1}, {-(kShadow + 8), -(kShadow + 8)}, size};
+  Image* edge = MakeCard("AD", parent, p, Look::Accent, size.y / 2);
+  edge->raycastTarget = false;
+  Image* fill = MakeCard("Fill", edge->gameObject(), Place::Stretch(3 * scale), Look::Background, size.y / 2 - 3);
+  fill->raycastTarget = false;
+  MakeText("Text", edge->gameObject(), Place::Stretch(), "AD", 24 * scale, Look::Accent, TextAnchor::MiddleCenter, true);
+  edge->gameObject()->SetActive(shown);
+  return edge->gameObject();
+}
+
+Image* MakeCellCard(const std::string& name, GameObject* parent, const Place& p, Color color = Look::Background) {
+  return MakeImage(name, parent, p, UiArt::ShadowedCard(Look::CardRadius, kShadow), color, true);
+}
+
+// A picture cell of the editor (texture, sticker, belt, wrapper): child 0 the picture, child 1
+// the ad badge (hidden).
+GameObject* MakeItemCell(const std::string& name, GameObject* parent, float size, TypeCase type, bool animated,
+                         bool keepAspect) {
+  GameObject* cell = MakeCellCard(name, parent, Place::Centre({0, 0}, {size, size}))->gameObject();
+  Image* pic = MakeImage("Picture", cell, Place::Stretch(kInset), nullptr, Look::Surface);
+  pic->preserveAspect = keepAspect;
+  pic->raycastTarget = false;
+  MakeAdBadge(cell, size / 260, false);
+  AddCase(cell, type);
+  if (animated) AddSelectionAnimator(cell);
+  cell->SetActive(false);
+  return cell;
+}
+
+// A tab whose label is on the tab itself and whose indicator is child 0.
+GameObject* MakeTab(const std::string& name, GameObject* parent, float x, float width, float height,
+                    const std::string& en, const std::string& ru, float font, Localization* loc, Color indicator,
+                    bool indicatorShown, TypeCase type) {
+  Place p{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {x, 0}, {width, height}};
+  Text* label = en.empty() ? MakeText(name, parent, p, "", font, Look::Grey, TextAnchor::MiddleCenter, true)
+                           : MakeText(name, parent, p, en, ru, font, loc, Look::Grey, TextAnchor::MiddleCenter, true);
+  label->wrap = false;
+  label->raycastTarget = true;  // the label is the tab's tap area
+  GameObject* tab = label->gameObject();
+  Image* line = MakeCard("Indicator", tab, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 6}}, indicator, 3);
+  line->raycastTarget = false;
+  line->gameObject()->SetActive(indicatorShown);
+  AddCase(tab, type);
+  return tab;
+}
+
+// A scroll view with its own rectangle as the view; `content` is placed by the caller.
+ScrollRect* MakeScrollView(const std::string& name, GameObject* parent, const Place& p, bool horizontal) {
+  GameObject* go = MakeRect(name, parent, p);
+  CatchArea(go);
+  go->AddComponent<RectMask>();
+  auto* sr = go->AddComponent<ScrollRect>();
+  sr->horizontal = horizontal;
+  sr->vertical = !horizontal;
+  return sr;
+}
+
+// A row of tabs that scrolls sideways when the tabs are wider than the screen. The loader places
+// the tabs 30 apart; the row's own sizing counts those gaps, so it ends after the last tab.
+GameObject* MakeTabRow(const std::string& name, GameObject* parent, const Place& p) {
+  ScrollRect* scroll = MakeScrollView(name + " Scroll", parent, p, true);
+  GameObject* row = MakeRect(name, scroll->gameObject(), {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0}});
+  scroll->content = row->rectTransform();
+  row->AddComponent<ContentManagerSizeSlider>()->_TypeSizeGenerate = TypeSizeGenerate::WITH_CHILD_SIZE;
+  return row;
+}
+
+// A grid of two rows that grows to the right, sized by its own ContentManagerSizeSlider.
+GameObject* MakeRowGrid(const std::string& name, GameObject* parent, const LayoutMetrics& m, float cell,
+                        bool active) {
+  GameObject* go = MakeRect(name, parent, {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {cell, 0}}, active);
+  auto* grid = go->AddComponent<GridLayoutGroup>();
+  grid->cellSize = {cell, cell};
+  grid->spacing = {kSpacing, kSpacing};
+  grid->padding = {static_cast<int>(m.margin), static_cast<int>(m.margin), 12, 12};
+  grid->startAxis = GridLayoutGroup::StartAxis::Vertical;
+  grid->constraint = GridLayoutGroup::Constraint::FixedRowCount;
+  grid->constraintCount = 2;
+  go->AddComponent<ContentManagerSizeSlider>();
+  return go;
+}
+
+// A vertical grid hung from the top of its parent, sized by a ContentManagerSizeSlider.
+GameObject* MakeColumnGrid(const std::string& name, GameObject* parent, const LayoutMetrics& m, float cell,
+                           int columns) {
+  GameObject* go = MakeRect(name, parent, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0}});
+  auto* grid = go->AddComponent<GridLayoutGroup>();
+  grid->cellSize = {cell, cell};
+  grid->spacing = {kSpacing, kSpacing};
+  grid->padding = {static_cast<int>(m.margin), static_cast<int>(m.margin), 12, 8};
+  grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+  grid->constraintCount = columns;
+  return go;
+}
+
+// --- main window -------------------------------------------------------------------------------
+
+GameObject* MakeTemplateCell(GameObject* grid, float size) {
+  GameObject* cell = MakeCellCard("Template Cell", grid, Place::Centre({0, 0}, {size, size}))->gameObject();
+  Image* pic = MakeImage("Preview", cell, Place::Stretch(kInset), nullptr, Look::Background);
+  pic->preserveAspect = true;
+  pic->raycastTarget = false;
+  GameObject* badges = MakeRect("Badges", cell, Place::Stretch());
+  // The normal badge: a quiet "edit me" pencil.
+  const float d = size * 0.16f;
+  Image* dot = MakeImage("Badge", badges, {{1, 1}, {1, 1}, {1, 1}, {-(kShadow + 10), -(kShadow + 10)}, {d, d}},
+                         UiArt::Circle(96), Look::Surface);
+  dot->raycastTarget = false;
+  MakeImage("Icon", dot->gameObject(), Place::Stretch(d * 0.2f), UiArt::IconSprite(Icon::Pencil, 64), Look::Grey)
+      ->raycastTarget = false;
+  MakeAdBadge(badges, size / 260, false);
+  AddCase(cell, TypeCase::MASK);
+  cell->SetActive(false);
+  return cell;
+}
+
+// The small native-ad layout: child 0 the icon (opaque white) holding the AdChoices logo,
+// child 1 the call to action; a small "Ad" mark says what it is.
+GameObject* MakeNativeCell(GameObject* grid, float size, Localization* loc) {
+  GameObject* cell = MakeCellCard("Native Ad Cell", grid, Place::Centre({0, 0}, {size, size}))->gameObject();
+  const float cta = size * 0.22f;
+  GameObject* icon = MakeRect("Icon", cell, Inset(kInset, kInset, kInset, kInset + cta));
+  auto* raw = icon->AddComponent<RawImage>();
+  raw->color = {1, 1, 1, 1};
+  GameObject* choices = MakeRect("AdChoices", icon, {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {size * 0.12f, size * 0.12f}});
+  choices->AddComponent<RawImage>()->color = {1, 1, 1, 1};
+  MakeText("CallToAction", cell, {{0, 0}, {1, 0}, {0.5f, 0}, {0, kShadow + 4}, {-2 * kInset, cta}}, "Open", "Открыть",
+           size * 0.09f, loc, Look::Accent, TextAnchor::MiddleCenter, true);
+  const float markH = size * 0.1f;
+  Image* mark = MakeCard("Ad Mark", cell, {{0, 1}, {0, 1}, {0, 1}, {kShadow + 8, -(kShadow + 8)}, {markH, markH}},
+                         Look::Accent, markH / 2);
+  mark->raycastTarget = false;
+  Text* markText = MakeText("Text", mark->gameObject(), Place::Stretch(), "Ad", "Реклама", size * 0.055f, loc,
+                            Look::Background, TextAnchor::MiddleCenter, true);
+  markText->wrap = false;
+  mark->rectTransform()->SetWidth(LabelWidth(markText, "Ad", "Реклама") + markH * 0.8f);
+  cell->SetActive(false);
+  return cell;
+}
+
+}  // namespace
+
+void BuildCatalogGrids(GameObject* mainWindow, Content_Loader* loader, const LayoutMetrics& m, Localization* loc) {
+  const PanelMetrics pm = PanelMetrics::For(m);
+  const char* lists[2] = {"Catalog Shirts", "Catalog Pants"};
+  for (int c = 0; c < 2; ++c) {
+    GameObject* list = mainWindow->Find(lists[c]);
+    GameObject* grid = list ? list->Find("Viewport/Content") : nullptr;
+    if (!grid) continue;
+    const float cell = grid->GetComponent<GridLayoutGroup>()->cellSize.x;
+    MakeTemplateCell(grid, cell);
+    MakeNativeCell(grid, cell, loc);
+    // The grid grows with its cells, so its scroll view reaches the last line.
+    grid->AddComponent<ContentManagerSizeSlider>();
+    loader->parentCatalogs[static_cast<size_t>(c)] = grid;
+  }
+
+  // The house ad heads the shirt list, hidden until the server's picture arrives (the loader
+  // shows it then); the list's view takes the height it leaves.
+  GameObject* shirts = mainWindow->Find("Catalog Shirts");
+  GameObject* view = shirts ? shirts->Find("Viewport") : nullptr;
+  if (!view) return;
+  GameObject* banner = MakeRect("HouseAd", shirts, Place::Top(pm.bannerHeight), false);
+  banner->SetSiblingIndex(0);
+  auto* raw = banner->AddComponent<RawImage>();
+  BindTap(banner, loader, &Content_Loader::OpenAdsUrl);
+  auto* stack = shirts->AddComponent<VerticalLayoutGroup>();
+  stack->fillChild = view->rectTransform();
+  loader->mainAdsImage = raw;
+}
+
+void BuildLoadingWindows(GameObject* canvas, Content_Loader* loader, const LayoutMetrics& m, Localization* loc) {
+  if (GameObject* win = canvas->Find("LoadingWindow")) {
+    loader->loadingWindow = win;
+    if (GameObject* t = win->Find("ProgressText")) loader->textLoadProgress = t->GetComponent<Text>();
+    loader->bounceLoadProgress = win->Find("BounceIndicator");
+    // The bar hangs from the bottom of its track, so the height the loader sets grows it upwards.
+    if (GameObject* bar = win->Find("ProgressTrack/ProgressBar")) loader->sliderLoadProgress = bar->GetComponent<Image>();
+  }
+
+  // The windows over everything, in one layer: the new-version window, stories, the tutorial.
+  // The tutorial window is opened by moving it to child position 2 of its parent, which in this
+  // layer is the top.
+  GameObject* overlays = MakeRect("Overlays", canvas, Place::Stretch());
+
+  // The new-version window over the loading window: child 2 of its card is the text that gets
+  // the server's version number appended.
+  GameObject* version = MakeImage("VersionWindow", overlays, Place::Stretch(), nullptr, Look::Dim)->gameObject();
+  AddWindowAnimator(version);
+  const float cw = std::min(860.0f, m.referenceResolution.x - 2 * m.margin);
+  GameObject* card = MakeImage("Card", version, Place::Centre({0, 0}, {cw, 640}),
+                               UiArt::ShadowedCard(Look::CardRadius, 20), Look::Background, true)
+                         ->gameObject();
+  MakeImage("Icon", card, Place::Centre({0, 190}, {130, 130}), UiArt::IconSprite(Icon::Mark, 130), Look::Accent)
+      ->raycastTarget = false;
+  MakeText("Title", card, Place::Centre({0, 70}, {cw - 100, 80}), "Update available", "Доступно обновление",
+           m.titleFont, loc, Look::Ink, TextAnchor::MiddleCenter, true);
+  MakeText("Text", card, Place::Centre({0, -30}, {cw - 120, 100}), "A new version is available",
+           "Доступна новая версия", m.bodyFont, loc, Look::Grey);
+  Image* update = MakeCard("button: Update", card, Place::Centre({0, -170}, {cw - 200, 110}), Look::Accent, 55);
+  update->gameObject()->AddComponent<Button>();  // bound with the store link
+  MakeText("Text", update->gameObject(), Place::Stretch(), "Update", "Обновить", m.bodyFont, loc, Look::Background,
+           TextAnchor::MiddleCenter, true);
+  version->SetActive(false);
+  loader->versionCheckerWindow = version;
+
+  // Stories and the tutorial arrive later; the loader already waits on the stories window and
+  // opens the tutorial window, so both exist from the start.
+  GameObject* stories = MakeImage("StoriesWindow", overlays, Place::Stretch(), nullptr, {0, 0, 0, 1})->gameObject();
+  stories->SetActive(false);
+  loader->storiesWindow = stories;
+  GameObject* tutorial = MakeImage("TutorialWindow", overlays, Place::Stretch(), nullptr, Look::Background)->gameObject();
+  AddWindowAnimator(tutorial);
+  tutorial->SetActive(false);
+  loader->TutorialWindow = tutorial;
+}
+
+namespace {
+
+struct Tool {
+  const char* en;
+  const char* ru;
+  Icon icon;
+};
+constexpr Tool kTools[6] = {{"Textures", "Текстуры", Icon::Brush},
+                            {"Stickers", "Стикеры", Icon::Sticker},
+                            {"Wrappers", "Обёртки", Icon::Layers},
+                            {"Colours", "Цвета", Icon::Palette},
+                            {"Belts", "Ремни", Icon::Belt},
+                            {"Shapes", "Фигуры", Icon::Shapes}};
+
+void BuildTopBar(GameObject* win, const LayoutMetrics& m, Localization* loc) {
+  GameObject* bar = MakeImage("TopBar", win, Place::Top(m.topBarHeight), nullptr, Look::Background)->gameObject();
+  MakeImage("Divider", bar, Place::Bottom(2), nullptr, {0.9f, 0.9f, 0.91f, 1})->raycastTarget = false;
+  const float icon = m.topBarHeight * 0.42f;
+  auto iconButton = [&](const std::string& name, Icon ic, float x, float anchorX) {
+    Place p{{anchorX, 0.5f}, {anchorX, 0.5f}, {0.5f, 0.5f}, {x, 0}, {icon * 1.8f, icon * 1.8f}};
+    GameObject* b = MakeRect(name, bar, p);
+    CatchArea(b);
+    b->AddComponent<Button>();  // bound by the editor
+    MakeImage("Icon", b, Place::Stretch(icon * 0.4f), UiArt::IconSprite(ic, 96), Look::Ink)->raycastTarget = false;
+  };
+  iconButton("button: Back", Icon::Back, m.margin + icon * 0.9f, 0);
+  const float titleX = m.margin + icon * 1.8f + 12;
+  MakeText("Title", bar, {{0, 0}, {0, 1}, {0, 0.5f}, {titleX, 0}, {m.referenceResolution.x * 0.3f, 0}}, "Editor",
+           "Редактор", m.tabFont, loc, Look::Ink, TextAnchor::MiddleLeft, true);
+  // The pill fits the longer of its two labels; the view buttons sit left of it.
+  Image* save = MakeCard("button: Save", bar,
+                         {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-m.margin, 0}, {0, m.topBarHeight * 0.56f}},
+                         Look::Accent, m.topBarHeight * 0.28f);
+  save->gameObject()->AddComponent<Button>();
+  Text* saveText = MakeText("Text", save->gameObject(), Place::Stretch(), "Save", "Сохранить", m.bodyFont * 0.9f, loc,
+                            Look::Background, TextAnchor::MiddleCenter, true);
+  saveText->wrap = false;
+  const float saveW = std::max(m.tabFont * 5.2f, LabelWidth(saveText, "Save", "Сохранить") + m.topBarHeight * 0.4f);
+  save->rectTransform()->SetWidth(saveW);
+  iconButton("button: 3D", Icon::Cube, -(m.margin + saveW + 16 + icon * 0.9f), 1);
+  iconButton("button: Shading", Icon::Shade, -(m.margin + saveW + 24 + icon * 2.7f), 1);
+}
+
+// Where the avatar of the current view goes: a blocky silhouette until the editor builds it.
+void BuildAvatarArea(GameObject* win, const LayoutMetrics& m, const PanelMetrics& pm) {
+  const float top = m.topBarHeight, bottom = pm.toolMenuHeight + pm.panelHeight;
+  GameObject* area = MakeRect("AvatarArea", win, Inset(0, 0, top, bottom));
+  MakeCard("Stage", area, Inset(m.margin, m.margin, 24, 24), Look::Surface)->raycastTarget = false;
+  const float h = m.referenceResolution.y - top - bottom - 48;
+  const float u = std::min(h / 820.0f, 1.2f);  // the silhouette is 820 units high
+  GameObject* fig = MakeRect("Silhouette", area, Place::Centre({0, 0}, {600 * u, 820 * u}));
+  auto block = [&](const char* name, float x, float y, float w, float hh) {
+    MakeCard(name, fig, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {x * u, -y * u}, {w * u, hh * u}}, kSilhouette, 18 * u)
+        ->raycastTarget = false;
+  };
+  block("Head", 0, 0, 150, 150);
+  block("Torso", 0, 165, 300, 300);
+  block("Arm L", -227, 165, 140, 300);
+  block("Arm R", 227, 165, 140, 300);
+  block("Leg L", -76, 480, 146, 330);
+  block("Leg R", 76, 480, 146, 330);
+}
+
+void BuildToolMenu(GameObject* win, const LayoutMetrics& m, const PanelMetrics& pm, Localization* loc) {
+  GameObject* menu = MakeImage("ToolMenu", win, Place::Bottom(pm.toolMenuHeight), nullptr, Look::Background)
+                         ->gameObject();
+  MakeImage("Divider", menu, Place::Top(2), nullptr, {0.9f, 0.9f, 0.91f, 1})->raycastTarget = false;
+  const float step = m.referenceResolution.x / 6;
+  const float icon = pm.toolMenuHeight * 0.4f;
+  for (int i = 0; i < 6; ++i) {
+    // The entry is its icon image with the caption as child 0, as the menu highlight expects.
+    Place p{{0, 1}, {0, 1}, {0.5f, 1}, {step * (static_cast<float>(i) + 0.5f), -pm.toolMenuHeight * 0.14f}, {icon, icon}};
+    Image* entry = MakeImage(std::string("tool: ") + kTools[i].en, menu, p, UiArt::IconSprite(kTools[i].icon, 96),
+                             Look::Grey);
+    Text* caption = MakeText("Label", entry->gameObject(),
+                             {{0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {0, -10}, {step, m.captionFont * 1.5f}}, kTools[i].en,
+                             kTools[i].ru, m.captionFont * 0.9f, loc, Look::Grey);
+    caption->raycastTarget = true;  // the caption is part of the tap area
+    entry->gameObject()->AddComponent<Button>();  // bound by the editor
+  }
+}
+
+float TabWidth(const std::string& en, const std::string& ru) {
+  return 20.0f * static_cast<float>(std::max(Utf8Length(en), Utf8Length(ru)));
+}
+
+void BuildTexturePanel(GameObject* panel, Content_Loader* loader, const LayoutMetrics& m, const PanelMetrics& pm) {
+  GameObject* tabs = MakeTabRow("Texture Groups", panel, Place::Top(pm.tabRowHeight, 8));
+  MakeTab("Tab", tabs, m.margin, 100, pm.tabRowHeight - 12, "", "", pm.tabFont, nullptr, {0, 0, 0, 1}, false,
+          TypeCase::GROUP_TEXTURE)
+      ->SetActive(false);
+  loader->parentGroupsTextures = tabs;
+
+  ScrollRect* scroll = MakeScrollView("Texture Scroll", panel, BelowTop(pm.tabRowHeight + 8), true);
+  GameObject* grid = MakeRowGrid("Textures", scroll->gameObject(), m, pm.cell, true);
+  scroll->content = grid->rectTransform();
+  MakeItemCell("Texture Cell", grid, pm.cell, TypeCase::TEXTURE, true, false);
+  MakeRect("Holder", grid, Place::Centre({0, 0}, {pm.cell, pm.cell}), false);
+  // The load button: always first in the row, before the uploaded picture and the group.
+  GameObject* load = MakeCellCard("button: Load texture", grid, Place::Centre({0, 0}, {pm.cell, pm.cell}), kAccentLight)
+                         ->gameObject();
+  MakeImage("Icon", load, Place::Stretch(pm.cell * 0.3f), UiArt::IconSprite(Icon::Plus, 96), Look::Accent)
+      ->raycastTarget = false;
+  AddCase(load, TypeCase::UPLOAD_TEXTURE);
+  loader->parentTextures = grid;
+}
+
+void BuildStickerPanel(GameObject* panel, Content_Loader* loader, const LayoutMetrics& m, const PanelMetrics& pm,
+                       Localization* loc) {
+  GameObject* tabs = MakeRect("Sticker Tabs", panel, Place::Top(pm.tabRowHeight, 8));
+  const struct {
+    const char* en;
+    const char* ru;
+  } kTabs[2] = {{"Stickers", "Стикеры"}, {"Belts", "Ремни"}};
+  float x = m.margin;
+  for (const auto& t : kTabs) {
+    const float w = TabWidth(t.en, t.ru);
+    GameObject* tab = MakeTab(std::string("Tab ") + t.en, tabs, x, w, pm.tabRowHeight - 12, t.en, t.ru, pm.tabFont,
+                              loc, Look::Grey, true, TypeCase::GROUP_STICKER);
+    loader->groupsStickers.emplace_back(tab);
+    x += w + 30;
+  }
+  loader->firstCaseGroupSticker = loader->groupsStickers[0]->GetComponent<CaseObj>();
+
+  // The content views under the tabs: 0 the sticker scroll view (its child 0 the catalogue list,
+  // shown while the search text is empty; search results go beside it as child 1), 1 the search
+  // bar's place, 2 the belts.
+  GameObject* views = MakeRect("Sticker Views", panel, BelowTop(pm.tabRowHeight + 8));
+  ScrollRect* scroll = MakeScrollView("Stickers Scroll", views, Place::Stretch(), false);
+  loader->mainScrollRectInStickers = scroll;
+  GameObject* list = MakeRect("Sticker Groups", scroll->gameObject(), {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0}});
+  scroll->content = list->rectTransform();
+  auto* stack = list->AddComponent<VerticalLayoutGroup>();
+  stack->spacing = 60;  // the gap the list's own sizing counts per entry
+  stack->padding = {0, 0, 12, 30};
+  list->AddComponent<ContentManagerSizeSlider>()->_TypeSizeGenerate = TypeSizeGenerate::WITH_CHILD_SIZE;
+  loader->new_ParentGroupsStickers = list;
+
+  // Group header: child 0 the title, child 1 the group's grid; it grows with its grid.
+  const float titleH = m.bodyFont * 1.8f;
+  GameObject* header = MakeRect("Group Header", list, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, titleH}}, false);
+  MakeText("Title", header, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {-2 * m.margin, titleH}}, "", m.bodyFont, Look::Ink,
+           TextAnchor::MiddleLeft, true);
+  GameObject* grid = MakeColumnGrid("Grid", header, m, pm.stickerCell, pm.stickerColumns);
+  grid->rectTransform()->SetAnchors({0, 0}, {1, 1});
+  grid->rectTransform()->SetAnchoredPosition({0, -titleH});
+  grid->rectTransform()->SetSizeDelta({0, -titleH});
+  auto* sizer = header->AddComponent<ContentManagerSizeSlider>();
+  sizer->CustomProperties = true;
+  sizer->ScrollRect_Component = scroll;
+  sizer->gridLayout = grid->GetComponent<GridLayoutGroup>();
+  sizer->rTransform = header->rectTransform();
+  sizer->transformChilds = grid->transform();
+  sizer->correctLength = titleH;
+
+  MakeRect("Sticker Search", views, Place::Stretch(), false);  // the search bar and keys come here
+
+  ScrollRect* beltScroll = MakeScrollView("Belts Panel", views, Place::Stretch(), false);
+  GameObject* belts = MakeColumnGrid("Belt Grid", beltScroll->gameObject(), m, pm.stickerCell, pm.stickerColumns);
+  belts->AddComponent<ContentManagerSizeSlider>();
+  beltScroll->content = belts->rectTransform();
+  MakeItemCell("Belt Cell", belts, pm.stickerCell, TypeCase::STICKER, false, true);
+  beltScroll->gameObject()->SetActive(false);
+
+  GameObject* templates = MakeRect("Sticker Templates", panel, Place::Stretch(), false);
+  MakeItemCell("Sticker Cell", templates, pm.stickerCell, TypeCase::STICKER, false, true);
+  loader->new_ParentSticker = templates;
+}
+
+void BuildWrapperPanel(GameObject* panel, Content_Loader* loader, const LayoutMetrics& m, const PanelMetrics& pm,
+                       Localization* loc) {
+  GameObject* tabs = MakeRect("Wrapper Tabs", panel, Place::Top(pm.tabRowHeight, 8));
+  const float allW = std::max(TabWidth("All", "Все"), 80.0f);
+  GameObject* all = MakeTab("Tab All", tabs, m.margin, allW, pm.tabRowHeight - 12, "All", "Все", pm.tabFont, loc,
+                            {0, 0, 0, 1}, false, TypeCase::GROUP_ALL_WRAPPERS);
+  loader->groupsWrappers.emplace_back(all);
+  // Named tabs are cloned into this row from its template, placed left to right by the loader.
+  const float rowX = m.margin + allW + 30;
+  GameObject* row = MakeTabRow("Wrapper Groups", tabs, {{0, 0}, {1, 1}, {0, 0.5f}, {rowX, 0}, {-rowX, 0}});
+  MakeTab("Tab", row, 0, 100, pm.tabRowHeight - 12, "", "", pm.tabFont, nullptr, {0, 0, 0, 1}, false,
+          TypeCase::GROUP_WRAPPER)
+      ->SetActive(false);
+  loader->ParentGroupsWrapper = row;
+
+  // The grid template, cloned per group into this scroll view; the clone shown is its content.
+  ScrollRect* scroll = MakeScrollView("Wrapper Scroll", panel, BelowTop(pm.tabRowHeight + 8), true);
+  GameObject* grid = MakeRowGrid("Wrapper Grid", scroll->gameObject(), m, pm.cell, false);
+  scroll->content = grid->rectTransform();
+  MakeItemCell("Wrapper Cell", grid, pm.cell, TypeCase::WRAPPER, true, false);
+  GameObject* none = MakeCellCard("No Wrapper", grid, Place::Centre({0, 0}, {pm.cell, pm.cell}))->gameObject();
+  MakeImage("Icon", none, Place::Stretch(pm.cell * 0.28f), UiArt::IconSprite(Icon::None, 96), Look::Grey)
+      ->raycastTarget = false;
+  AddCase(none, TypeCase::UNSELECT_ALL_WRAPPER);
+  AddSelectionAnimator(none);
+  loader->ParentWrapper = grid;
+}
+
+void BuildColourPanel(GameObject* panel, Content_Loader* loader, const LayoutMetrics& m, const PanelMetrics& pm,
+                      Localization* loc) {
+  MakeText("Title", panel, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -8}, {-2 * m.margin, pm.tabRowHeight}}, "Colours", "Цвета",
+           m.bodyFont, loc, Look::Ink, TextAnchor::MiddleLeft, true);
+  GameObject* row = MakeRect("Colour Row", panel, BelowTop(pm.tabRowHeight + 8));
+  auto* grid = row->AddComponent<GridLayoutGroup>();
+  grid->cellSize = {pm.swatch, pm.swatch};
+  grid->spacing = {pm.swatchSpacing, 28};
+  grid->padding = {static_cast<int>(m.margin), static_cast<int>(m.margin), 16, 16};
+  grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+  grid->constraintCount = 7;
+  grid->childAlignment = GridLayoutGroup::Alignment::UpperCenter;
+
+  const Color kColours[12] = {{1, 1, 1, 1},
+                              {0x1A / 255.0f, 0x1A / 255.0f, 0x1A / 255.0f, 1},
+                              {0xE5 / 255.0f, 0x48 / 255.0f, 0x4D / 255.0f, 1},
+                              {0xF7 / 255.0f, 0x6B / 255.0f, 0x15 / 255.0f, 1},
+                              {0xFF / 255.0f, 0xC5 / 255.0f, 0x3D / 255.0f, 1},
+                              {0x30 / 255.0f, 0xA4 / 255.0f, 0x6C / 255.0f, 1},
+                              {0x12 / 255.0f, 0xA5 / 255.0f, 0x94 / 255.0f, 1},
+                              {0x00 / 255.0f, 0x90 / 255.0f, 0xFF / 255.0f, 1},
+                              Look::Accent,
+                              {0x8E / 255.0f, 0x4E / 255.0f, 0xC6 / 255.0f, 1},
+                              {0xE9 / 255.0f, 0x3D / 255.0f, 0x82 / 255.0f, 1},
+                              {0xA1 / 255.0f, 0x80 / 255.0f, 0x72 / 255.0f, 1}};
+  const int d = static_cast<int>(pm.swatch);
+  // A swatch: child 0 the selection frame (hidden), child 1 the colour, then a faint edge so
+  // that white reads on white.
+  auto swatch = [&](const std::string& name, Color colour) {
+    GameObject* s = MakeRect(name, row, Place::Centre({0, 0}, {pm.swatch, pm.swatch}));
+    CatchArea(s);
+    Image* frame = MakeImage("Frame", s, Place::Stretch(), UiArt::Ring(d, 6), Look::Accent);
+    frame->raycastTarget = false;
+    frame->gameObject()->SetActive(false);
+    MakeImage("Colour", s, Place::Stretch(14), UiArt::Circle(d), colour)->raycastTarget = false;
+    MakeImage("Edge", s, Place::Stretch(14), UiArt::Ring(d, 3), {0, 0, 0, 0.12f})->raycastTarget = false;
+    return AddCase(s, TypeCase::COLOR);
+  };
+  for (int i = 0; i < 12; ++i) {
+    CaseObj* c = swatch("Colour " + std::to_string(i), kColours[i]);
+    c->NumberCase = i;
+    if (i == 0) loader->firstCaseColor = c;
+  }
+  // The colour the picker chose, and the entry that opens the picker.
+  swatch("Picked Colour", Look::Grey)->NumberCase = 12;
+  GameObject* picker = MakeRect("button: Colour picker", row, Place::Centre({0, 0}, {pm.swatch, pm.swatch}));
+  CatchArea(picker);
+  MakeImage("Hues", picker, Place::Stretch(14), UiArt::HueDisc(d), {1, 1, 1, 1})->raycastTarget = false;
+  MakeImage("Centre", picker, Place::Stretch(pm.swatch * 0.3f), UiArt::Circle(d), Look::Background)->raycastTarget =
+      false;
+  MakeImage("Plus", picker, Place::Stretch(pm.swatch * 0.34f), UiArt::IconSprite(Icon::Plus, 96), Look::Ink)
+      ->raycastTarget = false;
+  AddCase(picker, TypeCase::COLOR_SELECTOR);
+}
+
+}  // namespace
+
+GameObject* BuildEditorWindow(GameObject* canvas, Content_Loader* loader, const LayoutMetrics& m, Localization* loc) {
+  const PanelMetrics pm = PanelMetrics::For(m);
+  GameObject* win = MakeImage("EditorWindow", canvas, Place::Stretch(), nullptr, Look::Background)->gameObject();
+  AddWindowAnimator(win);
+  BuildAvatarArea(win, m, pm);
+  BuildTopBar(win, m, loc);
+
+  Place panelsPlace{{0, 0}, {1, 0}, {0.5f, 0}, {0, pm.toolMenuHeight}, {0, pm.panelHeight}};
+  GameObject* panels = MakeImage("ContentPanels", win, panelsPlace, nullptr, Look::Background)->gameObject();
+  // ContentPanels holds only the panels: 0 textures, 1 stickers (its second view holds the
+  // belts), 2 wrappers, 3 colours, 4 shapes.
+  Place divider{{0, 0}, {1, 0}, {0.5f, 0}, {0, pm.toolMenuHeight + pm.panelHeight}, {0, 2}};
+  MakeImage("Panel Divider", win, divider, nullptr, {0.9f, 0.9f, 0.91f, 1})->raycastTarget = false;
+  const char* names[5] = {"Tool Textures", "Tool Stickers", "Tool Wrappers", "Tool Colours", "Tool Shapes"};
+  GameObject* panel[5];
+  for (int i = 0; i < 5; ++i) panel[i] = MakeRect(names[i], panels, Place::Stretch(), i == 0);
+  BuildTexturePanel(panel[0], loader, m, pm);
+  BuildStickerPanel(panel[1], loader, m, pm, loc);
+  BuildWrapperPanel(panel[2], loader, m, pm, loc);
+  BuildColourPanel(panel[3], loader, m, pm, loc);
+  // panel[4]: the colour shapes fill it.
+
+  BuildToolMenu(win, m, pm, loc);
+  win->SetActive(false);
+  return win;
+}
+
+void BuildCatalogScene(GameObject* canvas, GameObject* mainObj, const LayoutMetrics& m, Localization* loc) {
+  auto* loader = mainObj->GetComponent<Content_Loader>();
+  auto* manager = mainObj->GetComponent<Manager>();
+  if (!loader || !manager) return;
+  GameObject* mainWindow = canvas->Find("MainWindow");
+  if (mainWindow) BuildCatalogGrids(mainWindow, loader, m, loc);
+  manager->mainWindow = mainWindow;
+  if (GameObject* fade = canvas->Find("BlackPanel")) manager->BlackPanel_MainCanvas = fade->GetComponent<Animator>();
+
+  GameObject* editor = BuildEditorWindow(canvas, loader, m, loc);
+  // Over the main window and its bottom menu, under the loading window and the fade panel.
+  if (GameObject* loading = canvas->Find("LoadingWindow")) editor->SetSiblingIndex(loading->GetSiblingIndex());
+  BuildLoadingWindows(canvas, loader, m, loc);
+}
+
+}  // namespace tailor

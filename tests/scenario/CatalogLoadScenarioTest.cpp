@@ -1,0 +1,88 @@
+// The real app loading its catalogue headless: from the built-in content, and from the bundle of
+// the sample server it runs in-process when no server is configured.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/RunApp.h"
+
+namespace tailor::test {
+namespace {
+
+const char* kShirts = "Canvas/MainWindow/Catalog Shirts/Viewport/Content";
+
+// Runs until the main window is shown, then dumps the scene.
+nlohmann::json LoadAndDump(const std::string& dir, std::vector<std::string> extra) {
+  const std::string script = dir + "/load.json";
+  std::ofstream(script) << R"([{"waitActive": "Canvas/MainWindow", "timeout": 60}, {"waitFrames": 10}])";
+  std::vector<std::string> args = {"--headless", "--script", script, "--data-dir", dir, "--dump-scene", dir + "/s.json"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  AppRun r = RunTailor(args);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  return ReadJsonFile(dir + "/s.json");
+}
+
+std::vector<int> NativePositions(const nlohmann::json& grid) {
+  std::vector<int> at;
+  for (size_t i = 2; i < grid["children"].size(); ++i)
+    if (grid["children"][i]["name"] == "Native Ad Cell") at.push_back(static_cast<int>(i));
+  return at;
+}
+
+TEST(CatalogLoad, BuiltInCatalogueHasItsCellsNativeSlotsAndAdBadgesOnBothLayouts) {
+  struct Case {
+    const char* device;
+    std::vector<int> native;
+  };
+  // 16 shirt designs: the phone places native cells at 3, 9 and 15; the tablet at 8 and 16.
+  const Case cases[] = {{"phone", {3, 9, 15}}, {"tablet", {8, 16}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    const std::string dir = FreshDir(std::string("catalog-") + c.device);
+    auto dump = LoadAndDump(dir, {"--offline", "--device", c.device});
+    const auto* grid = FindInDump(dump, kShirts);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(NativePositions(*grid), c.native);
+    int designs = 0, locked = 0;
+    for (const auto& cell : (*grid)["children"]) {
+      const auto* co = ComponentInDump(cell, "CaseObj");
+      if (!co || !cell["active"].get<bool>()) continue;
+      ++designs;
+      const bool ad = (*co)["isAds"].get<bool>();
+      locked += ad;
+      const auto& badges = cell["children"][1]["children"];
+      EXPECT_EQ(badges[0]["active"].get<bool>(), !ad) << cell["name"];
+      EXPECT_EQ(badges[1]["active"].get<bool>(), ad) << cell["name"];
+    }
+    EXPECT_EQ(designs, 16);
+    EXPECT_GT(locked, 0);
+    const auto* loading = FindInDump(dump, "Canvas/LoadingWindow");
+    ASSERT_NE(loading, nullptr);
+    EXPECT_FALSE((*loading)["active"].get<bool>());
+  }
+}
+
+TEST(CatalogLoad, WithNoServerConfiguredTheBuiltInServerDeliversTheBundle) {
+  const std::string dir = FreshDir("catalog-server");
+  // A port of this test's own, so that tests running beside it cannot take it.
+  const std::string port = "content.serverPort=" + std::to_string(20000 + ::getpid() % 20000);
+  auto dump = LoadAndDump(dir, {"--content", "server", "--set", port, "--log", dir + "/log.txt"});
+  std::ifstream log(dir + "/log.txt");
+  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Built-in content server at http://127.0.0.1:"), std::string::npos);
+  EXPECT_NE(text.find("catalog_v1.zip 200"), std::string::npos);
+  // The bundle's catalogue has one texture group more than the built-in one.
+  const auto* tabs = FindInDump(dump, "Canvas/EditorWindow/ContentPanels/Tool Textures/Texture Groups Scroll/Texture Groups");
+  ASSERT_NE(tabs, nullptr);
+  int stripes = 0;
+  for (const auto& tab : (*tabs)["children"]) stripes += tab["name"] == "Tab Stripes";
+  EXPECT_EQ(stripes, 1);
+  // A second start is answered by the bundle cache: the bundle is not asked for again.
+  LoadAndDump(dir, {"--content", "server", "--set", port, "--log", dir + "/log2.txt"});
+  std::ifstream log2(dir + "/log2.txt");
+  const std::string text2((std::istreambuf_iterator<char>(log2)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text2.find("catalog_v1.zip"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tailor::test

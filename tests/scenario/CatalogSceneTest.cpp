@@ -1,0 +1,485 @@
+// The real main scene in both layouts: the containers and templates the content loader clones
+// into, with the child layouts it relies on; then a small built-in catalogue generated into it
+// and driven by taps, to see that the generated cells land where a user can see and tap them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "Scenes/Scenes.h"
+#include "Scripts/CaseObj.h"
+#include "Scripts/Content_Loader.h"
+#include "Scripts/Manager.h"
+#include "engine/core/AppPaths.h"
+#include "engine/core/Config.h"
+#include "engine/core/Settings.h"
+#include "engine/io/Resources.h"
+#include "engine/platform/DeviceInfo.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "support/CatalogFixture.h"
+#include "support/UiTestKit.h"
+
+namespace tailor {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace uitest;
+
+struct Layout {
+  const char* scene;
+  int width, height, dpi;
+};
+void PrintTo(const Layout& l, std::ostream* os) { *os << l.scene; }
+const Layout kPhone{"Scene_iPhone", 1080, 1920, 400};
+const Layout kTablet{"Scene_IPad", 1536, 2048, 320};
+
+const char* kEditor = "Canvas/EditorWindow/ContentPanels/";
+
+// A few pictures of each kind, in the built-in folder layout the loader reads.
+void WriteCatalogue(const fs::path& root) {
+  catalogtest::ContentSpec spec;
+  spec.shirts = 5;
+  spec.pants = 2;
+  spec.textureGroups = {"Denim", "Knit"};
+  spec.textureFiles = {{"tex0", "tex1", "tex2"}, {"tex0", "tex1"}};
+  spec.stickerGroups = {"Fun", "Belts", "Stars"};
+  spec.stickerCounts = {7, 2, 3};
+  spec.wrapperGroups = {"Neon", "Lines"};
+  spec.wrapperCounts = {2, 1};
+  catalogtest::WriteContent(root, spec);
+}
+
+class CatalogScene : public UiTest, public ::testing::WithParamInterface<Layout> {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    dir_ = fs::path(TAILOR_TEST_OUTPUT_DIR) / ("catalog-scene-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    AppPaths::SetDataDir((dir_ / "data").string());
+    Settings::Reload();
+    Config::Reset();
+    Config::Set("offline", "true");
+    const Layout& l = GetParam();
+    DeviceInfo::SetScreen(l.width, l.height, static_cast<float>(l.dpi));
+    RegisterAppScenes();
+  }
+  void TearDown() override {
+    Resources::SetRoot("");
+    AppPaths::SetDataDir("");
+    Settings::Reload();
+    Config::Reset();
+    UiTest::TearDown();
+    fs::remove_all(dir_);
+  }
+  // The scene built and woken, before any frame.
+  void Load() {
+    ASSERT_NE(LoadRegisteredScene(GetParam().scene), nullptr);
+    loader_ = FindObjectOfType<Content_Loader>(true);
+    manager_ = FindObjectOfType<Manager>(true);
+    ASSERT_TRUE(loader_ && manager_);
+  }
+  // With a catalogue in the built-in folder, until it is generated and the main window shown.
+  void Boot() {
+    WriteCatalogue(dir_ / "res");
+    Resources::SetRoot((dir_ / "res").string());
+    ASSERT_NO_FATAL_FAILURE(Load());
+    for (int i = 0; i < 900 && !loader_->loaded(); ++i) RunFrames(1);
+    ASSERT_TRUE(loader_->loaded());
+    RunFrames(20);  // the fade into the main window
+  }
+  void OpenPanel(const std::string& name) {
+    FindOrFail("Canvas/EditorWindow")->SetActive(true);
+    GameObject* panels = FindOrFail("Canvas/EditorWindow/ContentPanels");
+    for (int i = 0; i < panels->childCount(); ++i)
+      if (panels->GetChild(i)->name.rfind("Tool ", 0) == 0) panels->GetChild(i)->SetActive(panels->GetChild(i)->name == name);
+    RunFrames(2);
+  }
+  fs::path dir_;
+  Content_Loader* loader_ = nullptr;
+  Manager* manager_ = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, CatalogScene, ::testing::Values(kPhone, kTablet),
+                         [](const auto& info) { return std::string(info.param.scene); });
+
+Rect World(const GameObject* g) { return g->rectTransform()->WorldRect(); }
+
+TEST_P(CatalogScene, EveryLoaderReferenceIsAssigned) {
+  ASSERT_NO_FATAL_FAILURE(Load());
+  const Content_Loader& c = *loader_;
+  const struct {
+    const char* field;
+    bool assigned;
+  } refs[] = {
+      {"loadingWindow", bool(c.loadingWindow)},
+      {"versionCheckerWindow", bool(c.versionCheckerWindow)},
+      {"textLoadProgress", bool(c.textLoadProgress)},
+      {"bounceLoadProgress", bool(c.bounceLoadProgress)},
+      {"sliderLoadProgress", bool(c.sliderLoadProgress)},
+      {"storiesWindow", bool(c.storiesWindow)},
+      {"mainAdsImage", bool(c.mainAdsImage)},
+      {"parentCatalogs[0]", bool(c.parentCatalogs[0])},
+      {"parentCatalogs[1]", bool(c.parentCatalogs[1])},
+      {"parentGroupsTextures", bool(c.parentGroupsTextures)},
+      {"parentTextures", bool(c.parentTextures)},
+      {"new_ParentGroupsStickers", bool(c.new_ParentGroupsStickers)},
+      {"new_ParentSticker", bool(c.new_ParentSticker)},
+      {"ParentGroupsWrapper", bool(c.ParentGroupsWrapper)},
+      {"ParentWrapper", bool(c.ParentWrapper)},
+      {"mainScrollRectInStickers", bool(c.mainScrollRectInStickers)},
+      {"TutorialWindow", bool(c.TutorialWindow)},
+      {"firstCaseGroupSticker", bool(c.firstCaseGroupSticker)},
+      {"firstCaseColor", bool(c.firstCaseColor)},
+      {"Manager.BlackPanel_MainCanvas", bool(manager_->BlackPanel_MainCanvas)},
+      {"Manager.mainWindow", bool(manager_->mainWindow)},
+  };
+  for (const auto& r : refs) EXPECT_TRUE(r.assigned) << r.field;
+  // Lists the scene provides; the generated ones start empty.
+  ASSERT_EQ(c.groupsStickers.size(), 2u);
+  EXPECT_EQ(c.groupsStickers[0]->GetComponent<CaseObj>(), c.firstCaseGroupSticker.Get());
+  ASSERT_EQ(c.groupsWrappers.size(), 1u);
+  EXPECT_EQ(c.groupsWrappers[0]->GetComponent<CaseObj>()->CaseType, TypeCase::GROUP_ALL_WRAPPERS);
+  EXPECT_TRUE(c.groupsTextures.empty());
+  // Windows that must start hidden, and the loading window that must not.
+  for (GameObject* hidden : {c.versionCheckerWindow.Get(), c.storiesWindow.Get(), c.TutorialWindow.Get(),
+                             FindOrFail("Canvas/EditorWindow")})
+    EXPECT_FALSE(hidden->activeSelf()) << hidden->Path();
+  EXPECT_TRUE(c.loadingWindow->activeSelf());
+  // The editor is over the main window and its menu, under the loading window and the fade.
+  GameObject* canvas = FindOrFail("Canvas");
+  const int editor = FindOrFail("Canvas/EditorWindow")->GetSiblingIndex();
+  EXPECT_GT(editor, FindOrFail("Canvas/BottomMenu")->GetSiblingIndex());
+  EXPECT_LT(editor, c.loadingWindow->GetSiblingIndex());
+  EXPECT_LT(c.loadingWindow->GetSiblingIndex(), c.versionCheckerWindow->parent()->GetSiblingIndex());
+  EXPECT_EQ(c.versionCheckerWindow->parent()->GetSiblingIndex(), canvas->childCount() - 1);
+  EXPECT_EQ(manager_->BlackPanel_MainCanvas->gameObject(), canvas->Find("BlackPanel"));
+}
+
+TEST_P(CatalogScene, TutorialWindowOpensOverEverything) {
+  ASSERT_NO_FATAL_FAILURE(Load());
+  RunFrames(2);
+  GameObject* tutorial = loader_->TutorialWindow.Get();
+  // Even with the other windows of its layer shown, the opened tutorial is on top.
+  loader_->storiesWindow->SetActive(true);
+  loader_->versionCheckerWindow->SetActive(true);
+  loader_->TutorialButtons();
+  RunFrames(1);
+  EXPECT_EQ(tutorial->GetSiblingIndex(), tutorial->parent()->childCount() - 1);
+  Scene* s = SceneManager::GetActiveScene();
+  GameObject* hit = EventSystem::RaycastTopmost(*s, WorldCenter(tutorial));
+  ASSERT_NE(hit, nullptr);
+  EXPECT_TRUE(hit->IsChildOf(tutorial)) << hit->Path();
+}
+
+// What a child must be: its name, whether it starts shown, what it draws, its cell kind.
+enum class Kind { Any, Image, RawImage, Text };
+struct ChildRow {
+  std::function<GameObject*(const Content_Loader&)> parent;
+  std::string path;  // below the parent; each step "#n" is child n
+  bool active;
+  Kind kind;
+  int caseType;  // -1: no CaseObj required
+  bool tappable = false;  // a Button bound to a listener
+  bool animated = false;  // an Animator driven by "isSelected"
+};
+
+GameObject* Walk(GameObject* g, const std::string& path) {
+  size_t i = 0;
+  while (g && i < path.size()) {
+    size_t j = path.find('/', i);
+    if (j == std::string::npos) j = path.size();
+    const std::string step = path.substr(i, j - i);
+    g = step[0] == '#' ? (std::stoi(step.substr(1)) < g->childCount() ? g->GetChild(std::stoi(step.substr(1))) : nullptr)
+                       : g->Find(step);
+    i = j + 1;
+  }
+  return g;
+}
+
+TEST_P(CatalogScene, TemplatesHaveTheChildLayoutsTheLoaderUses) {
+  ASSERT_NO_FATAL_FAILURE(Load());
+  using L = const Content_Loader&;
+  auto shirts = [](L c) { return c.parentCatalogs[0].Get(); };
+  auto pants = [](L c) { return c.parentCatalogs[1].Get(); };
+  auto texTabs = [](L c) { return c.parentGroupsTextures.Get(); };
+  auto textures = [](L c) { return c.parentTextures.Get(); };
+  auto groups = [](L c) { return c.new_ParentGroupsStickers.Get(); };
+  auto stickerT = [](L c) { return c.new_ParentSticker.Get(); };
+  auto beltPanel = [](L c) { return c.mainScrollRectInStickers->gameObject()->parent()->GetChild(2); };
+  auto wrapTabs = [](L c) { return c.ParentGroupsWrapper.Get(); };
+  auto wrappers = [](L c) { return c.ParentWrapper.Get(); };
+  auto colour = [](L c) { return c.firstCaseColor->gameObject(); };
+  auto stickerTab = [](L c) { return c.groupsStickers[1].Get(); };
+  auto allTab = [](L c) { return c.groupsWrappers[0].Get(); };
+  const int MASK = 0, GROUP_TEXTURE = 1, GROUP_STICKER = 2, GROUP_WRAPPER = 3, GROUP_ALL = 4, TEXTURE = 5,
+            STICKER = 6, WRAPPER = 7, UNSELECT = 8, COLOR = 9, UPLOAD = 17;
+  const ChildRow rows[] = {
+      // Template grids: the design cell, its picture and its two badges; the native-ad cell.
+      {shirts, "#0", false, Kind::Image, MASK, true},
+      {shirts, "#0/#0", true, Kind::Image, -1},
+      {shirts, "#0/#1/#0", true, Kind::Any, -1},
+      {shirts, "#0/#1/#1", false, Kind::Any, -1},
+      {shirts, "#1", false, Kind::Image, -1},
+      {shirts, "#1/#0", true, Kind::RawImage, -1},
+      {shirts, "#1/#0/#0", true, Kind::RawImage, -1},
+      {shirts, "#1/#1", true, Kind::Text, -1},
+      {pants, "#0", false, Kind::Image, MASK, true},
+      {pants, "#1/#1", true, Kind::Text, -1},
+      // Texture tabs and cells: the tab's text on itself, its indicator child 0.
+      {texTabs, "#0", false, Kind::Text, GROUP_TEXTURE, true},
+      {texTabs, "#0/#0", false, Kind::Image, -1},
+      {textures, "#0", false, Kind::Image, TEXTURE, true, true},
+      {textures, "#0/#0", true, Kind::Image, -1},
+      {textures, "#0/#1", false, Kind::Any, -1},
+      {textures, "#1", false, Kind::Any, -1},
+      {textures, "button: Load texture", true, Kind::Image, UPLOAD, true},
+      // Sticker list: the header's title and grid; the sticker and belt cells.
+      {groups, "#0", false, Kind::Any, -1},
+      {groups, "#0/#0", true, Kind::Text, -1},
+      {groups, "#0/#1", true, Kind::Any, -1},
+      {stickerT, "#0", false, Kind::Image, STICKER, true},
+      {stickerT, "#0/#0", true, Kind::Image, -1},
+      {stickerT, "#0/#1", false, Kind::Any, -1},
+      {beltPanel, "#0/#0", false, Kind::Image, STICKER, true},
+      {beltPanel, "#0/#0/#0", true, Kind::Image, -1},
+      {beltPanel, "#0/#0/#1", false, Kind::Any, -1},
+      {stickerTab, "", true, Kind::Text, GROUP_STICKER, true},
+      {stickerTab, "#0", true, Kind::Image, -1},
+      // Wrappers: the tab row holds only its template; the grid template's two cells.
+      {wrapTabs, "#0", false, Kind::Text, GROUP_WRAPPER, true},
+      {wrapTabs, "#0/#0", false, Kind::Image, -1},
+      {allTab, "", true, Kind::Text, GROUP_ALL, true},
+      {allTab, "#0", false, Kind::Image, -1},
+      {wrappers, "", false, Kind::Any, -1},
+      {wrappers, "#0", false, Kind::Image, WRAPPER, true, true},
+      {wrappers, "#0/#0", true, Kind::Image, -1},
+      {wrappers, "#0/#1", false, Kind::Any, -1},
+      {wrappers, "#1", true, Kind::Image, UNSELECT, true, true},
+      // A colour swatch: child 0 the frame (hidden), child 1 the colour.
+      {colour, "", true, Kind::Image, COLOR, true},
+      {colour, "#0", false, Kind::Image, -1},
+      {colour, "#1", true, Kind::Image, -1},
+  };
+  for (const ChildRow& r : rows) {
+    GameObject* parent = r.parent(*loader_);
+    ASSERT_NE(parent, nullptr);
+    SCOPED_TRACE(parent->Path() + " " + r.path);
+    GameObject* g = Walk(parent, r.path);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->activeSelf(), r.active);
+    switch (r.kind) {
+      case Kind::Image: EXPECT_NE(g->GetComponent<Image>(), nullptr); break;
+      case Kind::RawImage: EXPECT_NE(g->GetComponent<RawImage>(), nullptr); break;
+      case Kind::Text: EXPECT_NE(g->GetComponent<Text>(), nullptr); break;
+      case Kind::Any: break;
+    }
+    auto* cell = g->GetComponent<CaseObj>();
+    if (r.caseType >= 0) {
+      ASSERT_NE(cell, nullptr);
+      EXPECT_EQ(static_cast<int>(cell->CaseType), r.caseType);
+    }
+    if (r.tappable) {
+      auto* b = g->GetComponent<Button>();
+      ASSERT_NE(b, nullptr);
+      EXPECT_EQ(b->onClick.ListenerCount(), 1u);
+    }
+    if (r.animated) {
+      auto* a = g->GetComponent<Animator>();
+      ASSERT_NE(a, nullptr);
+      bool driven = false;
+      for (const auto& t : a->transitions) driven |= t.parameter == "isSelected";
+      EXPECT_TRUE(driven);
+    }
+  }
+  // Counted children: the loader takes "child count - 1" as the number of groups.
+  EXPECT_EQ(loader_->ParentGroupsWrapper->childCount(), 1);
+  EXPECT_EQ(loader_->new_ParentGroupsStickers->childCount(), 1);
+  EXPECT_EQ(loader_->mainScrollRectInStickers->content.Get(), loader_->new_ParentGroupsStickers->rectTransform());
+  // The tool panels, in the order the tool menu opens them, and nothing else.
+  GameObject* panels = FindOrFail("Canvas/EditorWindow/ContentPanels");
+  const char* names[] = {"Tool Textures", "Tool Stickers", "Tool Wrappers", "Tool Colours", "Tool Shapes"};
+  ASSERT_EQ(panels->childCount(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(panels->GetChild(i)->name, names[i]);
+  // The new-version text the server's number is appended to: child 2 of child 0.
+  EXPECT_NE(Walk(loader_->versionCheckerWindow.Get(), "#0/#2")->GetComponent<Text>(), nullptr);
+}
+
+TEST_P(CatalogScene, ProgressBarGrowsUpFromTheBottomOfItsTrack) {
+  ASSERT_NO_FATAL_FAILURE(Load());
+  RunFrames(1);
+  RectTransform* bar = loader_->sliderLoadProgress->rectTransform();
+  GameObject* track = loader_->sliderLoadProgress->gameObject()->parent();
+  const bool phone = std::string(GetParam().scene) == "Scene_iPhone";
+  const Rect t = World(track);
+  for (float p : {0.0f, 50.0f, 100.0f}) {
+    bar->SetHeight(phone ? 2 * p + 250 : p + 180);
+    const Rect b = World(bar->gameObject());
+    EXPECT_NEAR(b.y, t.y, 0.5f) << p;                            // anchored at the bottom
+    EXPECT_LE(b.y + b.height, t.y + t.height + 0.5f) << p;       // and inside the track
+    if (p == 100.0f) {
+      EXPECT_NEAR(b.height, t.height, 0.5f);  // full at 100 %
+    }
+  }
+}
+
+TEST_P(CatalogScene, GeneratedCellsTakeTheFirstGridSlotsAndTheHouseAdPushesTheList) {
+  ASSERT_NO_FATAL_FAILURE(Boot());
+  // Templates are hidden, so the first design fills the first slot of the grid.
+  GameObject* shirts = loader_->parentCatalogs[0].Get();
+  auto* grid = shirts->GetComponent<GridLayoutGroup>();
+  const Rect g = World(shirts), first = World(shirts->GetChild(2));
+  const float scale = shirts->rectTransform()->lossyScale().x;
+  EXPECT_NEAR(first.x, g.x + grid->padding.left * scale, 1);
+  EXPECT_NEAR(first.y + first.height, g.y + g.height - grid->padding.top * scale, 1);
+  EXPECT_TRUE(IsTappable(shirts->GetChild(2)));
+  // The grid is as long as its lines, so its scroll view reaches the last one.
+  float lowest = g.y + g.height;
+  for (int i = 0; i < shirts->childCount(); ++i)
+    if (shirts->GetChild(i)->activeSelf()) lowest = std::min(lowest, World(shirts->GetChild(i)).y);
+  EXPECT_LT(lowest, g.y + g.height - first.height);  // more than one line
+  EXPECT_GE(lowest, g.y - 1);
+
+  // No picture: no banner, the view fills the list. A picture: the banner heads the list and
+  // the view starts under it.
+  GameObject* view = FindOrFail("Canvas/MainWindow/Catalog Shirts/Viewport");
+  GameObject* banner = loader_->mainAdsImage->gameObject();
+  const Rect list = World(FindOrFail("Canvas/MainWindow/Catalog Shirts"));
+  EXPECT_FALSE(banner->activeInHierarchy());
+  EXPECT_NEAR(World(view).y + World(view).height, list.y + list.height, 1);
+  loader_->customAds->adsTexture = Texture::Create(16, 4);
+  loader_->InitCustomAds();
+  RunFrames(1);
+  ASSERT_TRUE(banner->activeInHierarchy());
+  EXPECT_NEAR(World(banner).y + World(banner).height, list.y + list.height, 1);
+  EXPECT_NEAR(World(view).y + World(view).height, World(banner).y, 1);
+  EXPECT_NEAR(World(view).y, list.y, 1);
+  EXPECT_TRUE(IsTappable(banner));
+}
+
+TEST_P(CatalogScene, TexturePanelShowsATappedGroupAfterTheLoadButton) {
+  ASSERT_NO_FATAL_FAILURE(Boot());
+  OpenPanel("Tool Textures");
+  ASSERT_EQ(loader_->groupsTextures.size(), 2u);
+  GameObject* denim = loader_->groupsTextures[0].Get();
+  GameObject* knit = loader_->groupsTextures[1].Get();
+  // Tabs sit side by side inside the row, 20 units per character, 30 apart.
+  EXPECT_NEAR(knit->rectTransform()->anchoredPosition().x - denim->rectTransform()->anchoredPosition().x, 5 * 20 + 30,
+              1e-3);
+  EXPECT_LE(World(knit).x + World(knit).width, World(loader_->parentGroupsTextures.Get()).x +
+                                                   World(loader_->parentGroupsTextures.Get()).width);
+  for (GameObject* tab : {knit, denim}) {
+    ASSERT_TRUE(IsTappable(tab));
+    Tap(tab);
+    RunFrames(2);
+    EXPECT_TRUE(tab->GetChild(0)->activeSelf());
+  }
+  // Denim shown: the load button, then its three cells, in slot order, all visible and tappable.
+  GameObject* row = loader_->parentTextures.Get();
+  std::vector<GameObject*> shown;
+  for (int i = 0; i < row->childCount(); ++i)
+    if (row->GetChild(i)->activeSelf()) shown.push_back(row->GetChild(i));
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(shown[0]->name, "button: Load texture");
+  const Rect view = World(row->parent());
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const Rect r = World(shown[i]);
+    EXPECT_GE(r.y, view.y - 1) << i;
+    EXPECT_LE(r.y + r.height, view.y + view.height + 1) << i;
+    EXPECT_TRUE(IsTappable(shown[i])) << i;
+  }
+  // Two rows: the second cell under the first, the third beside the first.
+  EXPECT_NEAR(World(shown[1]).x, World(shown[0]).x, 1);
+  EXPECT_LT(World(shown[1]).y, World(shown[0]).y);
+  EXPECT_GT(World(shown[2]).x, World(shown[0]).x);
+  // Knit's cells wait in the hidden holder.
+  EXPECT_EQ(row->GetChild(1)->childCount(), 2);
+}
+
+TEST_P(CatalogScene, StickerHeadersStackAndGrowWithTheirCells) {
+  ASSERT_NO_FATAL_FAILURE(Boot());
+  OpenPanel("Tool Stickers");
+  GameObject* list = loader_->new_ParentGroupsStickers.Get();
+  // Header template, "Fun", the belts' placeholder, "Stars".
+  ASSERT_EQ(list->childCount(), 4);
+  GameObject* fun = list->GetChild(1);
+  GameObject* stars = list->GetChild(3);
+  EXPECT_EQ(fun->GetChild(1)->childCount(), 7);
+  EXPECT_EQ(stars->GetChild(1)->childCount(), 3);
+  EXPECT_EQ(loader_->mainScrollRectInStickers->gameObject()->parent()->GetChild(2)->GetChild(0)->childCount(), 1 + 2);
+  for (GameObject* header : {fun, stars}) {
+    SCOPED_TRACE(header->name);
+    const Rect h = World(header);
+    GameObject* grid = header->GetChild(1);
+    // Every cell inside its header, under the title.
+    for (int i = 0; i < grid->childCount(); ++i) {
+      const Rect c = World(grid->GetChild(i));
+      EXPECT_GE(c.y, h.y - 1);
+      EXPECT_LE(c.y + c.height, World(header->GetChild(0)).y + 1);
+    }
+  }
+  EXPECT_LT(World(stars).y + World(stars).height, World(fun).y);  // one under the other
+  // The list holds them all, so the scroll view reaches the last header.
+  const Rect l = World(list);
+  EXPECT_LE(l.y, World(stars).y);
+  // The first sticker is on screen and can be tapped.
+  ASSERT_TRUE(IsTappable(fun->GetChild(1)->GetChild(0)));
+}
+
+TEST_P(CatalogScene, WrapperTabShowsItsGridInTheScrollView) {
+  ASSERT_NO_FATAL_FAILURE(Boot());
+  OpenPanel("Tool Wrappers");
+  ASSERT_EQ(loader_->groupsWrappers.size(), 3u);  // "All", Neon, Lines
+  GameObject* neon = loader_->groupsWrappers[1].Get();
+  GameObject* all = loader_->groupsWrappers[0].Get();
+  EXPECT_GT(World(neon).x, World(all).x + World(all).width);
+  ASSERT_TRUE(IsTappable(neon));
+  Tap(neon);
+  RunFrames(2);
+  auto* scroll = loader_->ParentWrapper->parent()->GetComponent<ScrollRect>();
+  ASSERT_NE(scroll, nullptr);
+  GameObject* grid = scroll->content->gameObject();
+  EXPECT_EQ(grid->name, "content: Neon");
+  ASSERT_TRUE(grid->activeInHierarchy());
+  // The no-wrapper cell and the two Neon wrappers are on screen and can be tapped.
+  int tappable = 0;
+  for (int i = 0; i < grid->childCount(); ++i)
+    if (grid->GetChild(i)->activeSelf()) tappable += IsTappable(grid->GetChild(i));
+  EXPECT_EQ(tappable, 3);
+  Tap(all);
+  RunFrames(2);
+  EXPECT_EQ(scroll->content->gameObject()->name, "content: All");
+  EXPECT_TRUE(all->GetChild(0)->activeSelf());
+  EXPECT_FALSE(neon->GetChild(0)->activeSelf());
+}
+
+TEST_P(CatalogScene, ColourSwatchTapMovesTheFrame) {
+  ASSERT_NO_FATAL_FAILURE(Boot());
+  OpenPanel("Tool Colours");
+  GameObject* row = loader_->firstCaseColor->gameObject()->parent();
+  GameObject* red = row->GetChild(2);
+  ASSERT_TRUE(IsTappable(red));
+  Tap(red);
+  RunFrames(1);
+  for (int i = 0; i < row->childCount(); ++i) {
+    GameObject* s = row->GetChild(i);
+    if (s->GetComponent<CaseObj>()->CaseType == TypeCase::COLOR) {
+      EXPECT_EQ(s->GetChild(0)->activeSelf(), s == red) << s->name;
+    }
+  }
+  // Every entry of the row is on screen.
+  const Rect panel = World(FindOrFail(std::string(kEditor) + "Tool Colours"));
+  for (int i = 0; i < row->childCount(); ++i) {
+    const Rect r = World(row->GetChild(i));
+    EXPECT_GE(r.y, panel.y) << i;
+    EXPECT_LE(r.x + r.width, panel.x + panel.width) << i;
+  }
+}
+
+}  // namespace
+}  // namespace tailor
