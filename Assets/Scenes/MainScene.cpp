@@ -1,5 +1,6 @@
 #include "Scenes/MainScene.h"
 
+#include "Scenes/AdsScene.h"
 #include "Scenes/CatalogScene.h"
 #include "Scenes/LayoutMetrics.h"
 #include "Scenes/SceneKit.h"
@@ -199,6 +200,7 @@ void BuildMainScene(Scene&, const LayoutMetrics& m) {
 
   manager->RateUsWindow = rateUs;
   manager->TutorialPanels = {tut0, tut1};
+  BuildAds(canvasObj, main, m, loc);
 }
 
 }  // namespace tailor

@@ -1,5 +1,6 @@
 #include "Scripts/CaseObj.h"
 
+#include "Scripts/Ads_Runner.h"
 #include "Scripts/Content_Loader.h"
 #include "Scripts/Manager.h"
 #include "Scripts/TextureMaker.h"
@@ -68,7 +69,10 @@ void CaseObj::NotAvailable(const char* tool) const {
   Log::Info(std::string(tool) + " is not available yet (" + TypeCaseName(CaseType) + " " + std::to_string(NumberCase) + ")");
 }
 
-void CaseObj::AskForRewardedAd() { NotAvailable("Rewarded ads"); }
+void CaseObj::AskForRewardedAd() {
+  Manager* m = manager.Get();
+  if (Ads_Runner* ads = m ? m->adsRunner.Get() : nullptr) ads->ShowRewardedVideo(gameObject());
+}
 
 template <typename List>
 void CaseObj::SwitchTab(const List& tabs) {

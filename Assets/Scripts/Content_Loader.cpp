@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Scripts/Ads_Runner.h"
 #include "Scripts/AppSetup.h"
 #include "Scripts/CaseObj.h"
 #include "Scripts/Extensions.h"
@@ -329,7 +330,9 @@ Coroutine Content_Loader::LoadJson() {
   req.reset();
 }
 
-void Content_Loader::ShowInterstitialAd() {}
+void Content_Loader::ShowInterstitialAd() {
+  if (Ads_Runner* ads = manager ? manager->adsRunner.Get() : nullptr) ads->ShowInterstitial();
+}
 
 void Content_Loader::PrefetchPictures() const {
   auto prefetch = [this](const std::string& localPath, const std::string& bundleName) {
@@ -475,7 +478,9 @@ void Content_Loader::GenerateNativeAds() {
   }
 }
 
-void Content_Loader::RegisterNativeAd(GameObject*) {}
+void Content_Loader::RegisterNativeAd(GameObject* cell) {
+  if (Ads_Runner* ads = manager ? manager->adsRunner.Get() : nullptr) ads->RegisterNativeADSObject(cell);
+}
 
 void Content_Loader::GenerateGroupTexture() {
   GameObject* row = parentGroupsTextures.Get();

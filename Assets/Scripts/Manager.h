@@ -25,6 +25,7 @@ class Manager : public Component {
 
   Ref<Content_Loader> cLoader;
   Ref<TextureMaker> tMaker;
+  Ref<class Ads_Runner> adsRunner;
 
   int NumberCategory = 0;
   int isShowFullscreen = 2;

@@ -1,5 +1,7 @@
 #include "engine/core/Engine.h"
 
+#include <deque>
+
 #include "engine/core/Scene.h"
 #include "engine/core/StepRoutine.h"
 #include "engine/core/Time.h"
@@ -8,11 +10,19 @@ namespace tailor {
 
 namespace {
 struct Hooks {
-  std::vector<std::function<void()>> pre, post;
+  std::deque<std::function<void()>> pre, post;
 };
 Hooks& H() {
   static Hooks h;
   return h;
+}
+
+// A hook may add hooks (a service's first use inside a tap): a deque keeps the running hook in
+// place while it grows, and the walk re-reads the size. Hooks added meanwhile run from the next
+// frame on.
+void RunHooks(const std::deque<std::function<void()>>& hooks) {
+  const size_t n = hooks.size();
+  for (size_t i = 0; i < n && i < hooks.size(); ++i) hooks[i]();
 }
 }  // namespace
 
@@ -24,7 +34,7 @@ void Engine::Frame(double dt) {
   Time::Advance(dt);
   if (Scene* s = SceneManager::GetActiveScene()) {
     s->RunStarts();
-    for (auto& h : H().pre) h();
+    RunHooks(H().pre);
     s->RunUpdates();
   }
   RoutineScheduler::Tick();
@@ -33,7 +43,7 @@ void Engine::Frame(double dt) {
     s->FlushDestroyed();
   }
   SceneManager::ApplyPendingLoad();
-  for (auto& h : H().post) h();
+  RunHooks(H().post);
 }
 
 void Engine::Shutdown() {

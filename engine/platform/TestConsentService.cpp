@@ -1,0 +1,251 @@
+#include "engine/platform/TestConsentService.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "engine/core/Config.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/DeviceInfo.h"
+#include "engine/platform/FrameQueue.h"
+#include "engine/platform/TestAdArt.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace tailor {
+
+struct TestConsentService::Impl {
+  FrameQueue queue;
+  bool updated = false;
+  int updates = 0;
+  int formsShown = 0;
+  ConsentRequestParameters last;
+  Ref<GameObject> formOnScreen;
+};
+
+namespace {
+
+constexpr const char* kStatusKey = "ConsentStatus";
+constexpr const char* kChoiceKey = "ConsentChoice";
+
+// Which step the test service is told to fail: "update", "load", "show" or nothing.
+bool FailsAt(const char* step) {
+  std::string v = Config::GetString("consent.test.error");
+  for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return v == step;
+}
+
+double Delay() {
+  const double d = Config::GetNumber("consent.test.delay", 0.2);
+  return std::isfinite(d) && d > 0 ? d : 0;
+}
+
+FormError TestFailure(int code, const std::string& what, const char* step) {
+  return {code, what + ": the test consent service is set to fail (consent.test.error=" + step + ")."};
+}
+
+// The form on screen: its two buttons give the answer and close it.
+class ConsentFormWindow : public Component {
+  TAILOR_COMPONENT(ConsentFormWindow)
+ public:
+  std::function<void()> onDismissed;
+  bool answered = false;
+
+  void Accept() { Answer(true); }
+  void Decline() { Answer(false); }
+
+  void OnDestroy() override {
+    // Gone with its scene, unanswered: still a dismissal.
+    if (answered) return;
+    answered = true;
+    Notify();
+  }
+
+ private:
+  void Answer(bool accepted) {
+    if (answered) return;
+    answered = true;
+    // Either answer is one the service accepts: consent is no longer required.
+    Settings::SetString(kStatusKey, "obtained");
+    Settings::SetString(kChoiceKey, accepted ? "accepted" : "declined");
+    Log::Info(std::string("Consent: the user ") + (accepted ? "accepted" : "declined") + " personalised ads");
+    Notify();
+    if (GameObject* go = gameObject()) Object::Destroy(go);
+  }
+  void Notify() {
+    auto fn = std::move(onDismissed);
+    onDismissed = nullptr;
+    if (fn) fn();
+  }
+};
+
+GameObject* BuildFormWindow(ConsentFormWindow*& window) {
+  using A = TestAdArt;
+  const bool ru = DeviceInfo::IsRussian();
+  const Color accent{0x56 / 255.0f, 0x45 / 255.0f, 0xEF / 255.0f, 1}, ink{0.1f, 0.1f, 0.1f, 1},
+      grey{0.38f, 0.38f, 0.40f, 1}, surface{0.96f, 0.96f, 0.96f, 1};
+  const Vector2 mid{0.5f, 0.5f};
+
+  GameObject* root = GameObject::Create(TestConsentService::kFormName);
+  auto* canvas = root->AddComponent<Canvas>();
+  canvas->referenceResolution = {1080, 1920};
+  canvas->sortingOrder = TestConsentService::kSortingOrder;
+  A::AddImage(A::MakeStretch("Dim", root), {0, 0, 0, 0.6f});
+
+  GameObject* shadow = A::MakeRect("Card shadow", root, mid, mid, mid, {0, -6}, {932, 1032});
+  A::AddImage(shadow, {0, 0, 0, 0.08f}, A::RoundedRect(38))->raycastTarget = false;
+  GameObject* card = A::MakeRect("Card", root, mid, mid, mid, {0, 0}, {920, 1020});
+  A::AddImage(card, Color::White(), A::RoundedRect(32));
+
+  GameObject* badge = A::MakeRect("Icon", card, {0.5f, 1}, {0.5f, 1}, mid, {0, -120}, {132, 132});
+  A::AddImage(badge, accent, A::Circle(132))->raycastTarget = false;
+  A::AddText(A::MakeStretch("Mark", badge), "i", 76, Color::White(), TextAnchor::MiddleCenter, true);
+
+  A::AddText(A::MakeRect("Title", card, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -220}, {820, 90}),
+             ru ? "Ваша конфиденциальность" : "Your privacy matters", 52, ink, TextAnchor::MiddleCenter, true);
+  A::AddText(
+      A::MakeRect("Body", card, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -330}, {800, 420}),
+      ru ? "Tailor и наши рекламные партнёры хотели бы использовать данные этого устройства, например "
+           "идентификаторы и то, как вы пользуетесь приложением, чтобы показывать персональную рекламу и "
+           "измерять её эффективность. Без согласия вы тоже увидите рекламу, но менее подходящую вам."
+         : "Tailor and our advertising partners would like to use data from this device, such as identifiers and "
+           "how you use the app, to show you personalised ads and measure how they perform. Without your consent "
+           "you still see ads, but they are less relevant to you.",
+      34, grey, TextAnchor::UpperCenter);
+
+  Button* accept = A::MakeButton("button: Accept", card, {0.5f, 0}, {0, 300}, {760, 120}, accent,
+                                 ru ? "Принять" : "Accept", 44, Color::White());
+  Button* decline = A::MakeButton("button: Decline", card, {0.5f, 0}, {0, 164}, {760, 120}, surface,
+                                  ru ? "Отклонить" : "Decline", 44, ink);
+  A::AddText(A::MakeRect("Footer", card, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 52}, {820, 40}),
+             ru ? "Тестовая форма согласия (настольная версия)" : "Test consent form (desktop consent service)", 26,
+             grey);
+
+  window = root->AddComponent<ConsentFormWindow>();
+  accept->onClick.AddListener(window, &ConsentFormWindow::Accept);
+  decline->onClick.AddListener(window, &ConsentFormWindow::Decline);
+  return root;
+}
+
+class TestConsentForm final : public ConsentForm, public std::enable_shared_from_this<TestConsentForm> {
+ public:
+  explicit TestConsentForm(std::weak_ptr<TestConsentService::Impl> service) : service_(std::move(service)) {}
+
+  void Show(std::function<void(const FormError*)> onDismissed) override {
+    auto s = service_.lock();
+    if (!s || !onDismissed) return;
+    FormError error;
+    bool failed = true;
+    if (FailsAt("show"))
+      error = TestFailure(3, "The consent form could not be shown", "show");
+    else if (used_)
+      error = {4, "This consent form was already shown; load a new one."};
+    else if (s->formOnScreen)
+      error = {4, "A consent form is already on screen."};
+    else if (!SceneManager::GetActiveScene())
+      error = {4, "There is no scene to show the consent form in."};
+    else
+      failed = false;
+    if (failed) {
+      s->queue.Post([onDismissed, error] { onDismissed(&error); });
+      return;
+    }
+    used_ = true;
+    ConsentFormWindow* window = nullptr;
+    GameObject* root = BuildFormWindow(window);
+    s->formOnScreen = root;
+    ++s->formsShown;
+    std::weak_ptr<TestConsentService::Impl> weak = s;
+    window->onDismissed = [weak, onDismissed] {
+      auto svc = weak.lock();
+      if (!svc) return;
+      svc->formOnScreen = nullptr;
+      svc->queue.Post([onDismissed] { onDismissed(nullptr); });
+    };
+  }
+
+ private:
+  std::weak_ptr<TestConsentService::Impl> service_;
+  bool used_ = false;
+};
+
+}  // namespace
+
+TestConsentService::TestConsentService() : impl_(std::make_shared<Impl>()) {}
+TestConsentService::~TestConsentService() = default;
+
+void TestConsentService::RegisterConfigDefaults() {
+  Config::SetDefault("consent.test.required", "false");
+  Config::SetDefault("consent.test.formAvailable", "true");
+  Config::SetDefault("consent.test.error", "");
+  Config::SetDefault("consent.test.delay", "0.2");
+}
+
+void TestConsentService::Update(const ConsentRequestParameters& parameters,
+                                std::function<void(const FormError*)> onUpdated) {
+  ++impl_->updates;
+  impl_->last = parameters;
+  std::weak_ptr<Impl> weak = impl_;
+  const bool fail = FailsAt("update");
+  impl_->queue.Post(
+      [weak, fail, onUpdated] {
+        auto s = weak.lock();
+        if (!s) return;
+        if (fail) {
+          const FormError e = TestFailure(1, "Consent information update failed", "update");
+          if (onUpdated) onUpdated(&e);
+          return;
+        }
+        s->updated = true;
+        if (onUpdated) onUpdated(nullptr);
+      },
+      Delay());
+}
+
+bool TestConsentService::IsConsentFormAvailable() const {
+  return impl_->updated && Config::GetBool("consent.test.formAvailable", true);
+}
+
+ConsentStatus TestConsentService::GetConsentStatus() const {
+  if (!impl_->updated) return ConsentStatus::Unknown;
+  if (Settings::GetString(kStatusKey) == "obtained") return ConsentStatus::Obtained;
+  return Config::GetBool("consent.test.required", false) ? ConsentStatus::Required : ConsentStatus::NotRequired;
+}
+
+void TestConsentService::LoadConsentForm(
+    std::function<void(std::shared_ptr<ConsentForm>, const FormError*)> onLoaded) {
+  std::weak_ptr<Impl> weak = impl_;
+  FormError error;
+  bool failed = true;
+  if (FailsAt("load"))
+    error = TestFailure(2, "The consent form could not be loaded", "load");
+  else if (!IsConsentFormAvailable())
+    error = {2, "No consent form is available."};
+  else
+    failed = false;
+  impl_->queue.Post(
+      [weak, failed, error, onLoaded] {
+        if (!weak.lock() || !onLoaded) return;
+        if (failed) return onLoaded(nullptr, &error);
+        onLoaded(std::make_shared<TestConsentForm>(weak), nullptr);
+      },
+      Delay());
+}
+
+void TestConsentService::Reset() {
+  Settings::DeleteKey(kStatusKey);
+  Settings::DeleteKey(kChoiceKey);
+  impl_->updated = false;
+}
+
+int TestConsentService::UpdateCount() const { return impl_->updates; }
+int TestConsentService::FormsShown() const { return impl_->formsShown; }
+bool TestConsentService::IsFormOnScreen() const { return static_cast<bool>(impl_->formOnScreen); }
+ConsentRequestParameters TestConsentService::LastParameters() const { return impl_->last; }
+
+}  // namespace tailor
