@@ -258,6 +258,9 @@ void BuildCatalogGrids(GameObject* mainWindow, Content_Loader* loader, const Lay
     const float cell = grid->GetComponent<GridLayoutGroup>()->cellSize.x;
     MakeTemplateCell(grid, cell);
     MakeNativeCell(grid, cell, loc);
+    // Room below the last line for the big native panel that docks over the list's bottom.
+    const bool phone = m.sceneName == "Scene_iPhone";
+    grid->GetComponent<GridLayoutGroup>()->padding.bottom = phone ? 270 : 230;
     // The grid grows with its cells, so its scroll view reaches the last line.
     grid->AddComponent<ContentManagerSizeSlider>();
     loader->parentCatalogs[static_cast<size_t>(c)] = grid;

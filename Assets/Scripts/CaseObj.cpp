@@ -71,7 +71,11 @@ void CaseObj::NotAvailable(const char* tool) const {
 
 void CaseObj::AskForRewardedAd() {
   Manager* m = manager.Get();
-  if (Ads_Runner* ads = m ? m->adsRunner.Get() : nullptr) ads->ShowRewardedVideo(gameObject());
+  if (Ads_Runner* ads = m ? m->adsRunner.Get() : nullptr) {
+    ads->ShowRewardedVideo(gameObject());
+  } else {
+    DisableAdsMode();  // no ads in this scene: nothing to wait for
+  }
 }
 
 template <typename List>
