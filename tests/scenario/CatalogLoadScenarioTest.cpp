@@ -84,5 +84,27 @@ TEST(CatalogLoad, WithNoServerConfiguredTheBuiltInServerDeliversTheBundle) {
   EXPECT_EQ(text2.find("catalog_v1.zip"), std::string::npos);
 }
 
+TEST(CatalogLoad, FromTheSecondStartTheDownloadedCatalogueWaitsAndShowsAnInterstitial) {
+  const std::string dir = FreshDir("catalog-interstitial");
+  const std::string port = "content.serverPort=" + std::to_string(20000 + (::getpid() + 7) % 20000);
+  auto logOf = [&](const std::string& name) {
+    std::ifstream in(dir + "/" + name);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  LoadAndDump(dir, {"--content", "server", "--set", port, "--log", dir + "/first.txt"});
+  EXPECT_EQ(logOf("first.txt").find("Showing interstitial ad."), std::string::npos);
+
+  // The second start: the overlay comes up over the loading window, and the catalogue follows.
+  const std::string script = dir + "/second.json";
+  std::ofstream(script) << R"([{"waitActive": "AdOverlay", "timeout": 60},
+    {"screenshot": ")" << dir << R"(/interstitial.png"}, {"tap": "AdOverlay/button: Close Ad"},
+    {"waitActive": "Canvas/MainWindow", "timeout": 30}])";
+  AppRun r = RunTailor({"--headless", "--script", script, "--data-dir", dir, "--content", "server", "--set", port,
+                        "--log", dir + "/second.txt"});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  const std::string second = logOf("second.txt");
+  EXPECT_NE(second.find("Showing interstitial ad."), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tailor::test
