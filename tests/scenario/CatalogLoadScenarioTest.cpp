@@ -62,6 +62,22 @@ TEST(CatalogLoad, BuiltInCatalogueHasItsCellsNativeSlotsAndAdBadgesOnBothLayouts
   }
 }
 
+TEST(CatalogLoad, UnreachableServersLeaveTheBuiltInCatalogueWhole) {
+  const std::string dir = FreshDir("catalog-unreachable");
+  // Port 1 on the loopback refuses at once: every request of the start fails.
+  auto dump = LoadAndDump(dir, {"--resources-url", "http://127.0.0.1:1", "--api-url", "http://127.0.0.1:1",
+                                "--tutorial-url", "https://127.0.0.1:1", "--log", dir + "/log.txt"});
+  const auto* grid = FindInDump(dump, kShirts);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ((*grid)["children"].size(), 2u + 16 + 3);
+  const auto* banner = FindInDump(dump, "Canvas/MainWindow/Catalog Shirts/HouseAd");
+  ASSERT_NE(banner, nullptr);
+  EXPECT_FALSE((*banner)["active"].get<bool>());  // no house ad without its server
+  std::ifstream log(dir + "/log.txt");
+  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Error: Failed load ads texture"), std::string::npos);
+}
+
 TEST(CatalogLoad, WithNoServerConfiguredTheBuiltInServerDeliversTheBundle) {
   const std::string dir = FreshDir("catalog-server");
   // A port of this test's own, so that tests running beside it cannot take it.
