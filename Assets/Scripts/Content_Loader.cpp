@@ -23,6 +23,7 @@
 #include "engine/core/Transform.h"
 #include "engine/io/BundleCache.h"
 #include "engine/io/BundleRequest.h"
+#include "engine/io/ImagePrefetch.h"
 #include "engine/io/JsonReader.h"
 #include "engine/io/Resources.h"
 #include "engine/io/WebRequest.h"
@@ -376,6 +377,8 @@ Coroutine Content_Loader::GenerateAll() {
   if (TextureMaker* tm = tMaker.Get())
     for (size_t i = 0; i < _json->CountTexturesInGroup.size(); ++i) tm->ObjectsTextureButtons.emplace_back();
   generationSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  // Pictures decoded ahead for items that were skipped are not kept for the rest of the run.
+  ImagePrefetch::Clear();
 }
 
 Coroutine Content_Loader::FadeIntoMain() {

@@ -24,6 +24,7 @@
 #include "engine/io/WebRequest.h"
 #include "engine/host/ScriptDriver.h"
 #include "engine/platform/DeviceInfo.h"
+#include "engine/platform/UrlOpener.h"
 
 namespace tailor {
 
@@ -314,6 +315,8 @@ int Host::Run(int argc, char** argv, const HostApp& app) {
   if (o.headless) {
     code = RunHeadless(o);
   } else {
+    // A person is at the window: links open in the system's browser.
+    UrlOpener::SetLaunchEnabled(true);
     code = RunWindowed(o, window);
     SDL_DestroyWindow(window);
     SDL_Quit();
