@@ -161,8 +161,8 @@ std::vector<uint8_t> LibpngDefault(const Texture& t) {
   return out;
 }
 
-void PngEncodeVsLibpngDefault(benchmark::State& state, Paint paint) {
-  auto composed = Extensions::CreateTexture(Slots(paint), Mask(), Background(), false, true);
+// Our encoder against libpng's defaults on one template: time and bytes.
+void EncodeAgainstLibpng(benchmark::State& state, const TexturePtr& composed) {
   size_t ours = 0, theirs = 0;
   Interleaved(
       state, [&] { ours = ImageCodec::EncodePng(*composed).size(); },
@@ -170,6 +170,10 @@ void PngEncodeVsLibpngDefault(benchmark::State& state, Paint paint) {
   state.counters["ours_kb"] = static_cast<double>(ours) / 1024;
   state.counters["libpng_kb"] = static_cast<double>(theirs) / 1024;
   state.counters["size_ratio"] = static_cast<double>(ours) / static_cast<double>(theirs);
+}
+
+void PngEncodeVsLibpngDefault(benchmark::State& state, Paint paint) {
+  EncodeAgainstLibpng(state, Extensions::CreateTexture(Slots(paint), Mask(), Background(), false, true));
 }
 void BM_PngEncodeVsLibpngDefault(benchmark::State& state) { PngEncodeVsLibpngDefault(state, Paint::Fabric); }
 BENCHMARK(BM_PngEncodeVsLibpngDefault)->Unit(benchmark::kMillisecond);
@@ -199,14 +203,7 @@ void BM_PngEncodeCatalogueVsLibpngDefault(benchmark::State& state) {
     state.SkipWithError("no sample mask");
     return;
   }
-  auto composed = Extensions::CreateTexture(slots, mask.texture, Background(), false, true);
-  size_t ours = 0, theirs = 0;
-  Interleaved(
-      state, [&] { ours = ImageCodec::EncodePng(*composed).size(); },
-      [&] { theirs = LibpngDefault(*composed).size(); });
-  state.counters["ours_kb"] = static_cast<double>(ours) / 1024;
-  state.counters["libpng_kb"] = static_cast<double>(theirs) / 1024;
-  state.counters["size_ratio"] = static_cast<double>(ours) / static_cast<double>(theirs);
+  EncodeAgainstLibpng(state, Extensions::CreateTexture(slots, mask.texture, Background(), false, true));
 }
 BENCHMARK(BM_PngEncodeCatalogueVsLibpngDefault)->Unit(benchmark::kMillisecond);
 

@@ -297,44 +297,36 @@ void TestAdsProvider::Initialize(std::function<void()> onComplete) {
   if (onComplete) impl_->queue.Post(std::move(onComplete));
 }
 
-void TestAdsProvider::LoadInterstitialAd(const std::string& unitId, const AdRequest& request,
-                                         InterstitialLoadCallback callback) {
-  constexpr int k = static_cast<int>(TestAdKind::Interstitial);
-  ++impl_->loads[k];
-  impl_->last[k] = request;
+// One load of a full-screen ad of kind `kind`, answered on a later frame.
+template <class Ad, class Callback>
+void LoadFullScreen(const std::shared_ptr<TestAdsProvider::Impl>& impl, TestAdKind kind, const std::string& unitId,
+                    const AdRequest& request, Callback callback) {
+  const int k = static_cast<int>(kind);
+  ++impl->loads[k];
+  impl->last[k] = request;
   AdError error;
-  const bool failed = LoadError(TestAdKind::Interstitial, unitId, OutcomeFor(TestAdKind::Interstitial), error);
-  const int serial = failed ? 0 : ++impl_->serial;
+  const bool failed = LoadError(kind, unitId, OutcomeFor(kind), error);
+  const int serial = failed ? 0 : ++impl->serial;
   // Rewarded ads start one creative on, so that the two full-screen kinds differ.
-  const int creative = failed ? 0 : impl_->fills[k]++ + k;
-  std::weak_ptr<Impl> weak = impl_;
-  impl_->queue.Post(
-      [weak, failed, error, serial, creative, unitId, callback] {
+  const int creative = failed ? 0 : impl->fills[k]++ + k;
+  std::weak_ptr<TestAdsProvider::Impl> weak = impl;
+  impl->queue.Post(
+      [weak, kind, failed, error, serial, creative, unitId, callback] {
         if (!callback) return;
         if (failed) return callback(nullptr, &error);
-        callback(std::make_shared<TestInterstitialAd>(weak, TestAdKind::Interstitial, serial, creative, unitId), nullptr);
+        callback(std::make_shared<Ad>(weak, kind, serial, creative, unitId), nullptr);
       },
       LoadDelay());
 }
 
+void TestAdsProvider::LoadInterstitialAd(const std::string& unitId, const AdRequest& request,
+                                         InterstitialLoadCallback callback) {
+  LoadFullScreen<TestInterstitialAd>(impl_, TestAdKind::Interstitial, unitId, request, std::move(callback));
+}
+
 void TestAdsProvider::LoadRewardedAd(const std::string& unitId, const AdRequest& request,
                                      RewardedLoadCallback callback) {
-  constexpr int k = static_cast<int>(TestAdKind::Rewarded);
-  ++impl_->loads[k];
-  impl_->last[k] = request;
-  AdError error;
-  const bool failed = LoadError(TestAdKind::Rewarded, unitId, OutcomeFor(TestAdKind::Rewarded), error);
-  const int serial = failed ? 0 : ++impl_->serial;
-  // Rewarded ads start one creative on, so that the two full-screen kinds differ.
-  const int creative = failed ? 0 : impl_->fills[k]++ + k;
-  std::weak_ptr<Impl> weak = impl_;
-  impl_->queue.Post(
-      [weak, failed, error, serial, creative, unitId, callback] {
-        if (!callback) return;
-        if (failed) return callback(nullptr, &error);
-        callback(std::make_shared<TestRewardedAd>(weak, TestAdKind::Rewarded, serial, creative, unitId), nullptr);
-      },
-      LoadDelay());
+  LoadFullScreen<TestRewardedAd>(impl_, TestAdKind::Rewarded, unitId, request, std::move(callback));
 }
 
 std::shared_ptr<AdLoader> TestAdsProvider::CreateNativeAdLoader(const std::string& unitId) {
