@@ -250,6 +250,30 @@ TEST_F(CatalogGeneration, MissingPicturesAreSkippedAndLogged) {
   EXPECT_EQ(cl->new_ParentGroupsStickers->GetChild(1)->GetChild(1)->childCount(), 1);
 }
 
+TEST_F(CatalogGeneration, ShortPerGroupListsSkipTheGroupsTheyMiss) {
+  ContentSpec spec;
+  WriteContent(dir_ / "res", spec);
+  // One sticker count and no ad lists for textures and wrappers: the description is short.
+  std::ifstream in(dir_ / "res" / "Loader.json");
+  nlohmann::json j = nlohmann::json::parse(in);
+  in.close();
+  j["CountStickersInGroup"] = {2};
+  j["AdNumberTextures"] = nlohmann::json::array();
+  j["AdNumberWrappers"] = nlohmann::json::array();
+  std::ofstream(dir_ / "res" / "Loader.json") << j.dump();
+  Resources::SetRoot((dir_ / "res").string());
+  LoadScene(BuildFixture, "Scene_iPhone");
+  Content_Loader* cl = FindObjectOfType<Content_Loader>(true);
+  for (int i = 0; i < 600 && !cl->loaded(); ++i) RunFrames(1);
+  ASSERT_TRUE(cl->loaded());
+  EXPECT_TRUE(Log::Contains("Sticker group 1 has no name or count: skipped"));
+  EXPECT_EQ(cl->new_ParentGroupsStickers->GetChild(1)->GetChild(1)->childCount(), 2);
+  EXPECT_EQ(cl->wrapperCollection.size(), 12u);
+  EXPECT_FALSE(cl->AllWrapperContentParent[1]->GetChild(3)->GetComponent<CaseObj>()->isAds);
+  cl->groupsTextures[0]->GetComponent<CaseObj>()->SelectCase(false);
+  EXPECT_EQ(FindObjectOfType<TextureMaker>(true)->ObjectsTextureButtons[0].size(), 2u);
+}
+
 TEST_F(CatalogGeneration, WithoutTheDescriptionTheLoadingWindowStays) {
   fs::create_directories(dir_ / "empty");
   Resources::SetRoot((dir_ / "empty").string());
