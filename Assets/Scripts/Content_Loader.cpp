@@ -336,35 +336,19 @@ void Content_Loader::ShowInterstitialAd() {
 }
 
 void Content_Loader::PrefetchPictures() const {
-  auto prefetch = [this](const std::string& localPath, const std::string& bundleName) {
+  auto prefetch = [this](const ContentPath& path) {
     if (Type_Load == TypeLoad::LOCAL)
-      Resources::PrefetchTexture(localPath);
+      Resources::PrefetchTexture(path.local);
     else if (assetBundle)
-      assetBundle->PrefetchTexture(bundleName);
+      assetBundle->PrefetchTexture(path.bundle);
   };
   // The largest first: the wrapper sheets, then what the first frames show.
-  for (size_t i = 0; i < _json->GroupWrapperNames.size() && i < _json->CountWrapperInGroup.size(); ++i) {
-    const std::string& name = _json->GroupWrapperNames[i];
-    for (int n = 0; n < _json->CountWrapperInGroup[i]; ++n) {
-      const std::string file = "wrapper" + std::to_string(n);
-      prefetch("Wrappers/" + name + "/" + file, "assets/resources/wrappers/" + name + "/" + file + ".png");
-    }
-  }
-  for (int c = 0; c < 2; ++c) {
-    const int count = c == 0 ? _json->CountMaskShirt : _json->CountMaskPants;
-    for (int n = 0; n < count; ++n) {
-      const std::string mask = "mask" + std::to_string(n);
-      prefetch(pathInMaskFromResources + "/" + kKindFolders[c] + "/" + mask + "/preview_img",
-               std::string("assets/resources/masks/") + kKindFolders[c] + "/" + mask + "/preview_img.png");
-    }
-  }
-  for (size_t i = 0; i < _json->GroupStickerNames.size() && i < _json->CountStickersInGroup.size(); ++i) {
-    const std::string& name = _json->GroupStickerNames[i];
-    for (int n = 0; n < _json->CountStickersInGroup[i]; ++n) {
-      const std::string file = "sticker" + std::to_string(n);
-      prefetch("Stickers/" + name + "/" + file, "assets/resources/stickers/" + name + "/" + file + ".png");
-    }
-  }
+  for (size_t i = 0; i < _json->GroupWrapperNames.size() && i < _json->CountWrapperInGroup.size(); ++i)
+    for (int n = 0; n < _json->CountWrapperInGroup[i]; ++n) prefetch(WrapperPath(_json->GroupWrapperNames[i], n));
+  for (int c = 0; c < 2; ++c)
+    for (int n = 0; n < (c == 0 ? _json->CountMaskShirt : _json->CountMaskPants); ++n) prefetch(PreviewPath(c, n));
+  for (size_t i = 0; i < _json->GroupStickerNames.size() && i < _json->CountStickersInGroup.size(); ++i)
+    for (int n = 0; n < _json->CountStickersInGroup[i]; ++n) prefetch(StickerPath(_json->GroupStickerNames[i], n));
 }
 
 Coroutine Content_Loader::GenerateAll() {
@@ -391,28 +375,48 @@ Coroutine Content_Loader::FadeIntoMain() {
 
 // ---- Content pictures -----------------------------------------------------------------------
 
-SpritePtr Content_Loader::LoadContentSprite(const std::string& localPath, const std::string& bundleName) const {
-  SpritePtr s;
-  if (Type_Load == TypeLoad::LOCAL) {
-    s = Resources::LoadSprite(localPath);
-    if (!s) Log::Error("Missing picture \"" + localPath + "\": item skipped");
-  } else if (assetBundle) {
-    s = assetBundle->LoadSprite(bundleName);
-    if (!s) Log::Error("Missing picture \"" + bundleName + "\": item skipped");
-  }
-  return s;
+Content_Loader::ContentPath Content_Loader::PreviewPath(int catalog, int n) const {
+  const std::string mask = std::string(kKindFolders[catalog]) + "/mask" + std::to_string(n);
+  return {pathInMaskFromResources + "/" + mask + "/preview_img", "assets/resources/masks/" + mask + "/preview_img.png"};
 }
 
-TexturePtr Content_Loader::LoadContentTexture(const std::string& localPath, const std::string& bundleName) const {
+Content_Loader::ContentPath Content_Loader::StickerPath(const std::string& group, int n) {
+  const std::string file = group + "/sticker" + std::to_string(n);
+  return {"Stickers/" + file, "assets/resources/stickers/" + file + ".png"};
+}
+
+Content_Loader::ContentPath Content_Loader::BeltPicturePath(int n) {
+  const std::string file = "Belts/temp_" + std::to_string(n);
+  return {"Stickers/" + file, "assets/resources/stickers/" + file + ".png"};
+}
+
+Content_Loader::ContentPath Content_Loader::WrapperPath(const std::string& group, int n) {
+  const std::string file = group + "/wrapper" + std::to_string(n);
+  return {"Wrappers/" + file, "assets/resources/wrappers/" + file + ".png"};
+}
+
+// Built-in textures are listed by folder instead (see GenerateTexture); only the bundle names them.
+Content_Loader::ContentPath Content_Loader::TexturePath(const std::string& group, int n) {
+  return {"", "assets/resources/textures/" + group + "/tex" + std::to_string(n) + ".png"};
+}
+
+TexturePtr Content_Loader::LoadContentTexture(const ContentPath& path, bool optional) const {
   TexturePtr t;
-  if (Type_Load == TypeLoad::LOCAL) {
-    t = Resources::LoadTexture(localPath);
-    if (!t) Log::Error("Missing picture \"" + localPath + "\": item skipped");
-  } else if (assetBundle) {
-    t = assetBundle->LoadTexture(bundleName);
-    if (!t) Log::Error("Missing picture \"" + bundleName + "\": item skipped");
-  }
+  const std::string& name = Type_Load == TypeLoad::LOCAL ? path.local : path.bundle;
+  if (Type_Load == TypeLoad::LOCAL)
+    t = Resources::LoadTexture(name);
+  else if (assetBundle && (!optional || assetBundle->Contains(name)))
+    t = assetBundle->LoadTexture(name);
+  if (!t && !optional) Log::Error("Missing picture \"" + name + "\": item skipped");
   return t;
+}
+
+SpritePtr Content_Loader::LoadContentSprite(const ContentPath& path, bool optional) const {
+  TexturePtr t = LoadContentTexture(path, optional);
+  if (!t) return nullptr;
+  SpritePtr s = Sprite::Create(t);
+  s->name = t->name;
+  return s;
 }
 
 // ---- Generation ---------------------------------------------------------------------------
@@ -428,10 +432,7 @@ void Content_Loader::GenerateCatalogMask() {
     const int count = c == 0 ? _json->CountMaskShirt : _json->CountMaskPants;
     const auto& ads = c == 0 ? _json->NumberAdMaskShirt : _json->NumberAdMaskPants;
     for (int n = 0; n < count; ++n) {
-      const std::string mask = "mask" + std::to_string(n);
-      SpritePtr preview = LoadContentSprite(pathInMaskFromResources + "/" + kKindFolders[c] + "/" + mask + "/preview_img",
-                                            std::string("assets/resources/masks/") + kKindFolders[c] + "/" + mask +
-                                                "/preview_img.png");
+      SpritePtr preview = LoadContentSprite(PreviewPath(c, n));
       if (!preview) continue;
       GameObject* cell = Instantiate(templ, parent);
       cell->name = templ->name + " " + std::to_string(n);
@@ -557,8 +558,7 @@ Coroutine Content_Loader::GenerateStickers() {
       co_await NextFrame{};
       list = new_ParentGroupsStickers.Get();
       if (!list) co_return;
-      const std::string file = "sticker" + std::to_string(n);
-      SpritePtr sprite = LoadContentSprite("Stickers/" + *name + "/" + file, "assets/resources/stickers/" + *name + "/" + file + ".png");
+      SpritePtr sprite = LoadContentSprite(StickerPath(*name, n));
       if (!sprite) continue;
       GameObject* templ = belts ? Child(beltGrid, 0) : Child(new_ParentSticker.Get(), 0);
       GameObject* parent = belts ? beltGrid : Child(Child(list, i + 1), 1);
@@ -576,11 +576,7 @@ Coroutine Content_Loader::GenerateStickers() {
       }
       if (belts && co) {
         // The belt picture is optional: without it the belt is placed as a plain sticker.
-        const std::string temp = "temp_" + std::to_string(n);
-        SpritePtr belt = Type_Load == TypeLoad::LOCAL ? Resources::LoadSprite("Stickers/Belts/" + temp)
-                         : assetBundle && assetBundle->Contains("assets/resources/stickers/Belts/" + temp + ".png")
-                             ? assetBundle->LoadSprite("assets/resources/stickers/Belts/" + temp + ".png")
-                             : nullptr;
+        SpritePtr belt = LoadContentSprite(BeltPicturePath(n), true);
         if (belt) co->InsertBeltSprite(belt);
       }
       const auto* ads = At(_json->AdNumberStickers, i);
@@ -666,11 +662,10 @@ Coroutine Content_Loader::GenerateWrappers() {
     }
     for (int n = 0; n < *count; ++n) {
       co_await NextFrame{};
-      const std::string file = "wrapper" + std::to_string(n);
-      TexturePtr sheet = LoadContentTexture("Wrappers/" + *name + "/" + file, "assets/resources/wrappers/" + *name + "/" + file + ".png");
+      TexturePtr sheet = LoadContentTexture(WrapperPath(*name, n));
       if (!sheet) continue;
       if (sheet->Width() < 1536 || sheet->Height() < 768) {
-        Log::Error("Wrapper sheet \"" + *name + "/" + file + "\" is smaller than 1536 x 768: skipped");
+        Log::Error("Wrapper sheet \"" + *name + "/wrapper" + std::to_string(n) + "\" is smaller than 1536 x 768: skipped");
         continue;
       }
       const std::string code = *name + std::to_string(n);
@@ -768,7 +763,7 @@ void Content_Loader::GenerateTexture(const std::string& nameGroup, int numberGro
   const auto* ads = At(_json->AdNumberTextures, numberGroup);
   for (int n = 0; n < count; ++n) {
     SpritePtr sprite = Type_Load == TypeLoad::SERVER
-                           ? LoadContentSprite("", "assets/resources/textures/" + nameGroup + "/tex" + std::to_string(n) + ".png")
+                           ? LoadContentSprite(TexturePath(nameGroup, n))
                            : sprites[n];
     if (!sprite || !cellTemplate) continue;
     GameObject* cell = Instantiate(cellTemplate, grid);

@@ -168,9 +168,18 @@ class Content_Loader : public Component {
   // Starts decoding the catalogue's pictures on worker threads before the generation asks.
   void PrefetchPictures() const;
   Coroutine FadeIntoMain();
-  // A picture of the content source, by the LOCAL path or the SERVER asset name.
-  SpritePtr LoadContentSprite(const std::string& localPath, const std::string& bundleName) const;
-  TexturePtr LoadContentTexture(const std::string& localPath, const std::string& bundleName) const;
+  // Where one picture is found: its built-in resource path and its asset name in a bundle.
+  struct ContentPath {
+    std::string local, bundle;
+  };
+  ContentPath PreviewPath(int catalog, int n) const;
+  static ContentPath StickerPath(const std::string& group, int n);
+  static ContentPath BeltPicturePath(int n);
+  static ContentPath WrapperPath(const std::string& group, int n);
+  static ContentPath TexturePath(const std::string& group, int n);
+  // A picture of the content source; a missing one is logged unless it is optional.
+  TexturePtr LoadContentTexture(const ContentPath& path, bool optional = false) const;
+  SpritePtr LoadContentSprite(const ContentPath& path, bool optional = false) const;
   // The ad calls of the loading; the ads component answers them once it is in the scene.
   void ShowInterstitialAd();
   void RegisterNativeAd(GameObject* cell);
