@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 
 #include <cctype>
+#include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -14,6 +16,14 @@ namespace tailor {
 namespace {
 bool launchEnabled = false;
 std::string lastOpened;
+std::vector<pid_t> openers;
+
+void ReapFinished() {
+  std::erase_if(openers, [](pid_t pid) {
+    int status = 0;
+    return waitpid(pid, &status, WNOHANG) != 0;
+  });
+}
 
 bool StartsWith(const std::string& s, const char* prefix) {
   size_t i = 0;
@@ -36,6 +46,7 @@ bool UrlOpener::Open(const std::string& url) {
     return false;
   }
   lastOpened = url;
+  ReapFinished();
   Log::Info("Open URL " + url);
   if (!launchEnabled) return true;
   // The address starts with its scheme, so it can never pass for an option of the opener.
@@ -46,9 +57,8 @@ bool UrlOpener::Open(const std::string& url) {
     Log::Error("Cannot start xdg-open to open " + url);
     return false;
   }
-  // The opener returns at once; reap it so no zombie is left.
-  int status = 0;
-  waitpid(pid, &status, 0);
+  // Never wait for the opener on a tap: finished ones are reaped at the next link.
+  openers.push_back(pid);
   return true;
 }
 
