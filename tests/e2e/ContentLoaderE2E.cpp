@@ -28,9 +28,8 @@ class ContentLoaderServer : public uitest::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    dir_ = MakeTempDir("loader");
-    AppPaths::SetDataDir((dir_ / "data").string());
-    Settings::Reload();
+    dirs_.Enter(MakeTempDir("loader"));
+    dir_ = dirs_.dir;
     Extensions::VersionAssetBudle = 99999;
     ContentSpec spec;
     WriteContent(dir_ / "built-in", spec);
@@ -50,10 +49,7 @@ class ContentLoaderServer : public uitest::UiTest {
   }
   void TearDown() override {
     server_.Stop();
-    Resources::SetRoot("");
-    AppPaths::SetDataDir("");
-    Settings::Reload();
-    Config::Reset();
+    dirs_.Leave();
     UiTest::TearDown();
     fs::remove_all(dir_);
   }
@@ -92,6 +88,7 @@ class ContentLoaderServer : public uitest::UiTest {
   static std::function<bool()> Logged(const std::string& line) {
     return [line] { return Log::Contains(line); };
   }
+  ContentDirs dirs_;
   fs::path dir_;
   ContentServer server_;
 };

@@ -59,21 +59,14 @@ class CatalogScene : public UiTest, public ::testing::WithParamInterface<Layout>
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    dir_ = fs::path(TAILOR_TEST_OUTPUT_DIR) / ("catalog-scene-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    AppPaths::SetDataDir((dir_ / "data").string());
-    Settings::Reload();
-    Config::Reset();
-    Config::Set("offline", "true");
+    dirs_.Enter(catalogtest::ContentDirs::OutputDir("catalog-scene"));
+    dir_ = dirs_.dir;
     const Layout& l = GetParam();
     DeviceInfo::SetScreen(l.width, l.height, static_cast<float>(l.dpi));
     RegisterAppScenes();
   }
   void TearDown() override {
-    Resources::SetRoot("");
-    AppPaths::SetDataDir("");
-    Settings::Reload();
-    Config::Reset();
+    dirs_.Leave();
     UiTest::TearDown();
     fs::remove_all(dir_);
   }
@@ -100,6 +93,7 @@ class CatalogScene : public UiTest, public ::testing::WithParamInterface<Layout>
       if (panels->GetChild(i)->name.rfind("Tool ", 0) == 0) panels->GetChild(i)->SetActive(panels->GetChild(i)->name == name);
     RunFrames(2);
   }
+  catalogtest::ContentDirs dirs_;
   fs::path dir_;
   Content_Loader* loader_ = nullptr;
   Manager* manager_ = nullptr;

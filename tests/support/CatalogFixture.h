@@ -15,6 +15,10 @@
 #include "Scripts/Content_Loader.h"
 #include "Scripts/Manager.h"
 #include "Scripts/TextureMaker.h"
+#include "engine/core/AppPaths.h"
+#include "engine/core/Config.h"
+#include "engine/core/Settings.h"
+#include "engine/io/Resources.h"
 #include "engine/io/ImageCodec.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
@@ -25,6 +29,29 @@ namespace tailor::catalogtest {
 
 namespace fs = std::filesystem;
 using namespace uitest;
+
+// A test's own folder for the data the app writes and the content it reads, with a clean,
+// offline configuration; Leave puts the folders and the configuration back.
+struct ContentDirs {
+  fs::path dir;
+  void Enter(const fs::path& where) {
+    dir = where;
+    fs::remove_all(dir);
+    AppPaths::SetDataDir((dir / "data").string());
+    Settings::Reload();
+    Config::Reset();
+    Config::Set("offline", "true");
+  }
+  void Leave() {
+    Resources::SetRoot("");
+    AppPaths::SetDataDir("");
+    Settings::Reload();
+    Config::Reset();
+  }
+  static fs::path OutputDir(const std::string& tag) {
+    return fs::path(TAILOR_TEST_OUTPUT_DIR) / (tag + "-" + std::to_string(::getpid()));
+  }
+};
 
 inline void WritePng(const fs::path& path, int w, int h, Color32 c = {200, 40, 40, 255}) {
   fs::create_directories(path.parent_path());

@@ -25,12 +25,8 @@ class CatalogAds : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    dir_ = fs::path(TAILOR_TEST_OUTPUT_DIR) / ("catalog-ads-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    AppPaths::SetDataDir((dir_ / "data").string());
-    Settings::Reload();
-    Config::Reset();
-    Config::Set("offline", "true");
+    dirs_.Enter(ContentDirs::OutputDir("catalog-ads"));
+    dir_ = dirs_.dir;
     RegisterAdsConfigDefaults();
     auto p = std::make_unique<TestAdsProvider>();
     provider_ = p.get();
@@ -39,10 +35,7 @@ class CatalogAds : public UiTest {
   void TearDown() override {
     UiTest::TearDown();
     AdsSdk::SetInstance(nullptr);
-    Resources::SetRoot("");
-    AppPaths::SetDataDir("");
-    Settings::Reload();
-    Config::Reset();
+    dirs_.Leave();
     fs::remove_all(dir_);
   }
   Content_Loader* Boot(const ContentSpec& spec) {
@@ -59,6 +52,7 @@ class CatalogAds : public UiTest {
     EXPECT_TRUE(cl->loaded());
     return cl;
   }
+  ContentDirs dirs_;
   fs::path dir_;
   TestAdsProvider* provider_ = nullptr;
 };

@@ -32,18 +32,11 @@ class CatalogGeneration : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    dir_ = fs::path(TAILOR_TEST_OUTPUT_DIR) / ("catalog-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    AppPaths::SetDataDir((dir_ / "data").string());
-    Settings::Reload();
-    Config::Reset();
-    Config::Set("offline", "true");
+    dirs_.Enter(ContentDirs::OutputDir("catalog"));
+    dir_ = dirs_.dir;
   }
   void TearDown() override {
-    Resources::SetRoot("");
-    AppPaths::SetDataDir("");
-    Settings::Reload();
-    Config::Reset();
+    dirs_.Leave();
     UiTest::TearDown();
     fs::remove_all(dir_);
   }
@@ -64,6 +57,7 @@ class CatalogGeneration : public UiTest {
       if (grid->GetChild(i)->name == "Native") at.push_back(i);
     return at;
   }
+  ContentDirs dirs_;
   fs::path dir_;
   Content_Loader* loader_ = nullptr;
 };
