@@ -207,22 +207,45 @@ void BM_PngEncodeCatalogueVsLibpngDefault(benchmark::State& state) {
 }
 BENCHMARK(BM_PngEncodeCatalogueVsLibpngDefault)->Unit(benchmark::kMillisecond);
 
+// pixman's own bilinear scale of a 256 x 256 picture to 128 x 128 (premultiplied words;
+// opaque here): the reference of the resize benchmarks.
+class PixmanHalf {
+ public:
+  explicit PixmanHalf(const Texture& src) : srcWords_(256 * 256), dstWords_(128 * 128) {
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x) {
+        const Color32 c = src.GetPixel32(x, 255 - y);
+        srcWords_[static_cast<size_t>(y) * 256 + x] = 0xFF000000u | c.r << 16 | c.g << 8 | c.b;
+      }
+    ps_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, 256, 256, srcWords_.data(), 256 * 4);
+    pd_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, 128, 128, dstWords_.data(), 128 * 4);
+    pixman_transform_t tr;
+    pixman_transform_init_scale(&tr, pixman_double_to_fixed(2.0), pixman_double_to_fixed(2.0));
+    pixman_image_set_transform(ps_, &tr);
+    pixman_image_set_filter(ps_, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_repeat(ps_, PIXMAN_REPEAT_PAD);
+  }
+  ~PixmanHalf() {
+    pixman_image_unref(ps_);
+    pixman_image_unref(pd_);
+  }
+  PixmanHalf(const PixmanHalf&) = delete;
+  PixmanHalf& operator=(const PixmanHalf&) = delete;
+  void Run() {
+    pixman_image_composite32(PIXMAN_OP_SRC, ps_, nullptr, pd_, 0, 0, 0, 0, 0, 0, 128, 128);
+    benchmark::DoNotOptimize(dstWords_.data());
+    benchmark::ClobberMemory();
+  }
+
+ private:
+  std::vector<uint32_t> srcWords_, dstWords_;
+  pixman_image_t* ps_ = nullptr;
+  pixman_image_t* pd_ = nullptr;
+};
+
 void BM_Resize256To128VsPixman(benchmark::State& state) {
   auto src = Face(256, 256, 3);
-  // pixman's own bilinear scale of the same picture (premultiplied words; opaque here).
-  std::vector<uint32_t> srcWords(256 * 256), dstWords(128 * 128);
-  for (int y = 0; y < 256; ++y)
-    for (int x = 0; x < 256; ++x) {
-      const Color32 c = src->GetPixel32(x, 255 - y);
-      srcWords[static_cast<size_t>(y) * 256 + x] = 0xFF000000u | c.r << 16 | c.g << 8 | c.b;
-    }
-  pixman_image_t* ps = pixman_image_create_bits(PIXMAN_a8r8g8b8, 256, 256, srcWords.data(), 256 * 4);
-  pixman_image_t* pd = pixman_image_create_bits(PIXMAN_a8r8g8b8, 128, 128, dstWords.data(), 128 * 4);
-  pixman_transform_t tr;
-  pixman_transform_init_scale(&tr, pixman_double_to_fixed(2.0), pixman_double_to_fixed(2.0));
-  pixman_image_set_transform(ps, &tr);
-  pixman_image_set_filter(ps, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-  pixman_image_set_repeat(ps, PIXMAN_REPEAT_PAD);
+  PixmanHalf pixman(*src);
   // Each call gets a changed picture, as in the app (a new gallery picture or sticker), so that
   // no cached conversion or resampling of the previous call can be reused.
   uint8_t tick = 0;
@@ -233,41 +256,16 @@ void BM_Resize256To128VsPixman(benchmark::State& state) {
         src->Apply();
         benchmark::DoNotOptimize(Extensions::ResizeTexture(src, 128, 128));
       },
-      [&] {
-        pixman_image_composite32(PIXMAN_OP_SRC, ps, nullptr, pd, 0, 0, 0, 0, 0, 0, 128, 128);
-        benchmark::DoNotOptimize(dstWords.data());
-        benchmark::ClobberMemory();
-      });
-  pixman_image_unref(ps);
-  pixman_image_unref(pd);
+      [&] { pixman.Run(); });
 }
 BENCHMARK(BM_Resize256To128VsPixman);
 
 // The same picture again and again: what the rasterizer's caches make of repeated resizes.
 void BM_Resize256To128RepeatedVsPixman(benchmark::State& state) {
   auto src = Face(256, 256, 3);
-  std::vector<uint32_t> srcWords(256 * 256), dstWords(128 * 128);
-  for (int y = 0; y < 256; ++y)
-    for (int x = 0; x < 256; ++x) {
-      const Color32 c = src->GetPixel32(x, 255 - y);
-      srcWords[static_cast<size_t>(y) * 256 + x] = 0xFF000000u | c.r << 16 | c.g << 8 | c.b;
-    }
-  pixman_image_t* ps = pixman_image_create_bits(PIXMAN_a8r8g8b8, 256, 256, srcWords.data(), 256 * 4);
-  pixman_image_t* pd = pixman_image_create_bits(PIXMAN_a8r8g8b8, 128, 128, dstWords.data(), 128 * 4);
-  pixman_transform_t tr;
-  pixman_transform_init_scale(&tr, pixman_double_to_fixed(2.0), pixman_double_to_fixed(2.0));
-  pixman_image_set_transform(ps, &tr);
-  pixman_image_set_filter(ps, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-  pixman_image_set_repeat(ps, PIXMAN_REPEAT_PAD);
+  PixmanHalf pixman(*src);
   Interleaved(
-      state, [&] { benchmark::DoNotOptimize(Extensions::ResizeTexture(src, 128, 128)); },
-      [&] {
-        pixman_image_composite32(PIXMAN_OP_SRC, ps, nullptr, pd, 0, 0, 0, 0, 0, 0, 128, 128);
-        benchmark::DoNotOptimize(dstWords.data());
-        benchmark::ClobberMemory();
-      });
-  pixman_image_unref(ps);
-  pixman_image_unref(pd);
+      state, [&] { benchmark::DoNotOptimize(Extensions::ResizeTexture(src, 128, 128)); }, [&] { pixman.Run(); });
 }
 BENCHMARK(BM_Resize256To128RepeatedVsPixman);
 
