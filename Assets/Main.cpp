@@ -2,8 +2,8 @@
 #include <cstring>
 
 #include "Scenes/Scenes.h"
-#include "Scripts/AppSetup.h"
-#include "Scripts/ComposeCommand.h"
+#include "Scripts/Startup/AppSetup.h"
+#include "Scripts/Editor/ComposeCommand.h"
 #include "engine/host/Host.h"
 
 int main(int argc, char** argv) {

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Scripts/Extensions.h"
+#include "Scripts/Editor/Extensions.h"
 #include "engine/core/Log.h"
 #include "engine/io/ImageCodec.h"
 

@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "Scenes/Scenes.h"
-#include "Scripts/Content_Loader.h"
+#include "Scripts/Catalog/Content_Loader.h"
 #include "engine/core/AppPaths.h"
 #include "engine/core/Config.h"
 #include "engine/core/Engine.h"

@@ -1,6 +1,6 @@
 #include "Scenes/SceneKit.h"
 
-#include "Scripts/Localization.h"
+#include "Scripts/Startup/Localization.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/CanvasGroup.h"

@@ -1,6 +1,6 @@
 #include "Scenes/StartScene.h"
 
-#include "Scripts/StartLoader.h"
+#include "Scripts/Startup/StartLoader.h"
 #include "engine/core/Scene.h"
 
 namespace tailor {

@@ -16,7 +16,7 @@
 #include "engine/ui/RawImage.h"
 #include "support/CatalogFixture.h"
 #include "support/ZipFixtures.h"
-#include "Scripts/Extensions.h"
+#include "Scripts/Editor/Extensions.h"
 
 namespace tailor {
 namespace {

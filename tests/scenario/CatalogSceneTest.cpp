@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "Scenes/Scenes.h"
-#include "Scripts/CaseObj.h"
-#include "Scripts/Content_Loader.h"
-#include "Scripts/Manager.h"
+#include "Scripts/Catalog/CaseObj.h"
+#include "Scripts/Catalog/Content_Loader.h"
+#include "Scripts/Main/Manager.h"
 #include "engine/core/AppPaths.h"
 #include "engine/core/Config.h"
 #include "engine/core/Settings.h"

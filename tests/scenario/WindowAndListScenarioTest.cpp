@@ -2,11 +2,11 @@
 // event system the way a user would.
 #include <gtest/gtest.h>
 
-#include "Scripts/ContentManagerSizeSlider.h"
-#include "Scripts/Custom_ScrollRect.h"
-#include "Scripts/Extensions.h"
-#include "Scripts/MainSlider_Manager.h"
-#include "Scripts/MultiSizeSlider_Manager.h"
+#include "Scripts/Catalog/ContentManagerSizeSlider.h"
+#include "Scripts/Catalog/Custom_ScrollRect.h"
+#include "Scripts/Editor/Extensions.h"
+#include "Scripts/Catalog/MainSlider_Manager.h"
+#include "Scripts/Catalog/MultiSizeSlider_Manager.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/GridLayoutGroup.h"

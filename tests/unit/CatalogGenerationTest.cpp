@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "support/CatalogFixture.h"
-#include "Scripts/CaseObj.h"
-#include "Scripts/Content_Loader.h"
-#include "Scripts/Manager.h"
-#include "Scripts/TextureMaker.h"
+#include "Scripts/Catalog/CaseObj.h"
+#include "Scripts/Catalog/Content_Loader.h"
+#include "Scripts/Main/Manager.h"
+#include "Scripts/Editor/TextureMaker.h"
 #include "engine/core/AppPaths.h"
 #include "engine/core/Config.h"
 #include "engine/core/Settings.h"

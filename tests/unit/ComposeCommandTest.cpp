@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Scripts/ComposeCommand.h"
-#include "Scripts/Extensions.h"
+#include "Scripts/Editor/ComposeCommand.h"
+#include "Scripts/Editor/Extensions.h"
 #include "engine/io/ImageCodec.h"
 
 namespace tailor {

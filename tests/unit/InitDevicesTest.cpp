@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Scripts/Init_Devices.h"
+#include "Scripts/Startup/Init_Devices.h"
 
 namespace tailor {
 namespace {

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <limits>
 
-#include "Scripts/ContentManagerSizeSlider.h"
-#include "Scripts/Custom_ScrollRect.h"
-#include "Scripts/MultiSizeSlider_Manager.h"
+#include "Scripts/Catalog/ContentManagerSizeSlider.h"
+#include "Scripts/Catalog/Custom_ScrollRect.h"
+#include "Scripts/Catalog/MultiSizeSlider_Manager.h"
 #include "engine/graphics/RenderTarget.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/ui/Animator.h"

@@ -1,4 +1,4 @@
-#include "Scripts/Custom_ScrollRect.h"
+#include "Scripts/Catalog/Custom_ScrollRect.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "Scripts/Push_Manager.h"
+#include "Scripts/Ads/Push_Manager.h"
 
 #include "engine/core/Config.h"
 #include "engine/core/DumpWriter.h"

@@ -1,10 +1,10 @@
-#include "Scripts/Ads_Runner.h"
+#include "Scripts/Ads/Ads_Runner.h"
 
 #include <algorithm>
 #include <cmath>
 #include <sstream>
 
-#include "Scripts/CaseObj.h"
+#include "Scripts/Catalog/CaseObj.h"
 #include "engine/core/Config.h"
 #include "engine/core/DumpWriter.h"
 #include "engine/core/GameObject.h"

@@ -1,4 +1,4 @@
-#include "Scripts/GDRP_Request.h"
+#include "Scripts/Ads/GDRP_Request.h"
 
 #include "engine/core/DumpWriter.h"
 #include "engine/core/Log.h"

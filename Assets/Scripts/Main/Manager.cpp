@@ -1,7 +1,7 @@
-#include "Scripts/Manager.h"
+#include "Scripts/Main/Manager.h"
 
-#include "Scripts/Content_Loader.h"
-#include "Scripts/TextureMaker.h"
+#include "Scripts/Catalog/Content_Loader.h"
+#include "Scripts/Editor/TextureMaker.h"
 #include "engine/core/DumpWriter.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"

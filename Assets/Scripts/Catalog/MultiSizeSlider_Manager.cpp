@@ -1,4 +1,4 @@
-#include "Scripts/MultiSizeSlider_Manager.h"
+#include "Scripts/Catalog/MultiSizeSlider_Manager.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "Scripts/Extensions.h"
+#include "Scripts/Editor/Extensions.h"
 #include "engine/core/Log.h"
 
 namespace tailor {

@@ -1,4 +1,4 @@
-#include "Scripts/Localization.h"
+#include "Scripts/Startup/Localization.h"
 
 #include "engine/core/Log.h"
 #include "engine/platform/DeviceInfo.h"

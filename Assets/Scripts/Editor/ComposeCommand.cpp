@@ -1,4 +1,4 @@
-#include "Scripts/ComposeCommand.h"
+#include "Scripts/Editor/ComposeCommand.h"
 
 #include <iostream>
 #include <optional>
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Scripts/Extensions.h"
+#include "Scripts/Editor/Extensions.h"
 #include "engine/io/ImageCodec.h"
 
 namespace tailor {

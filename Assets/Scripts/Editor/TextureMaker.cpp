@@ -1,7 +1,7 @@
-#include "Scripts/TextureMaker.h"
+#include "Scripts/Editor/TextureMaker.h"
 
-#include "Scripts/Content_Loader.h"
-#include "Scripts/Manager.h"
+#include "Scripts/Catalog/Content_Loader.h"
+#include "Scripts/Main/Manager.h"
 #include "engine/core/DumpWriter.h"
 
 namespace tailor {

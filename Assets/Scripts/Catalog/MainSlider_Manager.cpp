@@ -1,4 +1,4 @@
-#include "Scripts/MainSlider_Manager.h"
+#include "Scripts/Catalog/MainSlider_Manager.h"
 
 #include <cmath>
 

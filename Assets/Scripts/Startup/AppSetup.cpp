@@ -1,4 +1,4 @@
-#include "Scripts/AppSetup.h"
+#include "Scripts/Startup/AppSetup.h"
 
 #include <cstdio>
 #include <filesystem>

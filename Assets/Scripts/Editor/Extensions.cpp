@@ -1,4 +1,4 @@
-#include "Scripts/Extensions.h"
+#include "Scripts/Editor/Extensions.h"
 
 #include <algorithm>
 #include <cassert>

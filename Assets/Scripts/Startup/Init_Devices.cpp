@@ -1,4 +1,4 @@
-#include "Scripts/Init_Devices.h"
+#include "Scripts/Startup/Init_Devices.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // The catalogue description record, read from "Loader.json".
-#include "Scripts/Content_Loader.h"
+#include "Scripts/Catalog/Content_Loader.h"
 #include "engine/io/JsonReader.h"
 
 namespace tailor {

@@ -1,8 +1,8 @@
-#include "Scripts/ContentManagerSizeSlider.h"
+#include "Scripts/Catalog/ContentManagerSizeSlider.h"
 
 #include <cmath>
 
-#include "Scripts/MainSlider_Manager.h"
+#include "Scripts/Catalog/MainSlider_Manager.h"
 #include "engine/core/DumpWriter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"

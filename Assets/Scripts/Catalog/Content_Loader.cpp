@@ -1,4 +1,4 @@
-#include "Scripts/Content_Loader.h"
+#include "Scripts/Catalog/Content_Loader.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Scripts/Ads_Runner.h"
-#include "Scripts/AppSetup.h"
-#include "Scripts/CaseObj.h"
-#include "Scripts/Extensions.h"
-#include "Scripts/Manager.h"
-#include "Scripts/TextureMaker.h"
+#include "Scripts/Ads/Ads_Runner.h"
+#include "Scripts/Startup/AppSetup.h"
+#include "Scripts/Catalog/CaseObj.h"
+#include "Scripts/Editor/Extensions.h"
+#include "Scripts/Main/Manager.h"
+#include "Scripts/Editor/TextureMaker.h"
 #include "engine/core/Config.h"
 #include "engine/core/DumpWriter.h"
 #include "engine/core/GameObject.h"

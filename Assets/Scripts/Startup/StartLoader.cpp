@@ -1,6 +1,6 @@
-#include "Scripts/StartLoader.h"
+#include "Scripts/Startup/StartLoader.h"
 
-#include "Scripts/Init_Devices.h"
+#include "Scripts/Startup/Init_Devices.h"
 
 namespace tailor {
 
