@@ -1,7 +1,9 @@
 // The row loops are the conversions run on every texture change; they are written on whole
 // 32-bit words (two channels per multiply) so that they vectorise, and this file asks for the
 // vectoriser's normal cost model, which -O2 does not use.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
+#endif
 
 // The hottest loops also get an AVX2 clone, picked at load time on CPUs that have it: twice the
 // pixels per instruction, and the baseline build stays runnable everywhere.

@@ -147,7 +147,7 @@ Image Stripes(int i) {
   static const std::pair<unsigned, unsigned> kPairs[] = {{0xF5F5F5, 0x1D3557}, {0xFFFFFF, 0xE5484D},
                                                          {0xF2C14E, 0x1A1A1A}, {0xB9B2FF, 0x5645EF},
                                                          {0xE9DCC0, 0x2E8B57}, {0xFFD6E5, 0xF7A8C4}};
-  auto [a, b] = kPairs[i % 6];
+  const unsigned a = kPairs[i % 6].first, b = kPairs[i % 6].second;
   int period = (i % 3 == 0) ? 32 : 64;
   return PerPixel([&](int x, int y) {
     int t = (i % 2 == 0) ? y : (i % 3 == 1 ? x + y : x);

@@ -59,13 +59,21 @@ inline Word MaskPixel(Word s, Word m, Word clear, Word alpha04) {
   return (s & ~(green | blue)) | (half & blue) | (clear & green);
 }
 
+// GCC can clone a kernel per CPU and keep it out of line; clang refuses the pair, and other
+// architectures have no AVX2, so elsewhere a kernel is only kept out of line.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define TAILOR_FACE_KERNEL [[gnu::noinline, gnu::target_clones("avx2", "default")]]
+#else
+#define TAILOR_FACE_KERNEL [[gnu::noinline]]
+#endif
+
 // Face kernels: all rows of one face, the slot block and the mask's block at the face. Their
 // pointers are restrict (they stay out of line so that the compiler keeps that knowledge) and the
 // face width is a template parameter, so the row loops have no aliasing checks and a fixed trip
 // count: they vectorize fully, as branch-free selects. An AVX2 copy is chosen at load time where
 // the processor has it. Strides are in pixels.
 template <int W, bool kAlphaMode>
-[[gnu::noinline, gnu::target_clones("avx2", "default")]]
+TAILOR_FACE_KERNEL
 void MaskedFace(Word* __restrict dst, ptrdiff_t dstStride, const Word* __restrict src, ptrdiff_t srcStride,
                 const Word* __restrict m, ptrdiff_t mStride, int rows, Word clear, Word alpha04) {
   for (int r = 0; r < rows; ++r, dst += dstStride, src += srcStride, m += mStride)
@@ -75,7 +83,7 @@ void MaskedFace(Word* __restrict dst, ptrdiff_t dstStride, const Word* __restric
 // Limb tops: green mask pixels take the clear colour; the others keep the block, which is the
 // slot's pixels or, when the probe pixel is green, (1, 1, 1, 0). There is no half-covered rule.
 template <int W>
-[[gnu::noinline, gnu::target_clones("avx2", "default")]]
+TAILOR_FACE_KERNEL
 void TopFace(Word* __restrict dst, ptrdiff_t dstStride, const Word* __restrict src, ptrdiff_t srcStride,
              const Word* __restrict m, ptrdiff_t mStride, int rows, Word clear, bool probeGreen) {
   // Bit masks rather than a branch on probeGreen inside the loop, which would keep it scalar.
@@ -90,7 +98,7 @@ void TopFace(Word* __restrict dst, ptrdiff_t dstStride, const Word* __restrict s
 
 // A one-colour face (the bottom faces, the T-shirt's grey limbs).
 template <int W>
-[[gnu::noinline, gnu::target_clones("avx2", "default")]]
+TAILOR_FACE_KERNEL
 void FillFace(Word* __restrict dst, ptrdiff_t dstStride, int rows, Word colour) {
   for (int r = 0; r < rows; ++r, dst += dstStride)
     for (int i = 0; i < W; ++i) dst[i] = colour;
