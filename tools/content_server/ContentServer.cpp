@@ -9,10 +9,20 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <list>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
+#include <unistd.h>
+
+#include <openssl/ssl.h>
 
 #include "engine/core/Log.h"
 #include "engine/io/JsonReader.h"
@@ -29,6 +39,8 @@ struct ContentServer::Impl {
   std::thread thread;
   int port = 0;
   bool tls = false;
+  // Readable once stopping: wakes every connection that waits on its client.
+  int stopPipe[2] = {-1, -1};
 
   void Handle(const httplib::Request& req, httplib::Response& res);
   void ServeFile(const httplib::Request& req, httplib::Response& res);
@@ -97,24 +109,11 @@ bool AllDigits(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
-bool PercentDecode(const std::string& in, std::string& out) {
-  auto hex = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  out.clear();
-  for (size_t i = 0; i < in.size(); ++i) {
-    if (in[i] != '%') {
-      out += in[i];
-      continue;
-    }
-    if (i + 2 >= in.size() || hex(in[i + 1]) < 0 || hex(in[i + 2]) < 0) return false;
-    out += static_cast<char>(hex(in[i + 1]) * 16 + hex(in[i + 2]));
-    i += 2;
+void ClosePipe(int (&fds)[2]) {
+  for (int& fd : fds) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
   }
-  return out.find('\0') == std::string::npos;
 }
 
 std::string Today() {
@@ -125,6 +124,314 @@ std::string Today() {
   std::strftime(buf, sizeof buf, "%d.%m.%Y", &tm);
   return buf;
 }
+
+
+// ---- Connections ------------------------------------------------------------------------------
+// The library reads a request with a timeout per read only, keeps every header line and has a
+// fixed pool of workers, so one client could grow memory without end or hold every worker with
+// a byte now and then. Each connection here gets its own thread (up to a cap) and a stream that
+// counts what the client sends against a budget per request.
+
+constexpr size_t kMaxHeadBytes = 16 * 1024;  // request line and headers together
+constexpr int kMaxHeadLines = 100;
+constexpr size_t kMaxRequestsPerConnection = 100;
+
+using Clock = std::chrono::steady_clock;
+
+struct Budget {
+  std::chrono::milliseconds requestDeadline, idleTimeout, writeTimeout;
+  int stopFd;
+};
+
+class ClientStream final : public httplib::Stream {
+ public:
+  ClientStream(int sock, SSL* ssl, const Budget& budget) : sock_(sock), ssl_(ssl), budget_(budget) {}
+
+  // Waits for the first byte of the next request; false when idle too long, closed or stopping.
+  bool AwaitRequest() {
+    if (available() > 0) return true;
+    return WaitFor(POLLIN, Clock::now() + budget_.idleTimeout);
+  }
+  void BeginRequest() {
+    deadline_ = Clock::now() + budget_.requestDeadline;
+    inHead_ = true;
+    headBytes_ = 0;
+    headLines_ = 0;
+    lineBytes_ = 0;
+  }
+  // Past a budget: nothing more is read or written on this connection.
+  bool Refused() const { return refused_; }
+
+  bool is_readable() const override { return available() > 0 || WaitFor(POLLIN, deadline_); }
+  bool is_writable() const override { return !refused_ && WaitFor(POLLOUT, Clock::now() + budget_.writeTimeout); }
+
+  ssize_t read(char* ptr, size_t size) override {
+    if (refused_) return -1;
+    if (begin_ == end_) {
+      const ssize_t n = Fill();
+      if (n <= 0) return n;
+    }
+    size_t give = std::min(size, end_ - begin_);
+    if (inHead_) {
+      // Delivered up to the blank line that ends the head, counting bytes and lines.
+      size_t i = 0;
+      while (i < give) {
+        const char c = buffer_[begin_ + i++];
+        ++lineBytes_;
+        if (++headBytes_ > kMaxHeadBytes) return Refuse();
+        if (c != '\n') continue;
+        if (++headLines_ > kMaxHeadLines) return Refuse();
+        const bool blank = lineBytes_ == 2 && buffer_[begin_ + i - 2] == '\r';
+        lineBytes_ = 0;
+        if (blank) {
+          inHead_ = false;
+          break;
+        }
+      }
+      give = i;
+    }
+    std::memcpy(ptr, buffer_ + begin_, give);
+    begin_ += give;
+    return static_cast<ssize_t>(give);
+  }
+
+  ssize_t write(const char* ptr, size_t size) override {
+    size_t done = 0;
+    while (!refused_ && done < size) {
+      const ssize_t n = Send(ptr + done, size - done);
+      if (n < 0) return -1;
+      done += static_cast<size_t>(n);
+    }
+    return refused_ ? -1 : static_cast<ssize_t>(done);
+  }
+
+  void get_remote_ip_and_port(std::string& ip, int& port) const override { Address(false, ip, port); }
+  void get_local_ip_and_port(std::string& ip, int& port) const override { Address(true, ip, port); }
+  socket_t socket() const override { return sock_; }
+
+ private:
+  ssize_t Refuse() {
+    refused_ = true;
+    return -1;
+  }
+  size_t available() const { return (end_ - begin_) + (ssl_ ? static_cast<size_t>(SSL_pending(ssl_)) : 0); }
+
+  // True once the socket is ready for `events`; false at `until` or when the server stops.
+  bool WaitFor(short events, Clock::time_point until) const {
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+      if (left <= 0) return false;
+      pollfd p[2] = {{sock_, events, 0}, {budget_.stopFd, POLLIN, 0}};
+      const int n = ::poll(p, 2, static_cast<int>(std::min<long long>(left, 1000)));
+      if (n < 0 && errno != EINTR) return false;
+      if (p[1].revents) return false;
+      if (n > 0 && p[0].revents) return true;
+    }
+  }
+
+  // Reads what has arrived into the buffer, waiting within the request's deadline.
+  ssize_t Fill() {
+    begin_ = end_ = 0;
+    for (;;) {
+      if (Clock::now() >= deadline_) return Refuse();
+      ssize_t n;
+      short want = POLLIN;
+      if (ssl_) {
+        const int r = SSL_read(ssl_, buffer_, sizeof buffer_);
+        if (r > 0) {
+          end_ = static_cast<size_t>(r);
+          return r;
+        }
+        const int e = SSL_get_error(ssl_, r);
+        if (e == SSL_ERROR_ZERO_RETURN) return 0;
+        if (e == SSL_ERROR_WANT_WRITE) want = POLLOUT;
+        else if (e != SSL_ERROR_WANT_READ) return -1;
+      } else {
+        n = ::recv(sock_, buffer_, sizeof buffer_, 0);
+        if (n >= 0) {
+          end_ = static_cast<size_t>(n);
+          return n;
+        }
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+      }
+      if (!WaitFor(want, deadline_)) return Refuse();
+    }
+  }
+
+  ssize_t Send(const char* ptr, size_t size) {
+    for (;;) {
+      short want = POLLOUT;
+      if (ssl_) {
+        const int r = SSL_write(ssl_, ptr, static_cast<int>(std::min<size_t>(size, 1 << 20)));
+        if (r > 0) return r;
+        const int e = SSL_get_error(ssl_, r);
+        if (e == SSL_ERROR_WANT_READ) want = POLLIN;
+        else if (e != SSL_ERROR_WANT_WRITE) return -1;
+      } else {
+        const ssize_t n = ::send(sock_, ptr, size, MSG_NOSIGNAL);
+        if (n >= 0) return n;
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+      }
+      if (!WaitFor(want, Clock::now() + budget_.writeTimeout)) return -1;
+    }
+  }
+
+  void Address(bool local, std::string& ip, int& port) const {
+    sockaddr_storage a{};
+    socklen_t len = sizeof a;
+    ip.clear();
+    port = -1;
+    if ((local ? ::getsockname(sock_, reinterpret_cast<sockaddr*>(&a), &len)
+               : ::getpeername(sock_, reinterpret_cast<sockaddr*>(&a), &len)) != 0)
+      return;
+    char text[INET6_ADDRSTRLEN] = {};
+    if (a.ss_family == AF_INET) {
+      const auto* v4 = reinterpret_cast<const sockaddr_in*>(&a);
+      ::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
+      port = ntohs(v4->sin_port);
+    } else if (a.ss_family == AF_INET6) {
+      const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&a);
+      ::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
+      port = ntohs(v6->sin6_port);
+    }
+    ip = text;
+  }
+
+  int sock_;
+  SSL* ssl_;
+  const Budget& budget_;
+  char buffer_[4096];
+  size_t begin_ = 0, end_ = 0;
+  Clock::time_point deadline_ = Clock::now();
+  bool inHead_ = true, refused_ = false;
+  size_t headBytes_ = 0, lineBytes_ = 0;
+  int headLines_ = 0;
+};
+
+// One thread per connection, at most `max` at a time; a connection past the cap is closed
+// unserved (the acceptor runs it with `refuseHere` set).
+thread_local bool refuseHere = false;
+
+class ConnectionThreads final : public httplib::TaskQueue {
+ public:
+  explicit ConnectionThreads(int max) : max_(max) {}
+  ~ConnectionThreads() override { shutdown(); }
+
+  void enqueue(std::function<void()> fn) override {
+    std::unique_lock lock(mutex_);
+    Reap();
+    if (static_cast<int>(workers_.size()) >= max_) {
+      lock.unlock();
+      refuseHere = true;
+      fn();
+      refuseHere = false;
+      return;
+    }
+    auto& w = workers_.emplace_back();
+    Worker* self = &w;
+    w.thread = std::thread([self, fn = std::move(fn)] {
+      fn();
+      self->done = true;
+    });
+  }
+  void shutdown() override {
+    std::lock_guard lock(mutex_);
+    for (auto& w : workers_)
+      if (w.thread.joinable()) w.thread.join();
+    workers_.clear();
+  }
+
+ private:
+  struct Worker {
+    std::thread thread;
+    std::atomic<bool> done{false};
+  };
+  void Reap() {
+    for (auto it = workers_.begin(); it != workers_.end();) {
+      if (it->done) {
+        it->thread.join();
+        it = workers_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  const int max_;
+  std::mutex mutex_;
+  std::list<Worker> workers_;
+};
+
+// Serves one connection: TLS handshake when `ctx` is set, then requests until the client is
+// idle too long, asks to close, breaks a budget or the server stops.
+template <class ProcessRequest>
+void ServeConnection(int sock, SSL_CTX* ctx, const Budget& budget, ProcessRequest&& process) {
+  if (!refuseHere) {
+    // A client that has gone makes a write raise SIGPIPE inside the TLS library; here it is an error.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+    ::fcntl(sock, F_SETFL, ::fcntl(sock, F_GETFL) | O_NONBLOCK);
+    SSL* ssl = nullptr;
+    bool ready = true;
+    if (ctx) {
+      ssl = SSL_new(ctx);
+      ready = ssl && SSL_set_fd(ssl, sock) == 1;
+      const auto until = Clock::now() + budget.requestDeadline;
+      while (ready) {
+        const int r = SSL_accept(ssl);
+        if (r == 1) break;
+        const int e = SSL_get_error(ssl, r);
+        const short want = e == SSL_ERROR_WANT_READ ? POLLIN : e == SSL_ERROR_WANT_WRITE ? POLLOUT : 0;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        pollfd p[2] = {{sock, want, 0}, {budget.stopFd, POLLIN, 0}};
+        ready = want != 0 && left > 0 && ::poll(p, 2, static_cast<int>(left)) > 0 && !p[1].revents && p[0].revents;
+      }
+    }
+    if (ready) {
+      ClientStream stream(sock, ssl, budget);
+      for (size_t served = 0; stream.AwaitRequest();) {
+        stream.BeginRequest();
+        const bool last = ++served >= kMaxRequestsPerConnection;
+        bool closed = false;
+        if (!process(stream, last, closed) || closed || last || stream.Refused()) break;
+      }
+    }
+    if (ssl) {
+      if (ready) SSL_shutdown(ssl);
+      SSL_free(ssl);
+    }
+  }
+  ::shutdown(sock, SHUT_RDWR);
+  ::close(sock);
+}
+
+template <class Base>
+class GuardedServer final : public Base {
+ public:
+  template <class... Args>
+  explicit GuardedServer(const Budget& budget, int maxConnections, Args&&... args)
+      : Base(std::forward<Args>(args)...), budget_(budget) {
+    this->new_task_queue = [maxConnections] { return new ConnectionThreads(maxConnections); };
+  }
+  // The library listens with a backlog of 5, so a burst of clients waits a second for a resent
+  // SYN; listening again on the bound socket widens the queue.
+  void WidenBacklog(int backlog) { ::listen(this->svr_sock_, backlog); }
+
+ private:
+  bool process_and_close_socket(socket_t sock) override {
+    SSL_CTX* ctx = nullptr;
+    if constexpr (std::is_base_of_v<httplib::SSLServer, Base>) ctx = this->ssl_context();
+    ServeConnection(sock, ctx, budget_, [this](httplib::Stream& stream, bool last, bool& closed) {
+      // Ranges are answered by the handler, which knows the file's size.
+      return this->process_request(stream, last, closed, [](httplib::Request& req) { req.ranges.clear(); });
+    });
+    return true;
+  }
+  Budget budget_;
+};
 
 }  // namespace
 
@@ -162,46 +469,140 @@ bool ContentServer::WildcardMatch(const std::string& pattern, const std::string&
 }
 
 std::string ContentServer::Impl::Base(const httplib::Request& req) const {
-  std::string scheme = tls ? "https://" : "http://";
-  // The Host header names the address the client used; it is echoed only when it looks like
-  // a host[:port], otherwise the bound address stands in.
-  std::string host = req.get_header_value("Host");
-  bool plain = !host.empty() && host.size() <= 255 &&
-               std::all_of(host.begin(), host.end(), [](unsigned char c) {
-                 return std::isalnum(c) || c == '.' || c == ':' || c == '-' || c == '[' || c == ']';
-               });
-  if (!plain) host = options.bindAddress + ":" + std::to_string(port);
-  return scheme + host;
+  if (!options.publicUrl.empty()) return options.publicUrl;
+  // Never the Host header: a client must not choose the addresses written into the replies.
+  std::string host = options.bindAddress;
+  if (host.empty() || host == "0.0.0.0" || host == "::") host = req.local_addr;
+  if (host.find(':') != std::string::npos) host = "[" + host + "]";
+  return std::string(tls ? "https://" : "http://") + host + ":" + std::to_string(port);
 }
 
-void ContentServer::Impl::ServeFile(const httplib::Request& req, httplib::Response& res) {
-  const std::string& path = req.path;  // already percent-decoded by the server
-  // Every segment is checked after decoding, so "%2e%2e" and "..%2f" count as "..".
-  bool bad = path.empty() || path[0] != '/' || path.find('\0') != std::string::npos ||
-             path.find('\\') != std::string::npos;
-  fs::path rel;
-  std::stringstream segments(path);
-  for (std::string seg; !bad && std::getline(segments, seg, '/');) {
-    if (seg.empty()) continue;
-    if (seg == "." || seg == "..") bad = true;
-    else rel /= seg;
+bool ContentServer::PercentDecode(const std::string& in, std::string& out) {
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  out.clear();
+  for (size_t i = 0; i < in.size(); ++i) {
+    if (in[i] != '%') {
+      out += in[i];
+      continue;
+    }
+    if (i + 2 >= in.size() || hex(in[i + 1]) < 0 || hex(in[i + 2]) < 0) return false;
+    out += static_cast<char>(hex(in[i + 1]) * 16 + hex(in[i + 2]));
+    i += 2;
   }
-  if (bad) return SetText(res, 400, "Bad path");
+  return out.find('\0') == std::string::npos;
+}
+
+ContentServer::FileLookup ContentServer::ResolveFile(const fs::path& root, const std::string& path) {
+  // Every segment is checked after decoding, so "%2e%2e" and "..%2f" count as "..".
+  if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos ||
+      path.find('\\') != std::string::npos)
+    return {400, {}};
+  fs::path rel;
+  bool hidden = false;
+  std::stringstream segments(path);
+  for (std::string seg; std::getline(segments, seg, '/');) {
+    if (seg.empty()) continue;
+    if (seg == "." || seg == "..") return {400, {}};
+    // Dot-named entries are the tree's own business (version control, editor state, keys).
+    if (seg[0] == '.') hidden = true;
+    rel /= seg;
+  }
+  if (hidden) return {404, {}};
   std::error_code ec;
   fs::path full = fs::weakly_canonical(root / rel, ec);
   // Canonical form resolves symbolic links too, so a link out of the tree is refused.
-  if (ec || !InsideRoot(root, full)) return SetText(res, 403, "Forbidden");
-  if (!fs::is_regular_file(full, ec)) return SetText(res, 404, "Not Found");
-  auto size = fs::file_size(full, ec);
-  auto in = std::make_shared<std::ifstream>(full, std::ios::binary);
+  if (ec || !InsideRoot(root, full)) return {403, {}};
+  // A link inside the tree may still name a dot-named entry.
+  for (auto it = std::next(full.begin(), std::distance(root.begin(), root.end())); it != full.end(); ++it)
+    if (!it->empty() && it->native()[0] == '.') return {404, {}};
+  if (!fs::is_regular_file(full, ec)) return {404, {}};
+  return {200, full};
+}
+
+ContentServer::ByteRange ContentServer::ParseRange(const std::string& header, uint64_t size) {
+  ByteRange r;
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  auto number = [](const std::string& s, uint64_t& v) {
+    if (s.empty() || s.size() > 18 || !AllDigits(s)) return false;
+    v = std::stoull(s);
+    return true;
+  };
+  if (lower(header.substr(0, 6)) != "bytes=") return r;
+  std::string spec = header.substr(6);
+  auto trim = [](std::string& s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.erase(0, 1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+  };
+  trim(spec);
+  const size_t dash = spec.find('-');
+  if (dash == std::string::npos || spec.find(',') != std::string::npos) return r;
+  const std::string a = spec.substr(0, dash), b = spec.substr(dash + 1);
+  uint64_t first = 0, last = 0;
+  if (a.empty()) {
+    // "-N": the last N bytes.
+    if (!number(b, last)) return r;
+    r.requested = true;
+    if (last == 0 || size == 0) return r;
+    r.satisfiable = true;
+    r.first = size - std::min(last, size);
+    r.last = size - 1;
+    return r;
+  }
+  if (!number(a, first)) return r;
+  if (b.empty()) {
+    last = UINT64_MAX;
+  } else if (!number(b, last) || last < first) {
+    return r;
+  }
+  r.requested = true;
+  if (first >= size) return r;
+  r.satisfiable = true;
+  r.first = first;
+  r.last = std::min(last, size - 1);
+  return r;
+}
+
+void ContentServer::Impl::ServeFile(const httplib::Request& req, httplib::Response& res) {
+  // req.path is already percent-decoded by the server.
+  const FileLookup found = ResolveFile(root, req.path);
+  if (found.status == 400) return SetText(res, 400, "Bad path");
+  if (found.status == 403) return SetText(res, 403, "Forbidden");
+  if (found.status != 200) return SetText(res, 404, "Not Found");
+  std::error_code ec;
+  const uint64_t size = fs::file_size(found.file, ec);
+  auto in = std::make_shared<std::ifstream>(found.file, std::ios::binary);
   if (ec || !*in) return SetText(res, 500, "Cannot read file");
+  uint64_t first = 0, length = size;
   res.status = 200;
+  if (req.has_header("Range")) {
+    const ByteRange range = ParseRange(req.get_header_value("Range"), size);
+    if (range.requested && !range.satisfiable) {
+      res.set_header("Content-Range", "bytes */" + std::to_string(size));
+      return SetText(res, 416, "Range Not Satisfiable");
+    }
+    if (range.requested) {
+      first = range.first;
+      length = range.last - range.first + 1;
+      res.status = 206;
+      res.set_header("Content-Range", "bytes " + std::to_string(range.first) + "-" + std::to_string(range.last) +
+                                          "/" + std::to_string(size));
+    }
+  }
+  res.set_header("Accept-Ranges", "bytes");
   // Streamed in pieces: a large bundle never sits whole in memory once per connection.
-  res.set_content_provider(static_cast<size_t>(size), ContentType(full),
-                           [in](size_t offset, size_t length, httplib::DataSink& sink) {
+  res.set_content_provider(static_cast<size_t>(length), ContentType(found.file),
+                           [in, first](size_t offset, size_t length, httplib::DataSink& sink) {
                              char buf[64 * 1024];
                              in->clear();
-                             in->seekg(static_cast<std::streamoff>(offset));
+                             in->seekg(static_cast<std::streamoff>(first + offset));
                              in->read(buf, static_cast<std::streamsize>(std::min(length, sizeof buf)));
                              std::streamsize got = in->gcount();
                              return got > 0 && sink.write(buf, static_cast<size_t>(got));
@@ -283,7 +684,7 @@ void ContentServer::Impl::Handle(const httplib::Request& req, httplib::Response&
     if (!raw.empty() && raw.back() == '/') raw.pop_back();
     if (raw.find('/') != std::string::npos) return SetText(res, 404, "Not Found");
     std::string key;
-    if (!PercentDecode(raw, key)) return SetText(res, 400, "Bad search key");
+    if (!ContentServer::PercentDecode(raw, key)) return SetText(res, 400, "Bad search key");
     return ServeSearch(req, res, key);
   }
   ServeFile(req, res);
@@ -322,27 +723,31 @@ int ContentServer::Start(const ContentServerOptions& options) {
   s.options = options;
   s.root = fs::canonical(options.root, ec);
   s.tls = !options.tlsCert.empty();
+  if (::pipe2(s.stopPipe, O_CLOEXEC) != 0) {
+    Log::Error("content-server: cannot create a pipe");
+    return 0;
+  }
+  const Budget budget{options.requestDeadline, options.idleTimeout, options.writeTimeout, s.stopPipe[0]};
+  const int maxConnections = std::max(1, options.maxConnections);
   if (s.tls)
-    s.server = std::make_unique<httplib::SSLServer>(options.tlsCert.c_str(), options.tlsKey.c_str());
+    s.server = std::make_unique<GuardedServer<httplib::SSLServer>>(budget, maxConnections, options.tlsCert.c_str(),
+                                                                   options.tlsKey.c_str());
   else
-    s.server = std::make_unique<httplib::Server>();
+    s.server = std::make_unique<GuardedServer<httplib::Server>>(budget, maxConnections);
   if (!s.server->is_valid()) {
     Log::Error("content-server: cannot load the certificate or key");
     s.server.reset();
+    ClosePipe(s.stopPipe);
     return 0;
   }
   // Requests are bodiless GETs: a small cap keeps uploads from filling memory.
   s.server->set_payload_max_length(64 * 1024);
-  s.server->set_read_timeout(10, 0);
-  // Stop() waits for idle keep-alive connections, so they are kept only briefly.
-  s.server->set_keep_alive_timeout(1);
   // SO_REUSEADDR only: the library's default also sets SO_REUSEPORT, which would let a second
   // server silently share a busy port instead of failing.
   s.server->set_socket_options([](int sock) {
     int one = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   });
-  s.server->set_write_timeout(10, 0);
   Impl* self = &s;
   s.server->set_pre_routing_handler([self](const httplib::Request& req, httplib::Response& res) {
     self->Handle(req, res);
@@ -357,13 +762,22 @@ int ContentServer::Start(const ContentServerOptions& options) {
     s.port = s.server->bind_to_any_port(options.bindAddress);
   } else {
     s.port = s.server->bind_to_port(options.bindAddress, options.port) ? options.port : -1;
+    if (s.port <= 0 && options.fallBackToFreePort) {
+      s.port = s.server->bind_to_any_port(options.bindAddress);
+      if (s.port > 0)
+        Log::Info("content-server: port " + std::to_string(options.port) + " is taken; using " +
+                  std::to_string(s.port));
+    }
   }
   if (s.port <= 0) {
     Log::Error("content-server: cannot listen on " + options.bindAddress + ":" + std::to_string(options.port));
     s.server.reset();
+    ClosePipe(s.stopPipe);
     s.port = 0;
     return 0;
   }
+  if (auto* plain = dynamic_cast<GuardedServer<httplib::Server>*>(s.server.get())) plain->WidenBacklog(maxConnections);
+  if (auto* secure = dynamic_cast<GuardedServer<httplib::SSLServer>*>(s.server.get())) secure->WidenBacklog(maxConnections);
   httplib::Server* server = s.server.get();
   s.thread = std::thread([server] { server->listen_after_bind(); });
   // stop() before the loop has started would be lost, so Start returns only once it runs.
@@ -376,9 +790,13 @@ int ContentServer::Start(const ContentServerOptions& options) {
 void ContentServer::Stop() {
   Impl& s = *impl_;
   if (!s.server) return;
+  // Wakes connections waiting on their clients (idle keep-alive ones too) so they close now.
+  const char byte = 1;
+  [[maybe_unused]] ssize_t n = ::write(s.stopPipe[1], &byte, 1);
   s.server->stop();
   if (s.thread.joinable()) s.thread.join();
   s.server.reset();
+  ClosePipe(s.stopPipe);
   s.port = 0;
 }
 

@@ -14,6 +14,9 @@
 //   api/tutorial_android.json       the tutorial document
 // In the JSON replies the text "{base}" stands for this server's own address
 // ("http://127.0.0.1:PORT"), so a tree works on any port.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -25,6 +28,16 @@ struct ContentServerOptions {
   std::string bindAddress = "127.0.0.1";
   std::string tlsCert, tlsKey;           // both set: HTTPS
   std::string date;                      // "dd.MM.yyyy" answered as today's date; empty: the clock
+  // The address written into replies for "{base}"; empty: the address the client connected to.
+  std::string publicUrl;
+  // A taken `port` is not fatal: any free port serves instead (noted in the log).
+  bool fallBackToFreePort = false;
+
+  // What one client may hold of the server. Past a budget the connection is closed unanswered.
+  std::chrono::milliseconds requestDeadline{10000};  // to send one whole request
+  std::chrono::milliseconds idleTimeout{5000};       // between requests on a kept-alive connection
+  std::chrono::milliseconds writeTimeout{10000};     // a client that takes nothing of the reply
+  int maxConnections = 64;                           // more are closed at once
 };
 
 class ContentServer {
@@ -49,6 +62,27 @@ class ContentServer {
   static bool ValidDate(const std::string& text);
   // Case-insensitive match where '*' stands for any run of characters.
   static bool WildcardMatch(const std::string& pattern, const std::string& text);
+
+  // Where a percent-decoded request path leads under `root` (canonical): status 200 and the
+  // file, or the status that refuses it (400 malformed, 403 out of the tree, 404 missing or
+  // hidden). Dot-named files and folders are never served.
+  struct FileLookup {
+    int status = 404;
+    std::filesystem::path file;
+  };
+  static FileLookup ResolveFile(const std::filesystem::path& root, const std::string& path);
+
+  // One byte range of a file of `size` bytes, read from a Range header. Anything but a single
+  // well-formed "bytes=" range is ignored (the whole file is sent).
+  struct ByteRange {
+    bool requested = false;    // a single range was asked for
+    bool satisfiable = false;  // it overlaps the file
+    uint64_t first = 0, last = 0;
+  };
+  static ByteRange ParseRange(const std::string& header, uint64_t size);
+
+  // Decodes %XX escapes; false on a broken escape or a NUL.
+  static bool PercentDecode(const std::string& in, std::string& out);
 
   // The command-line program: tailor-content-server --root DIR --port N [...]
   static int Main(int argc, char** argv);

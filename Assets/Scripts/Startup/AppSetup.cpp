@@ -133,7 +133,11 @@ bool ConfigureApp(const HostOptions& o) {
     }
     auto server = std::make_unique<ContentServer>();
     const int preferred = static_cast<int>(Config::GetNumber("content.serverPort", 0));
-    if ((preferred <= 0 || preferred > 65535 || server->Start(root, preferred) == 0) && server->Start(root, 0) == 0) {
+    ContentServerOptions options;
+    options.root = root;
+    options.port = preferred > 0 && preferred <= 65535 ? preferred : 0;
+    options.fallBackToFreePort = true;  // another copy of the app may hold the steady port
+    if (server->Start(options) == 0) {
       Log::Error("The built-in content server could not start; running offline");
       return true;
     }
