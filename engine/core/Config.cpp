@@ -1,5 +1,6 @@
 #include "engine/core/Config.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +11,10 @@
 namespace tailor {
 
 namespace {
+
+// As deep as the JSON readers accept: deeper files are no configuration anyone wrote, and the
+// flattening recurses once per level.
+constexpr int kMaxDepth = 64;
 
 struct Store {
   std::map<std::string, std::string> defaults;
@@ -60,8 +65,20 @@ bool Config::LoadFile(const std::string& path, std::string* error) {
   }
   std::stringstream buf;
   buf << in.rdbuf();
-  // The file is the user's own; the non-throwing parse is all the care it needs.
-  const nlohmann::json j = nlohmann::json::parse(buf.str(), nullptr, false);
+  // The parser itself keeps its own stack; only the depth needs a bound.
+  int deepest = 0;
+  const nlohmann::json j = nlohmann::json::parse(
+      buf.str(),
+      [&deepest](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        if (event == nlohmann::json::parse_event_t::object_start || event == nlohmann::json::parse_event_t::array_start)
+          deepest = std::max(deepest, depth + 1);
+        return true;
+      },
+      false);
+  if (deepest > kMaxDepth) {
+    if (error) *error = path + " is nested deeper than " + std::to_string(kMaxDepth) + " levels";
+    return false;
+  }
   if (!j.is_object()) {
     if (error) *error = path + " is not a JSON object";
     return false;

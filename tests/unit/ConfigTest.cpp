@@ -65,5 +65,43 @@ TEST_F(ConfigTest, AFileThatIsNoObjectIsRefusedWithTheReason) {
   EXPECT_NE(err.find("cannot read"), std::string::npos);
 }
 
+TEST_F(ConfigTest, NestingIsBoundedLikeTheOtherJsonReaders) {
+  auto objects = [](int depth) {
+    std::string text;
+    for (int i = 0; i < depth - 1; ++i) text += "{\"a\": ";
+    text += "{\"leaf\": 1}";
+    for (int i = 0; i < depth - 1; ++i) text += "}";
+    return text;
+  };
+  auto arrays = [](int depth) { return "{\"a\": " + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}"; };
+  std::string leafKey;
+  for (int i = 0; i < 63; ++i) leafKey += "a.";
+  leafKey += "leaf";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"objects 64 deep", objects(64), true},
+      {"objects 65 deep", objects(65), false},
+      {"objects 20000 deep", objects(20000), false},
+      {"arrays 64 deep", arrays(64), true},
+      {"arrays 20000 deep", arrays(20000), false},
+  };
+  for (const Case& c : cases) {
+    Config::Reset();
+    std::string err;
+    EXPECT_EQ(Config::LoadFile(Write(c.text), &err), c.loads) << c.what;
+    if (!c.loads) {
+      EXPECT_NE(err.find("nested deeper than 64 levels"), std::string::npos) << c.what << ": " << err;
+      EXPECT_TRUE(Config::All().empty()) << c.what;
+    }
+  }
+  Config::Reset();
+  ASSERT_TRUE(Config::LoadFile(Write(objects(64))));
+  EXPECT_EQ(Config::GetString(leafKey), "1");
+}
+
 }  // namespace
 }  // namespace tailor
