@@ -1,6 +1,8 @@
 #include "engine/core/Settings.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -45,19 +47,27 @@ void Save() {
     Log::Error("Settings: cannot create " + AppPaths::ConfigDir());
     return;
   }
-  const std::string tmp = path + ".tmp";
-  const std::string text = S().values.dump(2);
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) {
-    Log::Error("Settings: cannot write " + tmp);
+  // A fresh name made exclusively: nothing planted beside the file (a link, a FIFO) is written
+  // through or renamed into place.
+  std::string tmp = path + ".XXXXXX";
+  const int fd = ::mkstemp(tmp.data());
+  if (fd < 0) {
+    Log::Error("Settings: cannot write beside " + path);
     return;
   }
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 &&
-                  ::fsync(fileno(f)) == 0;
-  std::fclose(f);
+  const std::string text = S().values.dump(2);
+  bool ok = true;
+  for (size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
   if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
     Log::Error("Settings: cannot replace " + path);
-    std::remove(tmp.c_str());
+    ::unlink(tmp.c_str());
   }
 }
 }  // namespace

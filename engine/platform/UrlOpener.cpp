@@ -25,6 +25,23 @@ void ReapFinished() {
   });
 }
 
+// The link as it may go to the log: control bytes (a terminal's escapes, line breaks that would
+// forge log lines) are written as \xNN.
+std::string Printable(const std::string& url) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : url) {
+    if (c < 0x20 || c == 0x7F || c == '\\' || c == '"') {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 bool StartsWith(const std::string& s, const char* prefix) {
   size_t i = 0;
   for (; prefix[i]; ++i)
@@ -42,7 +59,7 @@ bool UrlOpener::IsAllowed(const std::string& url) {
 
 bool UrlOpener::Open(const std::string& url) {
   if (!IsAllowed(url)) {
-    Log::Error("Refusing to open the link \"" + url + "\"");
+    Log::Error("Refusing to open the link \"" + Printable(url) + "\"");
     return false;
   }
   lastOpened = url;

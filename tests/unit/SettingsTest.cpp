@@ -56,5 +56,28 @@ TEST_F(SettingsTest, DamagedFileIsLoggedAndReadAsEmpty) {
   }
 }
 
+TEST_F(SettingsTest, NothingPlantedBesideTheFileIsWrittenThrough) {
+  namespace fs = std::filesystem;
+  AppPaths::EnsureDir(AppPaths::ConfigDir());
+  const fs::path victim = dir / "victim.txt";
+  std::ofstream(victim) << "untouched";
+  // Links at the names a writer might pick for its temporary file.
+  for (const char* name : {"settings.json.tmp", "settings.json.new", "settings.json~"})
+    fs::create_symlink(victim, fs::path(AppPaths::ConfigDir()) / name);
+  Settings::SetInt("session", 5);
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "untouched");
+  EXPECT_FALSE(fs::is_symlink(Settings::FilePath()));
+  Settings::Reload();
+  EXPECT_EQ(Settings::GetInt("session"), 5);
+  // Only the settings file and the planted links are left.
+  int entries = 0;
+  for (const auto& e : fs::directory_iterator(AppPaths::ConfigDir())) {
+    ++entries;
+    EXPECT_TRUE(e.path() == Settings::FilePath() || fs::is_symlink(e.path())) << e.path();
+  }
+  EXPECT_EQ(entries, 4);
+}
+
 }  // namespace
 }  // namespace tailor
