@@ -240,13 +240,20 @@ TEST_F(ContentLoaderServer, BrokenRepliesAreLoggedAndTheNextGoodStartWorks) {
 }
 
 TEST_F(ContentLoaderServer, TheHouseAdShowsItsPictureAndKeepsItsLink) {
-  // The house ad loads beside the catalogue, not before it.
-  Content_Loader* cl = Start();
-  ASSERT_TRUE(cl->loaded());
-  ASSERT_TRUE(RunUntil([cl] { return !cl->urlAdsLink.empty(); }));
-  EXPECT_NE(cl->customAds->adsTexture, nullptr);
-  EXPECT_EQ(cl->mainAdsImage.Get(), nullptr);  // the fixture has no banner: nothing to show it in
-  EXPECT_EQ(cl->urlAdsLink, "https://example.com/house");
+  // The house ad loads beside the catalogue, not before it. The link file is one line, however
+  // it ends.
+  Content_Loader* cl = nullptr;
+  for (const char* text : {"https://example.com/house", "https://example.com/house\n",
+                           " https://example.com/house\r\n", "\thttps://example.com/house \n\n"}) {
+    SCOPED_TRACE(text);
+    WriteFile(dir_ / "tree/resources/vestra_android/ads/url.txt", text);
+    cl = Start();
+    ASSERT_TRUE(cl->loaded());
+    ASSERT_TRUE(RunUntil([cl] { return !cl->urlAdsLink.empty(); }));
+    EXPECT_NE(cl->customAds->adsTexture, nullptr);
+    EXPECT_EQ(cl->mainAdsImage.Get(), nullptr);  // the fixture has no banner: nothing to show it in
+    EXPECT_EQ(cl->urlAdsLink, "https://example.com/house");
+  }
 
   fs::remove(dir_ / "tree/resources/vestra_android/ads/url.txt");
   fs::remove(dir_ / "tree/resources/vestra_android/ads/adsimage_new.png");

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -279,6 +280,28 @@ TEST_F(CatalogGeneration, WithoutTheDescriptionTheLoadingWindowStays) {
   EXPECT_FALSE(cl->loaded());
   // The counter is written once the two server checks have ended, even offline.
   EXPECT_EQ(Settings::GetInt("numberSession"), 1);
+}
+
+TEST_F(CatalogGeneration, StartCountersStopAtTheLargestNumber) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  struct Case {
+    int stored;
+    int session, numberSession;  // after one more start
+  };
+  const Case cases[] = {{1, 2, 2}, {kMax - 1, kMax, kMax}, {kMax, kMax, kMax}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Settings::SetInt("session", c.stored);
+    Settings::SetInt("numberSession", c.stored);
+    fs::create_directories(dir_ / "empty");
+    Resources::SetRoot((dir_ / "empty").string());
+    LoadScene(BuildFixture, "Scene_iPhone");
+    RunFrames(120);  // as long as the start takes offline (the counter is written at its end)
+    EXPECT_EQ(Settings::GetInt("session"), c.session);
+    EXPECT_EQ(Settings::GetInt("numberSession"), c.numberSession);
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(CatalogGeneration, TheFadeWaitsForTheStoriesWindow) {

@@ -47,6 +47,14 @@ const T* At(const std::vector<T>& v, size_t i) {
   return i < v.size() ? &v[i] : nullptr;
 }
 
+// A link file as people write it: a line, perhaps with a line break or spaces around it.
+std::string TrimmedLink(const std::string& text) {
+  auto space = [](unsigned char c) { return std::isspace(c) != 0; };
+  auto first = std::find_if_not(text.begin(), text.end(), space);
+  auto last = std::find_if_not(text.rbegin(), text.rend(), space).base();
+  return first < last ? std::string(first, last) : std::string();
+}
+
 GameObject* Child(GameObject* go, int i) { return go && i >= 0 && i < go->childCount() ? go->GetChild(i) : nullptr; }
 
 Image* ChildImage(GameObject* go, int i) {
@@ -136,7 +144,7 @@ Coroutine Content_Loader::StartRoutine() {
   if (customAds) StartCoroutine(customAds->LoadCustomAdsData());
   StartCoroutine(LoadVersionAssetBundleCoroutine());
   if (Settings::HasKey("numberSession")) numberSession = Settings::GetInt("numberSession");
-  ++numberSession;
+  if (numberSession < std::numeric_limits<int>::max()) ++numberSession;  // a stored count may be anything
   Settings::SetInt("numberSession", numberSession);
 }
 
@@ -922,7 +930,7 @@ Coroutine CustomAdsLoader::LoadCustomAdsData() {
   if (link->result() == WebResult::ConnectionError || link->result() == WebResult::ProtocolError)
     Log::Error("Error: Failed load ads url " + link->error());
   else if (link->result() == WebResult::Success)
-    adsUrlLink = link->text();
+    adsUrlLink = TrimmedLink(link->text());
   cLoader->InitCustomAds();
 }
 

@@ -1,5 +1,7 @@
 #include "Scripts/Main/Manager.h"
 
+#include <limits>
+
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "engine/core/DumpWriter.h"
@@ -18,7 +20,7 @@ void Manager::Awake() {
   if (Settings::HasKey("session")) {
     const int stored = Settings::GetInt("session");
     if (stored == 1 && RateUsWindow) RateUsWindow->SetActive(true);
-    session = stored + 1;
+    session = stored < std::numeric_limits<int>::max() ? stored + 1 : stored;  // a stored count may be anything
   }
   Settings::SetInt("session", session);
 
