@@ -236,16 +236,76 @@ DecodeResult ImageCodec::Decode(std::span<const uint8_t> bytes, const ImageLimit
   return Fail(bytes.empty() ? "no image data" : "not a PNG or JPEG image");
 }
 
-DecodeResult ImageCodec::DecodeFile(const std::string& path, const ImageLimits& limits) {
+ImageHeader ImageCodec::Probe(std::span<const uint8_t> bytes) {
+  ImageHeader info;
+  info.kind = Sniff(bytes);
+  if (info.kind == ImageKind::Png) {
+    SpngCtx ctx(spng_ctx_new(0));
+    spng_ihdr ihdr{};
+    int e = ctx ? spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size()) : SPNG_EMEM;
+    if (e == 0) e = spng_get_ihdr(ctx.get(), &ihdr);
+    if (e != 0) {
+      info.error = std::string("PNG: ") + spng_strerror(e);
+    } else if (ihdr.width > 0x7fffffffu || ihdr.height > 0x7fffffffu) {
+      info.error = "PNG: image too large (" + SizeText(ihdr.width, ihdr.height) + ")";
+    } else {
+      info.width = static_cast<int>(ihdr.width);
+      info.height = static_cast<int>(ihdr.height);
+    }
+  } else if (info.kind == ImageKind::Jpeg) {
+    TjHandle tj(tjInitDecompress());
+    int subsamp = 0, colorspace = 0;
+    if (!tj || bytes.size() > static_cast<size_t>(0x7fffffff) ||
+        tjDecompressHeader3(tj.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), &info.width,
+                            &info.height, &subsamp, &colorspace) != 0)
+      info.error = std::string("JPEG: ") + (tj ? tjGetErrorStr2(tj.get()) : "cannot start decoder");
+  } else {
+    info.error = bytes.empty() ? "no image data" : "not a PNG or JPEG image";
+  }
+  return info;
+}
+
+namespace {
+// The whole file, within the size no image of ours exceeds; empty with `error` set otherwise.
+std::vector<uint8_t> ReadImageFile(const std::string& path, std::string& error) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
-  if (ec) return Fail("cannot read " + path + ": " + ec.message());
-  if (size > kMaxFileBytes) return Fail("file too large: " + path);
+  if (ec) {
+    error = "cannot read " + path + ": " + ec.message();
+    return {};
+  }
+  if (size > kMaxFileBytes) {
+    error = "file too large: " + path;
+    return {};
+  }
   std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!f) return Fail("cannot open " + path);
+  if (!f) {
+    error = "cannot open " + path;
+    return {};
+  }
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size())
-    return Fail("cannot read " + path);
+  if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) error = "cannot read " + path;
+  return bytes;
+}
+}  // namespace
+
+ImageHeader ImageCodec::ProbeFile(const std::string& path) {
+  std::string error;
+  std::vector<uint8_t> bytes = ReadImageFile(path, error);
+  ImageHeader info;
+  if (!error.empty()) {
+    info.error = error;
+    return info;
+  }
+  info = Probe(bytes);
+  if (!info) info.error = path + ": " + info.error;
+  return info;
+}
+
+DecodeResult ImageCodec::DecodeFile(const std::string& path, const ImageLimits& limits) {
+  std::string error;
+  std::vector<uint8_t> bytes = ReadImageFile(path, error);
+  if (!error.empty()) return Fail(error);
   DecodeResult r = Decode(bytes, limits);
   if (!r) r.error = path + ": " + r.error;
   return r;

@@ -23,9 +23,20 @@ struct DecodeResult {
   explicit operator bool() const { return texture != nullptr; }
 };
 
+// What an image's header says, read without decoding any pixels.
+struct ImageHeader {
+  ImageKind kind = ImageKind::Unknown;
+  int width = 0, height = 0;
+  std::string error;  // empty when the header reads
+  explicit operator bool() const { return error.empty(); }
+};
+
 class ImageCodec {
  public:
   static ImageKind Sniff(std::span<const uint8_t> bytes);
+  // The kind and size from the header alone, so sizes can be checked before anything decodes.
+  static ImageHeader Probe(std::span<const uint8_t> bytes);
+  static ImageHeader ProbeFile(const std::string& path);
   // Decodes PNG or JPEG (chosen by the magic bytes) into an RGBA texture.
   static DecodeResult Decode(std::span<const uint8_t> bytes, const ImageLimits& limits = {});
   static DecodeResult DecodeFile(const std::string& path, const ImageLimits& limits = {});

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "Scripts/Editor/ComposeCommand.h"
 #include "Scripts/Editor/Extensions.h"
 #include "engine/io/ImageCodec.h"
+#include "support/PngBytes.h"
 
 namespace tailor {
 namespace {
@@ -130,6 +133,17 @@ TEST_F(ComposeCommandTest, BadInputExitsWithTwoAndWritesNothing) {
   const std::string small = Write("small.png", *Pattern(64, 64, 1));
   const std::string narrowTemplate = Write("narrow.png", *Pattern(584, 559, 1));
   const std::string shortTemplate = Write("short.png", *Pattern(585, 558, 1));
+  // Headers naming sizes far past the template's, with no pixels behind them: refused by the
+  // header, not by decoding.
+  auto headerOnly = [&](const std::string& name, uint32_t w, uint32_t h) {
+    const std::string path = (dir / name).string();
+    const std::vector<uint8_t> bytes = pngtest::HeaderOnly(w, h);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    return path;
+  };
+  const std::string hugeSlot = headerOnly("huge-slot.png", 4096, 4096);
+  const std::string hugeTemplate = headerOnly("huge-template.png", 8192, 8192);
   auto withSlot = [&](int i, const std::string& path) {
     auto s = slots;
     s[static_cast<size_t>(i)] = path;
@@ -151,6 +165,10 @@ TEST_F(ComposeCommandTest, BadInputExitsWithTwoAndWritesNothing) {
       {"slot 6 single width", withSlot(6, slots[0]), "face image 6"},
       {"missing slot file", withSlot(4, (dir / "nope.png").string()), "slot 4"},
       {"slot not an image", withSlot(0, garbage), "not a PNG or JPEG"},
+      {"slot header 4096 x 4096", withSlot(1, hugeSlot), "face image 1 is 4096 x 4096, not 128 x 128"},
+      {"background header 8192 x 8192", replace("--background", hugeTemplate),
+       "background is 8192 x 8192, not 585 x 559"},
+      {"mask header 8192 x 8192", replace("--mask", hugeTemplate), "mask is 8192 x 8192, not 585 x 559"},
       {"mask 584 wide", replace("--mask", narrowTemplate), "mask is 584 x 559"},
       {"background 558 high", replace("--background", shortTemplate), "background is 585 x 558"},
       {"missing background", replace("--background", (dir / "none.png").string()), "background"},
@@ -172,6 +190,29 @@ TEST_F(ComposeCommandTest, BadInputExitsWithTwoAndWritesNothing) {
     EXPECT_NE(err.find(c.message), std::string::npos) << c.name << ": " << err;
     EXPECT_FALSE(fs::exists(out)) << c.name;
   }
+}
+
+TEST_F(ComposeCommandTest, AnOutputThatIsNoRegularFileIsRefused) {
+  const fs::path fifo = dir / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path folder = dir / "folder";
+  fs::create_directory(folder);
+  const fs::path linkToFifo = dir / "link-to-pipe";
+  fs::create_symlink(fifo, linkToFifo);
+  struct Case {
+    fs::path target;
+    fs::file_type type;  // what it must still be afterwards
+  };
+  const Case cases[] = {{fifo, fs::file_type::fifo}, {folder, fs::file_type::directory}, {linkToFifo, fs::file_type::fifo}};
+  for (const Case& c : cases) {
+    auto args = ShirtArgs();
+    args.back() = c.target.string();
+    EXPECT_EQ(Run(args), 2) << c.target;
+    EXPECT_NE(err.find(c.target.string() + " exists and is not a regular file"), std::string::npos) << err;
+    EXPECT_EQ(fs::status(c.target).type(), c.type) << c.target;
+  }
+  EXPECT_TRUE(fs::is_symlink(linkToFifo));
+  EXPECT_TRUE(fs::is_empty(folder));
 }
 
 TEST_F(ComposeCommandTest, FailedWriteLeavesTheOldFileAndNoTemporary) {

@@ -1,5 +1,8 @@
 #include "Scripts/Editor/ComposeCommand.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -112,11 +115,34 @@ std::string Parse(int argc, char** argv, Options& o) {
   return {};
 }
 
-// Loads an image or says why not.
-TexturePtr Load(const std::string& what, const std::string& path, std::string& error) {
-  DecodeResult r = ImageCodec::DecodeFile(path);
+// Checks an input's header against the size it must have, before any input is decoded: a
+// wrong or huge file costs no more than its header. Empty when it fits, else why not.
+std::string CheckHeader(const std::string& what, const std::string& label, const std::string& path, int w, int h) {
+  const ImageHeader info = ImageCodec::ProbeFile(path);
+  if (!info) return "cannot read " + what + ": " + info.error;
+  if (info.width != w || info.height != h)
+    return label + " is " + std::to_string(info.width) + " x " + std::to_string(info.height) + ", not " +
+           std::to_string(w) + " x " + std::to_string(h);
+  return {};
+}
+
+// Loads an image or says why not; it can be no larger than its header said.
+TexturePtr Load(const std::string& what, const std::string& path, int w, int h, std::string& error) {
+  ImageLimits limits;
+  limits.maxSide = std::max(w, h);
+  limits.maxPixels = static_cast<int64_t>(w) * h;
+  DecodeResult r = ImageCodec::DecodeFile(path, limits);
   if (!r) error = "cannot read " + what + ": " + r.error;
   return r.texture;
+}
+
+// An existing target must be a regular file: the result replaces it by a rename, which would
+// put a file in place of a FIFO, a device or a socket. Empty when it may be written.
+std::string CheckTarget(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};  // not there yet (a missing folder fails at the write)
+  if (S_ISREG(st.st_mode)) return {};
+  return "--out " + path + " exists and is not a regular file";
 }
 
 }  // namespace
@@ -132,18 +158,33 @@ int RunComposeCommand(int argc, char** argv) {
     return kExitOk;
   }
 
+  if (std::string why = CheckTarget(o.out); !why.empty()) return Fail(why);
+
+  // Every header first, then the pixels.
+  constexpr int kTemplateW = 585, kTemplateH = 559;
+  auto slotWidth = [](size_t i) { return i == 6 ? 256 : 128; };
+  for (size_t i = 0; i < o.slots.size(); ++i)
+    if (std::string why = CheckHeader("slot " + std::to_string(i), "face image " + std::to_string(i), o.slots[i],
+                                      slotWidth(i), 128);
+        !why.empty())
+      return Fail(why);
+  if (o.mask)
+    if (std::string why = CheckHeader("mask", "mask", *o.mask, kTemplateW, kTemplateH); !why.empty()) return Fail(why);
+  if (std::string why = CheckHeader("background", "background", o.background, kTemplateW, kTemplateH); !why.empty())
+    return Fail(why);
+
   std::string error;
   std::vector<TexturePtr> slots;
   for (size_t i = 0; i < o.slots.size(); ++i) {
-    slots.push_back(Load("slot " + std::to_string(i), o.slots[i], error));
+    slots.push_back(Load("slot " + std::to_string(i), o.slots[i], slotWidth(i), 128, error));
     if (!slots.back()) return Fail(error);
   }
   TexturePtr mask;
   if (o.mask) {
-    mask = Load("mask", *o.mask, error);
+    mask = Load("mask", *o.mask, kTemplateW, kTemplateH, error);
     if (!mask) return Fail(error);
   }
-  TexturePtr background = Load("background", o.background, error);
+  TexturePtr background = Load("background", o.background, kTemplateW, kTemplateH, error);
   if (!background) return Fail(error);
   if (std::string why = Extensions::CheckTemplateInputs(slots, mask, background, o.tshirt); !why.empty())
     return Fail(why);
