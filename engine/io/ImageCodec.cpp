@@ -62,8 +62,9 @@ DecodeResult Fail(std::string why) {
 }
 
 DecodeResult DecodePng(std::span<const uint8_t> bytes, const ImageLimits& limits) {
-  // Every chunk's CRC-32 is still checked, and it covers the compressed data, so the second
-  // checksum over the inflated bytes adds time and no safety.
+  // Every chunk's CRC-32 is still checked (the last data chunk's by reading on to the end), and
+  // it covers the compressed data, so the second checksum over the inflated bytes adds time and
+  // no safety.
   SpngCtx ctx(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32));
   if (!ctx) return Fail("PNG: out of memory");
   const uint32_t side = static_cast<uint32_t>(std::max(1, limits.maxSide));
@@ -90,6 +91,7 @@ DecodeResult DecodePng(std::span<const uint8_t> bytes, const ImageLimits& limits
     // Interlaced rows arrive pass by pass: decode whole, then turn it over.
     if (int e = spng_decode_image(ctx.get(), tex->Data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS); e != 0)
       return Fail(std::string("PNG: ") + spng_strerror(e));
+    if (int e = spng_decode_chunks(ctx.get()); e != 0) return Fail(std::string("PNG: ") + spng_strerror(e));
     FlipRows(*tex);
     tex->Apply();
     return {tex, {}};
@@ -104,22 +106,47 @@ DecodeResult DecodePng(std::span<const uint8_t> bytes, const ImageLimits& limits
     if (e != 0) return Fail(std::string("PNG: ") + spng_strerror(e));
     if (y == 0) return Fail("PNG: more rows than its header says");
   }
+  // The rows end before the last data chunk's checksum is read: reading on to the end checks it.
+  if (int e = spng_decode_chunks(ctx.get()); e != 0) return Fail(std::string("PNG: ") + spng_strerror(e));
   tex->Apply();
   return {tex, {}};
 }
 
-// Counts start-of-scan markers. Entropy-coded data never holds 0xFF followed by 0xDA (0xFF bytes
-// in it are stuffed with 0x00), so every such pair is a real marker.
-int CountJpegScans(std::span<const uint8_t> bytes) {
+// Counts start-of-scan markers by walking the segments: a length-prefixed segment (a comment,
+// an APP block) may hold any bytes, so only markers between segments count. Entropy-coded data
+// holds no marker (its 0xFF bytes are stuffed with 0x00); restart markers stay inside a scan.
+// Counting stops past `limit`.
+int CountJpegScans(std::span<const uint8_t> bytes, int limit) {
+  const size_t n = bytes.size();
   int scans = 0;
-  const uint8_t* p = bytes.data();
-  const uint8_t* end = p + bytes.size();
-  while (p + 1 < end) {
-    const void* hit = std::memchr(p, 0xFF, static_cast<size_t>(end - p - 1));
-    if (!hit) break;
-    p = static_cast<const uint8_t*>(hit);
-    if (p[1] == 0xDA) ++scans;
-    ++p;
+  size_t i = 2;  // after the start-of-image marker
+  while (i + 1 < n && scans <= limit) {
+    if (bytes[i] != 0xFF) {
+      ++i;  // not where a marker should be: the decoder will say what is wrong
+      continue;
+    }
+    const uint8_t marker = bytes[i + 1];
+    if (marker == 0xFF) {
+      ++i;  // fill byte
+      continue;
+    }
+    if (marker == 0xD9) break;  // end of image
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+      i += 2;  // markers without a length
+      continue;
+    }
+    if (i + 3 >= n) break;
+    const size_t length = (size_t{bytes[i + 2]} << 8) | bytes[i + 3];
+    if (length < 2) break;
+    i += 2 + length;
+    if (marker != 0xDA) continue;
+    ++scans;
+    // Skip the scan's entropy-coded data up to the next marker that is no restart.
+    for (; i + 1 < n; ++i) {
+      if (bytes[i] != 0xFF) continue;
+      const uint8_t next = bytes[i + 1];
+      if (next != 0x00 && next != 0xFF && !(next >= 0xD0 && next <= 0xD7)) break;
+    }
   }
   return scans;
 }
@@ -134,7 +161,7 @@ DecodeResult DecodeJpeg(std::span<const uint8_t> bytes, const ImageLimits& limit
     return Fail(std::string("JPEG: ") + tjGetErrorStr2(tj.get()));
   // The library has no pixel limit of its own: check the header before allocating anything.
   if (std::string why = CheckSize(w, h, limits); !why.empty()) return Fail("JPEG: " + why);
-  if (CountJpegScans(bytes) > kJpegMaxScans) return Fail("JPEG: too many scans");
+  if (CountJpegScans(bytes, kJpegMaxScans) > kJpegMaxScans) return Fail("JPEG: too many scans");
 
   auto tex = Texture::Create(w, h);
   if (tex->ByteSize() != static_cast<size_t>(w) * h * 4) return Fail("JPEG: cannot allocate " + SizeText(w, h));

@@ -8,31 +8,16 @@
 #include <vector>
 
 #include "engine/io/ImageCodec.h"
+#include "support/PngBytes.h"
 
 namespace tailor {
 namespace {
 
 // ---- A tiny PNG writer (stored deflate blocks) so that fixtures with any header can be built ----
 
-uint32_t Crc32(const uint8_t* p, size_t n, uint32_t crc = 0) {
-  crc = ~crc;
-  for (size_t i = 0; i < n; ++i) {
-    crc ^= p[i];
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
-}
-
+using pngtest::Put32;
 void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
-  Put32(out, static_cast<uint32_t>(data.size()));
-  std::vector<uint8_t> body(type, type + 4);
-  body.insert(body.end(), data.begin(), data.end());
-  out.insert(out.end(), body.begin(), body.end());
-  Put32(out, Crc32(body.data(), body.size()));
+  pngtest::AppendChunk(out, type, data);
 }
 
 // RGBA8 PNG whose raw scanlines (top row first) are `rows`; the header may claim any size.
@@ -264,6 +249,84 @@ TEST(ImageCodec, BadInputIsAnErrorNeverACrash) {
     DecodeResult r = ImageCodec::Decode(c.bytes);
     EXPECT_FALSE(r) << c.name;
     EXPECT_FALSE(r.error.empty()) << c.name;
+  }
+}
+
+// Segments before the frame may hold any bytes, "FF DA" pairs too: only real scans count.
+TEST(ImageCodec, MarkerLookalikesInsideSegmentsAreNoScans) {
+  auto withSegment = [](uint8_t marker, size_t pairs) {
+    std::vector<uint8_t> jpeg = RedOverBlueJpeg();
+    std::vector<uint8_t> segment = {0xFF, marker, 0, 0};
+    for (size_t i = 0; i < pairs; ++i) segment.insert(segment.end(), {0xFF, 0xDA});
+    const size_t length = segment.size() - 2;
+    segment[2] = static_cast<uint8_t>(length >> 8);
+    segment[3] = static_cast<uint8_t>(length);
+    jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
+    return jpeg;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"comment of 200 FF DA pairs", withSegment(0xFE, 200)},
+      {"comment of 16000 FF DA pairs", withSegment(0xFE, 16000)},
+      {"application segment of 500 FF DA pairs", withSegment(0xE1, 500)},
+  };
+  for (const Case& c : cases) {
+    DecodeResult r = ImageCodec::Decode(c.bytes);
+    ASSERT_TRUE(r) << c.name << ": " << r.error;
+    EXPECT_EQ(r.texture->Width(), 16) << c.name;
+    EXPECT_EQ(r.texture->GetPixel32(0, 15).r, 254) << c.name;  // the top row is red
+  }
+}
+
+// A damaged checksum on any chunk of the image data refuses the file, the last one included.
+TEST(ImageCodec, EveryImageDataChunksChecksumIsChecked) {
+  // 64 x 64 noise in several IDAT chunks (the encoder's output split at two points).
+  auto noise = Texture::Create(64, 64);
+  uint32_t seed = 99;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      noise->SetPixel32(x, y, {static_cast<uint8_t>(seed >> 24), static_cast<uint8_t>(seed >> 16),
+                               static_cast<uint8_t>(seed >> 8), 255});
+    }
+  const std::vector<uint8_t> single = ImageCodec::EncodePng(*noise);
+  std::vector<uint8_t> split(single.begin(), single.begin() + 8);
+  std::vector<uint8_t> idat;
+  for (const pngtest::ChunkAt& c : pngtest::Chunks(single)) {
+    const auto data = single.begin() + static_cast<long>(c.offset + 8);
+    if (c.type == "IDAT") idat.insert(idat.end(), data, data + c.length);
+    if (c.type == "IEND") {
+      const size_t third = idat.size() / 3;
+      pngtest::AppendChunk(split, "IDAT", {idat.begin(), idat.begin() + static_cast<long>(third)});
+      pngtest::AppendChunk(split, "IDAT", {idat.begin() + static_cast<long>(third), idat.begin() + static_cast<long>(2 * third)});
+      pngtest::AppendChunk(split, "IDAT", {idat.begin() + static_cast<long>(2 * third), idat.end()});
+    }
+    if (c.type != "IDAT") split.insert(split.end(), single.begin() + static_cast<long>(c.offset),
+                                       single.begin() + static_cast<long>(c.offset + 12 + c.length));
+  }
+  ASSERT_TRUE(ImageCodec::Decode(split));
+  auto damageCrc = [](std::vector<uint8_t> png, size_t idatIndex) {
+    size_t seen = 0;
+    for (const pngtest::ChunkAt& c : pngtest::Chunks(png))
+      if (c.type == "IDAT" && seen++ == idatIndex) png[c.offset + 8 + c.length] ^= 0x5A;
+    return png;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"single IDAT", damageCrc(single, 0)},
+      {"first of three", damageCrc(split, 0)},
+      {"second of three", damageCrc(split, 1)},
+      {"last of three", damageCrc(split, 2)},
+  };
+  for (const Case& c : cases) {
+    DecodeResult r = ImageCodec::Decode(c.bytes);
+    EXPECT_FALSE(r) << c.name;
   }
 }
 
