@@ -9,3 +9,6 @@ cmake --build build/asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 600
+
+# The parsers of outside input under libFuzzer (clang, ASan, UBSan): a bounded run of each.
+bash scripts/fuzz.sh

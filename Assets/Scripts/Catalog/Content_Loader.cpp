@@ -120,6 +120,26 @@ std::optional<double> ReadVersionNumber(const std::string& text) {
   return std::strtod(t.c_str(), nullptr);
 }
 
+std::optional<BundleVersionReply> ReadBundleVersionReply(const std::string& text) {
+  const auto j = JsonReader::Parse(text);
+  std::optional<uint32_t> version;
+  if (j.is_object()) {
+    auto v = j.find("version_android");
+    if (v != j.end() && v->is_number_unsigned() && v->get<uint64_t>() <= 0xFFFFFFFFull) {
+      version = static_cast<uint32_t>(v->get<uint64_t>());
+    } else if (v != j.end() && v->is_string()) {
+      const std::string s = v->get<std::string>();
+      if (!s.empty() && s.size() <= 10 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        const unsigned long long n = std::strtoull(s.c_str(), nullptr, 10);
+        if (n <= 0xFFFFFFFFull) version = static_cast<uint32_t>(n);
+      }
+    }
+  }
+  const auto address = JsonReader::String(j, "asset_bundle_android");
+  if (!version || !address) return std::nullopt;
+  return BundleVersionReply{*version, *address};
+}
+
 // ---- Creation and start -------------------------------------------------------------------
 
 void Content_Loader::Awake() {
@@ -160,24 +180,9 @@ Coroutine Content_Loader::LoadAssetBandle_Data() {
   req->SendWebRequest();
   co_await Await(*req);
   if (req->result() == WebResult::Success) {
-    const auto j = JsonReader::Parse(req->text());
-    std::optional<uint32_t> version;
-    if (j.is_object()) {
-      auto v = j.find("version_android");
-      if (v != j.end() && v->is_number_unsigned() && v->get<uint64_t>() <= 0xFFFFFFFFull) {
-        version = static_cast<uint32_t>(v->get<uint64_t>());
-      } else if (v != j.end() && v->is_string()) {
-        const std::string s = v->get<std::string>();
-        if (!s.empty() && s.size() <= 10 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-          const unsigned long long n = std::strtoull(s.c_str(), nullptr, 10);
-          if (n <= 0xFFFFFFFFull) version = static_cast<uint32_t>(n);
-        }
-      }
-    }
-    const auto address = JsonReader::String(j, "asset_bundle_android");
-    if (version && address) {
-      loadedVersionAssetBundle = *version;
-      urlAssetBundle = *address;
+    if (const auto reply = ReadBundleVersionReply(req->text())) {
+      loadedVersionAssetBundle = reply->version;
+      urlAssetBundle = reply->address;
     } else {
       Log::Error("Content version reply lacks \"version_android\" or \"asset_bundle_android\"");
     }

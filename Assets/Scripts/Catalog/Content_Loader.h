@@ -33,6 +33,13 @@ std::string FormatProgress(float percent);
 // A version number in the decimal-comma form the version file uses ("1,6"); nothing when the
 // text is no such number.
 std::optional<double> ReadVersionNumber(const std::string& text);
+// The content version reply: the bundle's version and address; nothing when either is missing
+// or of the wrong type (the version may be a number or a text of digits, up to 2^32 - 1).
+struct BundleVersionReply {
+  uint32_t version = 0;
+  std::string address;
+};
+std::optional<BundleVersionReply> ReadBundleVersionReply(const std::string& text);
 
 // The catalogue description ("Loader.json").
 struct JsonObj {
