@@ -125,7 +125,6 @@ std::string Today() {
   return buf;
 }
 
-
 // ---- Connections ------------------------------------------------------------------------------
 // The library reads a request with a timeout per read only, keeps every header line and has a
 // fixed pool of workers, so one client could grow memory without end or hold every worker with
