@@ -14,6 +14,7 @@
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/Texture.h"
 #include "engine/io/ContentBundle.h"
+#include "Scripts/Catalog/WrapperCollection.h"
 
 namespace tailor {
 
@@ -114,7 +115,7 @@ class Content_Loader : public Component {
   Ref<CaseObj> firstCaseGroupWrapper;
   Ref<CaseObj> firstCaseColor;
   std::vector<Ref<GameObject>> AllWrapperContentParent;
-  std::map<std::string, TexturePtr> wrapperCollection;
+  WrapperCollection wrapperCollection;
   int SelectedNumberGroupTextures = 0;
   Ref<GameObject> CreatedUploadCase;
   std::string AdsImageLink;
@@ -147,7 +148,9 @@ class Content_Loader : public Component {
   void SelectFirstColor();
   void OpenWrapperGroup(int num);
   void UnselectAllWrapperCases();
-  TexturePtr GetWrapperSprite(const std::string& codeSprite) const;
+  // A wrapper's sheet (its code) or face (code + face name), read when nobody holds it: this is
+  // where the editor takes a wrapper's full pictures from.
+  TexturePtr GetWrapperSprite(const std::string& codeSprite);
   void InitCustomAds();
   void OpenAdsUrl();
   void VisibleNativeAds(bool isVisible);
@@ -180,6 +183,10 @@ class Content_Loader : public Component {
   // A picture of the content source; a missing one is logged unless it is optional.
   TexturePtr LoadContentTexture(const ContentPath& path, bool optional = false) const;
   SpritePtr LoadContentSprite(const ContentPath& path, bool optional = false) const;
+  // A block of a picture of the content source at a smaller size; no texture when it is missing.
+  DecodeResult LoadContentReduced(const ContentPath& path, const ImageReduction& reduction) const;
+  // The wrapper cells' picture: the sheet's front at the size the cells show it.
+  ImageReduction WrapperCellFront() const;
   // The ad calls of the loading; the ads component answers them once it is in the scene.
   void ShowInterstitialAd();
   void RegisterNativeAd(GameObject* cell);
