@@ -202,6 +202,8 @@ TEST_F(CatalogGeneration, StickersBeltsAndWrappersAreGeneratedWithTheirCodes) {
   EXPECT_EQ(all->GetChild(1)->activeSelf(), cl->ParentWrapper->GetChild(1)->activeSelf());
   EXPECT_TRUE(neon->GetChild(1)->activeSelf());
   EXPECT_EQ(neon->GetChild(3)->GetComponent<CaseObj>()->_codeName, "Neon1");
+  EXPECT_EQ(neon->GetChild(3)->GetComponent<CaseObj>()->NumberCase, 1);  // its number in the group
+  EXPECT_EQ(neon->GetChild(3)->GetComponent<CaseObj>()->CaseType, TypeCase::WRAPPER);
   EXPECT_TRUE(neon->GetChild(3)->GetComponent<CaseObj>()->isAds);
   EXPECT_EQ(cl->groupsWrappers.size(), 2u);  // the scene's "All" tab, then Neon
   EXPECT_EQ(cl->firstCaseGroupWrapper.Get(), cl->groupsWrappers[1]->GetComponent<CaseObj>());

@@ -450,25 +450,35 @@ void Content_Loader::GenerateCatalogMask() {
     for (int n = 0; n < count; ++n) {
       SpritePtr preview = LoadContentSprite(PreviewPath(c, n));
       if (!preview) continue;
-      GameObject* cell = Instantiate(templ, parent);
+      GameObject* cell = CreateCell(templ, parent, {preview, TypeCase::MASK, c, n, Contains(ads, n), true});
       cell->name = templ->name + " " + std::to_string(n);
-      CaseObj* co = cell->GetComponent<CaseObj>();
-      if (co) {
-        co->NumberGroup = c;
-        co->CaseType = TypeCase::MASK;
-        co->NumberCase = n;
-      }
-      if (Image* img = ChildImage(cell, 0)) img->sprite = preview;
-      if (Contains(ads, n)) {
-        GameObject* badges = Child(cell, 1);
-        SetChildActive(badges, 0, false);
-        SetChildActive(badges, 1, true);
-        if (co) co->isAds = true;
-      }
-      cell->SetActive(true);
     }
   }
   GenerateNativeAds();
+}
+
+GameObject* Content_Loader::CreateCell(GameObject* templ, GameObject* parent, const CellSpec& spec) {
+  GameObject* cell = Instantiate(templ, parent);
+  if (Image* img = ChildImage(cell, 0)) img->sprite = spec.picture;
+  CaseObj* co = cell->GetComponent<CaseObj>();
+  if (co) {
+    co->CaseType = spec.type;
+    co->NumberGroup = spec.group;
+    co->NumberCase = spec.number;
+  }
+  if (spec.adLocked) {
+    if (spec.badgeInHolder) {
+      // Template cells hold two badges: the ad badge takes the place of the normal one.
+      GameObject* badges = Child(cell, 1);
+      SetChildActive(badges, 0, false);
+      SetChildActive(badges, 1, true);
+    } else {
+      SetChildActive(cell, 1, true);
+    }
+    if (co) co->isAds = true;
+  }
+  cell->SetActive(true);
+  return cell;
 }
 
 void Content_Loader::GenerateNativeAds() {
@@ -582,25 +592,14 @@ Coroutine Content_Loader::GenerateStickers() {
         Log::Error("No place for the stickers of group \"" + *name + "\": skipped");
         break;
       }
-      GameObject* cell = Instantiate(templ, parent);
-      if (Image* img = ChildImage(cell, 0)) img->sprite = sprite;
+      const auto* ads = At(_json->AdNumberStickers, i);
+      GameObject* cell = CreateCell(templ, parent, {sprite, TypeCase::STICKER, i, n, ads && Contains(*ads, n)});
       CaseObj* co = cell->GetComponent<CaseObj>();
-      if (co) {
-        co->NumberCase = n;
-        co->NumberGroup = i;
-        co->CaseType = TypeCase::STICKER;
-      }
       if (belts && co) {
         // The belt picture is optional: without it the belt is placed as a plain sticker.
         SpritePtr belt = LoadContentSprite(BeltPicturePath(n), true);
         if (belt) co->InsertBeltSprite(belt);
       }
-      const auto* ads = At(_json->AdNumberStickers, i);
-      if (ads && Contains(*ads, n)) {
-        SetChildActive(cell, 1, true);
-        if (co) co->isAds = true;
-      }
-      cell->SetActive(true);
     }
   }
 }
@@ -692,18 +691,9 @@ Coroutine Content_Loader::GenerateWrappers() {
       for (size_t gridIndex : {static_cast<size_t>(i) + 1, size_t{0}}) {
         GameObject* grid = gridIndex < AllWrapperContentParent.size() ? AllWrapperContentParent[gridIndex].Get() : nullptr;
         if (!grid || !cellTemplate) continue;
-        GameObject* cell = Instantiate(cellTemplate, grid);
-        if (Image* img = ChildImage(cell, 0)) img->sprite = Sprite::Create(cellPicture.texture);
-        cell->SetActive(true);
-        CaseObj* co = cell->GetComponent<CaseObj>();
-        if (co) {
-          co->CaseType = TypeCase::WRAPPER;
-          co->SetCodeName(code);
-        }
-        if (ads && Contains(*ads, n)) {
-          SetChildActive(cell, 1, true);
-          if (co) co->isAds = true;
-        }
+        GameObject* cell = CreateCell(cellTemplate, grid, {Sprite::Create(cellPicture.texture), TypeCase::WRAPPER, i, n,
+                                                           ads && Contains(*ads, n)});
+        if (CaseObj* co = cell->GetComponent<CaseObj>()) co->SetCodeName(code);
       }
     }
   }
@@ -735,15 +725,9 @@ void Content_Loader::GenerateTexture(const std::string& nameGroup, int numberGro
       return;
     }
     if (!cellTemplate) return;
-    GameObject* cell = Instantiate(cellTemplate, grid);
+    GameObject* cell = CreateCell(cellTemplate, grid, {sprite, TypeCase::SET_UPLOAD_TEXTURE, 0, -1});
     cell->name = "case: uploaded texture";
-    if (Image* img = ChildImage(cell, 0)) img->sprite = sprite;
-    if (CaseObj* co = cell->GetComponent<CaseObj>()) {
-      co->CaseType = TypeCase::SET_UPLOAD_TEXTURE;
-      co->NumberCase = -1;
-      co->isSelected = true;
-    }
-    cell->SetActive(true);
+    if (CaseObj* co = cell->GetComponent<CaseObj>()) co->isSelected = true;
     cell->SetSiblingIndex(3);
     CreatedUploadCase = cell;
     return;
@@ -789,20 +773,8 @@ void Content_Loader::GenerateTexture(const std::string& nameGroup, int numberGro
                            ? LoadContentSprite(TexturePath(nameGroup, n))
                            : sprites[n];
     if (!sprite || !cellTemplate) continue;
-    GameObject* cell = Instantiate(cellTemplate, grid);
+    GameObject* cell = CreateCell(cellTemplate, grid, {sprite, TypeCase::TEXTURE, numberGroup, n, ads && Contains(*ads, n)});
     cell->name += std::to_string(n);
-    if (Image* img = ChildImage(cell, 0)) img->sprite = sprite;
-    CaseObj* co = cell->GetComponent<CaseObj>();
-    if (co) {
-      co->NumberCase = n;
-      co->NumberGroup = numberGroup;
-      co->CaseType = TypeCase::TEXTURE;
-    }
-    if (ads && Contains(*ads, n)) {
-      SetChildActive(cell, 1, true);
-      if (co) co->isAds = true;
-    }
-    cell->SetActive(true);
     cells.emplace_back(cell);
   }
   SelectFirstTexture();

@@ -27,6 +27,8 @@ class ScrollRect;
 class CaseObj;
 class Content_Loader;
 
+enum class TypeCase;
+
 enum class TypeLoad { LOCAL = 0, SERVER = 1 };
 
 // The progress text's "00" pattern: at least two digits, halves rounded up (7.4 -> "07").
@@ -187,6 +189,19 @@ class Content_Loader : public Component {
   DecodeResult LoadContentReduced(const ContentPath& path, const ImageReduction& reduction) const;
   // The wrapper cells' picture: the sheet's front at the size the cells show it.
   ImageReduction WrapperCellFront() const;
+  // A generated catalogue cell: its picture, kind, group and number, and whether it is ad-locked
+  // (template cells keep their badges in a holder, child 1: its child 1 is the ad badge).
+  struct CellSpec {
+    SpritePtr picture;
+    TypeCase type;
+    int group = 0, number = 0;
+    bool adLocked = false;
+    bool badgeInHolder = false;
+  };
+  // Clones `templ` into `parent` as a shown cell: child 0's image shows the picture, the cell's
+  // CaseObj takes the kind, group and number, and an ad-locked cell shows its ad badge and is
+  // marked.
+  GameObject* CreateCell(GameObject* templ, GameObject* parent, const CellSpec& spec);
   // The ad calls of the loading; the ads component answers them once it is in the scene.
   void ShowInterstitialAd();
   void RegisterNativeAd(GameObject* cell);
