@@ -25,25 +25,6 @@ namespace tailor {
 
 namespace {
 
-// Sizes of the editor's panels and cells; the rest comes from LayoutMetrics.
-struct PanelMetrics {
-  float panelHeight;     // the tool panel above the tool menu
-  float toolMenuHeight;
-  float tabRowHeight;
-  float tabFont;         // texture and wrapper tabs are sized to 20 units per character
-  float cell;            // texture and wrapper cells
-  float stickerCell;
-  int stickerColumns;
-  float swatch;
-  float swatchSpacing;
-  float bannerHeight;    // the house ad over the shirt list
-
-  static PanelMetrics For(const LayoutMetrics& m) {
-    if (m.sceneName == "Scene_iPhone") return {600, 170, 96, 30, 210, 184, 5, 120, 28, 220};
-    return {560, 150, 84, 24, 196, 162, 8, 140, 48, 200};
-  }
-};
-
 constexpr float kSpacing = 20;       // between cells of the editor's grids
 constexpr int kShadow = 10;          // the shadow margin baked into cell cards
 constexpr float kInset = 12 + kShadow;  // a cell's picture inside its card
@@ -249,7 +230,6 @@ GameObject* MakeNativeCell(GameObject* grid, float size, Localization* loc) {
 }  // namespace
 
 void BuildCatalogGrids(GameObject* mainWindow, Content_Loader* loader, const LayoutMetrics& m, Localization* loc) {
-  const PanelMetrics pm = PanelMetrics::For(m);
   const char* lists[2] = {"Catalog Shirts", "Catalog Pants"};
   for (int c = 0; c < 2; ++c) {
     GameObject* list = mainWindow->Find(lists[c]);
@@ -259,8 +239,7 @@ void BuildCatalogGrids(GameObject* mainWindow, Content_Loader* loader, const Lay
     MakeTemplateCell(grid, cell);
     MakeNativeCell(grid, cell, loc);
     // Room below the last line for the big native panel that docks over the list's bottom.
-    const bool phone = m.sceneName == "Scene_iPhone";
-    grid->GetComponent<GridLayoutGroup>()->padding.bottom = phone ? 270 : 230;
+    grid->GetComponent<GridLayoutGroup>()->padding.bottom = static_cast<int>(m.catalogBottomRoom);
     // The grid grows with its cells, so its scroll view reaches the last line.
     grid->AddComponent<ContentManagerSizeSlider>();
     loader->parentCatalogs[static_cast<size_t>(c)] = grid;
@@ -271,7 +250,7 @@ void BuildCatalogGrids(GameObject* mainWindow, Content_Loader* loader, const Lay
   GameObject* shirts = mainWindow->Find("Catalog Shirts");
   GameObject* view = shirts ? shirts->Find("Viewport") : nullptr;
   if (!view) return;
-  GameObject* banner = MakeRect("HouseAd", shirts, Place::Top(pm.bannerHeight), false);
+  GameObject* banner = MakeRect("HouseAd", shirts, Place::Top(m.bannerHeight), false);
   banner->SetSiblingIndex(0);
   auto* raw = banner->AddComponent<RawImage>();
   BindTap(banner, loader, &Content_Loader::OpenAdsUrl);
@@ -370,8 +349,8 @@ void BuildTopBar(GameObject* win, const LayoutMetrics& m, Localization* loc) {
 }
 
 // Where the avatar of the current view goes: a blocky silhouette until the editor builds it.
-void BuildAvatarArea(GameObject* win, const LayoutMetrics& m, const PanelMetrics& pm) {
-  const float top = m.topBarHeight, bottom = pm.toolMenuHeight + pm.panelHeight;
+void BuildAvatarArea(GameObject* win, const LayoutMetrics& m) {
+  const float top = m.topBarHeight, bottom = m.toolMenuHeight + m.panelHeight;
   GameObject* area = MakeRect("AvatarArea", win, Inset(0, 0, top, bottom));
   MakeCard("Stage", area, Inset(m.margin, m.margin, 24, 24), Look::Surface)->raycastTarget = false;
   const float h = m.referenceResolution.y - top - bottom - 48;
@@ -389,15 +368,15 @@ void BuildAvatarArea(GameObject* win, const LayoutMetrics& m, const PanelMetrics
   block("Leg R", 76, 480, 146, 330);
 }
 
-void BuildToolMenu(GameObject* win, const LayoutMetrics& m, const PanelMetrics& pm, Localization* loc) {
-  GameObject* menu = MakeImage("ToolMenu", win, Place::Bottom(pm.toolMenuHeight), nullptr, Look::Background)
+void BuildToolMenu(GameObject* win, const LayoutMetrics& m, Localization* loc) {
+  GameObject* menu = MakeImage("ToolMenu", win, Place::Bottom(m.toolMenuHeight), nullptr, Look::Background)
                          ->gameObject();
   MakeImage("Divider", menu, Place::Top(2), nullptr, {0.9f, 0.9f, 0.91f, 1})->raycastTarget = false;
   const float step = m.referenceResolution.x / 6;
-  const float icon = pm.toolMenuHeight * 0.4f;
+  const float icon = m.toolMenuHeight * 0.4f;
   for (int i = 0; i < 6; ++i) {
     // The entry is its icon image with the caption as child 0, as the menu highlight expects.
-    Place p{{0, 1}, {0, 1}, {0.5f, 1}, {step * (static_cast<float>(i) + 0.5f), -pm.toolMenuHeight * 0.14f}, {icon, icon}};
+    Place p{{0, 1}, {0, 1}, {0.5f, 1}, {step * (static_cast<float>(i) + 0.5f), -m.toolMenuHeight * 0.14f}, {icon, icon}};
     Image* entry = MakeImage(std::string("tool: ") + kTools[i].en, menu, p, UiArt::IconSprite(kTools[i].icon, 96),
                              Look::Grey);
     Text* caption = MakeText("Label", entry->gameObject(),
@@ -412,30 +391,30 @@ float TabWidth(const std::string& en, const std::string& ru) {
   return 20.0f * static_cast<float>(std::max(Utf8Length(en), Utf8Length(ru)));
 }
 
-void BuildTexturePanel(GameObject* panel, Content_Loader* loader, const LayoutMetrics& m, const PanelMetrics& pm) {
-  GameObject* tabs = MakeTabRow("Texture Groups", panel, Place::Top(pm.tabRowHeight, 8));
-  MakeTab("Tab", tabs, m.margin, 100, pm.tabRowHeight - 12, "", "", pm.tabFont, nullptr, {0, 0, 0, 1}, false,
+void BuildTexturePanel(GameObject* panel, Content_Loader* loader, const LayoutMetrics& m) {
+  GameObject* tabs = MakeTabRow("Texture Groups", panel, Place::Top(m.tabRowHeight, 8));
+  MakeTab("Tab", tabs, m.margin, 100, m.tabRowHeight - 12, "", "", m.panelTabFont, nullptr, {0, 0, 0, 1}, false,
           TypeCase::GROUP_TEXTURE)
       ->SetActive(false);
   loader->parentGroupsTextures = tabs;
 
-  ScrollRect* scroll = MakeScrollView("Texture Scroll", panel, BelowTop(pm.tabRowHeight + 8), true);
-  GameObject* grid = MakeRowGrid("Textures", scroll->gameObject(), m, pm.cell, true);
+  ScrollRect* scroll = MakeScrollView("Texture Scroll", panel, BelowTop(m.tabRowHeight + 8), true);
+  GameObject* grid = MakeRowGrid("Textures", scroll->gameObject(), m, m.cell, true);
   scroll->content = grid->rectTransform();
-  MakeItemCell("Texture Cell", grid, pm.cell, TypeCase::TEXTURE, true, false);
-  MakeRect("Holder", grid, Place::Centre({0, 0}, {pm.cell, pm.cell}), false);
+  MakeItemCell("Texture Cell", grid, m.cell, TypeCase::TEXTURE, true, false);
+  MakeRect("Holder", grid, Place::Centre({0, 0}, {m.cell, m.cell}), false);
   // The load button: always first in the row, before the uploaded picture and the group.
-  GameObject* load = MakeCellCard("button: Load texture", grid, Place::Centre({0, 0}, {pm.cell, pm.cell}), kAccentLight)
+  GameObject* load = MakeCellCard("button: Load texture", grid, Place::Centre({0, 0}, {m.cell, m.cell}), kAccentLight)
                          ->gameObject();
-  MakeImage("Icon", load, Place::Stretch(pm.cell * 0.3f), UiArt::IconSprite(Icon::Plus, 96), Look::Accent)
+  MakeImage("Icon", load, Place::Stretch(m.cell * 0.3f), UiArt::IconSprite(Icon::Plus, 96), Look::Accent)
       ->raycastTarget = false;
   AddCase(load, TypeCase::UPLOAD_TEXTURE);
   loader->parentTextures = grid;
 }
 
-void BuildStickerPanel(GameObject* panel, Content_Loader* loader, const LayoutMetrics& m, const PanelMetrics& pm,
+void BuildStickerPanel(GameObject* panel, Content_Loader* loader, const LayoutMetrics& m,
                        Localization* loc) {
-  GameObject* tabs = MakeRect("Sticker Tabs", panel, Place::Top(pm.tabRowHeight, 8));
+  GameObject* tabs = MakeRect("Sticker Tabs", panel, Place::Top(m.tabRowHeight, 8));
   const struct {
     const char* en;
     const char* ru;
@@ -443,7 +422,7 @@ void BuildStickerPanel(GameObject* panel, Content_Loader* loader, const LayoutMe
   float x = m.margin;
   for (const auto& t : kTabs) {
     const float w = TabWidth(t.en, t.ru);
-    GameObject* tab = MakeTab(std::string("Tab ") + t.en, tabs, x, w, pm.tabRowHeight - 12, t.en, t.ru, pm.tabFont,
+    GameObject* tab = MakeTab(std::string("Tab ") + t.en, tabs, x, w, m.tabRowHeight - 12, t.en, t.ru, m.panelTabFont,
                               loc, Look::Grey, true, TypeCase::GROUP_STICKER);
     loader->groupsStickers.emplace_back(tab);
     x += w + 30;
@@ -453,7 +432,7 @@ void BuildStickerPanel(GameObject* panel, Content_Loader* loader, const LayoutMe
   // The content views under the tabs: 0 the sticker scroll view (its child 0 the catalogue list,
   // shown while the search text is empty; search results go beside it as child 1), 1 the search
   // bar's place, 2 the belts.
-  GameObject* views = MakeRect("Sticker Views", panel, BelowTop(pm.tabRowHeight + 8));
+  GameObject* views = MakeRect("Sticker Views", panel, BelowTop(m.tabRowHeight + 8));
   ScrollRect* scroll = MakeScrollView("Stickers Scroll", views, Place::Stretch(), false);
   loader->mainScrollRectInStickers = scroll;
   GameObject* list = MakeRect("Sticker Groups", scroll->gameObject(), {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0}});
@@ -469,7 +448,7 @@ void BuildStickerPanel(GameObject* panel, Content_Loader* loader, const LayoutMe
   GameObject* header = MakeRect("Group Header", list, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, titleH}}, false);
   MakeText("Title", header, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {-2 * m.margin, titleH}}, "", m.bodyFont, Look::Ink,
            TextAnchor::MiddleLeft, true);
-  GameObject* grid = MakeColumnGrid("Grid", header, m, pm.stickerCell, pm.stickerColumns);
+  GameObject* grid = MakeColumnGrid("Grid", header, m, m.stickerCell, m.stickerColumns);
   grid->rectTransform()->SetAnchors({0, 0}, {1, 1});
   grid->rectTransform()->SetAnchoredPosition({0, -titleH});
   grid->rectTransform()->SetSizeDelta({0, -titleH});
@@ -484,53 +463,53 @@ void BuildStickerPanel(GameObject* panel, Content_Loader* loader, const LayoutMe
   MakeRect("Sticker Search", views, Place::Stretch(), false);  // the search bar and keys come here
 
   ScrollRect* beltScroll = MakeScrollView("Belts Panel", views, Place::Stretch(), false);
-  GameObject* belts = MakeColumnGrid("Belt Grid", beltScroll->gameObject(), m, pm.stickerCell, pm.stickerColumns);
+  GameObject* belts = MakeColumnGrid("Belt Grid", beltScroll->gameObject(), m, m.stickerCell, m.stickerColumns);
   belts->AddComponent<ContentManagerSizeSlider>();
   beltScroll->content = belts->rectTransform();
-  MakeItemCell("Belt Cell", belts, pm.stickerCell, TypeCase::STICKER, false, true);
+  MakeItemCell("Belt Cell", belts, m.stickerCell, TypeCase::STICKER, false, true);
   beltScroll->gameObject()->SetActive(false);
 
   GameObject* templates = MakeRect("Sticker Templates", panel, Place::Stretch(), false);
-  MakeItemCell("Sticker Cell", templates, pm.stickerCell, TypeCase::STICKER, false, true);
+  MakeItemCell("Sticker Cell", templates, m.stickerCell, TypeCase::STICKER, false, true);
   loader->new_ParentSticker = templates;
 }
 
-void BuildWrapperPanel(GameObject* panel, Content_Loader* loader, const LayoutMetrics& m, const PanelMetrics& pm,
+void BuildWrapperPanel(GameObject* panel, Content_Loader* loader, const LayoutMetrics& m,
                        Localization* loc) {
-  GameObject* tabs = MakeRect("Wrapper Tabs", panel, Place::Top(pm.tabRowHeight, 8));
+  GameObject* tabs = MakeRect("Wrapper Tabs", panel, Place::Top(m.tabRowHeight, 8));
   const float allW = std::max(TabWidth("All", "Все"), 80.0f);
-  GameObject* all = MakeTab("Tab All", tabs, m.margin, allW, pm.tabRowHeight - 12, "All", "Все", pm.tabFont, loc,
+  GameObject* all = MakeTab("Tab All", tabs, m.margin, allW, m.tabRowHeight - 12, "All", "Все", m.panelTabFont, loc,
                             {0, 0, 0, 1}, false, TypeCase::GROUP_ALL_WRAPPERS);
   loader->groupsWrappers.emplace_back(all);
   // Named tabs are cloned into this row from its template, placed left to right by the loader.
   const float rowX = m.margin + allW + 30;
   GameObject* row = MakeTabRow("Wrapper Groups", tabs, {{0, 0}, {1, 1}, {0, 0.5f}, {rowX, 0}, {-rowX, 0}});
-  MakeTab("Tab", row, 0, 100, pm.tabRowHeight - 12, "", "", pm.tabFont, nullptr, {0, 0, 0, 1}, false,
+  MakeTab("Tab", row, 0, 100, m.tabRowHeight - 12, "", "", m.panelTabFont, nullptr, {0, 0, 0, 1}, false,
           TypeCase::GROUP_WRAPPER)
       ->SetActive(false);
   loader->ParentGroupsWrapper = row;
 
   // The grid template, cloned per group into this scroll view; the clone shown is its content.
-  ScrollRect* scroll = MakeScrollView("Wrapper Scroll", panel, BelowTop(pm.tabRowHeight + 8), true);
-  GameObject* grid = MakeRowGrid("Wrapper Grid", scroll->gameObject(), m, pm.cell, false);
+  ScrollRect* scroll = MakeScrollView("Wrapper Scroll", panel, BelowTop(m.tabRowHeight + 8), true);
+  GameObject* grid = MakeRowGrid("Wrapper Grid", scroll->gameObject(), m, m.cell, false);
   scroll->content = grid->rectTransform();
-  MakeItemCell("Wrapper Cell", grid, pm.cell, TypeCase::WRAPPER, true, false);
-  GameObject* none = MakeCellCard("No Wrapper", grid, Place::Centre({0, 0}, {pm.cell, pm.cell}))->gameObject();
-  MakeImage("Icon", none, Place::Stretch(pm.cell * 0.28f), UiArt::IconSprite(Icon::None, 96), Look::Grey)
+  MakeItemCell("Wrapper Cell", grid, m.cell, TypeCase::WRAPPER, true, false);
+  GameObject* none = MakeCellCard("No Wrapper", grid, Place::Centre({0, 0}, {m.cell, m.cell}))->gameObject();
+  MakeImage("Icon", none, Place::Stretch(m.cell * 0.28f), UiArt::IconSprite(Icon::None, 96), Look::Grey)
       ->raycastTarget = false;
   AddCase(none, TypeCase::UNSELECT_ALL_WRAPPER);
   AddSelectionAnimator(none);
   loader->ParentWrapper = grid;
 }
 
-void BuildColourPanel(GameObject* panel, Content_Loader* loader, const LayoutMetrics& m, const PanelMetrics& pm,
+void BuildColourPanel(GameObject* panel, Content_Loader* loader, const LayoutMetrics& m,
                       Localization* loc) {
-  MakeText("Title", panel, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -8}, {-2 * m.margin, pm.tabRowHeight}}, "Colours", "Цвета",
+  MakeText("Title", panel, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -8}, {-2 * m.margin, m.tabRowHeight}}, "Colours", "Цвета",
            m.bodyFont, loc, Look::Ink, TextAnchor::MiddleLeft, true);
-  GameObject* row = MakeRect("Colour Row", panel, BelowTop(pm.tabRowHeight + 8));
+  GameObject* row = MakeRect("Colour Row", panel, BelowTop(m.tabRowHeight + 8));
   auto* grid = row->AddComponent<GridLayoutGroup>();
-  grid->cellSize = {pm.swatch, pm.swatch};
-  grid->spacing = {pm.swatchSpacing, 28};
+  grid->cellSize = {m.swatch, m.swatch};
+  grid->spacing = {m.swatchSpacing, 28};
   grid->padding = {static_cast<int>(m.margin), static_cast<int>(m.margin), 16, 16};
   grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
   grid->constraintCount = 7;
@@ -548,11 +527,11 @@ void BuildColourPanel(GameObject* panel, Content_Loader* loader, const LayoutMet
                               {0x8E / 255.0f, 0x4E / 255.0f, 0xC6 / 255.0f, 1},
                               {0xE9 / 255.0f, 0x3D / 255.0f, 0x82 / 255.0f, 1},
                               {0xA1 / 255.0f, 0x80 / 255.0f, 0x72 / 255.0f, 1}};
-  const int d = static_cast<int>(pm.swatch);
+  const int d = static_cast<int>(m.swatch);
   // A swatch: child 0 the selection frame (hidden), child 1 the colour, then a faint edge so
   // that white reads on white.
   auto swatch = [&](const std::string& name, Color colour) {
-    GameObject* s = MakeRect(name, row, Place::Centre({0, 0}, {pm.swatch, pm.swatch}));
+    GameObject* s = MakeRect(name, row, Place::Centre({0, 0}, {m.swatch, m.swatch}));
     CatchArea(s);
     Image* frame = MakeImage("Frame", s, Place::Stretch(), UiArt::Ring(d, 6), Look::Accent);
     frame->raycastTarget = false;
@@ -568,12 +547,12 @@ void BuildColourPanel(GameObject* panel, Content_Loader* loader, const LayoutMet
   }
   // The colour the picker chose, and the entry that opens the picker.
   swatch("Picked Colour", Look::Grey)->NumberCase = 12;
-  GameObject* picker = MakeRect("button: Colour picker", row, Place::Centre({0, 0}, {pm.swatch, pm.swatch}));
+  GameObject* picker = MakeRect("button: Colour picker", row, Place::Centre({0, 0}, {m.swatch, m.swatch}));
   CatchArea(picker);
   MakeImage("Hues", picker, Place::Stretch(14), UiArt::HueDisc(d), {1, 1, 1, 1})->raycastTarget = false;
-  MakeImage("Centre", picker, Place::Stretch(pm.swatch * 0.3f), UiArt::Circle(d), Look::Background)->raycastTarget =
+  MakeImage("Centre", picker, Place::Stretch(m.swatch * 0.3f), UiArt::Circle(d), Look::Background)->raycastTarget =
       false;
-  MakeImage("Plus", picker, Place::Stretch(pm.swatch * 0.34f), UiArt::IconSprite(Icon::Plus, 96), Look::Ink)
+  MakeImage("Plus", picker, Place::Stretch(m.swatch * 0.34f), UiArt::IconSprite(Icon::Plus, 96), Look::Ink)
       ->raycastTarget = false;
   AddCase(picker, TypeCase::COLOR_SELECTOR);
 }
@@ -581,28 +560,27 @@ void BuildColourPanel(GameObject* panel, Content_Loader* loader, const LayoutMet
 }  // namespace
 
 GameObject* BuildEditorWindow(GameObject* canvas, Content_Loader* loader, const LayoutMetrics& m, Localization* loc) {
-  const PanelMetrics pm = PanelMetrics::For(m);
   GameObject* win = MakeImage("EditorWindow", canvas, Place::Stretch(), nullptr, Look::Background)->gameObject();
   AddWindowAnimator(win);
-  BuildAvatarArea(win, m, pm);
+  BuildAvatarArea(win, m);
   BuildTopBar(win, m, loc);
 
-  Place panelsPlace{{0, 0}, {1, 0}, {0.5f, 0}, {0, pm.toolMenuHeight}, {0, pm.panelHeight}};
+  Place panelsPlace{{0, 0}, {1, 0}, {0.5f, 0}, {0, m.toolMenuHeight}, {0, m.panelHeight}};
   GameObject* panels = MakeImage("ContentPanels", win, panelsPlace, nullptr, Look::Background)->gameObject();
   // ContentPanels holds only the panels: 0 textures, 1 stickers (its second view holds the
   // belts), 2 wrappers, 3 colours, 4 shapes.
-  Place divider{{0, 0}, {1, 0}, {0.5f, 0}, {0, pm.toolMenuHeight + pm.panelHeight}, {0, 2}};
+  Place divider{{0, 0}, {1, 0}, {0.5f, 0}, {0, m.toolMenuHeight + m.panelHeight}, {0, 2}};
   MakeImage("Panel Divider", win, divider, nullptr, {0.9f, 0.9f, 0.91f, 1})->raycastTarget = false;
   const char* names[5] = {"Tool Textures", "Tool Stickers", "Tool Wrappers", "Tool Colours", "Tool Shapes"};
   GameObject* panel[5];
   for (int i = 0; i < 5; ++i) panel[i] = MakeRect(names[i], panels, Place::Stretch(), i == 0);
-  BuildTexturePanel(panel[0], loader, m, pm);
-  BuildStickerPanel(panel[1], loader, m, pm, loc);
-  BuildWrapperPanel(panel[2], loader, m, pm, loc);
-  BuildColourPanel(panel[3], loader, m, pm, loc);
+  BuildTexturePanel(panel[0], loader, m);
+  BuildStickerPanel(panel[1], loader, m, loc);
+  BuildWrapperPanel(panel[2], loader, m, loc);
+  BuildColourPanel(panel[3], loader, m, loc);
   // panel[4]: the colour shapes fill it.
 
-  BuildToolMenu(win, m, pm, loc);
+  BuildToolMenu(win, m, loc);
   win->SetActive(false);
   return win;
 }

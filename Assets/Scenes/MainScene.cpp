@@ -32,7 +32,6 @@ constexpr Kind kKinds[3] = {{"Shirts", "Рубашки", Icon::Shirt}, {"Pants",
                             {"T-shirt", "Футболка", Icon::TShirt}};
 
 void BuildLoadingWindow(GameObject* canvas, const LayoutMetrics& m, Localization* loc) {
-  const bool phone = m.sceneName == "Scene_iPhone";
   // Opaque, and above the main window and its menu until the catalogue is ready.
   GameObject* win = MakeImage("LoadingWindow", canvas, Place::Stretch(), nullptr, Look::Background)->gameObject();
   MakeImage("Mark", win, Place::Centre({0, 300}, {220, 220}), UiArt::IconSprite(Icon::Mark, 220), Look::Accent);
@@ -52,11 +51,9 @@ void BuildLoadingWindow(GameObject* canvas, const LayoutMetrics& m, Localization
                             TextAnchor::MiddleCenter, true);
   progress->gameObject()->SetActive(false);
 
-  const float full = phone ? 450 : 280;   // the bar's height at 100 %
-  const float empty = phone ? 250 : 180;  // and at 0 %
-  Place track{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, m.margin * 3}, {28, full}};
+  Place track{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, m.margin * 3}, {28, m.progressFull}};
   Image* trackImg = MakeCard("ProgressTrack", win, track, Look::Surface, 14);
-  Place bar{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {28, empty}};
+  Place bar{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {28, m.progressEmpty}};
   MakeCard("ProgressBar", trackImg->gameObject(), bar, Look::Accent, 14);
 }
 
