@@ -7,8 +7,8 @@
 
 #include "engine/core/Config.h"
 #include "engine/platform/FrameQueue.h"
-#include "engine/platform/TestAdOverlay.h"
-#include "engine/platform/TestAdsProvider.h"
+#include "engine/desktop/TestAdOverlay.h"
+#include "engine/desktop/TestAdsProvider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
