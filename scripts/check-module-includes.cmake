@@ -1,0 +1,47 @@
+# Checks every quoted include of the engine against the module graph, and that the app reaches
+# the desktop backends in one place only. The build's include trees already refuse a wrong-way
+# include; this also catches relative paths around them and says which rule a line breaks.
+#   cmake -DROOT=<source dir> -DMODULES="core;graphics;..." -DDEPS_<module>="..." -P this file
+cmake_minimum_required(VERSION 3.25)
+
+set(violations "")
+foreach(module ${MODULES})
+  set(allowed ${module} ${DEPS_${module}})
+  file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/engine/${module}/*.h ${ROOT}/engine/${module}/*.cpp)
+  foreach(file ${files})
+    file(STRINGS ${ROOT}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+    foreach(line ${lines})
+      if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]*)\"")
+        set(path ${CMAKE_MATCH_1})
+        if(path MATCHES "^engine/([a-z]+)/")
+          if(NOT CMAKE_MATCH_1 IN_LIST allowed)
+            list(APPEND violations "${file}: ${path} (${module} may use: ${allowed})")
+          endif()
+        else()
+          list(APPEND violations "${file}: ${path} (engine headers are included as engine/<module>/<file>)")
+        endif()
+      elseif(line MATCHES "#[ \t]*include[ \t]*<(engine/[^>]*)>")
+        list(APPEND violations "${file}: <${CMAKE_MATCH_1}> (engine headers are included in quotes)")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+# The app: only its choice of platform backends names the desktop ones.
+if(DEFINED APP_BACKENDS_FILE)
+  file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/Assets/*.h ${ROOT}/Assets/*.cpp)
+  foreach(file ${files})
+    if(file STREQUAL APP_BACKENDS_FILE)
+      continue()
+    endif()
+    file(STRINGS ${ROOT}/${file} lines REGEX "#[ \t]*include[ \t]*\"engine/desktop/")
+    foreach(line ${lines})
+      list(APPEND violations "${file}: ${line} (only ${APP_BACKENDS_FILE} installs desktop backends)")
+    endforeach()
+  endforeach()
+endif()
+
+if(violations)
+  list(JOIN violations "\n  " text)
+  message(FATAL_ERROR "Includes against the module graph:\n  ${text}")
+endif()
