@@ -444,7 +444,8 @@ TEST_P(ConsentAnswer, TheFormAsksUntilAnsweredAndNotAgainAtTheNextStart) {
   EXPECT_FALSE(SceneManager::GetActiveScene()->Find("ConsentForm"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, ConsentAnswer, ::testing::Values("Accept", "Decline"));
+INSTANTIATE_TEST_SUITE_P(Answers, ConsentAnswer, ::testing::Values("Accept", "Decline"),
+                         [](const auto& info) { return std::string(info.param); });
 
 struct ConsentFailure {
   const char* name;
