@@ -15,6 +15,7 @@
 #include "engine/platform/AdsSdk.h"
 #include "engine/platform/ConsentService.h"
 #include "engine/platform/PushSdk.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/ui/Text.h"
 #include "support/UiTestKit.h"
 
@@ -177,6 +178,56 @@ INSTANTIATE_TEST_SUITE_P(
                       WordingCase{"AppOtherFallsBackToEnglish", "de", true, "Your privacy matters", "Tailor and our"},
                       WordingCase{"BareNamesNoApp", "ru", false, "Your privacy matters", "This app and its"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- links ----------------------------------------------------------------------------------------
+
+class Links : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::Clear();
+    UrlOpener::Reset();
+    UrlOpener::SetLauncher([this](const std::string& url) {
+      launched.push_back(url);
+      return launcherSucceeds;
+    });
+    UrlOpener::SetLaunchEnabled(true);
+  }
+  void TearDown() override {
+    UrlOpener::SetLaunchEnabled(false);  // before the real launcher is back
+    UrlOpener::Reset();
+    InstallPlatformBackends();
+  }
+  std::vector<std::string> launched;
+  bool launcherSucceeds = true;
+};
+
+TEST_F(Links, OnlyWebAndStoreLinksReachTheLauncher) {
+  struct Case {
+    const char* url;
+    bool opens;
+  };
+  for (const Case& c : {Case{"https://example.com/a?b=c", true}, Case{"HTTP://example.com", true},
+                        Case{"market://details?id=com.example", true}, Case{"file:///etc/passwd", false},
+                        Case{"javascript:alert(1)", false}, Case{"-https://example.com", false},
+                        Case{"https://example.com/ --help", false}, Case{"https://example.com/\n--help", false},
+                        Case{"https://example.com/\x7f", false}, Case{"", false}}) {
+    launched.clear();
+    EXPECT_EQ(UrlOpener::Open(c.url), c.opens) << c.url;
+    EXPECT_EQ(launched, c.opens ? std::vector<std::string>{c.url} : std::vector<std::string>{}) << c.url;
+  }
+}
+
+TEST_F(Links, AFailingOrMissingLauncherIsAFailureAndAHeadlessRunOnlyRecords) {
+  launcherSucceeds = false;
+  EXPECT_FALSE(UrlOpener::Open("https://example.com/1"));
+  UrlOpener::SetLauncher(nullptr);
+  EXPECT_FALSE(UrlOpener::Open("https://example.com/2"));
+  EXPECT_TRUE(Log::Contains("No link opener is installed; cannot open https://example.com/2"));
+  UrlOpener::SetLaunchEnabled(false);
+  EXPECT_TRUE(UrlOpener::Open("https://example.com/3"));
+  EXPECT_EQ(UrlOpener::LastOpened(), "https://example.com/3");
+  EXPECT_EQ(launched, std::vector<std::string>{"https://example.com/1"});
+}
 
 // --- the app's folders -----------------------------------------------------------------------------
 

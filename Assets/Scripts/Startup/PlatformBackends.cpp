@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "engine/desktop/DesktopUrlLauncher.h"
 #include "engine/desktop/TestAdsProvider.h"
 #include "engine/desktop/TestConsentService.h"
 #include "engine/desktop/TestPushSdk.h"
+#include "engine/platform/UrlOpener.h"
 
 namespace tailor {
 
@@ -23,6 +25,7 @@ void InstallPlatformBackends() {
              "измерять её эффективность. Без согласия вы тоже увидите рекламу, но менее подходящую вам."});
   ConsentService::SetInstance(std::move(consent));
   PushSdk::SetInstance(std::make_unique<TestPushSdk>());
+  UrlOpener::SetLauncher(&DesktopUrlLauncher::Open);
 }
 
 }  // namespace tailor
