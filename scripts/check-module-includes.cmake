@@ -1,12 +1,19 @@
 # Checks every quoted include of the engine against the module graph, and that the app reaches
 # the desktop backends in one place only. The build's include trees already refuse a wrong-way
 # include; this also catches relative paths around them and says which rule a line breaks.
-#   cmake -DROOT=<source dir> -DMODULES="core;graphics;..." -DDEPS_<module>="..." -P this file
+#   cmake -DROOT=<source dir> -DMODULES=core,graphics,... -DDEPS_<module>=core,... -P this file
+# (lists with commas: a command line keeps them whole)
 cmake_minimum_required(VERSION 3.25)
 
+string(REPLACE "," ";" modules "${MODULES}")
+list(LENGTH modules count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "no modules given")
+endif()
 set(violations "")
-foreach(module ${MODULES})
-  set(allowed ${module} ${DEPS_${module}})
+foreach(module ${modules})
+  string(REPLACE "," ";" deps "${DEPS_${module}}")
+  set(allowed ${module} ${deps})
   file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/engine/${module}/*.h ${ROOT}/engine/${module}/*.cpp)
   foreach(file ${files})
     file(STRINGS ${ROOT}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
@@ -15,7 +22,8 @@ foreach(module ${MODULES})
         set(path ${CMAKE_MATCH_1})
         if(path MATCHES "^engine/([a-z]+)/")
           if(NOT CMAKE_MATCH_1 IN_LIST allowed)
-            list(APPEND violations "${file}: ${path} (${module} may use: ${allowed})")
+            list(JOIN allowed ", " text)
+            list(APPEND violations "${file}: ${path} (${module} may use: ${text})")
           endif()
         else()
           list(APPEND violations "${file}: ${path} (engine headers are included as engine/<module>/<file>)")

@@ -2,8 +2,8 @@
 # fault and leave the allowed header alone.
 #   cmake -DCHECK=<check script> -DFIXTURE=<tree> -P this file
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -DROOT=${FIXTURE} "-DMODULES=core;graphics;ui;desktop" -DDEPS_graphics=core
-          "-DDEPS_ui=core;graphics" "-DDEPS_desktop=core;graphics;ui" -DAPP_BACKENDS_FILE=Assets/Backends.cpp
+  COMMAND ${CMAKE_COMMAND} -DROOT=${FIXTURE} -DMODULES=core,graphics,ui,desktop -DDEPS_graphics=core
+          -DDEPS_ui=core,graphics -DDEPS_desktop=core,graphics,ui -DAPP_BACKENDS_FILE=Assets/Backends.cpp
           -P ${CHECK}
   RESULT_VARIABLE rc
   OUTPUT_VARIABLE out
@@ -13,6 +13,7 @@ if(rc EQUAL 0)
 endif()
 foreach(expected
     "engine/core/Upward.h: engine/ui/Canvas.h (core may use: core)"
+    "engine/ui/Canvas.h: engine/desktop/TestAdArt.h (ui may use: ui, core, graphics)"
     "engine/core/Around.h: ../ui/Canvas.h"
     "Assets/Scene.cpp: #include \"engine/desktop/TestAdsProvider.h\"")
   string(FIND "${out}" "${expected}" at)
@@ -20,7 +21,8 @@ foreach(expected
     message(FATAL_ERROR "the check did not report \"${expected}\":\n${out}")
   endif()
 endforeach()
-foreach(allowed "engine/ui/Canvas.h:" "engine/core/Upward.h: engine/core/Object.h")
+foreach(allowed "engine/ui/Canvas.h: engine/core/" "engine/ui/Canvas.h: engine/graphics/"
+    "engine/core/Upward.h: engine/core/Object.h")
   string(FIND "${out}" "${allowed}" at)
   if(NOT at EQUAL -1)
     message(FATAL_ERROR "the check refused an allowed include (${allowed}):\n${out}")
