@@ -3,7 +3,6 @@
 // generates the catalogue grids behind the loading window and fades into the main window.
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
