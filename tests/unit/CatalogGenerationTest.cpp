@@ -2,6 +2,7 @@
 // relies on, fed from a built-in content folder written by the test.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -288,6 +289,11 @@ TEST_F(CatalogGeneration, WrapperCellsShowASmallFrontAndTheSheetIsReadWhenUsed) 
     for (const Sample& s : c.samples) EXPECT_EQ(t->GetPixel32(s.x, s.y), s.colour) << s.x << "," << s.y;
     held.push_back(t);
   }
+  // The sheet read on demand is the stored picture, every byte of it.
+  const DecodeResult stored = ImageCodec::DecodeFile(sheetFile.string());
+  ASSERT_TRUE(stored) << stored.error;
+  ASSERT_EQ(held[0]->ByteSize(), stored.texture->ByteSize());
+  EXPECT_EQ(std::memcmp(held[0]->Data(), stored.texture->Data(), held[0]->ByteSize()), 0);
   // Kept while held; once dropped the catalogue keeps nothing, so the next use reads the file.
   EXPECT_EQ(cl->GetWrapperSprite("Neon0").get(), held[0].get());
   EXPECT_EQ(cl->GetWrapperSprite("Neon0Back").get(), held[2].get());
