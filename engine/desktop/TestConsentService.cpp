@@ -1,7 +1,8 @@
-#include "engine/platform/TestConsentService.h"
+#include "engine/desktop/TestConsentService.h"
 
 #include <cctype>
 #include <cmath>
+#include <map>
 
 #include "engine/core/Config.h"
 #include "engine/core/GameObject.h"
@@ -11,11 +12,11 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/FrameQueue.h"
-#include "engine/platform/TestAdArt.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiKit.h"
 
 namespace tailor {
 
@@ -26,6 +27,17 @@ struct TestConsentService::Impl {
   int formsShown = 0;
   ConsentRequestParameters last;
   Ref<GameObject> formOnScreen;
+  std::map<std::string, ConsentFormText> texts;
+
+  // The app's wording in `language`, else in English, else a plain one naming no app.
+  ConsentFormText TextFor(const std::string& language) const {
+    for (const std::string& l : {language, std::string("en")})
+      if (auto it = texts.find(l); it != texts.end()) return it->second;
+    return {"Your privacy matters",
+            "This app and its advertising partners would like to use data from this device to show you "
+            "personalised ads and measure how they perform. Without your consent you still see ads, but they "
+            "are less relevant to you."};
+  }
 };
 
 namespace {
@@ -84,8 +96,7 @@ class ConsentFormWindow : public Component {
   }
 };
 
-GameObject* BuildFormWindow(ConsentFormWindow*& window) {
-  using A = TestAdArt;
+GameObject* BuildFormWindow(const ConsentFormText& text, ConsentFormWindow*& window) {
   const bool ru = DeviceInfo::IsRussian();
   const Color accent{0x56 / 255.0f, 0x45 / 255.0f, 0xEF / 255.0f, 1}, ink{0.1f, 0.1f, 0.1f, 1},
       grey{0.38f, 0.38f, 0.40f, 1}, surface{0.96f, 0.96f, 0.96f, 1};
@@ -95,36 +106,30 @@ GameObject* BuildFormWindow(ConsentFormWindow*& window) {
   auto* canvas = root->AddComponent<Canvas>();
   canvas->referenceResolution = {1080, 1920};
   canvas->sortingOrder = TestConsentService::kSortingOrder;
-  A::AddImage(A::MakeStretch("Dim", root), {0, 0, 0, 0.6f});
+  UiKit::AddImage(UiKit::MakeRect("Dim", root, Place::Stretch()), {0, 0, 0, 0.6f});
 
-  GameObject* shadow = A::MakeRect("Card shadow", root, mid, mid, mid, {0, -6}, {932, 1032});
-  A::AddImage(shadow, {0, 0, 0, 0.08f}, A::RoundedRect(38))->raycastTarget = false;
-  GameObject* card = A::MakeRect("Card", root, mid, mid, mid, {0, 0}, {920, 1020});
-  A::AddImage(card, Color::White(), A::RoundedRect(32));
+  GameObject* shadow = UiKit::MakeRect("Card shadow", root, {mid, mid, mid, {0, -6}, {932, 1032}});
+  UiKit::AddImage(shadow, {0, 0, 0, 0.08f}, UiKit::RoundedRect(38))->raycastTarget = false;
+  GameObject* card = UiKit::MakeRect("Card", root, {mid, mid, mid, {0, 0}, {920, 1020}});
+  UiKit::AddImage(card, Color::White(), UiKit::RoundedRect(32));
 
-  GameObject* badge = A::MakeRect("Icon", card, {0.5f, 1}, {0.5f, 1}, mid, {0, -120}, {132, 132});
-  A::AddImage(badge, accent, A::Circle(132))->raycastTarget = false;
-  A::AddText(A::MakeStretch("Mark", badge), "i", 76, Color::White(), TextAnchor::MiddleCenter, true);
+  GameObject* badge = UiKit::MakeRect("Icon", card, {{0.5f, 1}, {0.5f, 1}, mid, {0, -120}, {132, 132}});
+  UiKit::AddImage(badge, accent, UiKit::Circle(132))->raycastTarget = false;
+  UiKit::AddText(UiKit::MakeRect("Mark", badge, Place::Stretch()), "i", 76, Color::White(), TextAnchor::MiddleCenter,
+                 true);
 
-  A::AddText(A::MakeRect("Title", card, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -220}, {820, 90}),
-             ru ? "Ваша конфиденциальность" : "Your privacy matters", 52, ink, TextAnchor::MiddleCenter, true);
-  A::AddText(
-      A::MakeRect("Body", card, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -330}, {800, 420}),
-      ru ? "Tailor и наши рекламные партнёры хотели бы использовать данные этого устройства, например "
-           "идентификаторы и то, как вы пользуетесь приложением, чтобы показывать персональную рекламу и "
-           "измерять её эффективность. Без согласия вы тоже увидите рекламу, но менее подходящую вам."
-         : "Tailor and our advertising partners would like to use data from this device, such as identifiers and "
-           "how you use the app, to show you personalised ads and measure how they perform. Without your consent "
-           "you still see ads, but they are less relevant to you.",
-      34, grey, TextAnchor::UpperCenter);
+  UiKit::AddText(UiKit::MakeRect("Title", card, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -220}, {820, 90}}), text.title,
+                 52, ink, TextAnchor::MiddleCenter, true);
+  UiKit::AddText(UiKit::MakeRect("Body", card, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -330}, {800, 420}}), text.body,
+                 34, grey, TextAnchor::UpperCenter);
 
-  Button* accept = A::MakeButton("button: Accept", card, {0.5f, 0}, {0, 300}, {760, 120}, accent,
-                                 ru ? "Принять" : "Accept", 44, Color::White());
-  Button* decline = A::MakeButton("button: Decline", card, {0.5f, 0}, {0, 164}, {760, 120}, surface,
-                                  ru ? "Отклонить" : "Decline", 44, ink);
-  A::AddText(A::MakeRect("Footer", card, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 52}, {820, 40}),
-             ru ? "Тестовая форма согласия (настольная версия)" : "Test consent form (desktop consent service)", 26,
-             grey);
+  Button* accept = UiKit::MakeButton("button: Accept", card, Place::At({0.5f, 0}, {0, 300}, {760, 120}), accent,
+                                     ru ? "Принять" : "Accept", 44, Color::White());
+  Button* decline = UiKit::MakeButton("button: Decline", card, Place::At({0.5f, 0}, {0, 164}, {760, 120}), surface,
+                                      ru ? "Отклонить" : "Decline", 44, ink);
+  UiKit::AddText(UiKit::MakeRect("Footer", card, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 52}, {820, 40}}),
+                 ru ? "Тестовая форма согласия (настольная версия)" : "Test consent form (desktop consent service)", 26,
+                 grey);
 
   window = root->AddComponent<ConsentFormWindow>();
   accept->onClick.AddListener(window, &ConsentFormWindow::Accept);
@@ -157,7 +162,7 @@ class TestConsentForm final : public ConsentForm, public std::enable_shared_from
     }
     used_ = true;
     ConsentFormWindow* window = nullptr;
-    GameObject* root = BuildFormWindow(window);
+    GameObject* root = BuildFormWindow(s->TextFor(DeviceInfo::languageCode()), window);
     s->formOnScreen = root;
     ++s->formsShown;
     std::weak_ptr<TestConsentService::Impl> weak = s;
@@ -176,8 +181,12 @@ class TestConsentForm final : public ConsentForm, public std::enable_shared_from
 
 }  // namespace
 
-TestConsentService::TestConsentService() : impl_(std::make_shared<Impl>()) {}
+TestConsentService::TestConsentService() : impl_(std::make_shared<Impl>()) { RegisterConfigDefaults(); }
 TestConsentService::~TestConsentService() = default;
+
+void TestConsentService::SetFormText(const std::string& language, ConsentFormText text) {
+  impl_->texts[language] = std::move(text);
+}
 
 void TestConsentService::RegisterConfigDefaults() {
   Config::SetDefault("consent.test.required", "false");
