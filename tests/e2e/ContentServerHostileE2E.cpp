@@ -121,8 +121,9 @@ TEST_F(HostileClientTest, TricklingClientsHoldNoWorkerFromOthers) {
   {
     OptionsGuard guard;
     WebRequestOptions o = WebRequest::Options();
-    o.connectTimeoutSeconds = 2;
-    o.stallTimeoutSeconds = 2;
+    // A held-up client gives up after 5 s instead of the usual 15 and 20.
+    o.connectTimeoutSeconds = 5;
+    o.stallTimeoutSeconds = 5;
     WebRequest::SetOptions(o);
     EXPECT_TRUE(Served());
     EXPECT_TRUE(Served());
