@@ -10,25 +10,36 @@
 
 namespace tailor {
 
-struct ImageLimits {
+// What a picture may cost, chosen by what it is for. A picture larger than its use needs is
+// decoded at a reduced scale where the codec can (JPEG: 1/8 to 7/8); what is still over the
+// maximum after that is refused. PNG cannot be reduced while decoding, so a PNG over the
+// maximum is refused from its header, before any pixel is allocated.
+struct ImageBudget {
+  const char* purpose = "picture";  // named in refusals
+  // The longer side the picture is used at, in pixels: a larger JPEG is decoded at the smallest
+  // scale that still covers it. 0: used pixel for pixel, never reduced.
+  int useSide = 0;
   int maxSide = 8192;
   int64_t maxPixels = 32LL * 1024 * 1024;
 };
+// The older name: plain size limits are a budget that never reduces.
+using ImageLimits = ImageBudget;
 
 enum class ImageKind { Unknown, Png, Jpeg };
 
 struct DecodeResult {
   TexturePtr texture;  // null on failure
   std::string error;   // why it failed, for the log
+  bool overBudget = false;  // refused for its size alone: a sound picture too large for its use
   explicit operator bool() const { return texture != nullptr; }
 };
 
 class ImageCodec {
  public:
   static ImageKind Sniff(std::span<const uint8_t> bytes);
-  // Decodes PNG or JPEG (chosen by the magic bytes) into an RGBA texture.
-  static DecodeResult Decode(std::span<const uint8_t> bytes, const ImageLimits& limits = {});
-  static DecodeResult DecodeFile(const std::string& path, const ImageLimits& limits = {});
+  // Decodes PNG or JPEG (chosen by the magic bytes) into an RGBA texture within `budget`.
+  static DecodeResult Decode(std::span<const uint8_t> bytes, const ImageBudget& budget = {});
+  static DecodeResult DecodeFile(const std::string& path, const ImageBudget& budget = {});
   // Encodes RGBA (or RGB for RGB24 textures) PNG; empty on failure.
   static std::vector<uint8_t> EncodePng(const Texture& texture);
   // Writes the PNG whole or not at all (temporary file, then rename).
