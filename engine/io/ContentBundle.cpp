@@ -214,36 +214,39 @@ std::optional<std::string> ContentBundle::LoadText(const std::string& name) cons
   return std::string(bytes->begin(), bytes->end());
 }
 
-std::string ContentBundle::PrefetchKey(const std::string& name) const {
-  return "bundle:" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ":" + name;
+std::string ContentBundle::PrefetchKey(const std::string& name, const ImageBudget& budget) const {
+  // The budget is part of the key: a picture decoded for one use is not handed to another.
+  return "bundle:" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ":" + std::to_string(budget.useSide) + ":" +
+         std::to_string(budget.maxSide) + ":" + std::to_string(budget.maxPixels) + ":" + name;
 }
 
-void ContentBundle::PrefetchTexture(const std::string& name) const {
+void ContentBundle::PrefetchTexture(const std::string& name, const ImageBudget& budget) const {
   // The archive is read here, on the caller's thread; only the decoding moves to a worker.
   auto bytes = LoadBytes(name);
   if (!bytes) return;
-  ImagePrefetch::Start(PrefetchKey(name), [b = std::move(*bytes)]() mutable { return std::move(b); });
+  ImagePrefetch::Start(PrefetchKey(name, budget), [b = std::move(*bytes)]() mutable { return std::move(b); },
+                       budget);
 }
 
-TexturePtr ContentBundle::LoadTexture(const std::string& name) const {
+TexturePtr ContentBundle::LoadTexture(const std::string& name, const ImageBudget& budget) const {
   DecodeResult d;
-  if (auto ready = ImagePrefetch::Take(PrefetchKey(name))) {
+  if (auto ready = ImagePrefetch::Take(PrefetchKey(name, budget))) {
     d = std::move(*ready);
   } else {
     auto bytes = LoadBytes(name);
     if (!bytes) return nullptr;
-    d = ImageCodec::Decode(*bytes);
+    d = ImageCodec::Decode(*bytes, budget);
   }
   if (!d) {
-    Log::Error("Bundle asset '" + name + "' is not an image: " + d.error);
+    Log::Error("Bundle asset '" + name + (d.overBudget ? "' skipped: " : "' is not an image: ") + d.error);
     return nullptr;
   }
   d.texture->name = name;
   return d.texture;
 }
 
-SpritePtr ContentBundle::LoadSprite(const std::string& name) const {
-  TexturePtr t = LoadTexture(name);
+SpritePtr ContentBundle::LoadSprite(const std::string& name, const ImageBudget& budget) const {
+  TexturePtr t = LoadTexture(name, budget);
   if (!t) return nullptr;
   SpritePtr s = Sprite::Create(t);
   if (s) s->name = name;

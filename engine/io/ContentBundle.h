@@ -12,6 +12,7 @@
 
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/Texture.h"
+#include "engine/io/ImageCodec.h"
 
 namespace tailor {
 
@@ -44,12 +45,12 @@ class ContentBundle {
   std::vector<std::string> AssetNames() const;
   std::optional<std::vector<uint8_t>> LoadBytes(const std::string& name) const;
   std::optional<std::string> LoadText(const std::string& name) const;
-  // Decoded image; null (logged) when missing or not an image.
-  TexturePtr LoadTexture(const std::string& name) const;
-  SpritePtr LoadSprite(const std::string& name) const;
+  // Decoded image within `budget`; null (logged) when missing, not an image or over budget.
+  TexturePtr LoadTexture(const std::string& name, const ImageBudget& budget = {}) const;
+  SpritePtr LoadSprite(const std::string& name, const ImageBudget& budget = {}) const;
   // Starts decoding a picture asset on a worker thread; the next LoadTexture/LoadSprite of the
-  // same name takes the result.
-  void PrefetchTexture(const std::string& name) const;
+  // same name and budget takes the result.
+  void PrefetchTexture(const std::string& name, const ImageBudget& budget = {}) const;
 
   // The archive as it was loaded (what the bundle cache stores); empty once unloaded.
   std::span<const uint8_t> RawBytes() const;
@@ -62,7 +63,7 @@ class ContentBundle {
 
  private:
   ContentBundle();
-  std::string PrefetchKey(const std::string& name) const;
+  std::string PrefetchKey(const std::string& name, const ImageBudget& budget) const;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -69,12 +69,13 @@ std::map<std::string, std::future<DecodeResult>>& Entries() {
 
 }  // namespace
 
-void ImagePrefetch::Start(const std::string& key, std::function<std::vector<uint8_t>()> read) {
+void ImagePrefetch::Start(const std::string& key, std::function<std::vector<uint8_t>()> read,
+                          const ImageBudget& budget) {
   if (Entries().count(key)) return;
-  std::packaged_task<DecodeResult()> job([read = std::move(read)] {
+  std::packaged_task<DecodeResult()> job([read = std::move(read), budget] {
     const std::vector<uint8_t> bytes = read();
     if (bytes.empty()) return DecodeResult{nullptr, "nothing to read"};
-    return ImageCodec::Decode(bytes);
+    return ImageCodec::Decode(bytes, budget);
   });
   Entries().emplace(key, job.get_future());
   Workers().Post(std::move(job));

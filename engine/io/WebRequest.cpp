@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/io/ImageCodec.h"
 
 namespace tailor {
@@ -27,6 +28,7 @@ struct WebRequest::Impl {
   mutable std::string text;
   mutable bool textBuilt = false;
   TexturePtr texture;
+  ImageBudget budget;
   size_t maxBytes = 0;
   bool tooLarge = false;
   curl_off_t announced = 0;  // Content-Length of the transfer in progress, 0 when unknown
@@ -177,12 +179,14 @@ void WebRequest::Impl::Finish(CURLcode rc) {
   } else if (code < 200 || code > 299) {
     Fail(WebResult::ProtocolError, StatusText(statusLine, code));
   } else if (kind == ReplyKind::Texture) {
-    DecodeResult decoded = ImageCodec::Decode(std::span<const uint8_t>(body.data(), body.size()));
+    DecodeResult decoded = ImageCodec::Decode(std::span<const uint8_t>(body.data(), body.size()), budget);
     if (decoded) {
       texture = decoded.texture;
       result = WebResult::Success;
       done = true;
     } else {
+      // A sound picture refused for its size is named in the log: its reader may stay silent.
+      if (decoded.overBudget) Log::Error("Picture " + url + " skipped: " + decoded.error);
       Fail(WebResult::DataProcessingError, "Failed to decode the image: " + decoded.error);
     }
   } else {
@@ -213,8 +217,10 @@ WebRequest::~WebRequest() {
 std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url) {
   return std::shared_ptr<WebRequest>(new WebRequest(url, ReplyKind::Text));
 }
-std::shared_ptr<WebRequest> WebRequest::GetTexture(const std::string& url) {
-  return std::shared_ptr<WebRequest>(new WebRequest(url, ReplyKind::Texture));
+std::shared_ptr<WebRequest> WebRequest::GetTexture(const std::string& url, const ImageBudget& budget) {
+  std::shared_ptr<WebRequest> r(new WebRequest(url, ReplyKind::Texture));
+  r->impl_->budget = budget;
+  return r;
 }
 std::shared_ptr<WebRequest> WebRequest::GetBundle(const std::string& url) {
   return std::shared_ptr<WebRequest>(new WebRequest(url, ReplyKind::Bundle));

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/graphics/Texture.h"
+#include "engine/io/ImageCodec.h"
 
 namespace tailor {
 
@@ -39,7 +40,8 @@ struct WebRequestOptions {
 class WebRequest {
  public:
   static std::shared_ptr<WebRequest> Get(const std::string& url);         // text / bytes
-  static std::shared_ptr<WebRequest> GetTexture(const std::string& url);  // decoded image
+  // A decoded image within `budget`; one over it fails as a data-processing error (logged).
+  static std::shared_ptr<WebRequest> GetTexture(const std::string& url, const ImageBudget& budget = {});
   static std::shared_ptr<WebRequest> GetBundle(const std::string& url);   // large binary
   ~WebRequest();
   WebRequest(const WebRequest&) = delete;

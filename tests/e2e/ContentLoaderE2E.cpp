@@ -326,3 +326,102 @@ TEST_F(ContentLoaderServer, LoadImageCoroutineShowsThePictureOrLeavesTheElement)
 
 }  // namespace
 }  // namespace tailor
+
+#include <turbojpeg.h>
+
+namespace tailor {
+namespace {
+
+// w x h of one grey, as a baseline JPEG.
+std::string GreyJpeg(int w, int h) {
+  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3, 128);
+  tjhandle tj = tjInitCompress();
+  unsigned char* buf = nullptr;
+  unsigned long len = 0;
+  std::string out;
+  if (tjCompress2(tj, rgb.data(), w, w * 3, h, TJPF_RGB, &buf, &len, TJSAMP_420, 80, 0) == 0)
+    out.assign(reinterpret_cast<char*>(buf), len);
+  tjFree(buf);
+  tjDestroy(tj);
+  return out;
+}
+
+std::string FlatPng(int w, int h) {
+  auto t = Texture::Create(w, h);
+  std::fill(t->Data(), t->Data() + static_cast<size_t>(w) * h, Color32{90, 160, 40, 255});
+  const auto png = ImageCodec::EncodePng(*t);
+  return std::string(png.begin(), png.end());
+}
+
+GameObject* ChildNamed(GameObject* parent, const std::string& name) {
+  for (int i = 0; parent && i < parent->childCount(); ++i)
+    if (parent->GetChild(i)->name == name) return parent->GetChild(i);
+  return nullptr;
+}
+
+// Sound pictures far larger than their use: a JPEG is decoded smaller, a PNG over its
+// budget is refused from its header and its item skipped with its name in the log; the rest of
+// the catalogue loads.
+TEST_F(ContentLoaderServer, PicturesOverTheirBudgetAreDecodedSmallerOrSkippedByName) {
+  struct Case {
+    const char* name;
+    std::string asset;
+    std::string bytes;
+    int shownWidth;  // 0: skipped
+  };
+  const std::string masks = "assets/resources/masks/1.Shirt/";
+  const Case cases[] = {
+      {"preview JPEG of 4096 x 2048", masks + "mask1/preview_img.png", GreyJpeg(4096, 2048), 512},
+      {"preview PNG of 2048 x 1024", masks + "mask2/preview_img.png", FlatPng(2048, 1024), 0},
+      {"preview PNG at its maximum", masks + "mask3/preview_img.png", FlatPng(1024, 256), 1024},
+  };
+  std::vector<ziptest::Entry> entries;
+  for (auto& [name, bytes] : BundleEntries(dir_ / "built-in")) {
+    entries.push_back({name, bytes});
+    for (const Case& c : cases)
+      if (c.asset == name) entries.back().bytes = c.bytes;
+  }
+  const auto zip = ziptest::MakeZip(entries);
+  WriteFile(dir_ / "tree/bundles/catalog.zip", std::string(zip.begin(), zip.end()));
+  // The house ad is a JPEG too wide for the list: it arrives at the width it is shown at.
+  WriteFile(dir_ / "tree/resources/vestra_android/ads/adsimage_new.png", GreyJpeg(4096, 1024));
+
+  Content_Loader* cl = Start();
+  ASSERT_TRUE(cl->loaded());
+  GameObject* grid = cl->parentCatalogs[0].Get();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string n = c.asset.substr(masks.size() + 4, 1);
+    GameObject* cell = ChildNamed(grid, "Template " + n);
+    if (c.shownWidth == 0) {
+      EXPECT_EQ(cell, nullptr);
+      EXPECT_TRUE(Log::Contains("Bundle asset '" + c.asset + "' skipped")) << c.asset;
+      EXPECT_TRUE(Log::Contains("Missing picture \"" + c.asset + "\": item skipped"));
+      continue;
+    }
+    ASSERT_NE(cell, nullptr);
+    const Image* picture = cell->GetChild(0)->GetComponent<Image>();
+    ASSERT_TRUE(picture->sprite);
+    EXPECT_EQ(picture->sprite->texture->Width(), c.shownWidth);
+  }
+  EXPECT_NE(ChildNamed(grid, "Template 0"), nullptr);
+  ASSERT_TRUE(RunUntil([cl] { return !cl->urlAdsLink.empty(); }));
+  ASSERT_TRUE(cl->customAds->adsTexture);
+  EXPECT_EQ(cl->customAds->adsTexture->Width(), 1536);
+  EXPECT_EQ(cl->customAds->adsTexture->Height(), 384);
+
+  // A search thumbnail over its budget is not shown, and named.
+  WriteFile(dir_ / "tree/resources/big.png", FlatPng(2048, 2048));
+  Log::Clear();
+  GameObject* go = GameObject::Create("Thumb", nullptr);
+  go->SetActive(false);
+  RawImage* img = go->AddComponent<RawImage>();
+  auto routine = cl->StartCoroutine(Extensions::LoadImageCoroutine(server_.BaseUrl() + "/resources/big.png", img));
+  ASSERT_TRUE(RunUntil([&] { return !routine.Running(); }));
+  EXPECT_FALSE(go->activeSelf());
+  EXPECT_EQ(img->texture, nullptr);
+  EXPECT_TRUE(Log::Contains("/resources/big.png skipped"));
+}
+
+}  // namespace
+}  // namespace tailor

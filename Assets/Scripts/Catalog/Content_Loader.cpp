@@ -10,6 +10,7 @@
 #include "Scripts/Ads/Ads_Runner.h"
 #include "Scripts/Startup/AppSetup.h"
 #include "Scripts/Catalog/CaseObj.h"
+#include "Scripts/Catalog/PictureBudgets.h"
 #include "Scripts/Editor/Extensions.h"
 #include "Scripts/Main/Manager.h"
 #include "Scripts/Editor/TextureMaker.h"
@@ -338,9 +339,9 @@ void Content_Loader::ShowInterstitialAd() {
 void Content_Loader::PrefetchPictures() const {
   auto prefetch = [this](const ContentPath& path) {
     if (Type_Load == TypeLoad::LOCAL)
-      Resources::PrefetchTexture(path.local);
+      Resources::PrefetchTexture(path.local, path.budget);
     else if (assetBundle)
-      assetBundle->PrefetchTexture(path.bundle);
+      assetBundle->PrefetchTexture(path.bundle, path.budget);
   };
   // The largest first: the wrapper sheets, then what the first frames show.
   for (size_t i = 0; i < _json->GroupWrapperNames.size() && i < _json->CountWrapperInGroup.size(); ++i)
@@ -377,36 +378,37 @@ Coroutine Content_Loader::FadeIntoMain() {
 
 Content_Loader::ContentPath Content_Loader::PreviewPath(int catalog, int n) const {
   const std::string mask = std::string(kKindFolders[catalog]) + "/mask" + std::to_string(n);
-  return {pathInMaskFromResources + "/" + mask + "/preview_img", "assets/resources/masks/" + mask + "/preview_img.png"};
+  return {pathInMaskFromResources + "/" + mask + "/preview_img", "assets/resources/masks/" + mask + "/preview_img.png",
+          PictureBudgets::Preview};
 }
 
 Content_Loader::ContentPath Content_Loader::StickerPath(const std::string& group, int n) {
   const std::string file = group + "/sticker" + std::to_string(n);
-  return {"Stickers/" + file, "assets/resources/stickers/" + file + ".png"};
+  return {"Stickers/" + file, "assets/resources/stickers/" + file + ".png", PictureBudgets::Sticker};
 }
 
 Content_Loader::ContentPath Content_Loader::BeltPicturePath(int n) {
   const std::string file = "Belts/temp_" + std::to_string(n);
-  return {"Stickers/" + file, "assets/resources/stickers/" + file + ".png"};
+  return {"Stickers/" + file, "assets/resources/stickers/" + file + ".png", PictureBudgets::BeltPicture};
 }
 
 Content_Loader::ContentPath Content_Loader::WrapperPath(const std::string& group, int n) {
   const std::string file = group + "/wrapper" + std::to_string(n);
-  return {"Wrappers/" + file, "assets/resources/wrappers/" + file + ".png"};
+  return {"Wrappers/" + file, "assets/resources/wrappers/" + file + ".png", PictureBudgets::WrapperSheet};
 }
 
 // Built-in textures are listed by folder instead (see GenerateTexture); only the bundle names them.
 Content_Loader::ContentPath Content_Loader::TexturePath(const std::string& group, int n) {
-  return {"", "assets/resources/textures/" + group + "/tex" + std::to_string(n) + ".png"};
+  return {"", "assets/resources/textures/" + group + "/tex" + std::to_string(n) + ".png", PictureBudgets::CatalogTexture};
 }
 
 TexturePtr Content_Loader::LoadContentTexture(const ContentPath& path, bool optional) const {
   TexturePtr t;
   const std::string& name = Type_Load == TypeLoad::LOCAL ? path.local : path.bundle;
   if (Type_Load == TypeLoad::LOCAL)
-    t = Resources::LoadTexture(name);
+    t = Resources::LoadTexture(name, path.budget);
   else if (assetBundle && (!optional || assetBundle->Contains(name)))
-    t = assetBundle->LoadTexture(name);
+    t = assetBundle->LoadTexture(name, path.budget);
   if (!t && !optional) Log::Error("Missing picture \"" + name + "\": item skipped");
   return t;
 }
@@ -749,7 +751,7 @@ void Content_Loader::GenerateTexture(const std::string& nameGroup, int numberGro
     const int* n = At(_json->CountTexturesInGroup, numberGroup);
     count = n ? *n : 0;
   } else {
-    sprites = Resources::LoadAllSprites("Textures/" + nameGroup);
+    sprites = Resources::LoadAllSprites("Textures/" + nameGroup, PictureBudgets::CatalogTexture);
     // Put each sprite at the index its name carries, whatever order the folder listed them in.
     const std::vector<SpritePtr> listed = sprites;
     for (const SpritePtr& s : listed) {
@@ -909,7 +911,7 @@ void Content_Loader::DumpFields(DumpWriter& w) const {
 // ---- House ad ----------------------------------------------------------------------------
 
 Coroutine CustomAdsLoader::LoadCustomAdsData() {
-  auto pic = WebRequest::GetTexture(Endpoints::Resources() + cLoader->GetAdsImageLink());
+  auto pic = WebRequest::GetTexture(Endpoints::Resources() + cLoader->GetAdsImageLink(), PictureBudgets::HouseAd);
   pic->SendWebRequest();
   co_await Await(*pic);
   if (pic->result() == WebResult::ConnectionError || pic->result() == WebResult::ProtocolError)
