@@ -425,3 +425,31 @@ TEST_F(ContentLoaderServer, PicturesOverTheirBudgetAreDecodedSmallerOrSkippedByN
 
 }  // namespace
 }  // namespace tailor
+
+namespace tailor {
+namespace {
+
+// A version service that trickles its reply is given up at its deadline, and the good cache
+// is used instead of waiting for ever.
+TEST_F(ContentLoaderServer, ATricklingVersionServiceFallsBackToTheCachedContent) {
+  ASSERT_TRUE(Start()->loaded());
+  OptionsGuard guard;
+  WebRequestOptions o = WebRequest::Options();
+  o.textDeadlineSeconds = 1;
+  WebRequest::SetOptions(o);
+  FaultServer trickle([](int fd, const std::string&, const std::atomic<bool>& stopping) {
+    FaultServer::Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n{");
+    for (int i = 0; i < 400 && !stopping; ++i) {
+      FaultServer::Send(fd, "  ");
+      for (int k = 0; k < 25 && !stopping; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  Config::Set("server.api", "http://127.0.0.1:" + std::to_string(trickle.port()));
+  Content_Loader* cl = Start();
+  EXPECT_TRUE(cl->loaded());
+  EXPECT_TRUE(Log::Contains("Request timeout"));
+  EXPECT_TRUE(Log::Contains("Content version unknown: using the cached content 7"));
+}
+
+}  // namespace
+}  // namespace tailor
