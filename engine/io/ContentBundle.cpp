@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <filesystem>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -38,6 +38,27 @@ bool OpenArchive(std::span<const uint8_t> bytes, Archive& out, std::string* erro
   zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zerr);
   if (!src) {
     if (error) *error = zip_error_strerror(&zerr);
+    zip_error_fini(&zerr);
+    return false;
+  }
+  out.zip = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
+  if (!out.zip) {
+    if (error) *error = std::string("not a readable archive: ") + zip_error_strerror(&zerr);
+    zip_source_free(src);
+    zip_error_fini(&zerr);
+    return false;
+  }
+  zip_error_fini(&zerr);
+  return true;
+}
+
+// Opens the archive file at `path` read-only, reading it from the file as entries are asked for.
+bool OpenArchiveFile(const std::string& path, Archive& out, std::string* error) {
+  zip_error_t zerr;
+  zip_error_init(&zerr);
+  zip_source_t* src = zip_source_file_create(path.c_str(), 0, -1, &zerr);
+  if (!src) {
+    if (error) *error = "cannot open " + path + ": " + zip_error_strerror(&zerr);
     zip_error_fini(&zerr);
     return false;
   }
@@ -175,13 +196,20 @@ ContentBundlePtr ContentBundle::LoadFromMemory(std::vector<uint8_t> bytes, std::
 
 ContentBundlePtr ContentBundle::LoadFromFile(const std::string& path, std::string* error,
                                              const BundleLimits& limits) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // The archive stays in its file: a large bundle costs no memory, and the open file keeps
+  // reading the same content if the path is renamed or removed meanwhile.
+  ContentBundlePtr b(new ContentBundle());
+  Impl& s = *b->impl_;
+  s.limits = limits;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
     if (error) *error = "cannot open " + path;
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return LoadFromMemory(std::move(bytes), error, limits);
+  if (!OpenArchiveFile(path, s.archive, error)) return nullptr;
+  if (!CheckAll(s.archive.zip, limits, &s.byName, error)) return nullptr;
+  for (const auto& [name, i] : s.byName) s.byLowerName.emplace(Lower(name), i);
+  return b;
 }
 
 bool ContentBundle::Contains(const std::string& name) const { return impl_->archive.zip && impl_->Find(name); }

@@ -1,5 +1,5 @@
 #pragma once
-// A content bundle: a zip archive held in memory whose entries are assets found by name
+// A content bundle: a zip archive, in memory or read from its file, whose entries are assets found by name
 // ("assets/resources/Loader.json"). The archive is checked whole when it is opened: every
 // entry is read to its end so that its CRC is verified, and a bundle that fails is refused.
 // Entry names are only keys; nothing is ever written to a path taken from them.
@@ -52,7 +52,7 @@ class ContentBundle {
   // same name and budget takes the result.
   void PrefetchTexture(const std::string& name, const ImageBudget& budget = {}) const;
 
-  // The archive as it was loaded (what the bundle cache stores); empty once unloaded.
+  // The archive as it was loaded from memory; empty for one read from its file, and once unloaded.
   std::span<const uint8_t> RawBytes() const;
 
   // Releases the archive; assets already taken stay valid. Later loads find nothing.

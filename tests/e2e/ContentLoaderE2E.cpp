@@ -453,3 +453,110 @@ TEST_F(ContentLoaderServer, ATricklingVersionServiceFallsBackToTheCachedContent)
 
 }  // namespace
 }  // namespace tailor
+
+namespace tailor {
+namespace {
+
+std::vector<std::string> CachedFiles() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(BundleCache::Dir(), ec)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct BrokenDescription {
+  const char* name;
+  std::vector<ziptest::Entry> entries;
+  const char* logged;
+};
+
+std::vector<BrokenDescription> BrokenDescriptions() {
+  return {
+      {"no description", {{"assets/resources/other.txt", "x"}}, "no \"assets/resources/Loader.json\" in the content bundle"},
+      {"description not JSON", {{"assets/resources/Loader.json", "{\"CountMaskShirt\": "}}, "Catalogue description unreadable"},
+      {"description missing a key", {{"assets/resources/Loader.json", R"({"isInternetCheck": false})"}},
+       "Catalogue description unreadable"},
+  };
+}
+
+std::string ZipText(const std::vector<ziptest::Entry>& entries) {
+  const auto z = ziptest::MakeZip(entries);
+  return std::string(z.begin(), z.end());
+}
+
+// A sound archive whose description does not read is neither used nor cached: the loading
+// keeps asking, and the server's fixed bundle of the same version is loaded in the same run.
+TEST_F(ContentLoaderServer, ABundleWhoseDescriptionFailsIsNotCachedAndIsAskedForAgain) {
+  const std::string good = ReadFile(dir_ / "tree/bundles/catalog.zip");
+  for (const BrokenDescription& c : BrokenDescriptions()) {
+    SCOPED_TRACE(c.name);
+    BundleCache::ClearCache();
+    WriteFile(dir_ / "tree/bundles/catalog.zip", ZipText(c.entries));
+    Content_Loader* cl = Start(Logged(c.logged));
+    ASSERT_TRUE(Log::Contains(c.logged));
+    EXPECT_FALSE(cl->loaded());
+    EXPECT_FALSE(BundleCache::Has(cl->urlAssetBundle, 7));
+    WriteFile(dir_ / "tree/bundles/catalog.zip", good);
+    EXPECT_TRUE(RunUntil([cl] { return cl->loaded(); }));
+    EXPECT_EQ(ReadFile(BundleCache::PathFor(cl->urlAssetBundle, 7)), good);
+  }
+}
+
+// A cached bundle of the current version whose description does not read (stored by an older
+// build) is dropped: fetched again when the server answers, and never offered again when it
+// does not.
+TEST_F(ContentLoaderServer, ACachedBundleWhoseDescriptionFailsIsDroppedAndFetchedAgain) {
+  const std::string good = ReadFile(dir_ / "tree/bundles/catalog.zip");
+  const std::string url = server_.BaseUrl() + "/bundles/catalog.zip";
+  for (const BrokenDescription& c : BrokenDescriptions()) {
+    SCOPED_TRACE(c.name);
+    Settings::SetString("VersionAssetBudle", "7");
+    ASSERT_TRUE(BundleCache::ready());
+    WriteFile(BundleCache::PathFor(url, 7), ZipText(c.entries));
+    Content_Loader* cl = Start();
+    ASSERT_TRUE(cl->loaded());
+    EXPECT_TRUE(Log::Contains("is damaged (Catalogue description unreadable"));
+    EXPECT_TRUE(Log::Contains(c.logged));
+    EXPECT_TRUE(Log::Contains("GET /bundles/catalog.zip 200"));
+    EXPECT_FALSE(Log::Contains("Cache clear!"));
+    EXPECT_EQ(ReadFile(BundleCache::PathFor(url, 7)), good);
+  }
+  // Without the version service, a broken cached copy is not used and is removed.
+  const BrokenDescription c = BrokenDescriptions()[2];
+  WriteFile(BundleCache::PathFor(url, 7), ZipText(c.entries));
+  Config::Set("server.api", "http://127.0.0.1:1");
+  Content_Loader* cl = Start(Logged("Cached content unusable"));
+  EXPECT_FALSE(cl->loaded());
+  EXPECT_FALSE(BundleCache::Has(url, 7));
+  EXPECT_TRUE(Log::Contains(c.logged));
+}
+
+// The built-in server on another port each start (its usual one taken) serves the same bundle
+// under another address: the cache answers, and keeps one bundle. Leftovers from older runs
+// (other names, a download of a process that is gone) are removed once the current bundle is
+// in hand.
+TEST_F(ContentLoaderServer, TheSameBundleFromAnotherPortIsOneCacheEntry) {
+  ASSERT_TRUE(Start()->loaded());
+  ASSERT_TRUE(Log::Contains("GET /bundles/catalog.zip 200"));
+  const std::vector<std::string> first = CachedFiles();
+  ASSERT_EQ(first.size(), 1u);
+  WriteFile(fs::path(BundleCache::Dir()) / "0123456789abcdef-7.bundle", "an older copy");
+  WriteFile(fs::path(BundleCache::Dir()) / "0123456789abcdef-6.bundle", "an older version");
+  WriteFile(fs::path(BundleCache::Dir()) / (first[0] + ".part-2147483600-1"), "a dead download");
+  const std::string mine = first[0] + ".part-" + std::to_string(::getpid()) + "-999";
+  WriteFile(fs::path(BundleCache::Dir()) / mine, "a download of this process");
+  for (int start = 0; start < 3; ++start) {
+    SCOPED_TRACE(start);
+    server_.Stop();
+    ASSERT_NE(server_.Start((dir_ / "tree").string()), 0);
+    Configure(server_.BaseUrl());
+    Content_Loader* cl = Start();
+    ASSERT_TRUE(cl->loaded());
+    EXPECT_FALSE(Log::Contains("GET /bundles/catalog.zip"));  // the cache answered
+    EXPECT_EQ(CachedFiles(), (std::vector<std::string>{first[0], mine}));
+  }
+}
+
+}  // namespace
+}  // namespace tailor

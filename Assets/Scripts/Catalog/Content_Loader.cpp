@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "Scripts/Ads/Ads_Runner.h"
 #include "Scripts/Startup/AppSetup.h"
@@ -82,6 +83,16 @@ int DigitsOf(const std::string& name) {
 // Pause before another try at an unreachable server: short at first, then growing, so that a
 // dead server is not asked every frame.
 float RetryPause(int attempt) { return std::min(10.0f, 0.5f * static_cast<float>(1 << std::min(attempt, 5))); }
+
+// A content bundle is of use only when its catalogue description reads: the bundle cache
+// neither stores nor answers with one that fails this.
+bool DescriptionReads(const ContentBundle& bundle, std::string* why) {
+  const auto text = bundle.LoadText("assets/resources/Loader.json");
+  std::string err = "no \"assets/resources/Loader.json\" in the content bundle";
+  if (text && JsonObj::LoadJson(*text, &err)) return true;
+  if (why) *why = "Catalogue description unreadable: " + err;
+  return false;
+}
 
 
 }  // namespace
@@ -226,13 +237,18 @@ Coroutine Content_Loader::LoadVersionAssetBundleCoroutine() {
     const std::string cached = BundleCache::FindCached(Extensions::VersionAssetBudle);
     if (!cached.empty()) {
       std::string err;
-      if (auto bundle = ContentBundle::LoadFromFile(cached, &err)) {
+      auto bundle = ContentBundle::LoadFromFile(cached, &err);
+      if (bundle && DescriptionReads(*bundle, &err)) {
         Log::Info("Content version unknown: using the cached content " + std::to_string(Extensions::VersionAssetBudle));
         assetBundle = bundle;
+        BundleCache::PruneExcept(cached);
         StartCoroutine(LoadJson());
         co_return;
       }
+      // Never offered again: the next start asks the server instead.
       Log::Error("Cached content unusable: " + err);
+      std::error_code ec;
+      std::filesystem::remove(cached, ec);
     }
     co_await Seconds(RetryPause(attempt));
     co_await LoadAssetBandle_Data();
@@ -284,7 +300,7 @@ Coroutine Content_Loader::LoadJson() {
   // Loading goes back to its start after a failed download, for as long as it takes.
   while (!assetBundle) {
     if (!BundleCache::ready()) co_await NextFrame{};
-    req = BundleCache::Request(urlAssetBundle, Extensions::VersionAssetBudle);
+    req = BundleCache::Request(urlAssetBundle, Extensions::VersionAssetBudle, DescriptionReads);
     float lastUpdate = 0;
     while (!req->isDone()) {
       if (Time::time - lastUpdate > 0.05f) {
@@ -296,6 +312,8 @@ Coroutine Content_Loader::LoadJson() {
     co_await NextFrame{};
     if (req->result() == WebResult::Success && req->bundle()) {
       assetBundle = req->bundle();
+      // Copies stored under other names (an older version, an older naming) are of no more use.
+      BundleCache::PruneExcept(req->path());
       break;
     }
     Log::Error(req->error());
