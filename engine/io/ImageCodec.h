@@ -15,7 +15,7 @@ namespace tailor {
 // maximum after that is refused. PNG cannot be reduced while decoding, so a PNG over the
 // maximum is refused from its header, before any pixel is allocated.
 struct ImageBudget {
-  const char* purpose = "picture";  // named in refusals
+  const char* purpose = "picture";  // named in refusals; a string literal, kept by pointer
   // The longer side the picture is used at, in pixels: a larger JPEG is decoded at the smallest
   // scale that still covers it. 0: used pixel for pixel, never reduced.
   int useSide = 0;
