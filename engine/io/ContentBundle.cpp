@@ -273,6 +273,31 @@ TexturePtr ContentBundle::LoadTexture(const std::string& name, const ImageBudget
   return d.texture;
 }
 
+DecodeResult ContentBundle::LoadTextureReduced(const std::string& name, const ImageReduction& reduction,
+                                               const ImageBudget& budget) const {
+  DecodeResult d;
+  if (auto ready = ImagePrefetch::Take(PrefetchKey(name, budget) + "@" + reduction.Key())) {
+    d = std::move(*ready);
+  } else {
+    auto bytes = LoadBytes(name);
+    if (!bytes) return {};
+    d = ImageCodec::DecodeReduced(*bytes, reduction, budget);
+  }
+  if (d) d.texture->name = name;
+  else d.error = "bundle asset '" + name + "': " + d.error;
+  return d;
+}
+
+void ContentBundle::PrefetchTextureReduced(const std::string& name, const ImageReduction& reduction,
+                                           const ImageBudget& budget) const {
+  auto bytes = LoadBytes(name);
+  if (!bytes) return;
+  ImagePrefetch::Start(PrefetchKey(name, budget) + "@" + reduction.Key(), [b = std::move(*bytes)]() mutable { return std::move(b); },
+                       [reduction, budget](std::span<const uint8_t> bytes) {
+                         return ImageCodec::DecodeReduced(bytes, reduction, budget);
+                       });
+}
+
 SpritePtr ContentBundle::LoadSprite(const std::string& name, const ImageBudget& budget) const {
   TexturePtr t = LoadTexture(name, budget);
   if (!t) return nullptr;

@@ -16,6 +16,9 @@
 
 namespace tailor {
 
+struct DecodeResult;
+struct ImageReduction;
+
 class ContentBundle;
 using ContentBundlePtr = std::shared_ptr<ContentBundle>;
 
@@ -51,6 +54,12 @@ class ContentBundle {
   // Starts decoding a picture asset on a worker thread; the next LoadTexture/LoadSprite of the
   // same name and budget takes the result.
   void PrefetchTexture(const std::string& name, const ImageBudget& budget = {}) const;
+  // A block of a picture asset at a smaller size (ImageCodec::DecodeReduced), and its prefetch;
+  // the whole picture must be within `budget`.
+  DecodeResult LoadTextureReduced(const std::string& name, const ImageReduction& reduction,
+                                  const ImageBudget& budget = {}) const;
+  void PrefetchTextureReduced(const std::string& name, const ImageReduction& reduction,
+                              const ImageBudget& budget = {}) const;
 
   // The archive as it was loaded from memory; empty for one read from its file, and once unloaded.
   std::span<const uint8_t> RawBytes() const;

@@ -125,13 +125,43 @@ TexturePtr Resources::LoadTexture(const std::string& path, const ImageBudget& bu
   return DecodeFile(*file, budget);
 }
 
+namespace {
+std::vector<uint8_t> ReadWhole(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+}  // namespace
+
 void Resources::PrefetchTexture(const std::string& path, const ImageBudget& budget) {
   auto file = FindFile(path, kImageExts);
   if (!file) return;
-  ImagePrefetch::Start("res:" + file->string(), [p = *file] {
-    std::ifstream in(p, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }, budget);
+  ImagePrefetch::Start("res:" + file->string(), [p = *file] { return ReadWhole(p); }, budget);
+}
+
+DecodeResult Resources::LoadTextureReduced(const std::string& path, const ImageReduction& reduction,
+                                           const ImageBudget& budget) {
+  auto file = FindFile(path, kImageExts);
+  if (!file) return {};
+  DecodeResult r;
+  if (auto ready = ImagePrefetch::Take("res:" + file->string() + "@" + reduction.Key())) {
+    r = std::move(*ready);
+  } else {
+    const std::vector<uint8_t> bytes = ReadWhole(*file);
+    r = ImageCodec::DecodeReduced(bytes, reduction, budget);
+  }
+  if (r) r.texture->name = file->stem().string();
+  else r.error = file->string() + ": " + r.error;
+  return r;
+}
+
+void Resources::PrefetchTextureReduced(const std::string& path, const ImageReduction& reduction,
+                                       const ImageBudget& budget) {
+  auto file = FindFile(path, kImageExts);
+  if (!file) return;
+  ImagePrefetch::Start("res:" + file->string() + "@" + reduction.Key(), [p = *file] { return ReadWhole(p); },
+                       [reduction, budget](std::span<const uint8_t> bytes) {
+                         return ImageCodec::DecodeReduced(bytes, reduction, budget);
+                       });
 }
 
 SpritePtr Resources::LoadSprite(const std::string& path, const ImageBudget& budget) {

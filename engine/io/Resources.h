@@ -29,6 +29,13 @@ class Resources {
   // Starts decoding a picture on a worker thread; the next LoadTexture/LoadSprite of the same
   // path takes the result (the loader passes the same budget to both).
   static void PrefetchTexture(const std::string& path, const ImageBudget& budget = {});
+  // A block of a picture at a smaller size (ImageCodec::DecodeReduced), and its prefetch; no
+  // texture and no log when the path names no picture.
+  // The whole picture must be within `budget`.
+  static DecodeResult LoadTextureReduced(const std::string& path, const ImageReduction& reduction,
+                                         const ImageBudget& budget = {});
+  static void PrefetchTextureReduced(const std::string& path, const ImageReduction& reduction,
+                                     const ImageBudget& budget = {});
   // Every sprite directly inside `folder`, in natural name order (tex2 before tex10).
   static std::vector<SpritePtr> LoadAllSprites(const std::string& folder, const ImageBudget& budget = {});
 
