@@ -43,8 +43,6 @@ GameObject::~GameObject() {
   components_.clear();
 }
 
-RectTransform* GameObject::rectTransform() const { return dynamic_cast<RectTransform*>(transform_); }
-
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = this;
@@ -54,10 +52,12 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
       return;
     }
     transform_ = static_cast<Transform*>(raw);
+    rectTransform_ = transform_->IsRect() ? static_cast<RectTransform*>(transform_) : nullptr;
     components_.insert(components_.begin(), std::move(c));
   } else {
     components_.push_back(std::move(c));
   }
+  roles_ |= raw->roles();
   if (scene_) {
     scene_->Register(raw);
     if (!scene_->building() && activeInHierarchy_) Scene::ActivateComponent(raw);
@@ -68,6 +68,8 @@ void GameObject::RemoveComponentNow(Component* c) {
   if (scene_) scene_->Unregister(c);
   auto it = std::find_if(components_.begin(), components_.end(), [c](auto& p) { return p.get() == c; });
   if (it != components_.end()) components_.erase(it);
+  roles_ = 0;
+  for (auto& k : components_) roles_ |= k->roles();
 }
 
 void GameObject::SetActive(bool active) {
@@ -211,7 +213,11 @@ std::unique_ptr<GameObject> GameObject::CloneTree(const GameObject& src,
     copy->life = {};
     copy->gameObject_ = go.get();
     map.emplace_back(c.get(), copy.get());
-    if (copy->IsTransform()) go->transform_ = static_cast<Transform*>(copy.get());
+    if (copy->IsTransform()) {
+      go->transform_ = static_cast<Transform*>(copy.get());
+      go->rectTransform_ = go->transform_->IsRect() ? static_cast<RectTransform*>(go->transform_) : nullptr;
+    }
+    go->roles_ |= copy->roles();
     go->components_.push_back(std::move(copy));
   }
   for (auto& ch : src.children_) {

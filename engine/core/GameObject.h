@@ -1,6 +1,7 @@
 #pragma once
 // A scene object: name, active flag, ordered children (sibling index = position), components.
 // The parent owns its children; the scene owns the roots.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 namespace tailor {
 
 class Component;
+enum class ComponentRole : uint8_t;
 class Transform;
 class RectTransform;
 class Scene;
@@ -85,7 +87,9 @@ class GameObject : public Object {
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   Transform* transform() const { return transform_; }
-  RectTransform* rectTransform() const;
+  RectTransform* rectTransform() const { return rectTransform_; }
+  // Whether any component here has role `r` (see ComponentRole).
+  bool HasRole(ComponentRole r) const { return (roles_ & static_cast<uint8_t>(r)) != 0; }
   Scene* scene() const { return scene_; }
 
   void RemoveComponentNow(Component* c);  // engine use: end-of-frame destruction
@@ -111,6 +115,8 @@ class GameObject : public Object {
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
   Transform* transform_ = nullptr;
+  RectTransform* rectTransform_ = nullptr;  // the transform when it is a rectangle
+  uint8_t roles_ = 0;                       // the union of the components' roles
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -6,13 +6,13 @@
 namespace tailor {
 
 Vector3 Transform::localPosition() const {
-  if (!dynamic_cast<const RectTransform*>(this)) return localPosition_;
+  if (!isRect_) return localPosition_;
   const Matrix4x4 m = LocalMatrix();
   return {m.m[0][3], m.m[1][3], m.m[2][3]};
 }
 
 void Transform::SetLocalPosition(Vector3 p) {
-  auto* rt = dynamic_cast<RectTransform*>(this);
+  auto* rt = isRect_ ? static_cast<RectTransform*>(this) : nullptr;
   GameObject* go = gameObject();
   if (rt && go && go->parent() && go->parent()->rectTransform()) {
     // A laid-out rectangle moves by its anchored position.
@@ -56,7 +56,8 @@ void Transform::SetPosition(Vector3 world) {
   Vector3 local = p ? p->InverseTransformPoint(world) : world;
   // For a RectTransform the local position comes from the layout; shift the anchored position.
   Vector3 current = LocalMatrix().MultiplyPoint({0, 0, 0});
-  if (auto* rt = dynamic_cast<RectTransform*>(this)) {
+  if (isRect_) {
+    auto* rt = static_cast<RectTransform*>(this);
     rt->SetAnchoredPosition(rt->anchoredPosition() + Vector2(local.x - current.x, local.y - current.y));
     localPosition_.z = local.z;
     Touch();
@@ -101,10 +102,13 @@ Vector2 RectTransform::ParentSize() const {
 }
 
 Rect RectTransform::rect() const {
+  if (rectCacheGen_ == Generation()) return rectCache_;
   const Vector2 ps = ParentSize();
   const float w = ps.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x;
   const float h = ps.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y;
-  return {-pivot_.x * w, -pivot_.y * h, w, h};
+  rectCache_ = {-pivot_.x * w, -pivot_.y * h, w, h};
+  rectCacheGen_ = Generation();
+  return rectCache_;
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float s) {

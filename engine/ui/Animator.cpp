@@ -1,5 +1,7 @@
 #include "engine/ui/Animator.h"
 
+#include "engine/core/Engine.h"
+
 #include <cmath>
 
 #include "engine/core/DumpWriter.h"
@@ -199,6 +201,9 @@ void Animator::Update() {
   if (s->drivenBy.empty()) {
     if (!s->loop && time_ >= s->duration) return;  // finished: leave the end pose alone
     time_ += Time::deltaTime;
+    // Still moving: the next frame must come at the frame rate. The frame that reaches the end
+    // pose asks once more so that it is drawn and the window can rest after it.
+    Engine::RequestFrame();
   }
   Apply();
 }

@@ -58,7 +58,7 @@ void Canvas::ApplyOwnLayout() {
 }
 
 void Canvas::Awake() { ApplyOwnLayout(); }
-void Canvas::LateUpdate() { ApplyOwnLayout(); }
+void Canvas::ApplyLayout() { ApplyOwnLayout(); }
 
 void Canvas::DumpFields(DumpWriter& w) const {
   w.Field("referenceResolution", referenceResolution);
@@ -83,18 +83,21 @@ std::vector<Canvas*> Canvas::RootCanvases(Scene& scene) {
   return out;
 }
 
-void Canvas::ApplyAllLayouts(Scene& scene) {
-  for (Canvas* c : RootCanvases(scene)) c->ApplyOwnLayout();
+void Canvas::ScreenCanvases(Scene& scene, std::vector<Canvas*>& out) {
+  out.clear();
+  for (int i = 0; i < scene.rootCount(); ++i) CollectRoots(scene.GetRoot(i), out);
+  out.erase(std::remove_if(out.begin(), out.end(),
+                           [](Canvas* c) {
+                             auto* cam = c->GetComponent<Camera>();
+                             return cam && cam->enabled() && cam->targetTexture;  // drawn off screen
+                           }),
+            out.end());
+  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 }
 
 std::vector<Canvas*> Canvas::ScreenCanvases(Scene& scene) {
-  std::vector<Canvas*> all = RootCanvases(scene), out;
-  for (Canvas* c : all) {
-    auto* cam = c->GetComponent<Camera>();
-    if (cam && cam->enabled() && cam->targetTexture) continue;  // drawn off screen
-    out.push_back(c);
-  }
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::vector<Canvas*> out;
+  ScreenCanvases(scene, out);
   return out;
 }
 

@@ -34,8 +34,7 @@ class SceneTest : public ::testing::Test {
   void SetUp() override {
     g_events.clear();
     SceneManager::UnloadAll();
-    Engine::ClearHooks();
-  }
+    }
   void TearDown() override {
     SceneManager::UnloadAll();
     SceneManager::ClearRegistry();
