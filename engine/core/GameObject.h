@@ -44,12 +44,11 @@ class GameObject : public Object {
   // The path from the scene root, "Canvas/MainWindow/Button".
   std::string Path() const;
 
+  // The new component, or none when the object cannot take it (a second transform): the
+  // pointer handed out is always the live component.
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {
-    auto c = std::make_unique<T>(std::forward<Args>(args)...);
-    T* raw = c.get();
-    AttachComponent(std::move(c));
-    return raw;
+    return static_cast<T*>(AttachComponent(std::make_unique<T>(std::forward<Args>(args)...)));
   }
   template <class T>
   T* GetComponent() const {
@@ -98,7 +97,7 @@ class GameObject : public Object {
   friend class Scene;
   friend GameObject* Instantiate(const GameObject*, GameObject*);
   GameObject() = default;
-  void AttachComponent(std::unique_ptr<Component> c);
+  Component* AttachComponent(std::unique_ptr<Component> c);
   void PropagateActive(bool inHierarchy);
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {

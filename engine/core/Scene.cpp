@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/core/Component.h"
+#include "engine/core/EngineAssert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 
@@ -191,17 +192,12 @@ void Scene::QueueDestroy(Object* obj) {
   if (auto* go = dynamic_cast<GameObject*>(obj)) {
     s = go->scene();
   } else if (auto* c = dynamic_cast<Component*>(obj)) {
-    if (c->IsTransform()) {
-      Log::Error("A transform cannot be destroyed on its own");
+    if (!EngineAssert(!c->IsTransform(), "the transform of '" + obj->name + "' cannot be destroyed on its own"))
       return;
-    }
     s = c->gameObject() ? c->gameObject()->scene() : nullptr;
     c->life.destroyQueued = true;
   }
-  if (!s) {
-    Log::Error("Destroy: object '" + obj->name + "' is not in a scene");
-    return;
-  }
+  if (!EngineAssert(s != nullptr, "Destroy: object '" + obj->name + "' is not in a scene")) return;
   s->destroyQueue_.push_back(obj->Handle());
 }
 

@@ -1,10 +1,9 @@
 #include "engine/ui/Animator.h"
 
-#include "engine/core/Engine.h"
-
 #include <cmath>
 
 #include "engine/core/DumpWriter.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"

@@ -1,11 +1,10 @@
 #include "engine/ui/ScrollRect.h"
 
-#include "engine/core/Engine.h"
-
 #include <cmath>
 #include <limits>
 
 #include "engine/core/DumpWriter.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"

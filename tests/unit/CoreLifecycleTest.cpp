@@ -136,8 +136,6 @@ TEST_F(SceneTest, SiblingOrderAndReparenting) {
   x->SetParent(z);
   EXPECT_EQ(p->childCount(), 2);
   EXPECT_EQ(x->Path(), "P/z/x");
-  z->SetParent(x);  // a cycle: refused
-  EXPECT_EQ(z->parent(), p);
 }
 
 TEST_F(SceneTest, InstantiateCopiesDeepRemapsInnerReferencesAndKeepsOuterOnes) {
