@@ -91,6 +91,15 @@ struct LoadCase {
   int errorCode;  // -1: the ad fills
 };
 
+std::string KindName(TestAdKind k) {
+  switch (k) {
+    case TestAdKind::Interstitial: return "Interstitial";
+    case TestAdKind::Rewarded: return "Rewarded";
+    case TestAdKind::Native: return "Native";
+  }
+  return "Unknown";
+}
+
 class AdsProviderLoad : public AdsProviderTest, public ::testing::WithParamInterface<LoadCase> {};
 
 // Starts a load of the case's kind; `done` counts the answers, `error` keeps the last error code.
@@ -153,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{TestAdKind::Native, "fill", -1}, LoadCase{TestAdKind::Native, "NoFill", 3},
                       LoadCase{TestAdKind::Native, "error", 0},
                       // an unknown setting serves ads (and says so in the log)
-                      LoadCase{TestAdKind::Native, "sometimes", -1}));
+                      LoadCase{TestAdKind::Native, "sometimes", -1}),
+    [](const auto& info) { return KindName(info.param.kind) + "_" + info.param.outcome; });
 
 TEST_F(AdsProviderTest, WithoutDelayTheAnswerStillWaitsForTheNextFrame) {
   BuildApp();
