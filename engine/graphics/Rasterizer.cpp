@@ -632,6 +632,7 @@ struct TargetState {
   uint64_t version = 0;  // the target's version right after our last render
   Color32 clear;
   std::vector<Signature> sigs;
+  std::vector<Signature> spare;  // the buffer of the next frame's signatures, kept to reuse
 };
 std::unordered_map<uint64_t, TargetState>& States() {
   static std::unordered_map<uint64_t, TargetState> states;
@@ -711,7 +712,9 @@ void Rasterizer::Render(RenderTarget& target, const DrawList& list, const Color&
   const int W = target.Width(), H = target.Height();
   TargetState& state = States()[target.Id()];
   const auto& cmds = list.commands();
-  std::vector<Signature> sigs;
+  // Reuses last frame's spare buffer: an unchanged frame allocates nothing.
+  std::vector<Signature> sigs = std::move(state.spare);
+  sigs.clear();
   sigs.reserve(cmds.size());
   for (const QuadCmd& q : cmds) sigs.push_back(Sign(q, W, H));
 
@@ -763,6 +766,7 @@ void Rasterizer::Render(RenderTarget& target, const DrawList& list, const Color&
   state.height = H;
   state.clear = clear8;
   state.version = target.Version();
+  state.spare = std::move(state.sigs);
   state.sigs = std::move(sigs);
   lastStats = st;
 }

@@ -92,7 +92,9 @@ void Canvas::ScreenCanvases(Scene& scene, std::vector<Canvas*>& out) {
                              return cam && cam->enabled() && cam->targetTexture;  // drawn off screen
                            }),
             out.end());
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  // Insertion sort: stable, and unlike std::stable_sort it needs no buffer.
+  for (size_t i = 1; i < out.size(); ++i)
+    for (size_t j = i; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j) std::swap(out[j], out[j - 1]);
 }
 
 std::vector<Canvas*> Canvas::ScreenCanvases(Scene& scene) {

@@ -82,7 +82,9 @@ void UIRenderer::RenderScene(Scene& scene, RenderTarget& screen) {
   cams.clear();
   for (Camera* c : Camera::All())
     if (c->gameObject() && c->gameObject()->scene() == &scene) cams.push_back(c);
-  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  // Insertion sort: stable, and unlike std::stable_sort it needs no buffer.
+  for (size_t i = 1; i < cams.size(); ++i)
+    for (size_t j = i; j > 0 && cams[j]->depth < cams[j - 1]->depth; --j) std::swap(cams[j], cams[j - 1]);
   for (Camera* c : cams)
     if (c->isActiveAndEnabled() && c->targetTexture) c->Render();
 
