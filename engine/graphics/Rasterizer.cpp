@@ -604,7 +604,10 @@ struct Signature {
 };
 
 
-Signature Sign(const QuadCmd& q, int w, int h) {
+// `same`: the signature at this place in the last frame on a target of the same size. The bounds
+// follow from what the hash covers, so an equal hash takes them over instead of transforming the
+// quad again: an unchanged frame only hashes.
+Signature Sign(const QuadCmd& q, int w, int h, const Signature* same) {
   Hasher s;
   s.Add(q.texture ? q.texture->Id() : 0);
   s.Add(q.texture ? q.texture->Version() : 0);
@@ -624,6 +627,7 @@ Signature Sign(const QuadCmd& q, int w, int h) {
     s.Add(q.material->ContentSignature());
     s.Add(std::hash<std::string>()(q.material->shaderName()));
   }
+  if (same && same->hash == s.h) return *same;
   return {s.h, Drawable(q) ? Rasterizer::QuadBounds(q, w, h) : RectInt{}};
 }
 
@@ -716,7 +720,9 @@ void Rasterizer::Render(RenderTarget& target, const DrawList& list, const Color&
   std::vector<Signature> sigs = std::move(state.spare);
   sigs.clear();
   sigs.reserve(cmds.size());
-  for (const QuadCmd& q : cmds) sigs.push_back(Sign(q, W, H));
+  const bool sameSize = state.width == W && state.height == H;
+  for (size_t i = 0; i < cmds.size(); ++i)
+    sigs.push_back(Sign(cmds[i], W, H, sameSize && i < state.sigs.size() ? &state.sigs[i] : nullptr));
 
   const Color32 clear8 = clear.ToColor32();
   const bool full = state.width != W || state.height != H || state.version != target.Version() ||
