@@ -399,6 +399,10 @@ Vector2 TextRenderer::Measure(std::string_view text, const TextStyle& style, flo
   return {float(w * unit), float(h * unit)};
 }
 
+namespace {
+uint64_t g_glyphGeneration = 1;
+}  // namespace
+
 void TextRenderer::SetFontPath(const std::string& regularPath, const std::string& boldPath) {
   FontState& s = State();
   for (Face& f : s.faces) {
@@ -408,6 +412,7 @@ void TextRenderer::SetFontPath(const std::string& regularPath, const std::string
   s.faces[0].path = regularPath.empty() ? kDefaultRegular : regularPath;
   s.faces[1].path = boldPath.empty() ? FontState::BoldBeside(s.faces[0].path) : boldPath;
   s.glyphs.clear();
+  ++g_glyphGeneration;
   s.reported.clear();
 }
 
@@ -415,6 +420,10 @@ std::string TextRenderer::FontPath() { return State().faces[0].path; }
 
 bool TextRenderer::FontLoaded() { return State().Load(0) != nullptr; }
 
-void TextRenderer::ClearCache() { State().glyphs.clear(); }
+void TextRenderer::ClearCache() {
+  State().glyphs.clear();
+  ++g_glyphGeneration;
+}
+uint64_t TextRenderer::GlyphGeneration() { return g_glyphGeneration; }
 
 }  // namespace tailor

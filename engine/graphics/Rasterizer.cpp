@@ -102,6 +102,13 @@ struct Hasher {
     std::memcpy(&u, &f, 4);
     Add(static_cast<uint64_t>(u));
   }
+  // Two floats in one step: half the chain of multiplies for the same bits.
+  void Add(float f, float g) {
+    uint32_t u, v;
+    std::memcpy(&u, &f, 4);
+    std::memcpy(&v, &g, 4);
+    Add(static_cast<uint64_t>(u) | (static_cast<uint64_t>(v) << 32));
+  }
 };
 
 
@@ -613,15 +620,19 @@ Signature Sign(const QuadCmd& q, int w, int h, const Signature* same) {
   s.Add(q.texture ? q.texture->Version() : 0);
   s.Add(q.renderTexture ? q.renderTexture->Id() : 0);
   s.Add(q.renderTexture ? q.renderTexture->Version() : 0);
-  for (float f : {q.uv.x, q.uv.y, q.uv.width, q.uv.height, q.local.x, q.local.y, q.local.width, q.local.height,
-                  q.transform.a, q.transform.b, q.transform.c, q.transform.d, q.transform.tx, q.transform.ty,
-                  q.tint.r, q.tint.g, q.tint.b, q.tint.a, q.clip.x0, q.clip.y0, q.clip.x1, q.clip.y1})
-    s.Add(f);
+  s.Add(q.uv.x, q.uv.y);
+  s.Add(q.uv.width, q.uv.height);
+  s.Add(q.local.x, q.local.y);
+  s.Add(q.local.width, q.local.height);
+  s.Add(q.transform.a, q.transform.b);
+  s.Add(q.transform.c, q.transform.d);
+  s.Add(q.transform.tx, q.transform.ty);
+  s.Add(q.tint.r, q.tint.g);
+  s.Add(q.tint.b, q.tint.a);
+  s.Add(q.clip.x0, q.clip.y0);
+  s.Add(q.clip.x1, q.clip.y1);
   s.Add(static_cast<uint64_t>(q.filter) | (uint64_t(q.alphaMask) << 8) | (uint64_t(q.polygonCount) << 16));
-  for (int i = 0; i < q.polygonCount && i < 8; ++i) {
-    s.Add(q.polygon[i].x);
-    s.Add(q.polygon[i].y);
-  }
+  for (int i = 0; i < q.polygonCount && i < 8; ++i) s.Add(q.polygon[i].x, q.polygon[i].y);
   if (q.material) {
     s.Add(reinterpret_cast<uintptr_t>(q.material.get()));
     s.Add(q.material->ContentSignature());
