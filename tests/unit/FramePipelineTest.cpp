@@ -15,9 +15,12 @@
 #include "engine/core/StepRoutine.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/FrameQueue.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "support/UiTestKit.h"
 
@@ -383,6 +386,100 @@ TEST_F(PipelineTest, APanelThatOpensIsDrawnFirstWithItsSettledNestedLayout) {
     EXPECT_EQ(d.lastCellBottom, first.lastCellBottom);
   }
 }
+
+
+// --- what a frame tells the window about resting -------------------------------------------------
+
+class Waiter : public Component {
+  TAILOR_COMPONENT(Waiter)
+};
+
+Coroutine SleepTwoSeconds() { co_await Seconds(2); }
+Coroutine EveryFrame() {
+  for (;;) co_await NextFrame();
+}
+Coroutine UntilNever() { co_await WaitUntil([] { return false; }); }
+
+std::unique_ptr<FrameQueue> g_queue;
+
+struct RestCase {
+  const char* name;
+  std::function<void(GameObject* host)> start;
+  bool busy;      // the next frame must come at the frame rate
+  bool poll;      // something outside must be looked at soon
+  double wakeIn;  // seconds from the start to the next deadline; < 0: none
+  int framesLater;  // frames after which the rest is checked again
+  bool busyLater;
+};
+
+class RestPlanning : public PipelineTest, public ::testing::WithParamInterface<RestCase> {
+ protected:
+  void TearDown() override {
+    g_queue.reset();
+    PipelineTest::TearDown();
+  }
+};
+
+TEST_P(RestPlanning, TheFrameSaysWhenTheNextOneIsNeeded) {
+  GameObject* host = nullptr;
+  LoadScene([&](Scene&) {
+    GameObject* canvas = MakeCanvas();
+    host = MakeRect("Host", canvas, {400, 400});
+    host->AddComponent<Waiter>();
+  });
+  RunFrames(3);
+  ASSERT_FALSE(Engine::NextWake().busy) << "a scene that waits for nothing rests";
+  const double t0 = Time::timeAsDouble;
+  GetParam().start(host);
+  RunFrames(1);
+  const Engine::Rest r = Engine::NextWake();
+  EXPECT_EQ(r.busy, GetParam().busy);
+  EXPECT_EQ(r.poll, GetParam().poll);
+  if (GetParam().wakeIn >= 0)
+    EXPECT_NEAR(r.wakeAt, t0 + GetParam().wakeIn, 1e-6);
+  else
+    EXPECT_GT(r.wakeAt, 1e299);
+  RunFrames(GetParam().framesLater);
+  EXPECT_EQ(Engine::NextWake().busy, GetParam().busyLater);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, RestPlanning,
+    ::testing::Values(
+        RestCase{"Nothing", [](GameObject*) {}, false, false, -1, 1, false},
+        RestCase{"RoutineWaitsSeconds",
+                 [](GameObject* h) { h->GetComponent<Waiter>()->StartCoroutine(SleepTwoSeconds()); }, false, false, 2,
+                 1, false},
+        RestCase{"RoutineEveryFrame", [](GameObject* h) { h->GetComponent<Waiter>()->StartCoroutine(EveryFrame()); },
+                 true, false, -1, 30, true},
+        RestCase{"RoutineWaitsACondition",
+                 [](GameObject* h) { h->GetComponent<Waiter>()->StartCoroutine(UntilNever()); }, false, true, -1, 1,
+                 false},
+        RestCase{"DelayedCallback",
+                 [](GameObject*) {
+                   g_queue = std::make_unique<FrameQueue>();
+                   g_queue->Post([] {}, 1.5);
+                 },
+                 false, false, 1.5, 1, false},
+        // A quarter-second tween keeps the frame rate while it plays, and lets go once it is over.
+        RestCase{"Tween",
+                 [](GameObject* h) {
+                   auto* a = h->AddComponent<Animator>();
+                   a->AddState({"grow", 0.25f, false, Easing::Linear, {{AnimProperty::Scale, {1, 1}, {2, 2}}}});
+                   a->Play("grow");
+                 },
+                 true, false, -1, 20, false},
+        RestCase{"ScrollInertia",
+                 [](GameObject* h) {
+                   GameObject* content = MakeRect("Content", h, {400, 4000});
+                   auto* sr = h->AddComponent<ScrollRect>();
+                   sr->content = content->rectTransform();
+                   sr->horizontal = false;
+                   sr->movementType = ScrollRect::MovementType::Unrestricted;
+                   sr->velocity = {0, 3000};
+                 },
+                 true, false, -1, 2, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- one input phase, whatever scenes came before ------------------------------------------------
 
