@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "Scripts/Startup/PlatformBackends.h"
 #include "engine/core/EngineAssert.h"
 #include "engine/core/Log.h"
+
+namespace {
+// Every test starts as a fresh run of the app would: with the platform backends the app installs.
+class FreshBackends : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { tailor::InstallPlatformBackends(); }
+};
+}  // namespace
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
@@ -9,5 +17,6 @@ int main(int argc, char** argv) {
   tailor::Log::SetEcho(std::getenv("TAILOR_TEST_LOG") != nullptr);
   // Engine misuse stops a test program in every build, so a test cannot pass over it.
   tailor::EngineMisuse::SetFatal(true);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshBackends);
   return RUN_ALL_TESTS();
 }

@@ -7,11 +7,12 @@
 
 #include "engine/core/Config.h"
 #include "engine/platform/FrameQueue.h"
-#include "engine/platform/TestAdOverlay.h"
-#include "engine/platform/TestAdsProvider.h"
+#include "engine/desktop/TestAdOverlay.h"
+#include "engine/desktop/TestAdsProvider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "support/CaseName.h"
 #include "support/UiTestKit.h"
 
 namespace tailor {
@@ -91,15 +92,6 @@ struct LoadCase {
   int errorCode;  // -1: the ad fills
 };
 
-std::string KindName(TestAdKind k) {
-  switch (k) {
-    case TestAdKind::Interstitial: return "Interstitial";
-    case TestAdKind::Rewarded: return "Rewarded";
-    case TestAdKind::Native: return "Native";
-  }
-  return "Unknown";
-}
-
 class AdsProviderLoad : public AdsProviderTest, public ::testing::WithParamInterface<LoadCase> {};
 
 // Starts a load of the case's kind; `done` counts the answers, `error` keeps the last error code.
@@ -163,7 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{TestAdKind::Native, "error", 0},
                       // an unknown setting serves ads (and says so in the log)
                       LoadCase{TestAdKind::Native, "sometimes", -1}),
-    [](const auto& info) { return KindName(info.param.kind) + "_" + info.param.outcome; });
+    [](const auto& info) {
+      // "ads.test.rewarded" and "nofill": "rewarded_nofill"
+      return test::CaseName(std::string(KindKey(info.param.kind)).substr(9) + "_" + info.param.outcome);
+    });
 
 TEST_F(AdsProviderTest, WithoutDelayTheAnswerStillWaitsForTheNextFrame) {
   BuildApp();
