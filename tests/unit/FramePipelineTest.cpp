@@ -15,6 +15,7 @@
 #include "engine/core/StepRoutine.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/host/Presenter.h"
 #include "engine/platform/FrameQueue.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
@@ -480,6 +481,32 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  true, false, -1, 2, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+
+// --- only a changed frame is presented -----------------------------------------------------------
+
+TEST_F(PipelineTest, TheRenderPhaseReportsAChangeOnlyWhenAPixelChanged) {
+  Image* img = nullptr;
+  LoadScene([&](Scene&) { img = MakeRect("Box", MakeCanvas(), {200, 200})->AddComponent<Image>(); });
+  Presenter::Init(1080, 1920);
+  Engine::SetDriver(FramePhase::Render, &Presenter::RenderPhase);
+  std::vector<bool> changed;
+  auto frame = [&] {
+    RunFrames(1);
+    changed.push_back(Presenter::FrameChanged());
+  };
+  frame();  // the first frame draws the box
+  frame();
+  img->color = Color(1, 0, 0, 1);
+  frame();
+  frame();
+  img->rectTransform()->SetAnchoredPosition({0, 0});  // written, but not moved
+  frame();
+  img->rectTransform()->SetAnchoredPosition({10, 0});
+  frame();
+  EXPECT_EQ(changed, (std::vector<bool>{true, false, true, false, false, true}));
+  Presenter::Shutdown();
+}
 
 // --- one input phase, whatever scenes came before ------------------------------------------------
 
