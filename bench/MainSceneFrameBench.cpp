@@ -2,7 +2,9 @@
 // ratios against a memcpy of the same frame measured in the same run ("x_floor"):
 //  - an unchanged frame: a whole frame (input to render) in which nothing moves;
 //  - its render step alone;
-//  - a full redraw: the same frame with the screen invalidated, so every pixel is drawn again.
+//  - a full redraw: the same frame with the screen invalidated, so every pixel is drawn again;
+//  - a scroll frame: the catalogue's list moved by a finger's step, as in every frame of a drag
+//    (its time must stay well under the 16.7 ms of a frame at 60 per second).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,11 +25,13 @@
 #include "engine/core/Settings.h"
 #include "engine/core/StepRoutine.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/graphics/Rasterizer.h"
 #include "engine/graphics/RenderTarget.h"
 #include "engine/host/Presenter.h"
 #include "engine/io/Resources.h"
 #include "engine/platform/DeviceInfo.h"
+#include "engine/ui/ScrollRect.h"
 
 using namespace tailor;
 
@@ -156,6 +160,27 @@ void BM_MainWindowFullRedraw(benchmark::State& state) {
   state.counters["redrawn_px"] = double(Rasterizer::LastStats().redrawnPixels);
 }
 BENCHMARK(BM_MainWindowFullRedraw)->Unit(benchmark::kMillisecond);
+
+void BM_MainWindowScrollFrame(benchmark::State& state) {
+  if (!AtMainWindow()) return state.SkipWithError("the main window did not settle");
+  ScrollRect* scroll = nullptr;
+  for (ScrollRect* s : SceneManager::GetActiveScene()->FindObjectsOfType<ScrollRect>())
+    if (s->vertical && s->content && (!scroll || s->content->rect().height > scroll->content->rect().height)) scroll = s;
+  if (!scroll) return state.SkipWithError("no vertical list on the main window");
+  RectTransform* content = scroll->content.Get();
+  const Vector2 start = content->anchoredPosition();
+  int step = 0;
+  Measured(state, [&] {
+    // Down and back over 40 steps of 12 units, so the list stays inside its range.
+    const int k = step++ % 80;
+    content->SetAnchoredPosition(start + Vector2(0, 12.0f * static_cast<float>(k < 40 ? k : 80 - k)));
+    OneFrame();
+  });
+  content->SetAnchoredPosition(start);
+  OneFrame();
+  state.counters["redrawn_px"] = double(Rasterizer::LastStats().redrawnPixels);
+}
+BENCHMARK(BM_MainWindowScrollFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
