@@ -184,6 +184,11 @@ void Scene::RunLayout() {
     for (Component* c : layoutWalk_) c->ApplyLayout();
     if (Transform::Generation() == before) return;
   }
+  // Two layout components that undo each other: said once, so the fault can be found.
+  if (!layoutUnsettledLogged_) {
+    layoutUnsettledLogged_ = true;
+    Log::Error("Scene '" + name_ + "': the layout still moves after " + std::to_string(kMaxLayoutRounds) + " passes");
+  }
 }
 
 void Scene::QueueDestroy(Object* obj) {

@@ -94,6 +94,7 @@ class Scene {
   size_t registryHoles_ = 0;
   size_t layoutComponents_ = 0;
   std::vector<Component*> layoutWalk_;  // reused by RunLayout
+  bool layoutUnsettledLogged_ = false;
   std::vector<std::shared_ptr<detail::Handle>> pendingStarts_;
   std::vector<std::shared_ptr<detail::Handle>> destroyQueue_;
   bool unloading_ = false;

@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/StepRoutine.h"
 #include "engine/core/Time.h"
@@ -482,6 +483,26 @@ INSTANTIATE_TEST_SUITE_P(
                  true, false, -1, 2, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+
+
+// Two components that undo each other's layout: the frame stops after its rounds and says so once.
+class Toggler : public Component {
+  TAILOR_COMPONENT(Toggler)
+ public:
+  Toggler() { AddRole(ComponentRole::Layout); }
+  void ApplyLayout() override {
+    RectTransform* rt = rectTransform();
+    rt->SetHeight(rt->rect().height == 100 ? 200 : 100);
+  }
+};
+
+TEST_F(PipelineTest, ALayoutThatNeverSettlesStopsAndIsReportedOnce) {
+  LoadScene([](Scene&) { MakeRect("Flip", MakeCanvas(), {100, 100})->AddComponent<Toggler>(); });
+  RunFrames(3);
+  int reports = 0;
+  for (const LogLine& l : Log::Lines()) reports += l.text.find("the layout still moves after 8 passes") != std::string::npos;
+  EXPECT_EQ(reports, 1);
+}
 
 // --- only a changed frame is presented -----------------------------------------------------------
 
