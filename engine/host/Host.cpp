@@ -21,7 +21,6 @@
 #include "engine/graphics/RenderTarget.h"
 #include "engine/host/Presenter.h"
 #include "engine/host/SceneDump.h"
-#include "engine/io/WebRequest.h"
 #include "engine/host/ScriptDriver.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/UrlOpener.h"
@@ -107,7 +106,6 @@ int RunHeadless(const HostOptions& o) {
     }
     if (scriptDone && i >= frames) break;
     Engine::Frame(kHeadlessFrame);
-    Presenter::RenderFrame();
     if (Application::quitRequested || g_stopSignal) break;
   }
   const int finish = FinishRun(o);
@@ -121,6 +119,33 @@ Vector2 ToScreen(float wx, float wy, int winW, int winH) {
   const float sy = static_cast<float>(DeviceInfo::screenHeight()) -
                    wy * static_cast<float>(DeviceInfo::screenHeight()) / static_cast<float>(std::max(1, winH));
   return {sx, sy};
+}
+
+// A window at rest still looks at outside work (network, workers) this often, and wakes at
+// least this often whatever it waits for.
+constexpr double kPollInterval = 0.05;
+constexpr double kLongestRest = 5.0;
+
+// The window's screen texture; presented when the frame changed or the window was exposed.
+struct WindowScreen {
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  bool exposed = false;
+};
+WindowScreen g_screen;
+
+void PresentToWindow() {
+  if (!g_screen.renderer) return;
+  const bool changed = Presenter::FrameChanged();
+  if (changed) {
+    RenderTarget& screen = Presenter::ScreenTarget();
+    SDL_UpdateTexture(g_screen.texture, nullptr, screen.Pixels(), screen.Width() * 4);
+  }
+  if (!changed && !g_screen.exposed) return;
+  g_screen.exposed = false;
+  SDL_RenderClear(g_screen.renderer);
+  SDL_RenderCopy(g_screen.renderer, g_screen.texture, nullptr, nullptr);
+  SDL_RenderPresent(g_screen.renderer);
 }
 
 int KeyFor(SDL_Keycode k) {
@@ -154,19 +179,47 @@ int RunWindowed(const HostOptions& o, SDL_Window* window) {
     return 1;
   }
   SDL_StartTextInput();
+  g_screen = {renderer, tex, true};
+  Engine::SetDriver(FramePhase::Present, &PresentToWindow);
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   const auto start = last;
   bool running = true;
   bool mouseDown = false;
+  bool firstFrame = true;
   while (running) {
-    SDL_Event e;
     int winW = 1, winH = 1;
     SDL_GetWindowSize(window, &winW, &winH);
-    while (SDL_PollEvent(&e)) {
+    // At rest, wait for input or the next deadline; otherwise keep the frame rate.
+    const double target = 1.0 / std::max(1, Application::targetFrameRate);
+    const Engine::Rest rest = Engine::NextWake();
+    const bool busy = firstFrame || rest.busy || Presenter::FrameChanged() || g_screen.exposed;
+    double wait = target - std::chrono::duration<double>(Clock::now() - last).count();
+    if (!busy) {
+      double until = rest.wakeAt - Time::timeAsDouble;
+      if (rest.poll) until = std::min(until, kPollInterval);
+      wait = std::max(wait, std::min(until, kLongestRest));
+    }
+    SDL_Event e;
+    bool have = false;
+    if (wait > 0.0005) {
+      const int ms = static_cast<int>(std::ceil(wait * 1000));
+      // While busy, input does not cut the frame short: it is taken at the frame's start.
+      if (busy)
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+      else
+        have = SDL_WaitEventTimeout(&e, ms) == 1;
+    }
+    const double planned = busy ? target : std::max(target, wait);
+    for (; have || SDL_PollEvent(&e); have = false) {
       switch (e.type) {
         case SDL_QUIT:
           running = false;
+          break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+              e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+            g_screen.exposed = true;
           break;
         case SDL_MOUSEBUTTONDOWN:
           if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -202,25 +255,20 @@ int RunWindowed(const HostOptions& o, SDL_Window* window) {
           break;
       }
     }
-    if (!running) break;
+    if (!running || g_stopSignal) break;
     const auto now = Clock::now();
     double dt = std::chrono::duration<double>(now - last).count();
     last = now;
-    dt = std::min(dt, 0.1);  // a stall (debugger, suspend) must not jump animations
+    // A stall (debugger, suspend) must not jump animations; a planned rest is game time too, so
+    // that deadlines on game time are met when the window wakes for them.
+    dt = std::min(dt, planned + 0.1);
     Time::realtimeSinceStartup = std::chrono::duration<double>(now - start).count();
     Engine::Frame(dt);
-    if (Presenter::RenderFrame()) {
-      RenderTarget& screen = Presenter::ScreenTarget();
-      SDL_UpdateTexture(tex, nullptr, screen.Pixels(), screen.Width() * 4);
-    }
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, tex, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
+    firstFrame = false;
     if (Application::quitRequested || g_stopSignal) running = false;
-    const double target = 1.0 / std::max(1, Application::targetFrameRate);
-    const double spent = std::chrono::duration<double>(Clock::now() - now).count();
-    if (spent < target) std::this_thread::sleep_for(std::chrono::duration<double>(target - spent));
   }
+  Engine::SetDriver(FramePhase::Present, nullptr);
+  g_screen = {};
   const int code = FinishRun(o);
   Engine::Shutdown();
   SDL_DestroyTexture(tex);
@@ -307,8 +355,8 @@ int Host::Run(int argc, char** argv, const HostApp& app) {
     if (!o.headless) SDL_Quit();
     return 2;
   }
-  // Web requests advance once per frame, before the updates that await them.
-  WebRequest::InstallFrameHook();
+  // The screen is drawn in the frame's render phase, by the window and the headless runner alike.
+  Engine::SetDriver(FramePhase::Render, &Presenter::RenderPhase);
   if (!SceneManager::LoadScene(app.firstScene)) {
     std::fprintf(stderr, "tailor: no scene '%s'\n", app.firstScene.c_str());
     return 2;

@@ -85,9 +85,6 @@ class WebRequest {
 
   // Moves every transfer on; once per frame.
   static void PollAll();
-  // Registers PollAll as an engine pre-update hook; repeated calls register it once (again
-  // after the engine's hooks were cleared).
-  static void InstallFrameHook();
   static size_t ActiveCount();
 
   struct Impl;

@@ -413,9 +413,7 @@ class FetchOnStart : public Component {
   }
 };
 
-TEST_F(WebRequestTest, StepRoutineAwaitsRequestPolledByTheFrameHook) {
-  Engine::ClearHooks();
-  WebRequest::InstallFrameHook();
+TEST_F(WebRequestTest, StepRoutineAwaitsRequestPolledInTheNetworkPhase) {
   std::string url = Url("/resources/hello.txt");
   FetchOnStart* fetcher = nullptr;
   SceneManager::Register("NetAwait", [&](Scene&) {
@@ -429,12 +427,9 @@ TEST_F(WebRequestTest, StepRoutineAwaitsRequestPolledByTheFrameHook) {
   }
   EXPECT_TRUE(fetcher->finished);
   EXPECT_EQ(fetcher->got, "hello tailor");
+  EXPECT_EQ(Engine::Driver(FramePhase::NetworkPoll), &WebRequest::PollAll);
   SceneManager::UnloadAll();
   SceneManager::ClearRegistry();
-  Engine::ClearHooks();
-  // After the hooks were cleared the hook can be installed again.
-  WebRequest::InstallFrameHook();
-  Engine::ClearHooks();
 }
 
 }  // namespace
