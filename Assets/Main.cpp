@@ -11,6 +11,9 @@ int main(int argc, char** argv) {
   tailor::RegisterAppScenes();
   tailor::HostApp app;
   app.firstScene = "Scene_Start";
+  app.name = "tailor";
+  app.usage = "       tailor compose [OPTIONS]   a clothing template from face images (tailor compose --help)";
+  app.readyPath = "Canvas/MainWindow";
   app.extraOptions = tailor::AppExtraOptions();
   app.configure = tailor::ConfigureApp;
   const int code = tailor::Host::Run(argc, argv, app);

@@ -1,0 +1,84 @@
+// The real binary, headless, run until the main window is up: what it writes and how it gives up.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cctype>
+
+#include "engine/graphics/Texture.h"
+#include "engine/io/ImageCodec.h"
+#include "support/RunApp.h"
+
+namespace tailor::test {
+namespace {
+
+struct ReadyCase {
+  std::vector<std::string> args;
+  std::string scene;
+  bool houseAd;  // the house ad comes from the server: offline it stays hidden
+};
+
+class UntilMainWindow : public ::testing::TestWithParam<ReadyCase> {};
+
+TEST_P(UntilMainWindow, WritesTheSettledMainWindowAndExitsZero) {
+  const std::string dir = FreshDir("until");
+  std::vector<std::string> args = {"--headless",          "--until",     "Canvas/MainWindow", "--dump-scene",
+                                   dir + "/scene.json",   "--screenshot", dir + "/shot.png",   "--data-dir",
+                                   dir,                   "--log",        dir + "/log.txt",
+                                   // any free port: runs in parallel do not contend for one
+                                   "--set",               "content.serverPort=0"};
+  args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+  AppRun r = RunTailor(args);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+
+  auto dump = ReadJsonFile(dir + "/scene.json");
+  ASSERT_TRUE(dump.is_object()) << r.output;
+  EXPECT_EQ(dump["scene"], GetParam().scene);
+  const auto* main = FindInDump(dump, "Canvas/MainWindow");
+  const auto* loading = FindInDump(dump, "Canvas/LoadingWindow");
+  ASSERT_TRUE(main && loading);
+  EXPECT_TRUE((*main)["activeInHierarchy"].get<bool>());
+  EXPECT_FALSE((*loading)["activeInHierarchy"].get<bool>());
+  // The fade that uncovers the main window has ended.
+  const auto* fade = FindInDump(dump, "Canvas/BlackPanel");
+  ASSERT_NE(fade, nullptr);
+  const auto* animator = ComponentInDump(*fade, "Animator");
+  ASSERT_NE(animator, nullptr);
+  EXPECT_EQ((*animator)["state"], "open");
+  EXPECT_EQ((*animator)["normalizedTime"], 1.0);
+  const auto* houseAd = FindInDump(dump, "Canvas/MainWindow/Catalog Shirts/HouseAd");
+  ASSERT_NE(houseAd, nullptr);
+  EXPECT_EQ((*houseAd)["activeInHierarchy"].get<bool>(), GetParam().houseAd);
+
+  // The screenshot is that frame: the white top bar, not greyed by the fade.
+  DecodeResult shot = ImageCodec::DecodeFile(dir + "/shot.png");
+  ASSERT_TRUE(shot) << shot.error;
+  ASSERT_GT(shot.texture->Height(), 10);
+  const Color32 corner = shot.texture->GetPixel32(5, shot.texture->Height() - 6);
+  EXPECT_EQ((std::array<int, 4>{corner.r, corner.g, corner.b, corner.a}), (std::array<int, 4>{255, 255, 255, 255}));
+
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, UntilMainWindow,
+                         ::testing::Values(ReadyCase{{}, "Scene_iPhone", true},
+                                           ReadyCase{{"--offline"}, "Scene_iPhone", false},
+                                           ReadyCase{{"--device", "tablet", "--offline"}, "Scene_IPad", false}),
+                         [](const auto& info) {
+                           std::string name;
+                           for (const auto& a : info.param.args)
+                             for (char c : a)
+                               if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           return name.empty() ? std::string("Default") : name;
+                         });
+
+TEST(Until, GivesUpWithCodeThreeNamingThePathAndStillWritesTheDump) {
+  const std::string dir = FreshDir("until-timeout");
+  AppRun r = RunTailor({"--headless", "--offline", "--until", "Canvas/Nowhere", "--timeout=0.3", "--dump-scene",
+                        dir + "/scene.json", "--data-dir", dir});
+  EXPECT_EQ(r.exitCode, 3) << r.output;
+  EXPECT_NE(r.output.find("tailor: 'Canvas/Nowhere' was not active after 0.3 s"), std::string::npos) << r.output;
+  // What the app showed when it gave up, for whoever looks into why.
+  EXPECT_TRUE(ReadJsonFile(dir + "/scene.json").is_object());
+}
+
+}  // namespace
+}  // namespace tailor::test
