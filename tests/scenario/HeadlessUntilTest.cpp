@@ -1,8 +1,11 @@
-// The real binary, headless, run until the main window is up: what it writes and how it gives up.
+// The real binary, headless, run until the main window is up: what it writes, how it gives up,
+// and an offline start that asks no server anything.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cctype>
+#include <fstream>
+#include <sstream>
 
 #include "engine/graphics/Texture.h"
 #include "engine/io/ImageCodec.h"
@@ -11,11 +14,31 @@
 namespace tailor::test {
 namespace {
 
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Log lines at the error level, one per line of the returned text.
+std::string ErrorLines(const std::string& log) {
+  std::stringstream in(log);
+  std::string line, errors;
+  while (std::getline(in, line))
+    if (line.rfind("[E]", 0) == 0) errors += line + "\n";
+  return errors;
+}
+
 struct ReadyCase {
   std::vector<std::string> args;
   std::string scene;
   bool houseAd;  // the house ad comes from the server: offline it stays hidden
 };
+
+void PrintTo(const ReadyCase& c, std::ostream* os) {
+  for (const auto& a : c.args) *os << a << ' ';
+}
 
 class UntilMainWindow : public ::testing::TestWithParam<ReadyCase> {};
 
@@ -56,6 +79,7 @@ TEST_P(UntilMainWindow, WritesTheSettledMainWindowAndExitsZero) {
   const Color32 corner = shot.texture->GetPixel32(5, shot.texture->Height() - 6);
   EXPECT_EQ((std::array<int, 4>{corner.r, corner.g, corner.b, corner.a}), (std::array<int, 4>{255, 255, 255, 255}));
 
+  EXPECT_EQ(ErrorLines(ReadText(dir + "/log.txt")), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, UntilMainWindow,
@@ -78,6 +102,28 @@ TEST(Until, GivesUpWithCodeThreeNamingThePathAndStillWritesTheDump) {
   EXPECT_NE(r.output.find("tailor: 'Canvas/Nowhere' was not active after 0.3 s"), std::string::npos) << r.output;
   // What the app showed when it gave up, for whoever looks into why.
   EXPECT_TRUE(ReadJsonFile(dir + "/scene.json").is_object());
+}
+
+// Offline the app sends nothing: every request it used to try went to an empty address and
+// failed, each leaving a line in the log.
+TEST(Offline, StartsWithoutAnyRequest) {
+  const std::string dir = FreshDir("offline");
+  AppRun r = RunTailor({"--headless", "--offline", "--until", "Canvas/MainWindow", "--data-dir", dir, "--log",
+                        dir + "/log.txt", "--dump-scene", dir + "/scene.json"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const std::string log = ReadText(dir + "/log.txt");
+  EXPECT_NE(log.find("Offline: no content servers"), std::string::npos) << log;
+  EXPECT_NE(log.find("Catalogue ready"), std::string::npos) << log;
+  EXPECT_EQ(ErrorLines(log), "");
+  for (const char* trace : {"Protocol", "Connection", "Failed load", "content-server"})
+    EXPECT_EQ(log.find(trace), std::string::npos) << trace << " in:\n" << log;
+  auto dump = ReadJsonFile(dir + "/scene.json");
+  const auto* main = FindInDump(dump, "Main");
+  ASSERT_NE(main, nullptr);
+  const auto* loader = ComponentInDump(*main, "Content_Loader");
+  ASSERT_NE(loader, nullptr);
+  EXPECT_EQ((*loader)["urlAssetBundle"], "");
+  EXPECT_EQ((*loader)["urlAdsLink"], "");
 }
 
 }  // namespace
