@@ -326,6 +326,21 @@ void WebRequest::PollAll() {
   }
 }
 
+void WebRequest::CloseConnections() {
+  MultiState& m = M();
+  if (!m.multi) return;
+  for (Impl* r : m.active) {
+    curl_multi_remove_handle(m.multi, r->easy);
+    curl_easy_cleanup(r->easy);
+    r->easy = nullptr;
+    r->Fail(WebResult::ConnectionError, "Connection error (cancelled)");
+  }
+  m.active.clear();
+  // Cleaning up the multi handle is libcurl's way to close its connection cache.
+  curl_multi_cleanup(m.multi);
+  m.multi = curl_multi_init();
+}
+
 void WebRequest::InstallFrameHook() {
   // The token lives inside the hook: once the engine clears its hooks, it expires.
   if (!M().hookToken.expired()) return;

@@ -75,6 +75,9 @@ class WebRequest {
   // after the engine's hooks were cleared).
   static void InstallFrameHook();
   static size_t ActiveCount();
+  // Ends every transfer still running (each fails as cancelled) and closes the connections kept
+  // for reuse, so that a server they talk to sees them go at once (e.g. before it stops).
+  static void CloseConnections();
 
   struct Impl;
 

@@ -146,6 +146,9 @@ bool ConfigureApp(const HostOptions& o) {
 }
 
 void ShutdownApp() {
+  // The app's own connections go first: the server then sees them closed instead of waiting
+  // out their keep-alive time.
+  WebRequest::CloseConnections();
   if (EmbeddedServer()) EmbeddedServer()->Stop();
   EmbeddedServer().reset();
 }
