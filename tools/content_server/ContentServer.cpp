@@ -343,6 +343,9 @@ int ContentServer::Start(const ContentServerOptions& options) {
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   });
   s.server->set_write_timeout(10, 0);
+  // A reply goes out in several writes (headers, then the body); held back for the peer's
+  // delayed acknowledgement, each small reply would wait about 40 ms.
+  s.server->set_tcp_nodelay(true);
   Impl* self = &s;
   s.server->set_pre_routing_handler([self](const httplib::Request& req, httplib::Response& res) {
     self->Handle(req, res);
