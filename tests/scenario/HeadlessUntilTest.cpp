@@ -2,6 +2,8 @@
 // and an offline start that asks no server anything.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <array>
 #include <cctype>
 #include <fstream>
@@ -124,6 +126,33 @@ TEST(Offline, StartsWithoutAnyRequest) {
   ASSERT_NE(loader, nullptr);
   EXPECT_EQ((*loader)["urlAssetBundle"], "");
   EXPECT_EQ((*loader)["urlAdsLink"], "");
+}
+
+// Without a display the binary says what to run instead, and what it says works.
+TEST(NoDisplay, HintRunsHeadlessUntilTheMainWindow) {
+  const std::string dir = FreshDir("no-display");
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" + TailorBinary() + "' --data-dir '" +
+                          dir + "' 2>&1";
+  std::string output;
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+  const int status = pclose(p);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+  const std::string hint = "Run without a window:   tailor ";
+  const size_t at = output.find(hint);
+  ASSERT_NE(at, std::string::npos) << output;
+  std::stringstream suggested(output.substr(at + hint.size(), output.find('\n', at) - at - hint.size()));
+  std::vector<std::string> args;
+  for (std::string word; suggested >> word;) args.push_back(word == "shot.png" ? dir + "/shot.png" : word);
+  EXPECT_EQ(args, (std::vector<std::string>{"--headless", "--until", "Canvas/MainWindow", "--screenshot", dir + "/shot.png"}));
+  args.insert(args.end(), {"--data-dir", dir, "--offline"});
+  AppRun r = RunTailor(args);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(ImageCodec::DecodeFile(dir + "/shot.png")) << r.output;
 }
 
 }  // namespace
