@@ -3,13 +3,17 @@
 
 #include "Scenes/Scenes.h"
 #include "Scripts/Startup/AppSetup.h"
+#include "Scripts/Startup/PlatformBackends.h"
 #include "Scripts/Editor/ComposeCommand.h"
 #include "engine/host/Host.h"
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "compose") == 0) return tailor::RunComposeCommand(argc - 2, argv + 2);
   tailor::RegisterAppScenes();
+  tailor::InstallPlatformBackends();
   tailor::HostApp app;
+  app.title = "Tailor";
+  app.folderName = "tailor";
   app.firstScene = "Scene_Start";
   app.name = "tailor";
   app.usage = "       tailor compose [OPTIONS]   a clothing template from face images (tailor compose --help)";

@@ -7,6 +7,7 @@
 
 #include "Scenes/Scenes.h"
 #include "Scripts/Catalog/Content_Loader.h"
+#include "Scripts/Startup/PlatformBackends.h"
 #include "engine/core/AppPaths.h"
 #include "engine/core/Config.h"
 #include "engine/core/Engine.h"
@@ -30,6 +31,7 @@ void StartToMainWindow(benchmark::State& state, const char* device, int w, int h
   Resources::SetRoot(std::string(TAILOR_CONTENT_DIR) + "/Resources");
   Config::Set("content.source", "local");
   RegisterAppScenes();
+  InstallPlatformBackends();
   DeviceInfo::SetScreen(w, h, dpi);
   double generation = 0;
   long frames = 0;

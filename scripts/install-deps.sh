@@ -5,6 +5,8 @@ set -euo pipefail
 PACKAGES=(
   # build
   cmake ninja-build g++ pkg-config ccache
+  # the second compiler, and the cross compiler for the 64-bit ARM build check
+  clang-14 g++-aarch64-linux-gnu
   # engine
   libsdl2-dev libpixman-1-dev libfreetype-dev fonts-dejavu-core
   libspng-dev libturbojpeg0-dev libpng-dev

@@ -1,12 +1,16 @@
 #pragma once
 // Where the app keeps its files. By default the XDG folders of the user; with a data folder set
-// (--data-dir), everything goes below it so that tests and separate profiles never mix.
+// (--data-dir), everything goes below it so that tests and separate profiles never mix. The
+// app names its own folder inside the XDG ones; until it does, the program's file name is used.
 #include <string>
 
 namespace tailor {
 
 class AppPaths {
  public:
+  // The app's folder inside the user's config and cache folders (a plain name, no slashes).
+  static void SetAppFolderName(const std::string& name);
+  static std::string AppFolderName();
   static void SetDataDir(const std::string& dir);  // empty: back to the user's folders
   static std::string DataDir();
   static std::string ConfigDir();   // settings

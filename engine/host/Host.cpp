@@ -273,6 +273,7 @@ int RunWindowed(const HostOptions& o, SDL_Window* window) {
 int Host::Run(int argc, char** argv, const HostApp& app) {
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
+  if (!app.folderName.empty()) AppPaths::SetAppFolderName(app.folderName);
   g_program = app.name;
   const HostCommand command{app.name, app.usage, app.extraOptions};
   HostOptions o;
@@ -331,7 +332,8 @@ int Host::Run(int argc, char** argv, const HostApp& app) {
     const float aspect = static_cast<float>(DeviceInfo::screenWidth()) / std::max(1, DeviceInfo::screenHeight());
     const int winH = std::max(200, maxH);
     const int winW = std::max(100, static_cast<int>(std::lround(winH * aspect)));
-    window = SDL_CreateWindow("Tailor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
+    const std::string title = app.title.empty() ? AppPaths::AppFolderName() : app.title;
+    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
       Complain(std::string("cannot open a window: ") + SDL_GetError());

@@ -10,6 +10,9 @@
 namespace tailor {
 
 struct HostApp {
+  // The window's title and the app's folder inside the user's XDG folders.
+  std::string title;
+  std::string folderName;
   std::string firstScene;
   std::vector<ExtraOption> extraOptions;
   // The program's name (usage line, messages) and its other usage lines for --help.

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/host/CommandLine.h"
+#include "engine/core/CommandLine.h"
 
 namespace tailor {
 

@@ -3,7 +3,7 @@
 // unit id with a request and reported through callbacks. Every callback arrives on the main
 // thread, on a later frame than the call that caused it, never from inside that call.
 //
-// The desktop backend (TestAdsProvider) is the default instance; a port swaps in its own.
+// The app installs the SDK it ships with (the desktop build: the test ad provider).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -135,9 +135,9 @@ class AdsSdk {
   virtual void LoadRewardedAd(const std::string& unitId, const AdRequest& request, RewardedLoadCallback callback) = 0;
   virtual std::shared_ptr<AdLoader> CreateNativeAdLoader(const std::string& unitId) = 0;
 
-  // The SDK in use; the desktop test provider unless another was set.
+  // The SDK in use. With none installed: one that logs so once and fails every load.
   static AdsSdk& Instance();
-  // Replaces the SDK (none: a fresh desktop test provider on the next Instance()).
+  // Installs the SDK (none: the failing one on the next Instance()).
   static void SetInstance(std::unique_ptr<AdsSdk> sdk);
 };
 

@@ -1,10 +1,31 @@
 #include "engine/platform/ConsentService.h"
 
-#include "engine/platform/TestConsentService.h"
+#include "engine/core/Log.h"
+#include "engine/platform/FrameQueue.h"
 
 namespace tailor {
 
 namespace {
+
+// What the app gets when it installed no service: consent stays unknown and every step reports
+// an error on a later frame, so the app never asks and never waits.
+class NoConsentService final : public ConsentService {
+ public:
+  void Update(const ConsentRequestParameters&, std::function<void(const FormError*)> onUpdated) override {
+    if (onUpdated) queue_.Post([onUpdated] { onUpdated(&kError); });
+  }
+  bool IsConsentFormAvailable() const override { return false; }
+  ConsentStatus GetConsentStatus() const override { return ConsentStatus::Unknown; }
+  void LoadConsentForm(std::function<void(std::shared_ptr<ConsentForm>, const FormError*)> onLoaded) override {
+    if (onLoaded) queue_.Post([onLoaded] { onLoaded(nullptr, &kError); });
+  }
+  void Reset() override {}
+
+ private:
+  static inline const FormError kError{0, "No consent service is installed."};
+  FrameQueue queue_;
+};
+
 std::unique_ptr<ConsentService>& Current() {
   static std::unique_ptr<ConsentService> service;
   return service;
@@ -25,7 +46,10 @@ const char* ConsentStatusName(ConsentStatus s) {
 
 ConsentService& ConsentService::Instance() {
   auto& s = Current();
-  if (!s) s = std::make_unique<TestConsentService>();
+  if (!s) {
+    Log::Error("ConsentService: no consent service is installed; consent stays unknown");
+    s = std::make_unique<NoConsentService>();
+  }
   return *s;
 }
 

@@ -2,7 +2,8 @@
 // The advertising SDK's privacy consent service: whether the user must consent to personalised
 // ads, and the form that asks. Answers arrive on the main thread on a later frame.
 //
-// The desktop backend (TestConsentService) keeps the user's answer in the stored settings.
+// The app installs the service it ships with (the desktop build: the test consent service, which
+// keeps the user's answer in the stored settings).
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,6 +43,8 @@ class ConsentService {
   // Forgets the stored answer (a debug action; the next update asks again where required).
   virtual void Reset() = 0;
 
+  // The service in use. With none installed: one that logs so once, reports the consent as
+  // unknown with no form, and answers every step with an error.
   static ConsentService& Instance();
   static void SetInstance(std::unique_ptr<ConsentService> service);
 };

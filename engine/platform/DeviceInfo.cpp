@@ -6,12 +6,6 @@
 
 namespace tailor {
 
-void DeviceInfo::SetScreen(int width, int height, float dpi) {
-  width_ = width;
-  height_ = height;
-  dpi_ = dpi;
-}
-
 void DeviceInfo::SetLanguage(const std::string& code) {
   std::string c;
   for (char ch : code) {

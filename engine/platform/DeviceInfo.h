@@ -4,20 +4,22 @@
 // command line (--screen, --dpi, --lang), or the real display.
 #include <string>
 
+#include "engine/core/Screen.h"
+
 namespace tailor {
 
 class DeviceInfo {
  public:
-  static int screenWidth() { return width_; }
-  static int screenHeight() { return height_; }
-  static float dpi() { return dpi_; }
+  static int screenWidth() { return Screen::width(); }
+  static int screenHeight() { return Screen::height(); }
+  static float dpi() { return Screen::dpi(); }
   // ISO 639-1 code, e.g. "ru", "en", "uk".
   static const std::string& languageCode() { return language_; }
   // The language's English name, e.g. "Russian"; "Unknown" for codes we do not name.
   static std::string SystemLanguageName();
   static bool IsRussian() { return language_ == "ru"; }
 
-  static void SetScreen(int width, int height, float dpi);
+  static void SetScreen(int width, int height, float dpi) { Screen::Set(width, height, dpi); }
   static void SetLanguage(const std::string& code);
   // "phone" or "tablet"; false for anything else.
   static bool ApplyProfile(const std::string& profile);
@@ -25,9 +27,6 @@ class DeviceInfo {
   static std::string LanguageFromEnvironment();
 
  private:
-  static inline int width_ = 1080;
-  static inline int height_ = 1920;
-  static inline float dpi_ = 400;
   static inline std::string language_ = "en";
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // The push notification SDK: initialised once with the app's push application id.
-// The desktop backend (TestPushSdk) subscribes this installation with a device id kept in the
-// stored settings; nothing is ever delivered.
+// The app installs the SDK it ships with (the desktop build: the test push SDK, which subscribes
+// this installation with a device id kept in the stored settings and never delivers anything).
 #include <memory>
 #include <string>
 
@@ -17,6 +17,7 @@ class PushSdk {
   // This installation's subscription id; empty until initialised with an app id.
   virtual std::string DeviceId() const = 0;
 
+  // The SDK in use. With none installed: one that logs so once and never subscribes.
   static PushSdk& Instance();
   static void SetInstance(std::unique_ptr<PushSdk> sdk);
 };

@@ -1,29 +1,16 @@
 #include "engine/platform/UrlOpener.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cctype>
 #include <string>
-#include <vector>
 
 #include "engine/core/Log.h"
-
-extern char** environ;
 
 namespace tailor {
 
 namespace {
 bool launchEnabled = false;
 std::string lastOpened;
-std::vector<pid_t> openers;
-
-void ReapFinished() {
-  std::erase_if(openers, [](pid_t pid) {
-    int status = 0;
-    return waitpid(pid, &status, WNOHANG) != 0;
-  });
-}
+UrlOpener::Launcher launcher;
 
 bool StartsWith(const std::string& s, const char* prefix) {
   size_t i = 0;
@@ -46,22 +33,16 @@ bool UrlOpener::Open(const std::string& url) {
     return false;
   }
   lastOpened = url;
-  ReapFinished();
   Log::Info("Open URL " + url);
   if (!launchEnabled) return true;
-  // The address starts with its scheme, so it can never pass for an option of the opener.
-  const char* argv[] = {"xdg-open", url.c_str(), nullptr};
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ);
-  if (rc != 0) {
-    Log::Error("Cannot start xdg-open to open " + url);
+  if (!launcher) {
+    Log::Error("No link opener is installed; cannot open " + url);
     return false;
   }
-  // Never wait for the opener on a tap: finished ones are reaped at the next link.
-  openers.push_back(pid);
-  return true;
+  return launcher(url);
 }
 
+void UrlOpener::SetLauncher(Launcher l) { launcher = std::move(l); }
 void UrlOpener::SetLaunchEnabled(bool enabled) { launchEnabled = enabled; }
 const std::string& UrlOpener::LastOpened() { return lastOpened; }
 void UrlOpener::Reset() { lastOpened.clear(); }

@@ -1,17 +1,23 @@
 #pragma once
-// Opens a link with the system: http(s) addresses and store ("market://") links only, started
-// without a shell so that no part of the address is ever interpreted as a command. Headless
-// runs (and tests) only record the link.
+// Opens a link with the system: http(s) addresses and store ("market://") links only, so that
+// no other scheme ever reaches the system. How a link is opened is the launcher the app
+// installs (the desktop one starts the system opener without a shell); headless runs (and
+// tests) only record the link.
+#include <functional>
 #include <string>
 
 namespace tailor {
 
 class UrlOpener {
  public:
+  // Opens an allowed link; false when it could not.
+  using Launcher = std::function<bool(const std::string& url)>;
+
   // False when the link is refused (another scheme, control characters) or cannot be opened.
   static bool Open(const std::string& url);
   static bool IsAllowed(const std::string& url);
-  // Whether links really start the system opener (the windowed host turns this on).
+  static void SetLauncher(Launcher launcher);
+  // Whether links really reach the launcher (the windowed host turns this on).
   static void SetLaunchEnabled(bool enabled);
   static const std::string& LastOpened();
   static void Reset();

@@ -5,9 +5,9 @@
 
 #include "engine/core/DumpWriter.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/graphics/RenderTarget.h"
-#include "engine/platform/DeviceInfo.h"
 #include "engine/ui/Camera.h"
 
 namespace tailor {
@@ -54,7 +54,7 @@ void Canvas::ApplyOwnLayout() {
     ApplyLayout(cam->targetTexture->Width(), cam->targetTexture->Height());
     return;
   }
-  ApplyLayout(DeviceInfo::screenWidth(), DeviceInfo::screenHeight());
+  ApplyLayout(Screen::width(), Screen::height());
 }
 
 void Canvas::Awake() { ApplyOwnLayout(); }

@@ -18,8 +18,9 @@
 #include "engine/graphics/Texture.h"
 #include "engine/host/Presenter.h"
 #include "engine/platform/PushSdk.h"
-#include "engine/platform/TestAdsProvider.h"
-#include "engine/platform/TestConsentService.h"
+#include "engine/desktop/TestAdsProvider.h"
+#include "engine/desktop/TestConsentService.h"
+#include "engine/desktop/TestPushSdk.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
@@ -68,7 +69,7 @@ class AdsScenario : public UiTest {
     auto consentService = std::make_unique<TestConsentService>();
     consent = consentService.get();
     ConsentService::SetInstance(std::move(consentService));
-    PushSdk::SetInstance(nullptr);
+    PushSdk::SetInstance(std::make_unique<TestPushSdk>());
     Settings::Reload();
   }
 
@@ -443,7 +444,8 @@ TEST_P(ConsentAnswer, TheFormAsksUntilAnsweredAndNotAgainAtTheNextStart) {
   EXPECT_FALSE(SceneManager::GetActiveScene()->Find("ConsentForm"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, ConsentAnswer, ::testing::Values("Accept", "Decline"));
+INSTANTIATE_TEST_SUITE_P(Answers, ConsentAnswer, ::testing::Values("Accept", "Decline"),
+                         [](const auto& info) { return std::string(info.param); });
 
 struct ConsentFailure {
   const char* name;

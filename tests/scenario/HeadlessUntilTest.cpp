@@ -5,12 +5,12 @@
 #include <sys/wait.h>
 
 #include <array>
-#include <cctype>
 #include <fstream>
 #include <sstream>
 
 #include "engine/graphics/Texture.h"
 #include "engine/io/ImageCodec.h"
+#include "support/CaseName.h"
 #include "support/RunApp.h"
 
 namespace tailor::test {
@@ -89,11 +89,9 @@ INSTANTIATE_TEST_SUITE_P(Starts, UntilMainWindow,
                                            ReadyCase{{"--offline"}, "Scene_iPhone", false},
                                            ReadyCase{{"--device", "tablet", "--offline"}, "Scene_IPad", false}),
                          [](const auto& info) {
-                           std::string name;
-                           for (const auto& a : info.param.args)
-                             for (char c : a)
-                               if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-                           return name.empty() ? std::string("Default") : name;
+                           std::string words;
+                           for (const auto& a : info.param.args) words += a + " ";
+                           return CaseName(words, "default");
                          });
 
 TEST(Until, GivesUpWithCodeThreeNamingThePathAndStillWritesTheDump) {

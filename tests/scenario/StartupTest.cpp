@@ -1,6 +1,7 @@
 // Start-up of the real app, headless: layout choice, start counters, command-line errors.
 #include <gtest/gtest.h>
 
+#include "support/CaseName.h"
 #include "support/RunApp.h"
 
 namespace tailor::test {
@@ -35,7 +36,12 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{{"--screen", "1000x1000", "--dpi", "217.5"}, "Scene_IPad"},
                       LayoutCase{{"--screen", "1000x1000", "--dpi", "218"}, "Scene_iPhone"},
                       // density 0: infinite diagonal
-                      LayoutCase{{"--dpi", "0"}, "Scene_IPad"}));
+                      LayoutCase{{"--dpi", "0"}, "Scene_IPad"}),
+    [](const auto& info) {
+      std::string words;
+      for (const std::string& a : info.param.args) words += a + " ";
+      return CaseName(words, "default");
+    });
 
 TEST(Startup, SessionCounterAndRateUsWindowOnlyAtTheSecondStart) {
   const std::string dir = FreshDir("session");
@@ -110,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{{"--device", "watch"}, "", 2, "tailor: --device: needs phone, tablet or display, got 'watch'"},
         BadRun{{"--screen", "big"}, "", 2, "--screen: needs WIDTHxHEIGHT"},
         BadRun{{"--frames", "-3"}, "", 2, "--frames: needs a whole number"},
-        BadRun{{"--frames=x"}, "", 2, "--frames: needs a whole number"},
+        BadRun{{"--frames=x"}, "", 2, "--frames: needs a whole number of frames from 0 to 864000, got 'x'"},
         BadRun{{"--bogus"}, "", 2, "tailor: not expected: --bogus\nRun 'tailor --help'"},
         BadRun{{"--log"}, "", 2, "--log needs a value"},
         BadRun{{"--set", "nokey"}, "", 2, "--set needs KEY=VALUE, got 'nokey'"},
@@ -122,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{{}, "[{\"waitFrames\": 2}, {\"tap\": \"Canvas/Nowhere\"}]", 3,
                "script step 2 (tap): no object at 'Canvas/Nowhere'"},
         BadRun{{}, "[{\"waitActive\": \"Canvas/RateUsWindow\", \"timeout\": 0.5}]", 3,
-               "not active after"}));
+               "not active after"}),
+    [](const auto& info) { return CaseName(info.param.message); });
 
 TEST(Startup, HelpListsTheOptionsAndTheComposeCommand) {
   AppRun r = RunTailor({"--help"});
@@ -179,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Languages,
                                            LangCase{"ru_RU.UTF-8", "Одежда для твоего аватара", "Russian"},
                                            LangCase{"uk", "Clothes for your avatar", "Ukrainian"},
                                            LangCase{"de", "Clothes for your avatar", "German"},
-                                           LangCase{"en", "Clothes for your avatar", "English"}));
+                                           LangCase{"en", "Clothes for your avatar", "English"}),
+                         [](const auto& info) { return CaseName(info.param.lang); });
 
 }  // namespace
 }  // namespace tailor::test

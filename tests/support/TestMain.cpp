@@ -1,10 +1,19 @@
 #include <gtest/gtest.h>
 
+#include "Scripts/Startup/PlatformBackends.h"
 #include "engine/core/Log.h"
+
+namespace {
+// Every test starts as a fresh run of the app would: with the platform backends the app installs.
+class FreshBackends : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { tailor::InstallPlatformBackends(); }
+};
+}  // namespace
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // Tests read the log through Log::Lines(); echoing every line would drown the report.
   tailor::Log::SetEcho(std::getenv("TAILOR_TEST_LOG") != nullptr);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshBackends);
   return RUN_ALL_TESTS();
 }

@@ -14,7 +14,7 @@
 #include "engine/core/Config.h"
 #include "engine/core/Settings.h"
 #include "engine/io/Resources.h"
-#include "engine/platform/TestAdsProvider.h"
+#include "engine/desktop/TestAdsProvider.h"
 
 namespace tailor {
 namespace {

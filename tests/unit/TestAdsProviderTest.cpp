@@ -7,11 +7,12 @@
 
 #include "engine/core/Config.h"
 #include "engine/platform/FrameQueue.h"
-#include "engine/platform/TestAdOverlay.h"
-#include "engine/platform/TestAdsProvider.h"
+#include "engine/desktop/TestAdOverlay.h"
+#include "engine/desktop/TestAdsProvider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "support/CaseName.h"
 #include "support/UiTestKit.h"
 
 namespace tailor {
@@ -153,7 +154,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{TestAdKind::Native, "fill", -1}, LoadCase{TestAdKind::Native, "NoFill", 3},
                       LoadCase{TestAdKind::Native, "error", 0},
                       // an unknown setting serves ads (and says so in the log)
-                      LoadCase{TestAdKind::Native, "sometimes", -1}));
+                      LoadCase{TestAdKind::Native, "sometimes", -1}),
+    [](const auto& info) {
+      // "ads.test.rewarded" and "nofill": "rewarded_nofill"
+      return test::CaseName(std::string(KindKey(info.param.kind)).substr(9) + "_" + info.param.outcome);
+    });
 
 TEST_F(AdsProviderTest, WithoutDelayTheAnswerStillWaitsForTheNextFrame) {
   BuildApp();

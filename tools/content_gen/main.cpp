@@ -7,7 +7,7 @@
 #include <string>
 
 #include "content_gen/ContentWriter.h"
-#include "engine/host/CommandLine.h"
+#include "engine/core/CommandLine.h"
 
 int main(int argc, char** argv) {
   tailor::gen::ContentOptions options;

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "content_server/ContentServer.h"
-#include "engine/host/CommandLine.h"
+#include "engine/core/CommandLine.h"
 
 namespace tailor {
 

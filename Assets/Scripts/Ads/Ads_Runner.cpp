@@ -10,8 +10,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/platform/TestAdsProvider.h"
-#include "engine/platform/TestConsentService.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 
@@ -66,8 +64,6 @@ void SetText(GameObject* go, const std::string& text) {
 
 void RegisterAdsConfigDefaults() {
   for (const Default& d : kDefaults) Config::SetDefault(d.key, d.value);
-  TestAdsProvider::RegisterConfigDefaults();
-  TestConsentService::RegisterConfigDefaults();
 }
 
 Ads_Runner::Ads_Runner() { ReadIds(); }

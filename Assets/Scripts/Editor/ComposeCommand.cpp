@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Scripts/Editor/Extensions.h"
-#include "engine/host/CommandLine.h"
+#include "engine/core/CommandLine.h"
 #include "engine/io/ImageCodec.h"
 
 namespace tailor {

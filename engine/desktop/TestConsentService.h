@@ -6,10 +6,18 @@
 // after "consent.test.delay" seconds. The form is an engine window over the active scene:
 // "ConsentForm" with "button: Accept" and "button: Decline".
 #include <memory>
+#include <string>
 
 #include "engine/platform/ConsentService.h"
 
 namespace tailor {
+
+// What the form says: the app's own message (a real consent service shows the one its publisher
+// wrote for the app). The buttons and the footer are the service's.
+struct ConsentFormText {
+  std::string title;
+  std::string body;
+};
 
 class TestConsentService : public ConsentService {
  public:
@@ -22,6 +30,11 @@ class TestConsentService : public ConsentService {
   void LoadConsentForm(std::function<void(std::shared_ptr<ConsentForm>, const FormError*)> onLoaded) override;
   void Reset() override;
 
+  // The form's wording for a language code ("en", "ru"); the form shows the device language's,
+  // else the English one.
+  void SetFormText(const std::string& language, ConsentFormText text);
+
+  // Its configuration keys with their defaults (a new instance registers them too).
   static void RegisterConfigDefaults();
 
   static constexpr int kSortingOrder = 31000;  // above the app, below a full-screen ad

@@ -1,4 +1,4 @@
-#include "engine/platform/TestPushSdk.h"
+#include "engine/desktop/TestPushSdk.h"
 
 #include <random>
 

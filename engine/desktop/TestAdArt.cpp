@@ -1,4 +1,4 @@
-#include "engine/platform/TestAdArt.h"
+#include "engine/desktop/TestAdArt.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/platform/TestAdOverlay.h"
+#include "engine/desktop/TestAdOverlay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/platform/TestAdArt.h"
+#include "engine/desktop/TestAdArt.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

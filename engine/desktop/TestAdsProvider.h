@@ -24,7 +24,7 @@ class TestAdsProvider : public AdsSdk {
   void LoadRewardedAd(const std::string& unitId, const AdRequest& request, RewardedLoadCallback callback) override;
   std::shared_ptr<AdLoader> CreateNativeAdLoader(const std::string& unitId) override;
 
-  // The provider's configuration keys with their defaults.
+  // Its configuration keys with their defaults (a new instance registers them too).
   static void RegisterConfigDefaults();
 
   // What happened so far (diagnostics and tests).

@@ -1,7 +1,8 @@
-#include "engine/platform/TestConsentService.h"
+#include "engine/desktop/TestConsentService.h"
 
 #include <cctype>
 #include <cmath>
+#include <map>
 
 #include "engine/core/Config.h"
 #include "engine/core/GameObject.h"
@@ -11,7 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/FrameQueue.h"
-#include "engine/platform/TestAdArt.h"
+#include "engine/desktop/TestAdArt.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -26,6 +27,17 @@ struct TestConsentService::Impl {
   int formsShown = 0;
   ConsentRequestParameters last;
   Ref<GameObject> formOnScreen;
+  std::map<std::string, ConsentFormText> texts;
+
+  // The app's wording in `language`, else in English, else a plain one naming no app.
+  ConsentFormText TextFor(const std::string& language) const {
+    for (const std::string& l : {language, std::string("en")})
+      if (auto it = texts.find(l); it != texts.end()) return it->second;
+    return {"Your privacy matters",
+            "This app and its advertising partners would like to use data from this device to show you "
+            "personalised ads and measure how they perform. Without your consent you still see ads, but they "
+            "are less relevant to you."};
+  }
 };
 
 namespace {
@@ -84,7 +96,7 @@ class ConsentFormWindow : public Component {
   }
 };
 
-GameObject* BuildFormWindow(ConsentFormWindow*& window) {
+GameObject* BuildFormWindow(const ConsentFormText& text, ConsentFormWindow*& window) {
   using A = TestAdArt;
   const bool ru = DeviceInfo::IsRussian();
   const Color accent{0x56 / 255.0f, 0x45 / 255.0f, 0xEF / 255.0f, 1}, ink{0.1f, 0.1f, 0.1f, 1},
@@ -107,16 +119,9 @@ GameObject* BuildFormWindow(ConsentFormWindow*& window) {
   A::AddText(A::MakeStretch("Mark", badge), "i", 76, Color::White(), TextAnchor::MiddleCenter, true);
 
   A::AddText(A::MakeRect("Title", card, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -220}, {820, 90}),
-             ru ? "Ваша конфиденциальность" : "Your privacy matters", 52, ink, TextAnchor::MiddleCenter, true);
-  A::AddText(
-      A::MakeRect("Body", card, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -330}, {800, 420}),
-      ru ? "Tailor и наши рекламные партнёры хотели бы использовать данные этого устройства, например "
-           "идентификаторы и то, как вы пользуетесь приложением, чтобы показывать персональную рекламу и "
-           "измерять её эффективность. Без согласия вы тоже увидите рекламу, но менее подходящую вам."
-         : "Tailor and our advertising partners would like to use data from this device, such as identifiers and "
-           "how you use the app, to show you personalised ads and measure how they perform. Without your consent "
-           "you still see ads, but they are less relevant to you.",
-      34, grey, TextAnchor::UpperCenter);
+             text.title, 52, ink, TextAnchor::MiddleCenter, true);
+  A::AddText(A::MakeRect("Body", card, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -330}, {800, 420}), text.body, 34,
+             grey, TextAnchor::UpperCenter);
 
   Button* accept = A::MakeButton("button: Accept", card, {0.5f, 0}, {0, 300}, {760, 120}, accent,
                                  ru ? "Принять" : "Accept", 44, Color::White());
@@ -157,7 +162,7 @@ class TestConsentForm final : public ConsentForm, public std::enable_shared_from
     }
     used_ = true;
     ConsentFormWindow* window = nullptr;
-    GameObject* root = BuildFormWindow(window);
+    GameObject* root = BuildFormWindow(s->TextFor(DeviceInfo::languageCode()), window);
     s->formOnScreen = root;
     ++s->formsShown;
     std::weak_ptr<TestConsentService::Impl> weak = s;
@@ -176,8 +181,12 @@ class TestConsentForm final : public ConsentForm, public std::enable_shared_from
 
 }  // namespace
 
-TestConsentService::TestConsentService() : impl_(std::make_shared<Impl>()) {}
+TestConsentService::TestConsentService() : impl_(std::make_shared<Impl>()) { RegisterConfigDefaults(); }
 TestConsentService::~TestConsentService() = default;
+
+void TestConsentService::SetFormText(const std::string& language, ConsentFormText text) {
+  impl_->texts[language] = std::move(text);
+}
 
 void TestConsentService::RegisterConfigDefaults() {
   Config::SetDefault("consent.test.required", "false");

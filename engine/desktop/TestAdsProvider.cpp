@@ -1,4 +1,4 @@
-#include "engine/platform/TestAdsProvider.h"
+#include "engine/desktop/TestAdsProvider.h"
 
 #include <cctype>
 #include <cmath>
@@ -9,8 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/FrameQueue.h"
-#include "engine/platform/TestAdArt.h"
-#include "engine/platform/TestAdOverlay.h"
+#include "engine/desktop/TestAdArt.h"
+#include "engine/desktop/TestAdOverlay.h"
 
 namespace tailor {
 
@@ -279,7 +279,7 @@ class TestAdLoader final : public AdLoader, public std::enable_shared_from_this<
 
 }  // namespace
 
-TestAdsProvider::TestAdsProvider() : impl_(std::make_shared<Impl>()) {}
+TestAdsProvider::TestAdsProvider() : impl_(std::make_shared<Impl>()) { RegisterConfigDefaults(); }
 TestAdsProvider::~TestAdsProvider() = default;
 
 void TestAdsProvider::RegisterConfigDefaults() {

@@ -1,0 +1,31 @@
+#include "Scripts/Startup/PlatformBackends.h"
+
+#include <memory>
+
+#include "engine/desktop/DesktopUrlLauncher.h"
+#include "engine/desktop/TestAdsProvider.h"
+#include "engine/desktop/TestConsentService.h"
+#include "engine/desktop/TestPushSdk.h"
+#include "engine/platform/UrlOpener.h"
+
+namespace tailor {
+
+void InstallPlatformBackends() {
+  AdsSdk::SetInstance(std::make_unique<TestAdsProvider>());
+  auto consent = std::make_unique<TestConsentService>();
+  consent->SetFormText(
+      "en", {"Your privacy matters",
+             "Tailor and our advertising partners would like to use data from this device, such as identifiers and "
+             "how you use the app, to show you personalised ads and measure how they perform. Without your consent "
+             "you still see ads, but they are less relevant to you."});
+  consent->SetFormText(
+      "ru", {"Ваша конфиденциальность",
+             "Tailor и наши рекламные партнёры хотели бы использовать данные этого устройства, например "
+             "идентификаторы и то, как вы пользуетесь приложением, чтобы показывать персональную рекламу и "
+             "измерять её эффективность. Без согласия вы тоже увидите рекламу, но менее подходящую вам."});
+  ConsentService::SetInstance(std::move(consent));
+  PushSdk::SetInstance(std::make_unique<TestPushSdk>());
+  UrlOpener::SetLauncher(&DesktopUrlLauncher::Open);
+}
+
+}  // namespace tailor

@@ -1,0 +1,2 @@
+// An app source that picks a desktop backend outside the app's one place for it.
+#include "engine/desktop/TestAdsProvider.h"
