@@ -36,11 +36,10 @@ void MakeAdBadge(GameObject* parent, const Place& p, float fontSize, Localizatio
 }
 
 GameObject* BuildBigNativePanel(GameObject* parent, const LayoutMetrics& m, Localization* loc) {
-  const bool phone = m.sceneName == "Scene_iPhone";
-  const float h = phone ? 232 : 196;
+  const float h = m.nativePanelHeight;
   const float w = m.referenceResolution.x - 2 * m.margin;
   const float icon = h - 44;
-  const float ctaW = phone ? 230 : 220, ctaH = phone ? 96 : 84;
+  const float ctaW = m.nativeCtaWidth, ctaH = m.nativeCtaHeight;
   const float textX = 22 + icon + 26;
   const float textW = w - textX - ctaW - 48;
 
@@ -60,7 +59,7 @@ GameObject* BuildBigNativePanel(GameObject* parent, const LayoutMetrics& m, Loca
   cta->gameObject()->AddComponent<Button>();
   MakeText("Text", cta->gameObject(), Place::Stretch(), "", m.bodyFont * 0.9f, Look::Background,
            TextAnchor::MiddleCenter, true);
-  MakeAdBadge(panel, Place{{1, 1}, {1, 1}, {1, 1}, {-62, -12}, {phone ? 130.0f : 118.0f, 40}}, m.captionFont * 0.8f,
+  MakeAdBadge(panel, Place{{1, 1}, {1, 1}, {1, 1}, {-62, -12}, {m.nativeBadgeWidth, 40}}, m.captionFont * 0.8f,
               loc);
   panel->SetActive(false);
   return panel;

@@ -1,5 +1,6 @@
 #pragma once
-// The sizes that differ between the phone and the tablet layout of the main scene.
+// Every size that differs between the phone and the tablet layout of the main scene, in canvas
+// units. Builders read them from here and never ask which layout they build.
 #include <string>
 
 #include "engine/core/Math.h"
@@ -10,10 +11,30 @@ struct LayoutMetrics {
   std::string sceneName;
   Vector2 referenceResolution;
   float titleFont, tabFont, bodyFont, captionFont;
-  float topBarHeight;     // the row of clothing-kind tabs
+  float topBarHeight;  // the row of clothing-kind tabs
   float bottomMenuHeight;
   int catalogColumns;
   float margin;
+
+  // The loading window's progress bar: its height at 100 % (the track) and at 0 %.
+  float progressFull, progressEmpty;
+  // Room below a catalogue's last line for the big native panel docked over its bottom.
+  float catalogBottomRoom;
+  float bannerHeight;  // the house ad over the shirt list
+
+  // The big native panel over the bottom menu.
+  float nativePanelHeight, nativeCtaWidth, nativeCtaHeight, nativeBadgeWidth;
+
+  // The editor's tool panel and its cells.
+  float panelHeight;  // the tool panel above the tool menu
+  float toolMenuHeight;
+  float tabRowHeight;
+  float panelTabFont;  // texture and wrapper tabs are sized to 20 units per character
+  float cell;          // texture and wrapper cells
+  float stickerCell;
+  int stickerColumns;
+  float swatch;
+  float swatchSpacing;
 
   static const LayoutMetrics& Phone();
   static const LayoutMetrics& Tablet();

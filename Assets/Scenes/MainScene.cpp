@@ -3,6 +3,7 @@
 #include "Scenes/AdsScene.h"
 #include "Scenes/CatalogScene.h"
 #include "Scenes/LayoutMetrics.h"
+#include "Scenes/LoadingScene.h"
 #include "Scenes/SceneKit.h"
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Startup/Localization.h"
@@ -30,35 +31,6 @@ struct Kind {
 };
 constexpr Kind kKinds[3] = {{"Shirts", "Рубашки", Icon::Shirt}, {"Pants", "Штаны", Icon::Pants},
                             {"T-shirt", "Футболка", Icon::TShirt}};
-
-void BuildLoadingWindow(GameObject* canvas, const LayoutMetrics& m, Localization* loc) {
-  const bool phone = m.sceneName == "Scene_iPhone";
-  // Opaque, and above the main window and its menu until the catalogue is ready.
-  GameObject* win = MakeImage("LoadingWindow", canvas, Place::Stretch(), nullptr, Look::Background)->gameObject();
-  MakeImage("Mark", win, Place::Centre({0, 300}, {220, 220}), UiArt::IconSprite(Icon::Mark, 220), Look::Accent);
-  MakeText("Title", win, Place::Centre({0, 120}, {900, 100}), "Tailor", m.titleFont * 1.3f, Look::Ink,
-           TextAnchor::MiddleCenter, true);
-  MakeText("Subtitle", win, Place::Centre({0, 40}, {900, 60}), "Clothes for your avatar", "Одежда для твоего аватара",
-           m.bodyFont, loc, Look::Grey);
-
-  // Shown until the download reports progress; then the percentage replaces it.
-  Image* dot = MakeImage("BounceIndicator", win, Place::Centre({0, -120}, {40, 40}), UiArt::Circle(40), Look::Accent);
-  auto* bounce = dot->gameObject()->AddComponent<Animator>();
-  AnimState up{"bounce", 0.9f, true, Easing::EaseInOut, {{AnimProperty::Position, {0, -120}, {0, -60}}}};
-  up.pingPong = true;
-  bounce->AddState(up);
-  bounce->defaultState = "bounce";
-  Text* progress = MakeText("ProgressText", win, Place::Centre({0, -120}, {400, 80}), "00%", m.titleFont, Look::Accent,
-                            TextAnchor::MiddleCenter, true);
-  progress->gameObject()->SetActive(false);
-
-  const float full = phone ? 450 : 280;   // the bar's height at 100 %
-  const float empty = phone ? 250 : 180;  // and at 0 %
-  Place track{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, m.margin * 3}, {28, full}};
-  Image* trackImg = MakeCard("ProgressTrack", win, track, Look::Surface, 14);
-  Place bar{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {28, empty}};
-  MakeCard("ProgressBar", trackImg->gameObject(), bar, Look::Accent, 14);
-}
 
 GameObject* BuildMainWindow(GameObject* canvas, const LayoutMetrics& m, Localization* loc, Manager* manager) {
   GameObject* win = MakeRect("MainWindow", canvas, Place::Stretch(), false);

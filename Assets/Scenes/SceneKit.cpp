@@ -10,49 +10,21 @@
 namespace tailor {
 
 GameObject* MakeRect(const std::string& name, GameObject* parent, const Place& p, bool active) {
-  GameObject* go = GameObject::Create(name, parent);
-  RectTransform* rt = go->rectTransform();
-  rt->SetAnchors(p.anchorMin, p.anchorMax);
-  rt->SetPivot(p.pivot);
-  rt->SetAnchoredPosition(p.position);
-  rt->SetSizeDelta(p.size);
-  go->SetActive(active);
-  return go;
+  return UiKit::MakeRect(name, parent, p, active);
 }
 
 Image* MakeImage(const std::string& name, GameObject* parent, const Place& p, const SpritePtr& sprite, Color color,
                  bool sliced) {
-  GameObject* go = MakeRect(name, parent, p);
-  auto* img = go->AddComponent<Image>();
-  img->sprite = sprite;
-  img->color = color;
-  img->type = sliced ? Image::Type::Sliced : Image::Type::Simple;
-  return img;
+  return UiKit::MakeImage(name, parent, p, sprite, color, sliced);
 }
 
 Image* MakeCard(const std::string& name, GameObject* parent, const Place& p, Color color, float radius, bool shadow) {
-  if (shadow) {
-    Place s = p;
-    s.position = s.position + Vector2(0, -6);
-    auto* sh = MakeImage(name + " shadow", parent, s, UiArt::Shadow(radius), {1, 1, 1, 1}, true);
-    sh->raycastTarget = false;
-    // The shadow sprite carries its blur outside the card's edge.
-    sh->rectTransform()->SetSizeDelta(sh->rectTransform()->sizeDelta() + Vector2(36, 36));
-  }
-  return MakeImage(name, parent, p, UiArt::RoundedRect(radius), color, true);
+  return UiKit::MakeCard(name, parent, p, color, radius, shadow);
 }
 
 Text* MakeText(const std::string& name, GameObject* parent, const Place& p, const std::string& text, float size,
                Color color, TextAnchor align, bool bold) {
-  GameObject* go = MakeRect(name, parent, p);
-  auto* t = go->AddComponent<Text>();
-  t->text = text;
-  t->fontSize = size;
-  t->color = color;
-  t->alignment = align;
-  t->bold = bold;
-  t->raycastTarget = false;
-  return t;
+  return UiKit::MakeText(name, parent, p, text, size, color, align, bold);
 }
 
 Text* MakeText(const std::string& name, GameObject* parent, const Place& p, const std::string& en,

@@ -1,11 +1,13 @@
 #pragma once
-// Small builders the scene files share: placed rectangles, images, texts, buttons and fade panels.
+// The app's look on the engine's shared builders (UiKit): its colours, card radius, translated
+// texts, fade panels and window animations.
 #include <string>
 
 #include "Scenes/UiArt.h"
 #include "engine/core/GameObject.h"
 #include "engine/graphics/Color.h"
 #include "engine/graphics/Font.h"
+#include "engine/ui/UiKit.h"
 
 namespace tailor {
 
@@ -25,21 +27,11 @@ inline constexpr Color Dim{0, 0, 0, 0.6f};
 constexpr float CardRadius = 24;
 }  // namespace Look
 
-struct Place {
-  Vector2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f}, pivot{0.5f, 0.5f};
-  Vector2 position{}, size{100, 100};
-  static Place Stretch(float inset = 0) { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * inset, -2 * inset}}; }
-  static Place Centre(Vector2 pos, Vector2 size) { return {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size}; }
-  // A band along the top or bottom edge, full width.
-  static Place Top(float height, float offset = 0) { return {{0, 1}, {1, 1}, {0.5f, 1}, {0, -offset}, {0, height}}; }
-  static Place Bottom(float height, float offset = 0) { return {{0, 0}, {1, 0}, {0.5f, 0}, {0, offset}, {0, height}}; }
-};
-
 GameObject* MakeRect(const std::string& name, GameObject* parent, const Place& p, bool active = true);
 Image* MakeImage(const std::string& name, GameObject* parent, const Place& p, const SpritePtr& sprite, Color color,
                  bool sliced = false);
-Image* MakeCard(const std::string& name, GameObject* parent, const Place& p, Color color, float radius = Look::CardRadius,
-                bool shadow = false);
+Image* MakeCard(const std::string& name, GameObject* parent, const Place& p, Color color,
+                float radius = Look::CardRadius, bool shadow = false);
 Text* MakeText(const std::string& name, GameObject* parent, const Place& p, const std::string& text, float size,
                Color color = Look::Ink, TextAnchor align = TextAnchor::MiddleCenter, bool bold = false);
 // A translated text: registered with the scene's localisation.

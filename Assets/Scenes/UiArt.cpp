@@ -7,44 +7,17 @@
 #include <map>
 #include <tuple>
 
+#include "engine/ui/UiKit.h"
+
 namespace tailor {
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 
-// Draws with cairo into a premultiplied top-down surface and converts it to a straight RGBA
-// texture stored bottom-up.
-TexturePtr Draw(int w, int h, const std::function<void(cairo_t*)>& paint) {
-  cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  cairo_t* cr = cairo_create(surf);
-  paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(surf);
-  auto tex = Texture::Create(w, h);
-  const unsigned char* data = cairo_image_surface_get_data(surf);
-  const int stride = cairo_image_surface_get_stride(surf);
-  for (int y = 0; y < h; ++y) {
-    const auto* src = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-    Color32* dst = tex->Row(h - 1 - y);
-    for (int x = 0; x < w; ++x) {
-      const uint32_t p = src[x];
-      const uint8_t a = p >> 24;
-      auto un = [a](uint32_t c) -> uint8_t { return a ? static_cast<uint8_t>((c * 255 + a / 2) / a) : 0; };
-      dst[x] = {un((p >> 16) & 255), un((p >> 8) & 255), un(p & 255), a};
-    }
-  }
-  cairo_surface_destroy(surf);
-  tex->Apply();
-  return tex;
-}
+TexturePtr Draw(int w, int h, const std::function<void(cairo_t*)>& paint) { return UiKit::Paint(w, h, paint); }
 
 void RoundedPath(cairo_t* cr, double x, double y, double w, double h, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-  cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-  cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-  cairo_close_path(cr);
+  UiKit::RoundedPath(cr, x, y, w, h, r);
 }
 
 void Stroke(cairo_t* cr, double width) {
@@ -251,53 +224,11 @@ void HueRgb(double h, double& r, double& g, double& b) {
 }
 }  // namespace
 
-SpritePtr UiArt::RoundedRect(float radius) {
-  static std::map<float, SpritePtr> cache;
-  if (auto it = cache.find(radius); it != cache.end()) return it->second;
-  const int r = static_cast<int>(std::ceil(radius));
-  const int size = 2 * r + 4;
-  auto tex = Draw(size, size, [&](cairo_t* cr) {
-    RoundedPath(cr, 0, 0, size, size, radius);
-    cairo_set_source_rgba(cr, 1, 1, 1, 1);
-    cairo_fill(cr);
-  });
-  const float b = static_cast<float>(r + 1);
-  const float border[4] = {b, b, b, b};
-  return cache[radius] = Sprite::Create(tex, Rect{0, 0, static_cast<float>(size), static_cast<float>(size)}, 100,
-                                        border, "rounded");
-}
+SpritePtr UiArt::RoundedRect(float radius) { return UiKit::RoundedRect(radius); }
 
-SpritePtr UiArt::Shadow(float radius) {
-  static std::map<float, SpritePtr> cache;
-  if (auto it = cache.find(radius); it != cache.end()) return it->second;
-  const int blur = 18;
-  const int r = static_cast<int>(std::ceil(radius));
-  const int size = 2 * (r + blur) + 4;
-  auto tex = Draw(size, size, [&](cairo_t* cr) {
-    // Concentric rounded rectangles with falling alpha approximate a gaussian shadow.
-    for (int i = blur; i >= 0; --i) {
-      const double t = static_cast<double>(i) / blur;
-      RoundedPath(cr, blur - i, blur - i, size - 2.0 * (blur - i), size - 2.0 * (blur - i), radius + i);
-      cairo_set_source_rgba(cr, 0, 0, 0, 0.022 * (1 - t) * (1 - t) + 0.004);
-      cairo_fill(cr);
-    }
-  });
-  const float b = static_cast<float>(r + blur + 1);
-  const float border[4] = {b, b, b, b};
-  return cache[radius] = Sprite::Create(tex, Rect{0, 0, static_cast<float>(size), static_cast<float>(size)}, 100,
-                                        border, "shadow");
-}
+SpritePtr UiArt::Shadow(float radius) { return UiKit::Shadow(radius); }
 
-SpritePtr UiArt::Circle(int diameter) {
-  static std::map<int, SpritePtr> cache;
-  if (auto it = cache.find(diameter); it != cache.end()) return it->second;
-  auto tex = Draw(diameter, diameter, [&](cairo_t* cr) {
-    cairo_arc(cr, diameter / 2.0, diameter / 2.0, diameter / 2.0, 0, 2 * kPi);
-    cairo_set_source_rgba(cr, 1, 1, 1, 1);
-    cairo_fill(cr);
-  });
-  return cache[diameter] = Sprite::Create(tex, 100);
-}
+SpritePtr UiArt::Circle(int diameter) { return UiKit::Circle(diameter); }
 
 SpritePtr UiArt::IconSprite(Icon icon, int size) {
   static std::map<std::pair<int, int>, SpritePtr> cache;

@@ -4,13 +4,7 @@
 #include <cmath>
 #include <map>
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
-#include "engine/core/Transform.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RawImage.h"
-#include "engine/ui/Text.h"
 
 namespace tailor {
 
@@ -71,31 +65,6 @@ void Paint(Texture& t, Color c, F distance) {
 Color Lerp(Color a, Color b, float t) { return a + (b - a) * t; }
 
 }  // namespace
-
-SpritePtr TestAdArt::RoundedRect(float radius) {
-  static std::map<float, SpritePtr> cache;
-  if (auto it = cache.find(radius); it != cache.end()) return it->second;
-  const int r = static_cast<int>(std::ceil(radius));
-  const int size = 2 * r + 4;
-  auto tex = Texture::Create(size, size);
-  const float h = size / 2.0f;
-  Paint(*tex, Color::White(), [&](float x, float y) { return RoundedBoxDistance(x, y, h, h, h, h, radius); });
-  tex->Apply();
-  const float b = static_cast<float>(r + 1);
-  const float border[4] = {b, b, b, b};
-  return cache[radius] = Sprite::Create(tex, Rect{0, 0, static_cast<float>(size), static_cast<float>(size)}, 100,
-                                        border, "test-ad-rounded");
-}
-
-SpritePtr TestAdArt::Circle(int diameter) {
-  static std::map<int, SpritePtr> cache;
-  if (auto it = cache.find(diameter); it != cache.end()) return it->second;
-  auto tex = Texture::Create(diameter, diameter);
-  const float r = diameter / 2.0f;
-  Paint(*tex, Color::White(), [&](float x, float y) { return std::hypot(x - r, y - r) - r; });
-  tex->Apply();
-  return cache[diameter] = Sprite::Create(tex, 100);
-}
 
 SpritePtr TestAdArt::Cross(int size) {
   static std::map<int, SpritePtr> cache;
@@ -171,59 +140,6 @@ TexturePtr TestAdArt::AdChoicesLogo(int size) {
   });
   tex->Apply();
   return tex;
-}
-
-GameObject* TestAdArt::MakeRect(const std::string& name, GameObject* parent, Vector2 anchorMin, Vector2 anchorMax,
-                                Vector2 pivot, Vector2 position, Vector2 size) {
-  GameObject* go = GameObject::Create(name, parent);
-  RectTransform* rt = go->rectTransform();
-  rt->SetAnchors(anchorMin, anchorMax);
-  rt->SetPivot(pivot);
-  rt->SetAnchoredPosition(position);
-  rt->SetSizeDelta(size);
-  return go;
-}
-
-GameObject* TestAdArt::MakeStretch(const std::string& name, GameObject* parent, float inset) {
-  return MakeRect(name, parent, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * inset, -2 * inset});
-}
-
-Image* TestAdArt::AddImage(GameObject* go, Color color, SpritePtr sprite) {
-  auto* img = go->AddComponent<Image>();
-  img->color = color;
-  if (sprite) {
-    img->type = sprite->HasBorder() ? Image::Type::Sliced : Image::Type::Simple;
-    img->sprite = std::move(sprite);
-  }
-  return img;
-}
-
-RawImage* TestAdArt::AddRawImage(GameObject* go, TexturePtr texture, Color color) {
-  auto* img = go->AddComponent<RawImage>();
-  img->texture = std::move(texture);
-  img->color = color;
-  return img;
-}
-
-Text* TestAdArt::AddText(GameObject* go, const std::string& text, float size, Color color, TextAnchor alignment,
-                         bool bold) {
-  auto* t = go->AddComponent<Text>();
-  t->text = text;
-  t->fontSize = size;
-  t->color = color;
-  t->alignment = alignment;
-  t->bold = bold;
-  t->raycastTarget = false;
-  return t;
-}
-
-Button* TestAdArt::MakeButton(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position,
-                              Vector2 size, Color fill, const std::string& label, float fontSize, Color labelColor) {
-  GameObject* go = MakeRect(name, parent, anchor, anchor, {0.5f, 0.5f}, position, size);
-  AddImage(go, fill, RoundedRect(std::min(size.x, size.y) / 2));
-  auto* button = go->AddComponent<Button>();  // after the image: it tints it while pressed
-  if (!label.empty()) AddText(MakeStretch("Text", go), label, fontSize, labelColor, TextAnchor::MiddleCenter, true);
-  return button;
 }
 
 }  // namespace tailor

@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiKit.h"
 
 namespace tailor {
 
@@ -45,54 +46,56 @@ TestAdOverlay* TestAdOverlay::Create(const TestAdCreative& creative, float rewar
   canvas->referenceResolution = {1080, 1920};
   canvas->sortingOrder = kSortingOrder;
   // Opaque and a raycast target: nothing of the app below can be seen or tapped.
-  A::AddImage(A::MakeStretch("Backdrop", root), Color::Black());
+  UiKit::AddImage(UiKit::MakeRect("Backdrop", root, Place::Stretch()), Color::Black());
 
-  GameObject* art = A::MakeStretch("Creative", root);
-  A::AddRawImage(art, A::VerticalGradient(creative.from, Darker(creative.to, 0.8f)));
+  GameObject* art = UiKit::MakeRect("Creative", root, Place::Stretch());
+  UiKit::AddRawImage(art, A::VerticalGradient(creative.from, Darker(creative.to, 0.8f)));
   auto* artButton = art->AddComponent<Button>();
   artButton->pressedColor = {0.94f, 0.94f, 0.94f, 1};
   const Vector2 mid{0.5f, 0.5f};
-  auto glow = A::AddImage(A::MakeRect("Glow", art, mid, mid, mid, {0, 330}, {620, 620}), {1, 1, 1, 0.12f},
-                          A::Circle(256));
+  auto glow = UiKit::AddImage(UiKit::MakeRect("Glow", art, {mid, mid, mid, {0, 330}, {620, 620}}), {1, 1, 1, 0.12f},
+                              UiKit::Circle(256));
   glow->raycastTarget = false;
-  A::AddRawImage(A::MakeRect("Icon", art, mid, mid, mid, {0, 330}, {320, 320}),
-                 A::AppIcon(256, creative.from, creative.to, creative.emblem))
+  UiKit::AddRawImage(UiKit::MakeRect("Icon", art, {mid, mid, mid, {0, 330}, {320, 320}}),
+                     A::AppIcon(256, creative.from, creative.to, creative.emblem))
       ->raycastTarget = false;
-  A::AddText(A::MakeRect("Headline", art, mid, mid, mid, {0, 80}, {940, 110}), creative.advertiser, 76, white,
-             TextAnchor::MiddleCenter, true);
-  A::AddText(A::MakeRect("Body", art, mid, mid, mid, {0, -50}, {860, 150}), creative.body, 40, {1, 1, 1, 0.88f});
-  A::AddText(A::MakeRect("Rating", art, mid, mid, mid, {0, -165}, {600, 60}), "\u2605\u2605\u2605\u2605\u2605  4.8",
-             38, {1.0f, 0.86f, 0.35f, 1});
-  Button* cta = A::MakeButton("button: " + creative.callToAction, art, mid, {0, -330}, {640, 132}, white,
-                              creative.callToAction, 48, Darker(creative.to, 0.9f));
-  A::AddText(A::MakeRect("Footer", art, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 70}, {1000, 50}),
-             "Test ad served by the desktop ad provider", 28, {1, 1, 1, 0.6f});
+  UiKit::AddText(UiKit::MakeRect("Headline", art, {mid, mid, mid, {0, 80}, {940, 110}}), creative.advertiser, 76, white,
+                 TextAnchor::MiddleCenter, true);
+  UiKit::AddText(UiKit::MakeRect("Body", art, {mid, mid, mid, {0, -50}, {860, 150}}), creative.body, 40,
+                 {1, 1, 1, 0.88f});
+  UiKit::AddText(UiKit::MakeRect("Rating", art, {mid, mid, mid, {0, -165}, {600, 60}}),
+                 "\u2605\u2605\u2605\u2605\u2605  4.8", 38, {1.0f, 0.86f, 0.35f, 1});
+  Button* cta = UiKit::MakeButton("button: " + creative.callToAction, art, Place::At(mid, {0, -330}, {640, 132}), white,
+                                  creative.callToAction, 48, Darker(creative.to, 0.9f));
+  UiKit::AddText(UiKit::MakeRect("Footer", art, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 70}, {1000, 50}}),
+                 "Test ad served by the desktop ad provider", 28, {1, 1, 1, 0.6f});
 
-  GameObject* label = A::MakeRect("Test Ad", root, {0, 1}, {0, 1}, {0, 1}, {36, -40}, {210, 72});
-  A::AddImage(label, {1.0f, 0.84f, 0.25f, 1}, A::RoundedRect(36))->raycastTarget = false;
-  A::AddText(A::MakeStretch("Text", label), "Test Ad", 34, ink, TextAnchor::MiddleCenter, true);
+  GameObject* label = UiKit::MakeRect("Test Ad", root, {{0, 1}, {0, 1}, {0, 1}, {36, -40}, {210, 72}});
+  UiKit::AddImage(label, {1.0f, 0.84f, 0.25f, 1}, UiKit::RoundedRect(36))->raycastTarget = false;
+  UiKit::AddText(UiKit::MakeRect("Text", label, Place::Stretch()), "Test Ad", 34, ink, TextAnchor::MiddleCenter, true);
 
   auto* self = root->AddComponent<TestAdOverlay>();
   self->listener_ = std::move(listener);
   self->rewarded_ = rewardSeconds > 0;
   self->rewardTotal_ = self->rewardLeft_ = std::max(0.0f, rewardSeconds);
   if (self->rewarded_) {
-    GameObject* track = A::MakeRect("ProgressTrack", root, {0, 1}, {1, 1}, {0, 1}, {0, 0}, {0, 12});
-    A::AddImage(track, {1, 1, 1, 0.25f})->raycastTarget = false;
-    GameObject* fill = A::MakeRect("ProgressFill", track, {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
-    A::AddImage(fill, white)->raycastTarget = false;
+    GameObject* track = UiKit::MakeRect("ProgressTrack", root, {{0, 1}, {1, 1}, {0, 1}, {0, 0}, {0, 12}});
+    UiKit::AddImage(track, {1, 1, 1, 0.25f})->raycastTarget = false;
+    GameObject* fill = UiKit::MakeRect("ProgressFill", track, {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0}});
+    UiKit::AddImage(fill, white)->raycastTarget = false;
     self->progress_ = fill->rectTransform();
-    GameObject* pill = A::MakeRect("Countdown", root, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -76}, {460, 84});
-    A::AddImage(pill, {0, 0, 0, 0.45f}, A::RoundedRect(42))->raycastTarget = false;
-    self->countdown_ = A::AddText(A::MakeStretch("Text", pill), "", 36, white, TextAnchor::MiddleCenter, true);
+    GameObject* pill = UiKit::MakeRect("Countdown", root, {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -76}, {460, 84}});
+    UiKit::AddImage(pill, {0, 0, 0, 0.45f}, UiKit::RoundedRect(42))->raycastTarget = false;
+    self->countdown_ =
+        UiKit::AddText(UiKit::MakeRect("Text", pill, Place::Stretch()), "", 36, white, TextAnchor::MiddleCenter, true);
     self->ShowCountdown();
   }
 
-  GameObject* close = A::MakeRect("button: Close Ad", root, {1, 1}, {1, 1}, mid, {-92, -76}, {108, 108});
-  A::AddImage(close, {0, 0, 0, 0.45f}, A::Circle(128));
+  GameObject* close = UiKit::MakeRect("button: Close Ad", root, {{1, 1}, {1, 1}, mid, {-92, -76}, {108, 108}});
+  UiKit::AddImage(close, {0, 0, 0, 0.45f}, UiKit::Circle(128));
   auto* closeButton = close->AddComponent<Button>();
-  A::AddImage(A::MakeRect("Cross", close, mid, mid, mid, {0, 0}, {60, 60}), white, A::Cross(64))->raycastTarget =
-      false;
+  UiKit::AddImage(UiKit::MakeRect("Cross", close, {mid, mid, mid, {0, 0}, {60, 60}}), white, A::Cross(64))
+      ->raycastTarget = false;
 
   artButton->onClick.AddListener(self, &TestAdOverlay::ClickCreative);
   cta->onClick.AddListener(self, &TestAdOverlay::ClickCreative);

@@ -12,11 +12,11 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/FrameQueue.h"
-#include "engine/desktop/TestAdArt.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiKit.h"
 
 namespace tailor {
 
@@ -97,7 +97,6 @@ class ConsentFormWindow : public Component {
 };
 
 GameObject* BuildFormWindow(const ConsentFormText& text, ConsentFormWindow*& window) {
-  using A = TestAdArt;
   const bool ru = DeviceInfo::IsRussian();
   const Color accent{0x56 / 255.0f, 0x45 / 255.0f, 0xEF / 255.0f, 1}, ink{0.1f, 0.1f, 0.1f, 1},
       grey{0.38f, 0.38f, 0.40f, 1}, surface{0.96f, 0.96f, 0.96f, 1};
@@ -107,29 +106,30 @@ GameObject* BuildFormWindow(const ConsentFormText& text, ConsentFormWindow*& win
   auto* canvas = root->AddComponent<Canvas>();
   canvas->referenceResolution = {1080, 1920};
   canvas->sortingOrder = TestConsentService::kSortingOrder;
-  A::AddImage(A::MakeStretch("Dim", root), {0, 0, 0, 0.6f});
+  UiKit::AddImage(UiKit::MakeRect("Dim", root, Place::Stretch()), {0, 0, 0, 0.6f});
 
-  GameObject* shadow = A::MakeRect("Card shadow", root, mid, mid, mid, {0, -6}, {932, 1032});
-  A::AddImage(shadow, {0, 0, 0, 0.08f}, A::RoundedRect(38))->raycastTarget = false;
-  GameObject* card = A::MakeRect("Card", root, mid, mid, mid, {0, 0}, {920, 1020});
-  A::AddImage(card, Color::White(), A::RoundedRect(32));
+  GameObject* shadow = UiKit::MakeRect("Card shadow", root, {mid, mid, mid, {0, -6}, {932, 1032}});
+  UiKit::AddImage(shadow, {0, 0, 0, 0.08f}, UiKit::RoundedRect(38))->raycastTarget = false;
+  GameObject* card = UiKit::MakeRect("Card", root, {mid, mid, mid, {0, 0}, {920, 1020}});
+  UiKit::AddImage(card, Color::White(), UiKit::RoundedRect(32));
 
-  GameObject* badge = A::MakeRect("Icon", card, {0.5f, 1}, {0.5f, 1}, mid, {0, -120}, {132, 132});
-  A::AddImage(badge, accent, A::Circle(132))->raycastTarget = false;
-  A::AddText(A::MakeStretch("Mark", badge), "i", 76, Color::White(), TextAnchor::MiddleCenter, true);
+  GameObject* badge = UiKit::MakeRect("Icon", card, {{0.5f, 1}, {0.5f, 1}, mid, {0, -120}, {132, 132}});
+  UiKit::AddImage(badge, accent, UiKit::Circle(132))->raycastTarget = false;
+  UiKit::AddText(UiKit::MakeRect("Mark", badge, Place::Stretch()), "i", 76, Color::White(), TextAnchor::MiddleCenter,
+                 true);
 
-  A::AddText(A::MakeRect("Title", card, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -220}, {820, 90}),
-             text.title, 52, ink, TextAnchor::MiddleCenter, true);
-  A::AddText(A::MakeRect("Body", card, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -330}, {800, 420}), text.body, 34,
-             grey, TextAnchor::UpperCenter);
+  UiKit::AddText(UiKit::MakeRect("Title", card, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -220}, {820, 90}}), text.title,
+                 52, ink, TextAnchor::MiddleCenter, true);
+  UiKit::AddText(UiKit::MakeRect("Body", card, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -330}, {800, 420}}), text.body,
+                 34, grey, TextAnchor::UpperCenter);
 
-  Button* accept = A::MakeButton("button: Accept", card, {0.5f, 0}, {0, 300}, {760, 120}, accent,
-                                 ru ? "Принять" : "Accept", 44, Color::White());
-  Button* decline = A::MakeButton("button: Decline", card, {0.5f, 0}, {0, 164}, {760, 120}, surface,
-                                  ru ? "Отклонить" : "Decline", 44, ink);
-  A::AddText(A::MakeRect("Footer", card, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 52}, {820, 40}),
-             ru ? "Тестовая форма согласия (настольная версия)" : "Test consent form (desktop consent service)", 26,
-             grey);
+  Button* accept = UiKit::MakeButton("button: Accept", card, Place::At({0.5f, 0}, {0, 300}, {760, 120}), accent,
+                                     ru ? "Принять" : "Accept", 44, Color::White());
+  Button* decline = UiKit::MakeButton("button: Decline", card, Place::At({0.5f, 0}, {0, 164}, {760, 120}), surface,
+                                      ru ? "Отклонить" : "Decline", 44, ink);
+  UiKit::AddText(UiKit::MakeRect("Footer", card, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 52}, {820, 40}}),
+                 ru ? "Тестовая форма согласия (настольная версия)" : "Test consent form (desktop consent service)", 26,
+                 grey);
 
   window = root->AddComponent<ConsentFormWindow>();
   accept->onClick.AddListener(window, &ConsentFormWindow::Accept);

@@ -242,6 +242,27 @@ TexturePtr ContentBundle::LoadTexture(const std::string& name) const {
   return d.texture;
 }
 
+DecodeResult ContentBundle::LoadTextureReduced(const std::string& name, const ImageReduction& reduction) const {
+  DecodeResult d;
+  if (auto ready = ImagePrefetch::Take(PrefetchKey(name) + "@" + reduction.Key())) {
+    d = std::move(*ready);
+  } else {
+    auto bytes = LoadBytes(name);
+    if (!bytes) return {};
+    d = ImageCodec::DecodeReduced(*bytes, reduction);
+  }
+  if (d) d.texture->name = name;
+  else d.error = "bundle asset '" + name + "': " + d.error;
+  return d;
+}
+
+void ContentBundle::PrefetchTextureReduced(const std::string& name, const ImageReduction& reduction) const {
+  auto bytes = LoadBytes(name);
+  if (!bytes) return;
+  ImagePrefetch::Start(PrefetchKey(name) + "@" + reduction.Key(), [b = std::move(*bytes)]() mutable { return std::move(b); },
+                       [reduction](std::span<const uint8_t> bytes) { return ImageCodec::DecodeReduced(bytes, reduction); });
+}
+
 SpritePtr ContentBundle::LoadSprite(const std::string& name) const {
   TexturePtr t = LoadTexture(name);
   if (!t) return nullptr;

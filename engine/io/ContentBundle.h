@@ -15,6 +15,9 @@
 
 namespace tailor {
 
+struct DecodeResult;
+struct ImageReduction;
+
 class ContentBundle;
 using ContentBundlePtr = std::shared_ptr<ContentBundle>;
 
@@ -50,6 +53,9 @@ class ContentBundle {
   // Starts decoding a picture asset on a worker thread; the next LoadTexture/LoadSprite of the
   // same name takes the result.
   void PrefetchTexture(const std::string& name) const;
+  // A block of a picture asset at a smaller size (ImageCodec::DecodeReduced), and its prefetch.
+  DecodeResult LoadTextureReduced(const std::string& name, const ImageReduction& reduction) const;
+  void PrefetchTextureReduced(const std::string& name, const ImageReduction& reduction) const;
 
   // The archive as it was loaded (what the bundle cache stores); empty once unloaded.
   std::span<const uint8_t> RawBytes() const;

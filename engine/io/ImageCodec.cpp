@@ -218,6 +218,65 @@ SpngEncodeResult EncodeWithSpng(const Texture& texture) {
   return out;
 }
 
+// Area-averages the rows of a block into a smaller picture as they arrive, keeping one output
+// row of sums. Colours are weighted by alpha, so clear pixels do not darken their neighbours.
+class RowReducer {
+ public:
+  RowReducer(RectInt region, int width, int height)
+      : region_(region), out_(Texture::CreateUninitialized(width, height)), sums_(static_cast<size_t>(width)) {
+    column_.resize(static_cast<size_t>(region.width));
+    for (int x = 0; x < region.width; ++x)
+      column_[static_cast<size_t>(x)] = static_cast<int>(static_cast<int64_t>(x) * width / region.width);
+  }
+  // `row` is picture row y (from the bottom) and starts at the picture's column 0.
+  void Add(int y, const uint8_t* row) {
+    if (y < region_.y || y >= region_.y + region_.height) return;
+    const int oy = static_cast<int>(static_cast<int64_t>(y - region_.y) * out_->Height() / region_.height);
+    if (oy != currentRow_) {
+      Flush();
+      currentRow_ = oy;
+    }
+    const uint8_t* p = row + static_cast<size_t>(region_.x) * 4;
+    for (int x = 0; x < region_.width; ++x, p += 4) {
+      Sum& s = sums_[static_cast<size_t>(column_[static_cast<size_t>(x)])];
+      const uint32_t a = p[3];
+      s.ra += p[0] * a, s.ga += p[1] * a, s.ba += p[2] * a, s.a += a;
+      s.r += p[0], s.g += p[1], s.b += p[2], ++s.n;
+    }
+  }
+  TexturePtr Finish() {
+    Flush();
+    out_->Apply();
+    return out_;
+  }
+
+ private:
+  struct Sum {
+    uint64_t ra = 0, ga = 0, ba = 0, a = 0, r = 0, g = 0, b = 0, n = 0;
+  };
+  static uint8_t Div(uint64_t v, uint64_t d) { return static_cast<uint8_t>((v + d / 2) / d); }
+  void Flush() {
+    if (currentRow_ < 0) return;
+    Color32* dst = out_->Row(currentRow_);
+    for (size_t x = 0; x < sums_.size(); ++x) {
+      Sum& s = sums_[x];
+      if (s.n == 0) {
+        dst[x] = {0, 0, 0, 0};
+      } else if (s.a == 0) {
+        dst[x] = {Div(s.r, s.n), Div(s.g, s.n), Div(s.b, s.n), 0};
+      } else {
+        dst[x] = {Div(s.ra, s.a), Div(s.ga, s.a), Div(s.ba, s.a), Div(s.a, s.n)};
+      }
+      s = {};
+    }
+  }
+  RectInt region_;
+  TexturePtr out_;
+  std::vector<Sum> sums_;
+  std::vector<int> column_;
+  int currentRow_ = -1;
+};
+
 }  // namespace
 
 ImageKind ImageCodec::Sniff(std::span<const uint8_t> bytes) {
@@ -298,6 +357,67 @@ bool ImageCodec::WritePngFile(const Texture& texture, const std::string& path, s
     return fail(why);
   }
   return true;
+}
+
+DecodeResult ImageCodec::DecodeReduced(std::span<const uint8_t> bytes, const ImageReduction& reduction,
+                                       const ImageLimits& limits) {
+  const RectInt region = reduction.region;
+  int width = reduction.width, height = reduction.height;
+  if (region.width <= 0 || region.height <= 0 || width <= 0 || height <= 0)
+    return Fail("reduced decode: empty block or size");
+  width = std::min(width, region.width);
+  height = std::min(height, region.height);
+  auto inside = [&](int w, int h) {
+    return region.x >= 0 && region.y >= 0 && int64_t{region.x} + region.width <= w && int64_t{region.y} + region.height <= h;
+  };
+  auto outside = [&](int w, int h) {
+    DecodeResult r = Fail("block outside the picture (" + SizeText(w, h) + ")");
+    r.sourceWidth = w, r.sourceHeight = h;
+    return r;
+  };
+  if (Sniff(bytes) == ImageKind::Png) {
+    SpngCtx ctx(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32));
+    if (!ctx) return Fail("PNG: out of memory");
+    const uint32_t side = static_cast<uint32_t>(std::max(1, limits.maxSide));
+    if (spng_set_image_limits(ctx.get(), side, side) != 0 ||
+        spng_set_chunk_limits(ctx.get(), kPngChunkSizeLimit, kPngChunkCacheLimit) != 0)
+      return Fail("PNG: cannot set limits");
+    if (int e = spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size()); e != 0)
+      return Fail(std::string("PNG: ") + spng_strerror(e));
+    spng_ihdr ihdr{};
+    if (int e = spng_get_ihdr(ctx.get(), &ihdr); e != 0) return Fail(std::string("PNG: ") + spng_strerror(e));
+    if (std::string why = CheckSize(ihdr.width, ihdr.height, limits); !why.empty()) return Fail("PNG: " + why);
+    const int w = static_cast<int>(ihdr.width), h = static_cast<int>(ihdr.height);
+    if (!inside(w, h)) return outside(w, h);
+    if (ihdr.interlace_method == 0) {
+      if (int e = spng_decode_image(ctx.get(), nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE);
+          e != 0)
+        return Fail(std::string("PNG: ") + spng_strerror(e));
+      RowReducer reducer(region, width, height);
+      std::vector<uint8_t> row(static_cast<size_t>(w) * 4);
+      // Rows arrive top-down; the ones above the block are read and dropped, and decoding stops
+      // after its last row.
+      for (int y = h - 1; y >= region.y; --y) {
+        const int e = spng_decode_row(ctx.get(), row.data(), row.size());
+        if (e != 0 && !(e == SPNG_EOI && y == 0)) return Fail(std::string("PNG: ") + spng_strerror(e));
+        reducer.Add(y, row.data());
+      }
+      DecodeResult r{reducer.Finish(), {}};
+      r.sourceWidth = w, r.sourceHeight = h;
+      return r;
+    }
+  }
+  // Interlaced PNG and JPEG: decoded whole, then reduced.
+  DecodeResult whole = Decode(bytes, limits);
+  if (!whole) return whole;
+  const Texture& t = *whole.texture;
+  if (!inside(t.Width(), t.Height())) return outside(t.Width(), t.Height());
+  RowReducer reducer(region, width, height);
+  for (int y = region.y + region.height - 1; y >= region.y; --y)
+    reducer.Add(y, reinterpret_cast<const uint8_t*>(t.Row(y)));
+  DecodeResult r{reducer.Finish(), {}};
+  r.sourceWidth = t.Width(), r.sourceHeight = t.Height();
+  return r;
 }
 
 }  // namespace tailor

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/graphics/Texture.h"
 
 namespace tailor {
@@ -15,11 +16,23 @@ struct ImageLimits {
   int64_t maxPixels = 32LL * 1024 * 1024;
 };
 
+// A block of a picture (pixels from the bottom-left) averaged down to width x height.
+struct ImageReduction {
+  RectInt region;
+  int width = 0, height = 0;
+  // Tells reductions of one picture apart in caches.
+  std::string Key() const {
+    return std::to_string(region.x) + "," + std::to_string(region.y) + "," + std::to_string(region.width) + "," +
+           std::to_string(region.height) + ">" + std::to_string(width) + "x" + std::to_string(height);
+  }
+};
+
 enum class ImageKind { Unknown, Png, Jpeg };
 
 struct DecodeResult {
   TexturePtr texture;  // null on failure
   std::string error;   // why it failed, for the log
+  int sourceWidth = 0, sourceHeight = 0;  // the whole picture's size (reduced decodes)
   explicit operator bool() const { return texture != nullptr; }
 };
 
@@ -29,6 +42,12 @@ class ImageCodec {
   // Decodes PNG or JPEG (chosen by the magic bytes) into an RGBA texture.
   static DecodeResult Decode(std::span<const uint8_t> bytes, const ImageLimits& limits = {});
   static DecodeResult DecodeFile(const std::string& path, const ImageLimits& limits = {});
+  // Only the block `region` (pixels from the bottom-left), area-averaged down to width x height
+  // (never above the block's own size): for pictures shown far smaller than stored. PNG rows are
+  // reduced as they arrive, so the whole picture is never in memory. Fails when the block is
+  // not inside the picture.
+  static DecodeResult DecodeReduced(std::span<const uint8_t> bytes, const ImageReduction& reduction,
+                                    const ImageLimits& limits = {});
   // Encodes RGBA (or RGB for RGB24 textures) PNG; empty on failure.
   static std::vector<uint8_t> EncodePng(const Texture& texture);
   // Writes the PNG whole or not at all (temporary file, then rename).

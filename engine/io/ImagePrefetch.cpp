@@ -70,11 +70,15 @@ std::map<std::string, std::future<DecodeResult>>& Entries() {
 }  // namespace
 
 void ImagePrefetch::Start(const std::string& key, std::function<std::vector<uint8_t>()> read) {
+  Start(key, std::move(read), [](std::span<const uint8_t> bytes) { return ImageCodec::Decode(bytes); });
+}
+
+void ImagePrefetch::Start(const std::string& key, std::function<std::vector<uint8_t>()> read, Decoder decode) {
   if (Entries().count(key)) return;
-  std::packaged_task<DecodeResult()> job([read = std::move(read)] {
+  std::packaged_task<DecodeResult()> job([read = std::move(read), decode = std::move(decode)] {
     const std::vector<uint8_t> bytes = read();
     if (bytes.empty()) return DecodeResult{nullptr, "nothing to read"};
-    return ImageCodec::Decode(bytes);
+    return decode(bytes);
   });
   Entries().emplace(key, job.get_future());
   Workers().Post(std::move(job));

@@ -17,6 +17,9 @@ class ImagePrefetch {
  public:
   // Decodes what `read` returns (run on a worker too) under `key`, unless one is pending there.
   static void Start(const std::string& key, std::function<std::vector<uint8_t>()> read);
+  // Same with a decoder of one's own (a reduced decode, say), also run on the worker.
+  using Decoder = std::function<DecodeResult(std::span<const uint8_t>)>;
+  static void Start(const std::string& key, std::function<std::vector<uint8_t>()> read, Decoder decode);
   // The decoded picture for `key`, waiting for it if need be; nothing when none was started.
   // The entry is handed over once.
   static std::optional<DecodeResult> Take(const std::string& key);

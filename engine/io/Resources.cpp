@@ -125,13 +125,39 @@ TexturePtr Resources::LoadTexture(const std::string& path) {
   return DecodeFile(*file);
 }
 
+namespace {
+std::vector<uint8_t> ReadWhole(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+}  // namespace
+
 void Resources::PrefetchTexture(const std::string& path) {
   auto file = FindFile(path, kImageExts);
   if (!file) return;
-  ImagePrefetch::Start("res:" + file->string(), [p = *file] {
-    std::ifstream in(p, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  });
+  ImagePrefetch::Start("res:" + file->string(), [p = *file] { return ReadWhole(p); });
+}
+
+DecodeResult Resources::LoadTextureReduced(const std::string& path, const ImageReduction& reduction) {
+  auto file = FindFile(path, kImageExts);
+  if (!file) return {};
+  DecodeResult r;
+  if (auto ready = ImagePrefetch::Take("res:" + file->string() + "@" + reduction.Key())) {
+    r = std::move(*ready);
+  } else {
+    const std::vector<uint8_t> bytes = ReadWhole(*file);
+    r = ImageCodec::DecodeReduced(bytes, reduction);
+  }
+  if (r) r.texture->name = file->stem().string();
+  else r.error = file->string() + ": " + r.error;
+  return r;
+}
+
+void Resources::PrefetchTextureReduced(const std::string& path, const ImageReduction& reduction) {
+  auto file = FindFile(path, kImageExts);
+  if (!file) return;
+  ImagePrefetch::Start("res:" + file->string() + "@" + reduction.Key(), [p = *file] { return ReadWhole(p); },
+                       [reduction](std::span<const uint8_t> bytes) { return ImageCodec::DecodeReduced(bytes, reduction); });
 }
 
 SpritePtr Resources::LoadSprite(const std::string& path) { return SpriteOf(LoadTexture(path)); }

@@ -11,6 +11,7 @@
 
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/Texture.h"
+#include "engine/io/ImageCodec.h"
 
 namespace tailor {
 
@@ -27,6 +28,10 @@ class Resources {
   // Starts decoding a picture on a worker thread; the next LoadTexture/LoadSprite of the same
   // path takes the result.
   static void PrefetchTexture(const std::string& path);
+  // A block of a picture at a smaller size (ImageCodec::DecodeReduced), and its prefetch; no
+  // texture and no log when the path names no picture.
+  static DecodeResult LoadTextureReduced(const std::string& path, const ImageReduction& reduction);
+  static void PrefetchTextureReduced(const std::string& path, const ImageReduction& reduction);
   // Every sprite directly inside `folder`, in natural name order (tex2 before tex10).
   static std::vector<SpritePtr> LoadAllSprites(const std::string& folder);
 

@@ -102,6 +102,14 @@ TEST_F(ContentLoaderServer, FirstStartClearsTheCacheStoresTheVersionAndLoadsTheB
   EXPECT_TRUE(BundleCache::Has(cl->urlAssetBundle, 7));
   EXPECT_EQ(cl->parentCatalogs[0]->childCount(), 2 + 4 + 1);
   EXPECT_EQ(cl->wrapperCollection.size(), 12u);
+  // Wrapper cells show a small front; the sheet comes out of the bundle when it is asked for.
+  GameObject* firstCell = cl->AllWrapperContentParent[0]->GetChild(2);
+  const TexturePtr front = firstCell->GetChild(0)->GetComponent<Image>()->sprite->texture;
+  EXPECT_EQ(front->Width(), 80);
+  const TexturePtr sheet = cl->GetWrapperSprite("Neon1");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->Width(), 1536);
+  EXPECT_EQ(sheet->Height(), 768);
   // The first start shows no interstitial wait.
   EXPECT_FALSE(Log::Contains("please, wait..."));
   EXPECT_EQ(cl->textLoadProgress->text, "100%");

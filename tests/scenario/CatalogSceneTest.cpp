@@ -307,19 +307,23 @@ TEST_P(CatalogScene, TemplatesHaveTheChildLayoutsTheLoaderUses) {
 TEST_P(CatalogScene, ProgressBarGrowsUpFromTheBottomOfItsTrack) {
   ASSERT_NO_FATAL_FAILURE(Load());
   RunFrames(1);
-  RectTransform* bar = loader_->sliderLoadProgress->rectTransform();
   GameObject* track = loader_->sliderLoadProgress->gameObject()->parent();
   const bool phone = std::string(GetParam().scene) == "Scene_iPhone";
   const Rect t = World(track);
-  for (float p : {0.0f, 50.0f, 100.0f}) {
-    bar->SetHeight(phone ? 2 * p + 250 : p + 180);
-    const Rect b = World(bar->gameObject());
-    EXPECT_NEAR(b.y, t.y, 0.5f) << p;                            // anchored at the bottom
-    EXPECT_LE(b.y + b.height, t.y + t.height + 0.5f) << p;       // and inside the track
-    if (p == 100.0f) {
-      EXPECT_NEAR(b.height, t.height, 0.5f);  // full at 100 %
-    }
+  // Progress -> the bar's height on the phone and on the tablet layout.
+  struct Case {
+    float progress, phoneHeight, tabletHeight;
+  };
+  const Case cases[] = {{0, 250, 180}, {7.4f, 264.8f, 187.4f}, {50, 350, 230}, {100, 450, 280}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.progress);
+    loader_->SetProgress(c.progress);
+    const Rect b = World(loader_->sliderLoadProgress->gameObject());
+    EXPECT_NEAR(b.height, phone ? c.phoneHeight : c.tabletHeight, 0.5f);
+    EXPECT_NEAR(b.y, t.y, 0.5f);                       // anchored at the bottom
+    EXPECT_LE(b.y + b.height, t.y + t.height + 0.5f);  // and inside the track
   }
+  EXPECT_NEAR(t.height, phone ? 450 : 280, 0.5f);  // the track is the bar at 100 %
 }
 
 TEST_P(CatalogScene, GeneratedCellsTakeTheFirstGridSlotsAndTheHouseAdPushesTheList) {

@@ -2,6 +2,7 @@
 // relies on, fed from a built-in content folder written by the test.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -202,10 +203,107 @@ TEST_F(CatalogGeneration, StickersBeltsAndWrappersAreGeneratedWithTheirCodes) {
   EXPECT_EQ(all->GetChild(1)->activeSelf(), cl->ParentWrapper->GetChild(1)->activeSelf());
   EXPECT_TRUE(neon->GetChild(1)->activeSelf());
   EXPECT_EQ(neon->GetChild(3)->GetComponent<CaseObj>()->_codeName, "Neon1");
+  EXPECT_EQ(neon->GetChild(3)->GetComponent<CaseObj>()->NumberCase, 1);  // its number in the group
+  EXPECT_EQ(neon->GetChild(3)->GetComponent<CaseObj>()->CaseType, TypeCase::WRAPPER);
   EXPECT_TRUE(neon->GetChild(3)->GetComponent<CaseObj>()->isAds);
   EXPECT_EQ(cl->groupsWrappers.size(), 2u);  // the scene's "All" tab, then Neon
   EXPECT_EQ(cl->firstCaseGroupWrapper.Get(), cl->groupsWrappers[1]->GetComponent<CaseObj>());
   EXPECT_EQ(cl->groupsWrappers[1]->GetComponent<CaseObj>()->NumberCase, 1);
+}
+
+// Face colours of a test wrapper sheet; the front has one colour per quadrant.
+constexpr Color32 kLSide{200, 0, 0, 255}, kRSide{0, 200, 0, 255}, kBack{0, 0, 200, 255}, kUp{200, 200, 0, 255},
+    kUnused{90, 90, 90, 255}, kFrontBL{255, 128, 0, 255}, kFrontBR{0, 255, 255, 255}, kFrontTL{128, 0, 255, 255},
+    kFrontTR{255, 255, 255, 255};
+
+void WriteFacedSheet(const fs::path& path) {
+  auto t = Texture::Create(1536, 768);
+  for (int y = 0; y < 768; ++y)
+    for (int x = 0; x < 1536; ++x) {
+      Color32 c = kUnused;
+      if (y < 512) {
+        if (x < 256) c = kLSide;
+        else if (x < 768) c = y < 256 ? (x < 512 ? kFrontBL : kFrontBR) : (x < 512 ? kFrontTL : kFrontTR);
+        else if (x < 1024) c = kRSide;
+        else c = kBack;
+      } else if (x >= 256 && x < 768) {
+        c = kUp;
+      }
+      t->Row(y)[x] = c;
+    }
+  ASSERT_TRUE(ImageCodec::WritePngFile(*t, path.string()));
+}
+
+TEST_F(CatalogGeneration, WrapperCellsShowASmallFrontAndTheSheetIsReadWhenUsed) {
+  WriteContent(dir_ / "res", {});
+  const fs::path sheetFile = dir_ / "res" / "Wrappers" / "Neon" / "wrapper0.png";
+  WriteFacedSheet(sheetFile);
+  Resources::SetRoot((dir_ / "res").string());
+  LoadScene(BuildFixture, "Scene_iPhone");
+  Content_Loader* cl = FindObjectOfType<Content_Loader>(true);
+  for (int i = 0; i < 600 && !cl->loaded(); ++i) RunFrames(1);
+  ASSERT_TRUE(cl->loaded());
+
+  // Both cells of Neon0 show its front at the fixture's 80-unit picture size, quadrants intact
+  // and nothing of the neighbouring faces.
+  for (GameObject* grid : {cl->AllWrapperContentParent[1].Get(), cl->AllWrapperContentParent[0].Get()}) {
+    GameObject* cell = grid->GetChild(2);
+    ASSERT_EQ(cell->GetComponent<CaseObj>()->_codeName, "Neon0");
+    const TexturePtr shown = cell->GetChild(0)->GetComponent<Image>()->sprite->texture;
+    ASSERT_EQ(shown->Width(), 80);
+    ASSERT_EQ(shown->Height(), 80);
+    int wrong = 0;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 80; ++x) {
+        const Color32 want = y < 40 ? (x < 40 ? kFrontBL : kFrontBR) : (x < 40 ? kFrontTL : kFrontTR);
+        wrong += shown->GetPixel32(x, y) == want ? 0 : 1;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+
+  // The full pictures, read on demand: the sheet as stored and the faces cut from it.
+  struct Sample {
+    int x, y;
+    Color32 colour;
+  };
+  struct PictureCase {
+    const char* name;
+    int width, height;
+    std::vector<Sample> samples;
+  };
+  const std::vector<PictureCase> pictures = {
+      {"Neon0", 1536, 768, {{0, 0, kLSide}, {300, 10, kFrontBL}, {1100, 100, kBack}, {300, 600, kUp}, {1000, 700, kUnused}}},
+      {"Neon0Front", 512, 512, {{2, 2, kFrontBL}, {509, 2, kFrontBR}, {2, 509, kFrontTL}, {509, 509, kFrontTR}}},
+      {"Neon0Back", 512, 512, {{2, 2, kBack}, {509, 509, kBack}}},
+      {"Neon0L Side", 256, 512, {{2, 2, kLSide}, {253, 509, kLSide}}},
+      {"Neon0R Side", 256, 512, {{2, 2, kRSide}, {253, 509, kRSide}}},
+      {"Neon0Up Side", 512, 256, {{2, 2, kUp}, {509, 253, kUp}}},
+  };
+  std::vector<TexturePtr> held;
+  for (const PictureCase& c : pictures) {
+    SCOPED_TRACE(c.name);
+    TexturePtr t = cl->GetWrapperSprite(c.name);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Width(), c.width);
+    EXPECT_EQ(t->Height(), c.height);
+    for (const Sample& s : c.samples) EXPECT_EQ(t->GetPixel32(s.x, s.y), s.colour) << s.x << "," << s.y;
+    held.push_back(t);
+  }
+  // The sheet read on demand is the stored picture, every byte of it.
+  const DecodeResult stored = ImageCodec::DecodeFile(sheetFile.string());
+  ASSERT_TRUE(stored) << stored.error;
+  ASSERT_EQ(held[0]->ByteSize(), stored.texture->ByteSize());
+  EXPECT_EQ(std::memcmp(held[0]->Data(), stored.texture->Data(), held[0]->ByteSize()), 0);
+  // Kept while held; once dropped the catalogue keeps nothing, so the next use reads the file.
+  EXPECT_EQ(cl->GetWrapperSprite("Neon0").get(), held[0].get());
+  EXPECT_EQ(cl->GetWrapperSprite("Neon0Back").get(), held[2].get());
+  held.clear();
+  fs::remove(sheetFile);
+  EXPECT_EQ(cl->GetWrapperSprite("Neon0Front"), nullptr);
+  EXPECT_TRUE(Log::Contains("Wrapper sheet \"Neon0\" cannot be read"));
+  EXPECT_NE(cl->GetWrapperSprite("Neon1Front"), nullptr);
+  EXPECT_EQ(cl->GetWrapperSprite("Neon2"), nullptr);
+  EXPECT_TRUE(Log::Contains("No wrapper picture \"Neon2\""));
 }
 
 TEST_F(CatalogGeneration, WrapperTabsSwitchGridsAndTheNoWrapperCellClearsMarks) {

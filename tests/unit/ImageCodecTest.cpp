@@ -293,6 +293,78 @@ namespace {
 
 // Random byte damage and cuts: every outcome is a clean error or an image within the limits
 // (the sanitizer build turns any bad read or write into a failure).
+// 8 x 4 in four 4 x 2 blocks (from the bottom-left): red, green / blue, white.
+TexturePtr Quadrants() {
+  auto t = Texture::Create(8, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x)
+      t->SetPixel32(x, y, y < 2 ? (x < 4 ? Color32{255, 0, 0, 255} : Color32{0, 255, 0, 255})
+                                : (x < 4 ? Color32{0, 0, 255, 255} : Color32{255, 255, 255, 255}));
+  return t;
+}
+
+struct ReducedCase {
+  const char* name;
+  ImageReduction reduction;
+  int width, height;
+  std::vector<Color32> pixels;  // row by row from the bottom
+};
+
+TEST(ImageCodec, ReducedDecodeAveragesTheBlockDownToTheSize) {
+  const Color32 red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
+  const std::vector<ReducedCase> cases = {
+      {"whole picture to 2 x 2", {{0, 0, 8, 4}, 2, 2}, 2, 2, {red, green, blue, white}},
+      {"right half to 1 x 2", {{4, 0, 4, 4}, 1, 2}, 1, 2, {green, white}},
+      {"top band to 2 x 1", {{0, 2, 8, 2}, 2, 1}, 2, 1, {blue, white}},
+      {"block over red and green to one pixel", {{2, 0, 4, 2}, 1, 1}, 1, 1, {{128, 128, 0, 255}}},
+      {"larger than the block keeps the block's size", {{4, 2, 4, 2}, 40, 40}, 4, 2, std::vector<Color32>(8, white)},
+  };
+  const std::vector<uint8_t> png = ImageCodec::EncodePng(*Quadrants());
+  for (const ReducedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DecodeResult r = ImageCodec::DecodeReduced(png, c.reduction);
+    ASSERT_TRUE(r) << r.error;
+    EXPECT_EQ(r.sourceWidth, 8);
+    EXPECT_EQ(r.sourceHeight, 4);
+    ASSERT_EQ(r.texture->Width(), c.width);
+    ASSERT_EQ(r.texture->Height(), c.height);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x)
+        EXPECT_EQ(r.texture->GetPixel32(x, y), c.pixels[static_cast<size_t>(y * c.width + x)]) << x << "," << y;
+  }
+}
+
+TEST(ImageCodec, ReducedDecodeWeighsColoursByAlpha) {
+  // A clear black pixel beside an opaque white one: the average stays white, half covered.
+  auto t = Texture::Create(2, 1);
+  t->SetPixel32(0, 0, {0, 0, 0, 0});
+  t->SetPixel32(1, 0, {255, 255, 255, 255});
+  DecodeResult r = ImageCodec::DecodeReduced(ImageCodec::EncodePng(*t), {{0, 0, 2, 1}, 1, 1});
+  ASSERT_TRUE(r) << r.error;
+  EXPECT_EQ(r.texture->GetPixel32(0, 0), (Color32{255, 255, 255, 128}));
+}
+
+TEST(ImageCodec, ReducedDecodeOfJpegAndBlocksOutside) {
+  // JPEG goes the whole-picture way; the result is the same kind of reduction.
+  DecodeResult j = ImageCodec::DecodeReduced(RedOverBlueJpeg(), {{0, 0, 16, 16}, 1, 2});
+  ASSERT_TRUE(j) << j.error;
+  const Color32 bottom = j.texture->GetPixel32(0, 0), top = j.texture->GetPixel32(0, 1);
+  EXPECT_LE(bottom.r, 4);
+  EXPECT_GE(bottom.b, 250);
+  EXPECT_GE(top.r, 250);
+  EXPECT_LE(top.b, 4);
+
+  const std::vector<uint8_t> png = ImageCodec::EncodePng(*Quadrants());
+  for (const RectInt outside : {RectInt{4, 0, 8, 4}, RectInt{0, 1, 8, 4}, RectInt{-1, 0, 2, 2}}) {
+    DecodeResult r = ImageCodec::DecodeReduced(png, {outside, 1, 1});
+    EXPECT_FALSE(r);
+    EXPECT_FALSE(r.error.empty());
+    EXPECT_EQ(r.sourceWidth, 8);  // the caller can still tell a too-small picture from a bad one
+    EXPECT_EQ(r.sourceHeight, 4);
+  }
+  EXPECT_FALSE(ImageCodec::DecodeReduced({}, {{0, 0, 1, 1}, 1, 1}));
+}
+
 TEST(ImageCodec, DamagedFilesNeverCrash) {
   const std::vector<std::vector<uint8_t>> originals = {ImageCodec::EncodePng(*Pattern(40, 30)), NoiseJpeg(),
                                                        RedOverBlueJpeg(true)};
@@ -308,6 +380,10 @@ TEST(ImageCodec, DamagedFilesNeverCrash) {
       const int flips = 1 + static_cast<int>(next() % 8);
       for (int k = 0; k < flips; ++k) bytes[8 + next() % (bytes.size() - 8)] = static_cast<uint8_t>(next());
       if (round % 3 == 0) bytes.resize(8 + next() % (bytes.size() - 8));
+      DecodeResult reduced = ImageCodec::DecodeReduced(bytes, {{0, 0, 16, 16}, 4, 4}, limits);
+      if (reduced) {
+        EXPECT_EQ(reduced.texture->Width(), 4);
+      }
       DecodeResult r = ImageCodec::Decode(bytes, limits);
       if (r) {
         EXPECT_GT(r.texture->Width(), 0);

@@ -51,12 +51,23 @@ TEST(ImagePrefetch, ABuiltInPictureLoadsTheSameWithOrWithoutIt) {
   Resources::PrefetchTexture("Pics/a");
   EXPECT_TRUE(ImagePrefetch::Pending("res:" + (dir / "Pics/a.png").string()));
   auto ahead = Resources::LoadTexture("Pics/a");
+  // A reduced picture is prefetched under its own reduction: another one is decoded on the spot.
+  const ImageReduction half{{0, 0, 20, 8}, 10, 4}, other{{0, 0, 20, 8}, 5, 2};
+  DecodeResult reducedDirect = Resources::LoadTextureReduced("Pics/a", half);
+  Resources::PrefetchTextureReduced("Pics/a", half);
+  DecodeResult reducedOther = Resources::LoadTextureReduced("Pics/a", other);
+  DecodeResult reducedAhead = Resources::LoadTextureReduced("Pics/a", half);
   Resources::SetRoot("");
   fs::remove_all(dir);
   ASSERT_TRUE(direct && ahead);
   EXPECT_EQ(ahead->name, "a");
   ASSERT_EQ(direct->ByteSize(), ahead->ByteSize());
   EXPECT_EQ(std::memcmp(direct->Data(), ahead->Data(), direct->ByteSize()), 0);
+  ASSERT_TRUE(reducedDirect && reducedAhead && reducedOther);
+  EXPECT_EQ(reducedOther.texture->Width(), 5);
+  ASSERT_EQ(reducedAhead.texture->Width(), 10);
+  ASSERT_EQ(reducedDirect.texture->ByteSize(), reducedAhead.texture->ByteSize());
+  EXPECT_EQ(std::memcmp(reducedDirect.texture->Data(), reducedAhead.texture->Data(), reducedDirect.texture->ByteSize()), 0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "Scripts/Catalog/CaseObj.h"
 
+#include <array>
+
 #include "Scripts/Ads/Ads_Runner.h"
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Main/Manager.h"
@@ -137,9 +139,14 @@ void CaseObj::SelectCase(bool isRealod) {
       if (isAds) return AskForRewardedAd();
       if (isSelected || !cl) return;
       cl->UnselectAllWrapperCases();
+      // Held together, so the sheet is read once and the faces are cut from it.
+      std::array<TexturePtr, 6> pictures;
+      const char* suffixes[6] = {"", "Front", "Back", "L Side", "R Side", "Up Side"};
       bool complete = true;
-      for (const char* suffix : {"", "Front", "Back", "L Side", "R Side", "Up Side"})
-        complete = cl->GetWrapperSprite(_codeName + suffix) != nullptr && complete;
+      for (size_t k = 0; k < pictures.size(); ++k) {
+        pictures[k] = cl->GetWrapperSprite(_codeName + suffixes[k]);
+        complete = pictures[k] != nullptr && complete;
+      }
       if (complete) NotAvailable("Wrappers");
       return;
     }

@@ -23,12 +23,14 @@
 #include "engine/core/Transform.h"
 #include "engine/io/BundleCache.h"
 #include "engine/io/BundleRequest.h"
+#include "engine/io/ImageCodec.h"
 #include "engine/io/ImagePrefetch.h"
 #include "engine/io/JsonReader.h"
 #include "engine/io/Resources.h"
 #include "engine/io/WebRequest.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/ScrollRect.h"
@@ -345,9 +347,17 @@ void Content_Loader::PrefetchPictures() const {
     else if (assetBundle)
       assetBundle->PrefetchTexture(path.bundle);
   };
-  // The largest first: the wrapper sheets, then what the first frames show.
+  // The slowest first: the wrapper cells' fronts (each reads a whole sheet), then what the first
+  // frames show.
+  const ImageReduction front = WrapperCellFront();
   for (size_t i = 0; i < _json->GroupWrapperNames.size() && i < _json->CountWrapperInGroup.size(); ++i)
-    for (int n = 0; n < _json->CountWrapperInGroup[i]; ++n) prefetch(WrapperPath(_json->GroupWrapperNames[i], n));
+    for (int n = 0; n < _json->CountWrapperInGroup[i]; ++n) {
+      const ContentPath path = WrapperPath(_json->GroupWrapperNames[i], n);
+      if (Type_Load == TypeLoad::LOCAL)
+        Resources::PrefetchTextureReduced(path.local, front);
+      else if (assetBundle)
+        assetBundle->PrefetchTextureReduced(path.bundle, front);
+    }
   for (int c = 0; c < 2; ++c)
     for (int n = 0; n < (c == 0 ? _json->CountMaskShirt : _json->CountMaskPants); ++n) prefetch(PreviewPath(c, n));
   for (size_t i = 0; i < _json->GroupStickerNames.size() && i < _json->CountStickersInGroup.size(); ++i)
@@ -414,6 +424,12 @@ TexturePtr Content_Loader::LoadContentTexture(const ContentPath& path, bool opti
   return t;
 }
 
+DecodeResult Content_Loader::LoadContentReduced(const ContentPath& path, const ImageReduction& reduction) const {
+  if (Type_Load == TypeLoad::LOCAL) return Resources::LoadTextureReduced(path.local, reduction);
+  if (assetBundle) return assetBundle->LoadTextureReduced(path.bundle, reduction);
+  return {};
+}
+
 SpritePtr Content_Loader::LoadContentSprite(const ContentPath& path, bool optional) const {
   TexturePtr t = LoadContentTexture(path, optional);
   if (!t) return nullptr;
@@ -437,25 +453,35 @@ void Content_Loader::GenerateCatalogMask() {
     for (int n = 0; n < count; ++n) {
       SpritePtr preview = LoadContentSprite(PreviewPath(c, n));
       if (!preview) continue;
-      GameObject* cell = Instantiate(templ, parent);
+      GameObject* cell = CreateCell(templ, parent, {preview, TypeCase::MASK, c, n, Contains(ads, n), true});
       cell->name = templ->name + " " + std::to_string(n);
-      CaseObj* co = cell->GetComponent<CaseObj>();
-      if (co) {
-        co->NumberGroup = c;
-        co->CaseType = TypeCase::MASK;
-        co->NumberCase = n;
-      }
-      if (Image* img = ChildImage(cell, 0)) img->sprite = preview;
-      if (Contains(ads, n)) {
-        GameObject* badges = Child(cell, 1);
-        SetChildActive(badges, 0, false);
-        SetChildActive(badges, 1, true);
-        if (co) co->isAds = true;
-      }
-      cell->SetActive(true);
     }
   }
   GenerateNativeAds();
+}
+
+GameObject* Content_Loader::CreateCell(GameObject* templ, GameObject* parent, const CellSpec& spec) {
+  GameObject* cell = Instantiate(templ, parent);
+  if (Image* img = ChildImage(cell, 0)) img->sprite = spec.picture;
+  CaseObj* co = cell->GetComponent<CaseObj>();
+  if (co) {
+    co->CaseType = spec.type;
+    co->NumberGroup = spec.group;
+    co->NumberCase = spec.number;
+  }
+  if (spec.adLocked) {
+    if (spec.badgeInHolder) {
+      // Template cells hold two badges: the ad badge takes the place of the normal one.
+      GameObject* badges = Child(cell, 1);
+      SetChildActive(badges, 0, false);
+      SetChildActive(badges, 1, true);
+    } else {
+      SetChildActive(cell, 1, true);
+    }
+    if (co) co->isAds = true;
+  }
+  cell->SetActive(true);
+  return cell;
 }
 
 void Content_Loader::GenerateNativeAds() {
@@ -569,25 +595,14 @@ Coroutine Content_Loader::GenerateStickers() {
         Log::Error("No place for the stickers of group \"" + *name + "\": skipped");
         break;
       }
-      GameObject* cell = Instantiate(templ, parent);
-      if (Image* img = ChildImage(cell, 0)) img->sprite = sprite;
+      const auto* ads = At(_json->AdNumberStickers, i);
+      GameObject* cell = CreateCell(templ, parent, {sprite, TypeCase::STICKER, i, n, ads && Contains(*ads, n)});
       CaseObj* co = cell->GetComponent<CaseObj>();
-      if (co) {
-        co->NumberCase = n;
-        co->NumberGroup = i;
-        co->CaseType = TypeCase::STICKER;
-      }
       if (belts && co) {
         // The belt picture is optional: without it the belt is placed as a plain sticker.
         SpritePtr belt = LoadContentSprite(BeltPicturePath(n), true);
         if (belt) co->InsertBeltSprite(belt);
       }
-      const auto* ads = At(_json->AdNumberStickers, i);
-      if (ads && Contains(*ads, n)) {
-        SetChildActive(cell, 1, true);
-        if (co) co->isAds = true;
-      }
-      cell->SetActive(true);
     }
   }
 }
@@ -644,17 +659,9 @@ Coroutine Content_Loader::GenerateGroupWrapper() {
 }
 
 Coroutine Content_Loader::GenerateWrappers() {
-  struct Face {
-    const char* suffix;
-    Rect rect;
-  };
-  static const Face kFaces[] = {{"L Side", {0, 0, 256, 512}},
-                                {"Front", {256, 0, 512, 512}},
-                                {"R Side", {768, 0, 256, 512}},
-                                {"Back", {1024, 0, 512, 512}},
-                                {"Up Side", {256, 512, 512, 256}}};
   GameObject* row = ParentGroupsWrapper.Get();
   if (!row) co_return;
+  const ImageReduction front = WrapperCellFront();
   const int groups = row->childCount() - 1;
   for (int i = 0; i < groups; ++i) {
     const std::string* name = At(_json->GroupWrapperNames, i);
@@ -665,41 +672,47 @@ Coroutine Content_Loader::GenerateWrappers() {
     }
     for (int n = 0; n < *count; ++n) {
       co_await NextFrame{};
-      TexturePtr sheet = LoadContentTexture(WrapperPath(*name, n));
-      if (!sheet) continue;
-      if (sheet->Width() < 1536 || sheet->Height() < 768) {
+      const ContentPath path = WrapperPath(*name, n);
+      // Only the front, at the cells' size: the sheet itself is read when the wrapper is used.
+      const DecodeResult cellPicture = LoadContentReduced(path, front);
+      if (!cellPicture && cellPicture.sourceWidth == 0) {
+        Log::Error("Missing picture \"" + (Type_Load == TypeLoad::LOCAL ? path.local : path.bundle) + "\": item skipped");
+        continue;
+      }
+      if (cellPicture.sourceWidth < WrapperCollection::kSheetWidth ||
+          cellPicture.sourceHeight < WrapperCollection::kSheetHeight) {
         Log::Error("Wrapper sheet \"" + *name + "/wrapper" + std::to_string(n) + "\" is smaller than 1536 x 768: skipped");
         continue;
       }
       const std::string code = *name + std::to_string(n);
-      if (wrapperCollection.count(code)) {
+      if (!wrapperCollection.Add(code, [this, path] { return LoadContentTexture(path); })) {
         Log::Error("Wrapper code \"" + code + "\" is used twice: the second is skipped");
         continue;
       }
-      std::map<std::string, TexturePtr> faces;
-      for (const Face& f : kFaces) faces[f.suffix] = Extensions::GetFragmentImage(sheet, f.rect);
-      wrapperCollection[code] = sheet;
-      for (const char* suffix : {"Front", "Back", "L Side", "R Side", "Up Side"}) wrapperCollection[code + suffix] = faces[suffix];
       GameObject* cellTemplate = Child(ParentWrapper.Get(), 0);
       const auto* ads = At(_json->AdNumberWrappers, i);
       for (size_t gridIndex : {static_cast<size_t>(i) + 1, size_t{0}}) {
         GameObject* grid = gridIndex < AllWrapperContentParent.size() ? AllWrapperContentParent[gridIndex].Get() : nullptr;
         if (!grid || !cellTemplate) continue;
-        GameObject* cell = Instantiate(cellTemplate, grid);
-        if (Image* img = ChildImage(cell, 0)) img->sprite = Sprite::Create(faces["Front"]);
-        cell->SetActive(true);
-        CaseObj* co = cell->GetComponent<CaseObj>();
-        if (co) {
-          co->CaseType = TypeCase::WRAPPER;
-          co->SetCodeName(code);
-        }
-        if (ads && Contains(*ads, n)) {
-          SetChildActive(cell, 1, true);
-          if (co) co->isAds = true;
-        }
+        GameObject* cell = CreateCell(cellTemplate, grid, {Sprite::Create(cellPicture.texture), TypeCase::WRAPPER, i, n,
+                                                           ads && Contains(*ads, n)});
+        if (CaseObj* co = cell->GetComponent<CaseObj>()) co->SetCodeName(code);
       }
     }
   }
+}
+
+ImageReduction Content_Loader::WrapperCellFront() const {
+  const RectInt face = WrapperCollection::FaceRect(0);
+  float shown = static_cast<float>(face.width);
+  if (Image* pic = ChildImage(Child(ParentWrapper.Get(), 0), 0)) {
+    const Rect r = pic->rectTransform()->rect();
+    const Canvas* canvas = pic->gameObject()->GetComponentInParent<Canvas>();
+    const float scale = canvas && canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1;
+    if (r.width > 0 && r.height > 0) shown = std::max(r.width, r.height) * scale;
+  }
+  const int side = std::clamp(static_cast<int>(std::ceil(shown)), 1, face.width);
+  return {face, side, side};
 }
 
 void Content_Loader::GenerateTexture(const std::string& nameGroup, int numberGroup, bool isGenerateUploadTexture) {
@@ -715,15 +728,9 @@ void Content_Loader::GenerateTexture(const std::string& nameGroup, int numberGro
       return;
     }
     if (!cellTemplate) return;
-    GameObject* cell = Instantiate(cellTemplate, grid);
+    GameObject* cell = CreateCell(cellTemplate, grid, {sprite, TypeCase::SET_UPLOAD_TEXTURE, 0, -1});
     cell->name = "case: uploaded texture";
-    if (Image* img = ChildImage(cell, 0)) img->sprite = sprite;
-    if (CaseObj* co = cell->GetComponent<CaseObj>()) {
-      co->CaseType = TypeCase::SET_UPLOAD_TEXTURE;
-      co->NumberCase = -1;
-      co->isSelected = true;
-    }
-    cell->SetActive(true);
+    if (CaseObj* co = cell->GetComponent<CaseObj>()) co->isSelected = true;
     cell->SetSiblingIndex(3);
     CreatedUploadCase = cell;
     return;
@@ -769,20 +776,8 @@ void Content_Loader::GenerateTexture(const std::string& nameGroup, int numberGro
                            ? LoadContentSprite(TexturePath(nameGroup, n))
                            : sprites[n];
     if (!sprite || !cellTemplate) continue;
-    GameObject* cell = Instantiate(cellTemplate, grid);
+    GameObject* cell = CreateCell(cellTemplate, grid, {sprite, TypeCase::TEXTURE, numberGroup, n, ads && Contains(*ads, n)});
     cell->name += std::to_string(n);
-    if (Image* img = ChildImage(cell, 0)) img->sprite = sprite;
-    CaseObj* co = cell->GetComponent<CaseObj>();
-    if (co) {
-      co->NumberCase = n;
-      co->NumberGroup = numberGroup;
-      co->CaseType = TypeCase::TEXTURE;
-    }
-    if (ads && Contains(*ads, n)) {
-      SetChildActive(cell, 1, true);
-      if (co) co->isAds = true;
-    }
-    cell->SetActive(true);
     cells.emplace_back(cell);
   }
   SelectFirstTexture();
@@ -853,13 +848,12 @@ void Content_Loader::UnselectAllWrapperCases() {
   }
 }
 
-TexturePtr Content_Loader::GetWrapperSprite(const std::string& codeSprite) const {
-  auto it = wrapperCollection.find(codeSprite);
-  if (it == wrapperCollection.end()) {
+TexturePtr Content_Loader::GetWrapperSprite(const std::string& codeSprite) {
+  if (!wrapperCollection.Contains(codeSprite)) {
     Log::Error("No wrapper picture \"" + codeSprite + "\"");
     return nullptr;
   }
-  return it->second;
+  return wrapperCollection.Get(codeSprite);
 }
 
 void Content_Loader::InitCustomAds() {

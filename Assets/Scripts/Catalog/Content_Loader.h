@@ -3,7 +3,6 @@
 // generates the catalogue grids behind the loading window and fades into the main window.
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +13,7 @@
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/Texture.h"
 #include "engine/io/ContentBundle.h"
+#include "Scripts/Catalog/WrapperCollection.h"
 
 namespace tailor {
 
@@ -25,6 +25,8 @@ class RawImage;
 class ScrollRect;
 class CaseObj;
 class Content_Loader;
+
+enum class TypeCase;
 
 enum class TypeLoad { LOCAL = 0, SERVER = 1 };
 
@@ -114,7 +116,7 @@ class Content_Loader : public Component {
   Ref<CaseObj> firstCaseGroupWrapper;
   Ref<CaseObj> firstCaseColor;
   std::vector<Ref<GameObject>> AllWrapperContentParent;
-  std::map<std::string, TexturePtr> wrapperCollection;
+  WrapperCollection wrapperCollection;
   int SelectedNumberGroupTextures = 0;
   Ref<GameObject> CreatedUploadCase;
   std::string AdsImageLink;
@@ -147,7 +149,9 @@ class Content_Loader : public Component {
   void SelectFirstColor();
   void OpenWrapperGroup(int num);
   void UnselectAllWrapperCases();
-  TexturePtr GetWrapperSprite(const std::string& codeSprite) const;
+  // A wrapper's sheet (its code) or face (code + face name), read when nobody holds it: this is
+  // where the editor takes a wrapper's full pictures from.
+  TexturePtr GetWrapperSprite(const std::string& codeSprite);
   void InitCustomAds();
   void OpenAdsUrl();
   void VisibleNativeAds(bool isVisible);
@@ -180,6 +184,23 @@ class Content_Loader : public Component {
   // A picture of the content source; a missing one is logged unless it is optional.
   TexturePtr LoadContentTexture(const ContentPath& path, bool optional = false) const;
   SpritePtr LoadContentSprite(const ContentPath& path, bool optional = false) const;
+  // A block of a picture of the content source at a smaller size; no texture when it is missing.
+  DecodeResult LoadContentReduced(const ContentPath& path, const ImageReduction& reduction) const;
+  // The wrapper cells' picture: the sheet's front at the size the cells show it.
+  ImageReduction WrapperCellFront() const;
+  // A generated catalogue cell: its picture, kind, group and number, and whether it is ad-locked
+  // (template cells keep their badges in a holder, child 1: its child 1 is the ad badge).
+  struct CellSpec {
+    SpritePtr picture;
+    TypeCase type;
+    int group = 0, number = 0;
+    bool adLocked = false;
+    bool badgeInHolder = false;
+  };
+  // Clones `templ` into `parent` as a shown cell: child 0's image shows the picture, the cell's
+  // CaseObj takes the kind, group and number, and an ad-locked cell shows its ad badge and is
+  // marked.
+  GameObject* CreateCell(GameObject* templ, GameObject* parent, const CellSpec& spec);
   // The ad calls of the loading; the ads component answers them once it is in the scene.
   void ShowInterstitialAd();
   void RegisterNativeAd(GameObject* cell);

@@ -1,0 +1,54 @@
+#!/bin/bash
+# Peak resident memory of the whole app at its main window, per layout.
+#
+#   bench/peak_memory.sh [BINARY...]      (default: build/release/tailor)
+#
+# Starts each binary headless with built-in content and no servers, waits (by a script step)
+# until "Canvas/MainWindow" is active, then reads VmHWM from /proc/<pid>/status and stops the
+# run. Figures are MB and the ratio to one RGBA frame of the layout's screen (1080 x 1920 or
+# 1536 x 2048, what the app draws into), beside the 80 MB budget. Several binaries (say a build before and after a change) are
+# measured in one run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bins=("$@")
+[ ${#bins[@]} -eq 0 ] && bins=(build/release/tailor)
+budget_kb=$((80 * 1024))
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+measure() {  # binary device -> VmHWM in kB
+  local bin=$1 device=$2 marker="$work/at-main-$device.png"
+  rm -rf "$work/data" "$marker"
+  # The long wait keeps the app at its main window while the figure is read.
+  cat >"$work/steps.json" <<JSON
+[{"waitActive": "Canvas/MainWindow", "timeout": 60}, {"screenshot": "$marker"}, {"wait": 600}, {"quit": true}]
+JSON
+  "$bin" --headless --offline --device "$device" --data-dir "$work/data" --script "$work/steps.json" \
+    >"$work/log.txt" 2>&1 &
+  local pid=$! hwm=""
+  for _ in $(seq 1 3000); do
+    [ -s "$marker" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.01
+  done
+  if [ -s "$marker" ]; then
+    hwm=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
+  fi
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  if [ -z "$hwm" ]; then
+    echo "no main window from $bin ($device); log: $(tail -3 "$work/log.txt")" >&2
+    return 1
+  fi
+  echo "$hwm"
+}
+
+printf '%-40s %-7s %9s %14s %12s\n' binary layout "peak MB" "x one frame" "of budget"
+for bin in "${bins[@]}"; do
+  for device in phone tablet; do
+    if [ "$device" = phone ]; then frame_kb=$((1080 * 1920 * 4 / 1024)); else frame_kb=$((1536 * 2048 * 4 / 1024)); fi
+    kb=$(measure "$bin" "$device")
+    awk -v b="$bin" -v d="$device" -v kb="$kb" -v f="$frame_kb" -v budget="$budget_kb" \
+      'BEGIN { printf "%-40s %-7s %9.1f %14.1f %11.0f%%\n", b, d, kb / 1024, kb / f, 100 * kb / budget }'
+  done
+done
