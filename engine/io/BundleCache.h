@@ -1,16 +1,19 @@
 #pragma once
-// The content bundle cache: one file per (address, version) under the user's cache folder.
+// The content bundle cache: one file per (content, version) under the user's cache folder.
 // A bundle is requested by address and version; the cache answers when it holds that version
-// for that address, otherwise the bundle is downloaded, verified and stored. Only a complete
-// download that opens as a sound archive is ever stored (written to a temporary file, then
-// renamed), so a partial or damaged file is never used.
+// of that content, otherwise the bundle is downloaded, verified and stored. The content is
+// named by the address's path and query, not its scheme, host or port: the same bundle served
+// from another port (the built-in server's, when its usual one is taken) is the same entry.
+// Only a complete download that opens as a sound archive and passes the caller's check is ever
+// stored (streamed to a temporary file, then renamed), so a partial or damaged file is never
+// used.
 #include <cstdint>
 #include <memory>
 #include <string>
 
-namespace tailor {
+#include "engine/io/BundleRequest.h"
 
-class BundleRequest;
+namespace tailor {
 
 class BundleCache {
  public:
@@ -24,9 +27,15 @@ class BundleCache {
   static std::string FindCached(uint32_t version);
   // Removes every cached bundle; false when something could not be removed.
   static bool ClearCache();
+  // Removes every cached bundle but the one at `keepPath` (the current one), and temporary
+  // files that no running download owns.
+  static void PruneExcept(const std::string& keepPath);
+  // What names the content of `address`: its path and query ("/bundles/catalog.zip").
+  static std::string ContentKey(const std::string& address);
 
   // Starts the request (already sent): `co_await Await(*req)`, then look at result().
-  static std::shared_ptr<BundleRequest> Request(const std::string& address, uint32_t version);
+  static std::shared_ptr<BundleRequest> Request(const std::string& address, uint32_t version,
+                                                BundleRequest::Check check = {});
 };
 
 }  // namespace tailor

@@ -1,8 +1,10 @@
 #include "engine/io/BundleRequest.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -13,77 +15,163 @@ namespace tailor {
 
 namespace fs = std::filesystem;
 
-BundleRequest::BundleRequest(std::string address, uint32_t version)
-    : address_(std::move(address)), version_(version) {}
+namespace {
+
+template <class T>
+bool IsReady(const std::future<T>& f) {
+  return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+// Flushed to the disk before it is checked and renamed, so that a crash never leaves a cache
+// entry whose bytes were not all written.
+void SyncFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+BundleRequest::BundleRequest(std::string address, uint32_t version, Check check)
+    : address_(std::move(address)),
+      version_(version),
+      check_(std::move(check)),
+      path_(BundleCache::PathFor(address_, version_)) {}
+
+BundleRequest::~BundleRequest() {
+  // A check still running finishes first; it only reads the file.
+  if (opening_.valid()) opening_.wait();
+  web_.reset();
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+}
 
 void BundleRequest::Send() {
-  if (done_ || web_) return;
-  std::string path = BundleCache::PathFor(address_, version_);
+  if (stage_ != Stage::Idle) return;
   std::error_code ec;
-  if (fs::is_regular_file(path, ec)) {
-    std::string why;
-    if (ContentBundlePtr b = ContentBundle::LoadFromFile(path, &why)) {
-      bundle_ = b;
-      fromCache_ = true;
-      result_ = WebResult::Success;
-      done_ = true;
-      return;
-    }
-    // Damaged on disk since it was stored: forget it and fetch it again.
-    Log::Error("Cached bundle " + path + " is damaged (" + why + "); downloading it again");
-    fs::remove(path, ec);
+  if (fs::is_regular_file(path_, ec)) {
+    stage_ = Stage::CheckingCache;
+    opening_ = std::async(std::launch::async, [path = path_] {
+      Opened o;
+      o.bundle = ContentBundle::LoadFromFile(path, &o.error);
+      return o;
+    });
+    return;
   }
+  StartDownload();
+}
+
+void BundleRequest::StartDownload() const {
+  stage_ = Stage::Downloading;
   web_ = WebRequest::GetBundle(address_);
+  if (BundleCache::ready()) {
+    static std::atomic<unsigned> counter{0};
+    temp_ = path_ + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    web_->SetOutputFile(temp_);
+  } else {
+    Log::Error("Bundle cache folder " + BundleCache::Dir() + " is not usable; bundle kept in memory only");
+  }
   web_->SendWebRequest();
 }
 
-void BundleRequest::Settle() const {
-  if (done_ || !web_ || !web_->isDone()) return;
-  done_ = true;
-  if (web_->result() != WebResult::Success) {
-    result_ = web_->result();
-    error_ = web_->error();
-    return;
-  }
-  std::string why;
-  ContentBundlePtr b = ContentBundle::LoadFromMemory(web_->TakeData(), &why);
-  if (!b) {
-    result_ = WebResult::DataProcessingError;
-    error_ = "Downloaded bundle is damaged: " + why;
-    return;
-  }
-  Store(*b);
-  bundle_ = b;
-  result_ = WebResult::Success;
+bool BundleRequest::Passes(const ContentBundle& bundle, std::string* why) const {
+  return !check_ || check_(bundle, why);
 }
 
-void BundleRequest::Store(const ContentBundle& bundle) const {
-  if (!BundleCache::ready()) {
-    Log::Error("Bundle cache folder " + BundleCache::Dir() + " is not usable; bundle kept in memory only");
-    return;
+void BundleRequest::Finish(WebResult result, std::string error) const {
+  stage_ = Stage::Done;
+  result_ = result;
+  error_ = std::move(error);
+  web_.reset();
+  if (!temp_.empty()) {
+    ::unlink(temp_.c_str());
+    temp_.clear();
   }
-  static std::atomic<unsigned> counter{0};
-  std::string path = BundleCache::PathFor(address_, version_);
-  std::string temp = path + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-  auto bytes = bundle.RawBytes();
-  bool ok = false;
-  if (FILE* f = std::fopen(temp.c_str(), "wb")) {
-    ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-  }
+}
+
+bool BundleRequest::Store() const {
   std::error_code ec;
-  if (ok) fs::rename(temp, path, ec);
-  if (!ok || ec) {
-    fs::remove(temp, ec);
-    Log::Error("Cannot store bundle in " + path);
+  fs::rename(temp_, path_, ec);
+  if (ec) {
+    Log::Error("Cannot store bundle in " + path_ + ": " + ec.message());
+    return false;
+  }
+  temp_.clear();
+  return true;
+}
+
+void BundleRequest::Settle() const {
+  for (;;) {
+    switch (stage_) {
+      case Stage::Idle:
+      case Stage::Done:
+        return;
+      case Stage::CheckingCache: {
+        if (!IsReady(opening_)) return;
+        Opened o = opening_.get();
+        std::string why = o.error;
+        if (o.bundle && Passes(*o.bundle, &why)) {
+          bundle_ = o.bundle;
+          fromCache_ = true;
+          Finish(WebResult::Success, {});
+          return;
+        }
+        // Damaged on disk since it was stored, or stored before its content was checked: forget
+        // it and fetch it again.
+        Log::Error("Cached bundle " + path_ + " is damaged (" + why + "); downloading it again");
+        std::error_code ec;
+        fs::remove(path_, ec);
+        StartDownload();
+        break;
+      }
+      case Stage::Downloading: {
+        if (!web_->isDone()) return;
+        if (web_->result() != WebResult::Success) {
+          Finish(web_->result(), web_->error());
+          return;
+        }
+        stage_ = Stage::Verifying;
+        if (!temp_.empty()) {
+          opening_ = std::async(std::launch::async, [path = temp_] {
+            SyncFile(path);
+            Opened o;
+            o.bundle = ContentBundle::LoadFromFile(path, &o.error);
+            return o;
+          });
+        } else {
+          opening_ = std::async(std::launch::async, [bytes = web_->TakeData()]() mutable {
+            Opened o;
+            o.bundle = ContentBundle::LoadFromMemory(std::move(bytes), &o.error);
+            return o;
+          });
+        }
+        web_.reset();
+        break;
+      }
+      case Stage::Verifying: {
+        if (!IsReady(opening_)) return;
+        Opened o = opening_.get();
+        if (!o.bundle) {
+          Finish(WebResult::DataProcessingError, "Downloaded bundle is damaged: " + o.error);
+          return;
+        }
+        std::string why;
+        if (!Passes(*o.bundle, &why)) {
+          Finish(WebResult::DataProcessingError, "Downloaded bundle is unusable: " + why);
+          return;
+        }
+        if (!temp_.empty()) Store();
+        bundle_ = o.bundle;
+        Finish(WebResult::Success, {});
+        return;
+      }
+    }
   }
 }
 
 bool BundleRequest::isDone() const {
   Settle();
-  return done_;
+  return stage_ == Stage::Done;
 }
 
 WebResult BundleRequest::result() const {
@@ -99,6 +187,7 @@ const std::string& BundleRequest::error() const {
 float BundleRequest::downloadProgress() const {
   Settle();
   if (result_ == WebResult::Success) return 1.0f;
+  if (stage_ == Stage::Verifying) return 1.0f;
   return web_ ? web_->downloadProgress() : 0.0f;
 }
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <filesystem>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -38,6 +38,27 @@ bool OpenArchive(std::span<const uint8_t> bytes, Archive& out, std::string* erro
   zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zerr);
   if (!src) {
     if (error) *error = zip_error_strerror(&zerr);
+    zip_error_fini(&zerr);
+    return false;
+  }
+  out.zip = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
+  if (!out.zip) {
+    if (error) *error = std::string("not a readable archive: ") + zip_error_strerror(&zerr);
+    zip_source_free(src);
+    zip_error_fini(&zerr);
+    return false;
+  }
+  zip_error_fini(&zerr);
+  return true;
+}
+
+// Opens the archive file at `path` read-only, reading it from the file as entries are asked for.
+bool OpenArchiveFile(const std::string& path, Archive& out, std::string* error) {
+  zip_error_t zerr;
+  zip_error_init(&zerr);
+  zip_source_t* src = zip_source_file_create(path.c_str(), 0, -1, &zerr);
+  if (!src) {
+    if (error) *error = "cannot open " + path + ": " + zip_error_strerror(&zerr);
     zip_error_fini(&zerr);
     return false;
   }
@@ -175,13 +196,20 @@ ContentBundlePtr ContentBundle::LoadFromMemory(std::vector<uint8_t> bytes, std::
 
 ContentBundlePtr ContentBundle::LoadFromFile(const std::string& path, std::string* error,
                                              const BundleLimits& limits) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // The archive stays in its file: a large bundle costs no memory, and the open file keeps
+  // reading the same content if the path is renamed or removed meanwhile.
+  ContentBundlePtr b(new ContentBundle());
+  Impl& s = *b->impl_;
+  s.limits = limits;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
     if (error) *error = "cannot open " + path;
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return LoadFromMemory(std::move(bytes), error, limits);
+  if (!OpenArchiveFile(path, s.archive, error)) return nullptr;
+  if (!CheckAll(s.archive.zip, limits, &s.byName, error)) return nullptr;
+  for (const auto& [name, i] : s.byName) s.byLowerName.emplace(Lower(name), i);
+  return b;
 }
 
 bool ContentBundle::Contains(const std::string& name) const { return impl_->archive.zip && impl_->Find(name); }
@@ -214,57 +242,64 @@ std::optional<std::string> ContentBundle::LoadText(const std::string& name) cons
   return std::string(bytes->begin(), bytes->end());
 }
 
-std::string ContentBundle::PrefetchKey(const std::string& name) const {
-  return "bundle:" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ":" + name;
+std::string ContentBundle::PrefetchKey(const std::string& name, const ImageBudget& budget) const {
+  // The budget is part of the key: a picture decoded for one use is not handed to another.
+  return "bundle:" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ":" + std::to_string(budget.useSide) + ":" +
+         std::to_string(budget.maxSide) + ":" + std::to_string(budget.maxPixels) + ":" + name;
 }
 
-void ContentBundle::PrefetchTexture(const std::string& name) const {
+void ContentBundle::PrefetchTexture(const std::string& name, const ImageBudget& budget) const {
   // The archive is read here, on the caller's thread; only the decoding moves to a worker.
   auto bytes = LoadBytes(name);
   if (!bytes) return;
-  ImagePrefetch::Start(PrefetchKey(name), [b = std::move(*bytes)]() mutable { return std::move(b); });
+  ImagePrefetch::Start(PrefetchKey(name, budget), [b = std::move(*bytes)]() mutable { return std::move(b); },
+                       budget);
 }
 
-TexturePtr ContentBundle::LoadTexture(const std::string& name) const {
+TexturePtr ContentBundle::LoadTexture(const std::string& name, const ImageBudget& budget) const {
   DecodeResult d;
-  if (auto ready = ImagePrefetch::Take(PrefetchKey(name))) {
+  if (auto ready = ImagePrefetch::Take(PrefetchKey(name, budget))) {
     d = std::move(*ready);
   } else {
     auto bytes = LoadBytes(name);
     if (!bytes) return nullptr;
-    d = ImageCodec::Decode(*bytes);
+    d = ImageCodec::Decode(*bytes, budget);
   }
   if (!d) {
-    Log::Error("Bundle asset '" + name + "' is not an image: " + d.error);
+    Log::Error("Bundle asset '" + name + (d.overBudget ? "' skipped: " : "' is not an image: ") + d.error);
     return nullptr;
   }
   d.texture->name = name;
   return d.texture;
 }
 
-DecodeResult ContentBundle::LoadTextureReduced(const std::string& name, const ImageReduction& reduction) const {
+DecodeResult ContentBundle::LoadTextureReduced(const std::string& name, const ImageReduction& reduction,
+                                               const ImageBudget& budget) const {
   DecodeResult d;
-  if (auto ready = ImagePrefetch::Take(PrefetchKey(name) + "@" + reduction.Key())) {
+  if (auto ready = ImagePrefetch::Take(PrefetchKey(name, budget) + "@" + reduction.Key())) {
     d = std::move(*ready);
   } else {
     auto bytes = LoadBytes(name);
     if (!bytes) return {};
-    d = ImageCodec::DecodeReduced(*bytes, reduction);
+    d = ImageCodec::DecodeReduced(*bytes, reduction, budget);
   }
   if (d) d.texture->name = name;
   else d.error = "bundle asset '" + name + "': " + d.error;
   return d;
 }
 
-void ContentBundle::PrefetchTextureReduced(const std::string& name, const ImageReduction& reduction) const {
+void ContentBundle::PrefetchTextureReduced(const std::string& name, const ImageReduction& reduction,
+                                           const ImageBudget& budget) const {
   auto bytes = LoadBytes(name);
   if (!bytes) return;
-  ImagePrefetch::Start(PrefetchKey(name) + "@" + reduction.Key(), [b = std::move(*bytes)]() mutable { return std::move(b); },
-                       [reduction](std::span<const uint8_t> bytes) { return ImageCodec::DecodeReduced(bytes, reduction); });
+  ImagePrefetch::Start(PrefetchKey(name, budget) + "@" + reduction.Key(), [b = std::move(*bytes)]() mutable { return std::move(b); },
+                       [reduction, budget](std::span<const uint8_t> bytes) {
+                         return ImageCodec::DecodeReduced(bytes, reduction, budget);
+                       });
 }
 
-SpritePtr ContentBundle::LoadSprite(const std::string& name) const {
-  TexturePtr t = LoadTexture(name);
+SpritePtr ContentBundle::LoadSprite(const std::string& name, const ImageBudget& budget) const {
+  TexturePtr t = LoadTexture(name, budget);
   if (!t) return nullptr;
   SpritePtr s = Sprite::Create(t);
   if (s) s->name = name;

@@ -1,5 +1,5 @@
 #pragma once
-// A content bundle: a zip archive held in memory whose entries are assets found by name
+// A content bundle: a zip archive, in memory or read from its file, whose entries are assets found by name
 // ("assets/resources/Loader.json"). The archive is checked whole when it is opened: every
 // entry is read to its end so that its CRC is verified, and a bundle that fails is refused.
 // Entry names are only keys; nothing is ever written to a path taken from them.
@@ -12,6 +12,7 @@
 
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/Texture.h"
+#include "engine/io/ImageCodec.h"
 
 namespace tailor {
 
@@ -47,17 +48,20 @@ class ContentBundle {
   std::vector<std::string> AssetNames() const;
   std::optional<std::vector<uint8_t>> LoadBytes(const std::string& name) const;
   std::optional<std::string> LoadText(const std::string& name) const;
-  // Decoded image; null (logged) when missing or not an image.
-  TexturePtr LoadTexture(const std::string& name) const;
-  SpritePtr LoadSprite(const std::string& name) const;
+  // Decoded image within `budget`; null (logged) when missing, not an image or over budget.
+  TexturePtr LoadTexture(const std::string& name, const ImageBudget& budget = {}) const;
+  SpritePtr LoadSprite(const std::string& name, const ImageBudget& budget = {}) const;
   // Starts decoding a picture asset on a worker thread; the next LoadTexture/LoadSprite of the
-  // same name takes the result.
-  void PrefetchTexture(const std::string& name) const;
-  // A block of a picture asset at a smaller size (ImageCodec::DecodeReduced), and its prefetch.
-  DecodeResult LoadTextureReduced(const std::string& name, const ImageReduction& reduction) const;
-  void PrefetchTextureReduced(const std::string& name, const ImageReduction& reduction) const;
+  // same name and budget takes the result.
+  void PrefetchTexture(const std::string& name, const ImageBudget& budget = {}) const;
+  // A block of a picture asset at a smaller size (ImageCodec::DecodeReduced), and its prefetch;
+  // the whole picture must be within `budget`.
+  DecodeResult LoadTextureReduced(const std::string& name, const ImageReduction& reduction,
+                                  const ImageBudget& budget = {}) const;
+  void PrefetchTextureReduced(const std::string& name, const ImageReduction& reduction,
+                              const ImageBudget& budget = {}) const;
 
-  // The archive as it was loaded (what the bundle cache stores); empty once unloaded.
+  // The archive as it was loaded from memory; empty for one read from its file, and once unloaded.
   std::span<const uint8_t> RawBytes() const;
 
   // Releases the archive; assets already taken stay valid. Later loads find nothing.
@@ -68,7 +72,7 @@ class ContentBundle {
 
  private:
   ContentBundle();
-  std::string PrefetchKey(const std::string& name) const;
+  std::string PrefetchKey(const std::string& name, const ImageBudget& budget) const;
   std::unique_ptr<Impl> impl_;
 };
 

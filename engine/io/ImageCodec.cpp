@@ -31,12 +31,8 @@ constexpr uintmax_t kMaxFileBytes = 256u << 20;
 
 std::string SizeText(int64_t w, int64_t h) { return std::to_string(w) + " x " + std::to_string(h); }
 
-// Empty when the size is acceptable, else why not.
-std::string CheckSize(int64_t w, int64_t h, const ImageLimits& limits) {
-  if (w <= 0 || h <= 0) return "image has no pixels (" + SizeText(w, h) + ")";
-  if (w > limits.maxSide || h > limits.maxSide || w * h > limits.maxPixels)
-    return "image too large (" + SizeText(w, h) + ")";
-  return {};
+bool Fits(int64_t w, int64_t h, const ImageBudget& budget) {
+  return w <= budget.maxSide && h <= budget.maxSide && w * h <= budget.maxPixels;
 }
 
 void FlipRows(Texture& tex) {
@@ -61,13 +57,27 @@ DecodeResult Fail(std::string why) {
   return r;
 }
 
-DecodeResult DecodePng(std::span<const uint8_t> bytes, const ImageLimits& limits) {
+DecodeResult NoPixels(const char* codec, int64_t w, int64_t h) {
+  return Fail(std::string(codec) + ": image has no pixels (" + SizeText(w, h) + ")");
+}
+
+DecodeResult OverBudget(const char* codec, int64_t w, int64_t h, const ImageBudget& budget) {
+  DecodeResult r = Fail(std::string(codec) + ": image too large (" + SizeText(w, h) + ") for a " + budget.purpose +
+                        " (at most " + std::to_string(budget.maxSide) + " a side, " +
+                        std::to_string(budget.maxPixels) + " pixels)");
+  r.overBudget = true;
+  return r;
+}
+
+DecodeResult DecodePng(std::span<const uint8_t> bytes, const ImageBudget& budget) {
   // Every chunk's CRC-32 is still checked, and it covers the compressed data, so the second
   // checksum over the inflated bytes adds time and no safety.
   SpngCtx ctx(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32));
   if (!ctx) return Fail("PNG: out of memory");
-  const uint32_t side = static_cast<uint32_t>(std::max(1, limits.maxSide));
-  if (spng_set_image_limits(ctx.get(), side, side) != 0 ||
+  // The header is read whatever it claims, so that a picture over its budget is told apart
+  // from a broken one; nothing is allocated before the budget check below.
+  constexpr uint32_t kHeaderSideLimit = 0x7fffffff;
+  if (spng_set_image_limits(ctx.get(), kHeaderSideLimit, kHeaderSideLimit) != 0 ||
       spng_set_chunk_limits(ctx.get(), kPngChunkSizeLimit, kPngChunkCacheLimit) != 0)
     return Fail("PNG: cannot set limits");
   if (int e = spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size()); e != 0)
@@ -75,8 +85,8 @@ DecodeResult DecodePng(std::span<const uint8_t> bytes, const ImageLimits& limits
   spng_ihdr ihdr{};
   if (int e = spng_get_ihdr(ctx.get(), &ihdr); e != 0)
     return Fail(std::string("PNG: ") + spng_strerror(e));
-  if (std::string why = CheckSize(ihdr.width, ihdr.height, limits); !why.empty())
-    return Fail("PNG: " + why);
+  if (ihdr.width == 0 || ihdr.height == 0) return NoPixels("PNG", ihdr.width, ihdr.height);
+  if (!Fits(ihdr.width, ihdr.height, budget)) return OverBudget("PNG", ihdr.width, ihdr.height, budget);
   size_t size = 0;
   if (int e = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size); e != 0)
     return Fail(std::string("PNG: ") + spng_strerror(e));
@@ -124,7 +134,33 @@ int CountJpegScans(std::span<const uint8_t> bytes) {
   return scans;
 }
 
-DecodeResult DecodeJpeg(std::span<const uint8_t> bytes, const ImageLimits& limits) {
+// The scale a JPEG is decoded at: the smallest that still covers the budget's use size and fits
+// its maximum, else the largest that fits; none when even the smallest is over the maximum.
+bool PickJpegScale(int w, int h, const ImageBudget& budget, tjscalingfactor* out) {
+  int count = 0;
+  const tjscalingfactor* factors = budget.useSide > 0 ? tjGetScalingFactors(&count) : nullptr;
+  if (!factors || count <= 0) {
+    *out = {1, 1};
+    return Fits(w, h, budget);
+  }
+  // Reduced scales only, largest first (the library lists them from 2/1 down to 1/8).
+  std::vector<tjscalingfactor> scales(factors, factors + count);
+  std::erase_if(scales, [](const tjscalingfactor& f) { return f.num > f.denom; });
+  std::sort(scales.begin(), scales.end(), [](const tjscalingfactor& a, const tjscalingfactor& b) {
+    return static_cast<int64_t>(a.num) * b.denom > static_cast<int64_t>(b.num) * a.denom;
+  });
+  bool found = false;
+  for (const tjscalingfactor& f : scales) {
+    const int sw = TJSCALED(w, f), sh = TJSCALED(h, f);
+    if (!Fits(sw, sh, budget)) continue;
+    if (found && std::max(sw, sh) < budget.useSide) break;
+    *out = f;
+    found = true;
+  }
+  return found;
+}
+
+DecodeResult DecodeJpeg(std::span<const uint8_t> bytes, const ImageBudget& budget) {
   TjHandle tj(tjInitDecompress());
   if (!tj) return Fail("JPEG: cannot start decoder");
   if (bytes.size() > static_cast<size_t>(0x7fffffff)) return Fail("JPEG: file too large");
@@ -133,14 +169,18 @@ DecodeResult DecodeJpeg(std::span<const uint8_t> bytes, const ImageLimits& limit
   if (tjDecompressHeader3(tj.get(), bytes.data(), len, &w, &h, &subsamp, &colorspace) != 0)
     return Fail(std::string("JPEG: ") + tjGetErrorStr2(tj.get()));
   // The library has no pixel limit of its own: check the header before allocating anything.
-  if (std::string why = CheckSize(w, h, limits); !why.empty()) return Fail("JPEG: " + why);
+  if (w <= 0 || h <= 0) return NoPixels("JPEG", w, h);
+  tjscalingfactor scale{1, 1};
+  if (!PickJpegScale(w, h, budget, &scale)) return OverBudget("JPEG", w, h, budget);
   if (CountJpegScans(bytes) > kJpegMaxScans) return Fail("JPEG: too many scans");
 
-  auto tex = Texture::Create(w, h);
-  if (tex->ByteSize() != static_cast<size_t>(w) * h * 4) return Fail("JPEG: cannot allocate " + SizeText(w, h));
+  const int sw = TJSCALED(w, scale), sh = TJSCALED(h, scale);
+  auto tex = Texture::Create(sw, sh);
+  if (tex->ByteSize() != static_cast<size_t>(sw) * sh * 4) return Fail("JPEG: cannot allocate " + SizeText(sw, sh));
   // Bottom-up output matches our row order; a warning (truncated data) counts as a failure.
+  // Asking for the scaled size makes the library decode at that scale.
   const int flags = TJFLAG_BOTTOMUP | TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
-  if (tjDecompress2(tj.get(), bytes.data(), len, reinterpret_cast<unsigned char*>(tex->Data()), w, w * 4, h,
+  if (tjDecompress2(tj.get(), bytes.data(), len, reinterpret_cast<unsigned char*>(tex->Data()), sw, sw * 4, sh,
                     TJPF_RGBA, flags) != 0)
     return Fail(std::string("JPEG: ") + tjGetErrorStr2(tj.get()));
   tex->Apply();
@@ -286,16 +326,16 @@ ImageKind ImageCodec::Sniff(std::span<const uint8_t> bytes) {
   return ImageKind::Unknown;
 }
 
-DecodeResult ImageCodec::Decode(std::span<const uint8_t> bytes, const ImageLimits& limits) {
+DecodeResult ImageCodec::Decode(std::span<const uint8_t> bytes, const ImageBudget& budget) {
   switch (Sniff(bytes)) {
-    case ImageKind::Png: return DecodePng(bytes, limits);
-    case ImageKind::Jpeg: return DecodeJpeg(bytes, limits);
+    case ImageKind::Png: return DecodePng(bytes, budget);
+    case ImageKind::Jpeg: return DecodeJpeg(bytes, budget);
     case ImageKind::Unknown: break;
   }
   return Fail(bytes.empty() ? "no image data" : "not a PNG or JPEG image");
 }
 
-DecodeResult ImageCodec::DecodeFile(const std::string& path, const ImageLimits& limits) {
+DecodeResult ImageCodec::DecodeFile(const std::string& path, const ImageBudget& budget) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
   if (ec) return Fail("cannot read " + path + ": " + ec.message());
@@ -305,7 +345,7 @@ DecodeResult ImageCodec::DecodeFile(const std::string& path, const ImageLimits& 
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
   if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size())
     return Fail("cannot read " + path);
-  DecodeResult r = Decode(bytes, limits);
+  DecodeResult r = Decode(bytes, budget);
   if (!r) r.error = path + ": " + r.error;
   return r;
 }
@@ -386,7 +426,8 @@ DecodeResult ImageCodec::DecodeReduced(std::span<const uint8_t> bytes, const Ima
       return Fail(std::string("PNG: ") + spng_strerror(e));
     spng_ihdr ihdr{};
     if (int e = spng_get_ihdr(ctx.get(), &ihdr); e != 0) return Fail(std::string("PNG: ") + spng_strerror(e));
-    if (std::string why = CheckSize(ihdr.width, ihdr.height, limits); !why.empty()) return Fail("PNG: " + why);
+    if (ihdr.width == 0 || ihdr.height == 0) return NoPixels("PNG", ihdr.width, ihdr.height);
+    if (!Fits(ihdr.width, ihdr.height, limits)) return OverBudget("PNG", ihdr.width, ihdr.height, limits);
     const int w = static_cast<int>(ihdr.width), h = static_cast<int>(ihdr.height);
     if (!inside(w, h)) return outside(w, h);
     if (ihdr.interlace_method == 0) {
@@ -408,7 +449,10 @@ DecodeResult ImageCodec::DecodeReduced(std::span<const uint8_t> bytes, const Ima
     }
   }
   // Interlaced PNG and JPEG: decoded whole, then reduced.
-  DecodeResult whole = Decode(bytes, limits);
+  // At full size: the block is given in the whole picture's pixels.
+  ImageBudget fullSize = limits;
+  fullSize.useSide = 0;
+  DecodeResult whole = Decode(bytes, fullSize);
   if (!whole) return whole;
   const Texture& t = *whole.texture;
   if (!inside(t.Width(), t.Height())) return outside(t.Width(), t.Height());

@@ -69,8 +69,9 @@ std::map<std::string, std::future<DecodeResult>>& Entries() {
 
 }  // namespace
 
-void ImagePrefetch::Start(const std::string& key, std::function<std::vector<uint8_t>()> read) {
-  Start(key, std::move(read), [](std::span<const uint8_t> bytes) { return ImageCodec::Decode(bytes); });
+void ImagePrefetch::Start(const std::string& key, std::function<std::vector<uint8_t>()> read,
+                          const ImageBudget& budget) {
+  Start(key, std::move(read), [budget](std::span<const uint8_t> bytes) { return ImageCodec::Decode(bytes, budget); });
 }
 
 void ImagePrefetch::Start(const std::string& key, std::function<std::vector<uint8_t>()> read, Decoder decode) {

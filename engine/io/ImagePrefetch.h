@@ -15,8 +15,10 @@ namespace tailor {
 
 class ImagePrefetch {
  public:
-  // Decodes what `read` returns (run on a worker too) under `key`, unless one is pending there.
-  static void Start(const std::string& key, std::function<std::vector<uint8_t>()> read);
+  // Decodes what `read` returns (run on a worker too) within `budget` under `key`, unless one
+  // is pending there.
+  static void Start(const std::string& key, std::function<std::vector<uint8_t>()> read,
+                    const ImageBudget& budget = {});
   // Same with a decoder of one's own (a reduced decode, say), also run on the worker.
   using Decoder = std::function<DecodeResult(std::span<const uint8_t>)>;
   static void Start(const std::string& key, std::function<std::vector<uint8_t>()> read, Decoder decode);

@@ -64,8 +64,8 @@ bool HasExt(const fs::path& p, const char* const (&exts)[3]) {
   return std::any_of(std::begin(exts), std::end(exts), [&](const char* x) { return e == x; });
 }
 
-TexturePtr DecodeFile(const fs::path& p) {
-  DecodeResult d = ImageCodec::DecodeFile(p.string());
+TexturePtr DecodeFile(const fs::path& p, const ImageBudget& budget) {
+  DecodeResult d = ImageCodec::DecodeFile(p.string(), budget);
   if (!d) {
     Log::Error("Built-in image " + p.string() + " cannot be read: " + d.error);
     return nullptr;
@@ -111,7 +111,7 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
   return text;
 }
 
-TexturePtr Resources::LoadTexture(const std::string& path) {
+TexturePtr Resources::LoadTexture(const std::string& path, const ImageBudget& budget) {
   auto file = FindFile(path, kImageExts);
   if (!file) return nullptr;
   if (auto ready = ImagePrefetch::Take("res:" + file->string())) {
@@ -122,7 +122,7 @@ TexturePtr Resources::LoadTexture(const std::string& path) {
     ready->texture->name = file->stem().string();
     return ready->texture;
   }
-  return DecodeFile(*file);
+  return DecodeFile(*file, budget);
 }
 
 namespace {
@@ -132,13 +132,14 @@ std::vector<uint8_t> ReadWhole(const fs::path& p) {
 }
 }  // namespace
 
-void Resources::PrefetchTexture(const std::string& path) {
+void Resources::PrefetchTexture(const std::string& path, const ImageBudget& budget) {
   auto file = FindFile(path, kImageExts);
   if (!file) return;
-  ImagePrefetch::Start("res:" + file->string(), [p = *file] { return ReadWhole(p); });
+  ImagePrefetch::Start("res:" + file->string(), [p = *file] { return ReadWhole(p); }, budget);
 }
 
-DecodeResult Resources::LoadTextureReduced(const std::string& path, const ImageReduction& reduction) {
+DecodeResult Resources::LoadTextureReduced(const std::string& path, const ImageReduction& reduction,
+                                           const ImageBudget& budget) {
   auto file = FindFile(path, kImageExts);
   if (!file) return {};
   DecodeResult r;
@@ -146,23 +147,28 @@ DecodeResult Resources::LoadTextureReduced(const std::string& path, const ImageR
     r = std::move(*ready);
   } else {
     const std::vector<uint8_t> bytes = ReadWhole(*file);
-    r = ImageCodec::DecodeReduced(bytes, reduction);
+    r = ImageCodec::DecodeReduced(bytes, reduction, budget);
   }
   if (r) r.texture->name = file->stem().string();
   else r.error = file->string() + ": " + r.error;
   return r;
 }
 
-void Resources::PrefetchTextureReduced(const std::string& path, const ImageReduction& reduction) {
+void Resources::PrefetchTextureReduced(const std::string& path, const ImageReduction& reduction,
+                                       const ImageBudget& budget) {
   auto file = FindFile(path, kImageExts);
   if (!file) return;
   ImagePrefetch::Start("res:" + file->string() + "@" + reduction.Key(), [p = *file] { return ReadWhole(p); },
-                       [reduction](std::span<const uint8_t> bytes) { return ImageCodec::DecodeReduced(bytes, reduction); });
+                       [reduction, budget](std::span<const uint8_t> bytes) {
+                         return ImageCodec::DecodeReduced(bytes, reduction, budget);
+                       });
 }
 
-SpritePtr Resources::LoadSprite(const std::string& path) { return SpriteOf(LoadTexture(path)); }
+SpritePtr Resources::LoadSprite(const std::string& path, const ImageBudget& budget) {
+  return SpriteOf(LoadTexture(path, budget));
+}
 
-std::vector<SpritePtr> Resources::LoadAllSprites(const std::string& folder) {
+std::vector<SpritePtr> Resources::LoadAllSprites(const std::string& folder, const ImageBudget& budget) {
   std::vector<SpritePtr> out;
   auto rel = Relative(folder);
   if (!rel) return out;
@@ -175,7 +181,7 @@ std::vector<SpritePtr> Resources::LoadAllSprites(const std::string& folder) {
     return NaturalLess(a.filename().string(), b.filename().string());
   });
   for (const fs::path& f : files)
-    if (SpritePtr s = SpriteOf(DecodeFile(f))) out.push_back(s);
+    if (SpritePtr s = SpriteOf(DecodeFile(f, budget))) out.push_back(s);
   return out;
 }
 

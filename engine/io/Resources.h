@@ -23,17 +23,21 @@ class Resources {
   // Each returns nothing (no log) when the path names no such resource; a path that climbs
   // out of the folder ("..", absolute) names none.
   static std::optional<std::string> LoadText(const std::string& path);
-  static TexturePtr LoadTexture(const std::string& path);
-  static SpritePtr LoadSprite(const std::string& path);
+  // Pictures are decoded within `budget`; one over it is logged and not loaded.
+  static TexturePtr LoadTexture(const std::string& path, const ImageBudget& budget = {});
+  static SpritePtr LoadSprite(const std::string& path, const ImageBudget& budget = {});
   // Starts decoding a picture on a worker thread; the next LoadTexture/LoadSprite of the same
-  // path takes the result.
-  static void PrefetchTexture(const std::string& path);
+  // path takes the result (the loader passes the same budget to both).
+  static void PrefetchTexture(const std::string& path, const ImageBudget& budget = {});
   // A block of a picture at a smaller size (ImageCodec::DecodeReduced), and its prefetch; no
   // texture and no log when the path names no picture.
-  static DecodeResult LoadTextureReduced(const std::string& path, const ImageReduction& reduction);
-  static void PrefetchTextureReduced(const std::string& path, const ImageReduction& reduction);
+  // The whole picture must be within `budget`.
+  static DecodeResult LoadTextureReduced(const std::string& path, const ImageReduction& reduction,
+                                         const ImageBudget& budget = {});
+  static void PrefetchTextureReduced(const std::string& path, const ImageReduction& reduction,
+                                     const ImageBudget& budget = {});
   // Every sprite directly inside `folder`, in natural name order (tex2 before tex10).
-  static std::vector<SpritePtr> LoadAllSprites(const std::string& folder);
+  static std::vector<SpritePtr> LoadAllSprites(const std::string& folder, const ImageBudget& budget = {});
 
   // Natural order of names: digit runs compare as numbers.
   static bool NaturalLess(const std::string& a, const std::string& b);

@@ -1,15 +1,20 @@
 #include "engine/io/WebRequest.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <span>
 #include <utility>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/io/ImageCodec.h"
 
 namespace tailor {
@@ -27,8 +32,14 @@ struct WebRequest::Impl {
   mutable std::string text;
   mutable bool textBuilt = false;
   TexturePtr texture;
+  ImageBudget budget;
   size_t maxBytes = 0;
+  size_t received = 0;
   bool tooLarge = false;
+  std::string outPath;  // the body goes to this file when set
+  FILE* out = nullptr;
+  bool ownFile = false;  // created by this request, so removed by it on failure
+  std::string writeError;  // why the file could not take the body
   curl_off_t announced = 0;  // Content-Length of the transfer in progress, 0 when unknown
   std::string statusLine;
   char errbuf[CURL_ERROR_SIZE] = {};
@@ -38,6 +49,20 @@ struct WebRequest::Impl {
     result = r;
     error = std::move(message);
     done = true;
+    DropOutput();
+  }
+  // Closes the output file; false (with writeError) when its last bytes could not be written.
+  bool CloseOutput() {
+    if (!out) return writeError.empty();
+    const bool ok = std::fclose(out) == 0;
+    out = nullptr;
+    if (!ok && writeError.empty()) writeError = std::strerror(errno);
+    return ok && writeError.empty();
+  }
+  void DropOutput() {
+    CloseOutput();
+    if (ownFile) ::unlink(outPath.c_str());
+    ownFile = false;
   }
 };
 
@@ -71,6 +96,15 @@ size_t MaxBytesFor(ReplyKind kind, const WebRequestOptions& o) {
     case ReplyKind::Bundle: return o.maxBundleBytes;
   }
   return o.maxTextBytes;
+}
+
+long DeadlineFor(ReplyKind kind, const WebRequestOptions& o) {
+  switch (kind) {
+    case ReplyKind::Text: return o.textDeadlineSeconds;
+    case ReplyKind::Texture: return o.textureDeadlineSeconds;
+    case ReplyKind::Bundle: return o.bundleDeadlineSeconds;
+  }
+  return o.textDeadlineSeconds;
 }
 
 bool StartsWithNoCase(const std::string& s, const char* prefix) {
@@ -136,11 +170,21 @@ size_t OnWrite(char* ptr, size_t size, size_t nmemb, void* user) {
   auto* r = static_cast<WebRequest::Impl*>(user);
   size_t n = size * nmemb;
   // Counted here because libcurl's own limit only applies to announced sizes.
-  if (n > r->maxBytes - std::min(r->maxBytes, r->body.size())) {
+  if (n > r->maxBytes - std::min(r->maxBytes, r->received)) {
     r->tooLarge = true;
     return 0;  // any short count makes libcurl abort the transfer
   }
-  r->body.insert(r->body.end(), reinterpret_cast<uint8_t*>(ptr), reinterpret_cast<uint8_t*>(ptr) + n);
+  if (r->out) {
+    // Into the file's buffer: the frame pays a copy of what arrived, never a regrowth of all
+    // that came before.
+    if (std::fwrite(ptr, 1, n, r->out) != n) {
+      r->writeError = std::strerror(errno);
+      return 0;
+    }
+  } else {
+    r->body.insert(r->body.end(), reinterpret_cast<uint8_t*>(ptr), reinterpret_cast<uint8_t*>(ptr) + n);
+  }
+  r->received += n;
   return n;
 }
 
@@ -166,23 +210,28 @@ int OnProgress(void* user, curl_off_t dltotal, curl_off_t, curl_off_t, curl_off_
 
 void WebRequest::Impl::Finish(CURLcode rc) {
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+  const bool written = CloseOutput();
   if (tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
     body.clear();
     body.shrink_to_fit();
     // Not a passing network fault: asking again would fetch the same oversized reply.
     Fail(WebResult::DataProcessingError,
          "Reply larger than the limit of " + std::to_string(maxBytes) + " bytes");
+  } else if (!written) {
+    Fail(WebResult::DataProcessingError, "Cannot write the reply to " + outPath + ": " + writeError);
   } else if (rc != CURLE_OK) {
     Fail(WebResult::ConnectionError, ConnectionText(rc, errbuf));
   } else if (code < 200 || code > 299) {
     Fail(WebResult::ProtocolError, StatusText(statusLine, code));
   } else if (kind == ReplyKind::Texture) {
-    DecodeResult decoded = ImageCodec::Decode(std::span<const uint8_t>(body.data(), body.size()));
+    DecodeResult decoded = ImageCodec::Decode(std::span<const uint8_t>(body.data(), body.size()), budget);
     if (decoded) {
       texture = decoded.texture;
       result = WebResult::Success;
       done = true;
     } else {
+      // A sound picture refused for its size is named in the log: its reader may stay silent.
+      if (decoded.overBudget) Log::Error("Picture " + url + " skipped: " + decoded.error);
       Fail(WebResult::DataProcessingError, "Failed to decode the image: " + decoded.error);
     }
   } else {
@@ -207,14 +256,24 @@ WebRequest::~WebRequest() {
     curl_easy_cleanup(impl_->easy);
     auto& a = M().active;
     a.erase(std::remove(a.begin(), a.end(), impl_.get()), a.end());
+    impl_->DropOutput();
   }
 }
+
+void WebRequest::SetOutputFile(const std::string& path) {
+  // A picture is decoded from memory.
+  if (!impl_->sent && impl_->kind != ReplyKind::Texture) impl_->outPath = path;
+}
+
+const std::string& WebRequest::outputFile() const { return impl_->outPath; }
 
 std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url) {
   return std::shared_ptr<WebRequest>(new WebRequest(url, ReplyKind::Text));
 }
-std::shared_ptr<WebRequest> WebRequest::GetTexture(const std::string& url) {
-  return std::shared_ptr<WebRequest>(new WebRequest(url, ReplyKind::Texture));
+std::shared_ptr<WebRequest> WebRequest::GetTexture(const std::string& url, const ImageBudget& budget) {
+  std::shared_ptr<WebRequest> r(new WebRequest(url, ReplyKind::Texture));
+  r->impl_->budget = budget;
+  return r;
 }
 std::shared_ptr<WebRequest> WebRequest::GetBundle(const std::string& url) {
   return std::shared_ptr<WebRequest>(new WebRequest(url, ReplyKind::Bundle));
@@ -228,6 +287,20 @@ void WebRequest::SendWebRequest() {
   if (!StartsWithNoCase(r.url, "http://") && !StartsWithNoCase(r.url, "https://")) {
     r.Fail(WebResult::ConnectionError, "Unsupported Protocol (only http and https addresses)");
     return;
+  }
+  if (!r.outPath.empty()) {
+    // Created here and only here: an existing file (or a link planted in its place) is refused.
+    const int fd = ::open(r.outPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    r.out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (!r.out) {
+      const std::string why = std::strerror(errno);
+      if (fd >= 0) ::close(fd);
+      if (fd >= 0) ::unlink(r.outPath.c_str());
+      r.Fail(WebResult::DataProcessingError, "Cannot create " + r.outPath + ": " + why);
+      return;
+    }
+    r.ownFile = true;
+    std::setvbuf(r.out, nullptr, _IOFBF, 256 * 1024);
   }
   CURLM* multi = Multi();
   const WebRequestOptions& o = M().options;
@@ -249,6 +322,7 @@ void WebRequest::SendWebRequest() {
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, o.connectTimeoutSeconds);
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, o.stallTimeoutSeconds);
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, DeadlineFor(r.kind, o)) * 1000L);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -285,7 +359,7 @@ float WebRequest::downloadProgress() const {
   const Impl& r = *impl_;
   if (r.result == WebResult::Success) return 1.0f;
   if (r.announced <= 0) return 0.0f;
-  double p = static_cast<double>(r.body.size()) / static_cast<double>(r.announced);
+  double p = static_cast<double>(r.received) / static_cast<double>(r.announced);
   return static_cast<float>(std::clamp(p, 0.0, 1.0));
 }
 

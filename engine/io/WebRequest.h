@@ -9,7 +9,8 @@
 //   if (req->result() != WebResult::Success) Log::Error(req->error());
 //
 // Only http and https are spoken (redirects included, at most a few); TLS peers are verified;
-// a reply larger than its kind's limit fails instead of growing without bound.
+// a reply larger than its kind's limit fails instead of growing without bound, and a request
+// still running at its kind's deadline fails as a timeout however its peer trickles.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "engine/graphics/Texture.h"
+#include "engine/io/ImageCodec.h"
 
 namespace tailor {
 
@@ -29,21 +31,33 @@ struct WebRequestOptions {
   long connectTimeoutSeconds = 15;
   // A transfer slower than 1 byte/s for this long is abandoned (a stalled peer).
   long stallTimeoutSeconds = 20;
+  // The whole request, from the connection to the last byte, by kind: small replies get
+  // seconds, the bundle minutes (64 MB at about 110 KB/s).
+  long textDeadlineSeconds = 30;
+  long textureDeadlineSeconds = 60;
+  long bundleDeadlineSeconds = 600;
   long maxRedirects = 5;
   size_t maxTextBytes = 4u << 20;       // JSON and plain text
   size_t maxTextureBytes = 32u << 20;   // encoded images
-  size_t maxBundleBytes = 512u << 20;   // content bundles
+  size_t maxBundleBytes = 64u << 20;    // content bundles: the sample content is a few MB
   std::string caFile;                   // empty: the system's trust store
 };
 
 class WebRequest {
  public:
   static std::shared_ptr<WebRequest> Get(const std::string& url);         // text / bytes
-  static std::shared_ptr<WebRequest> GetTexture(const std::string& url);  // decoded image
+  // A decoded image within `budget`; one over it fails as a data-processing error (logged).
+  static std::shared_ptr<WebRequest> GetTexture(const std::string& url, const ImageBudget& budget = {});
   static std::shared_ptr<WebRequest> GetBundle(const std::string& url);   // large binary
   ~WebRequest();
   WebRequest(const WebRequest&) = delete;
   WebRequest& operator=(const WebRequest&) = delete;
+
+  // Before sending a text or bundle request: the body goes to a new file at `path` (which must
+  // not exist) as it arrives, instead of into memory; data() stays empty. The file is left to
+  // the caller when the request succeeds and removed otherwise.
+  void SetOutputFile(const std::string& path);
+  const std::string& outputFile() const;
 
   // Starts the transfer; a second call does nothing. A request dropped before it is done is
   // cancelled.

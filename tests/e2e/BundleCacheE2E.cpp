@@ -73,10 +73,12 @@ TEST_F(BundleCacheTest, StoresAVerifiedDownloadAndAnswersFromItNextTime) {
   EXPECT_EQ(ReadFile(BundleCache::PathFor(url, 7)), good);
   EXPECT_EQ(CacheFiles().size(), 1u);  // no temporary file left behind
 
-  // The server no longer has it: the cached copy answers, at once.
+  // The server no longer has it: the cached copy answers, once checked off the frame, and
+  // without a request.
   server.Stop();
   auto second = BundleCache::Request(url, 7);
-  EXPECT_TRUE(second->Ready());
+  EXPECT_TRUE(DriveBundle(*second));
+  EXPECT_EQ(WebRequest::ActiveCount(), 0u);
   EXPECT_TRUE(second->fromCache());
   EXPECT_EQ(second->result(), WebResult::Success);
   EXPECT_EQ(second->bundle()->LoadText(kLoaderName).value_or(""), "LOADER-SEVEN");
@@ -160,6 +162,57 @@ TEST_F(BundleCacheTest, WithoutAUsableFolderTheBundleIsStillDelivered) {
   EXPECT_EQ(r->result(), WebResult::Success) << r->error();
   EXPECT_EQ(r->bundle()->LoadText(kLoaderName).value_or(""), "LOADER-SEVEN");
   EXPECT_FALSE(BundleCache::Has(url, 7));
+}
+
+}  // namespace
+}  // namespace tailor
+
+namespace tailor {
+namespace {
+
+TEST(BundleCacheKey, TheContentIsNamedByPathAndQueryNotByHostOrPort) {
+  struct Case {
+    const char* address;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1:47800/bundles/catalog.zip", "/bundles/catalog.zip"},
+      {"http://127.0.0.1:51234/bundles/catalog.zip", "/bundles/catalog.zip"},
+      {"https://cdn.example.com/bundles/catalog.zip?v=2#part", "/bundles/catalog.zip?v=2"},
+      {"http://host:8080", "/"},
+      {"http://host:8080?x=1", "/?x=1"},
+      {"bundles/catalog.zip", "/bundles/catalog.zip"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BundleCache::ContentKey(c.address), c.key) << c.address;
+  EXPECT_EQ(BundleCache::PathFor("http://127.0.0.1:1/b.zip", 3), BundleCache::PathFor("http://localhost:2/b.zip", 3));
+  EXPECT_NE(BundleCache::PathFor("http://127.0.0.1:1/b.zip", 3), BundleCache::PathFor("http://127.0.0.1:1/c.zip", 3));
+}
+
+// The caller's check decides what is stored and what the cache may answer with.
+TEST_F(BundleCacheTest, ABundleFailingTheCallersCheckIsNeitherStoredNorAnswered) {
+  auto sevenOnly = [](const ContentBundle& b, std::string* why) {
+    if (b.LoadText(kLoaderName).value_or("") == "LOADER-SEVEN") return true;
+    *why = "not the seventh";
+    return false;
+  };
+  WriteFile(dir / "tree/bundles/content.zip", Zip("LOADER-OTHER"));
+  auto refused = BundleCache::Request(url, 7, sevenOnly);
+  ASSERT_TRUE(DriveBundle(*refused));
+  EXPECT_EQ(refused->result(), WebResult::DataProcessingError);
+  EXPECT_NE(refused->error().find("not the seventh"), std::string::npos) << refused->error();
+  EXPECT_FALSE(refused->bundle());
+  EXPECT_TRUE(CacheFiles().empty());
+
+  // Stored without the check, then asked for with it: dropped and fetched again.
+  ASSERT_EQ(Load(url, 7)->result(), WebResult::Success);
+  WriteFile(dir / "tree/bundles/content.zip", good);
+  Log::Clear();
+  auto again = BundleCache::Request(url, 7, sevenOnly);
+  ASSERT_TRUE(DriveBundle(*again));
+  EXPECT_EQ(again->result(), WebResult::Success) << again->error();
+  EXPECT_FALSE(again->fromCache());
+  EXPECT_TRUE(Log::Contains("is damaged (not the seventh)"));
+  EXPECT_EQ(ReadFile(BundleCache::PathFor(url, 7)), good);
 }
 
 }  // namespace

@@ -334,3 +334,237 @@ TEST_F(ContentLoaderServer, LoadImageCoroutineShowsThePictureOrLeavesTheElement)
 
 }  // namespace
 }  // namespace tailor
+
+#include <turbojpeg.h>
+
+namespace tailor {
+namespace {
+
+// w x h of one grey, as a baseline JPEG.
+std::string GreyJpeg(int w, int h) {
+  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3, 128);
+  tjhandle tj = tjInitCompress();
+  unsigned char* buf = nullptr;
+  unsigned long len = 0;
+  std::string out;
+  if (tjCompress2(tj, rgb.data(), w, w * 3, h, TJPF_RGB, &buf, &len, TJSAMP_420, 80, 0) == 0)
+    out.assign(reinterpret_cast<char*>(buf), len);
+  tjFree(buf);
+  tjDestroy(tj);
+  return out;
+}
+
+std::string FlatPng(int w, int h) {
+  auto t = Texture::Create(w, h);
+  std::fill(t->Data(), t->Data() + static_cast<size_t>(w) * h, Color32{90, 160, 40, 255});
+  const auto png = ImageCodec::EncodePng(*t);
+  return std::string(png.begin(), png.end());
+}
+
+GameObject* ChildNamed(GameObject* parent, const std::string& name) {
+  for (int i = 0; parent && i < parent->childCount(); ++i)
+    if (parent->GetChild(i)->name == name) return parent->GetChild(i);
+  return nullptr;
+}
+
+// Sound pictures far larger than their use: a JPEG is decoded smaller, a PNG over its
+// budget is refused from its header and its item skipped with its name in the log; the rest of
+// the catalogue loads.
+TEST_F(ContentLoaderServer, PicturesOverTheirBudgetAreDecodedSmallerOrSkippedByName) {
+  struct Case {
+    const char* name;
+    std::string asset;
+    std::string bytes;
+    int shownWidth;  // 0: skipped
+  };
+  const std::string masks = "assets/resources/masks/1.Shirt/";
+  const Case cases[] = {
+      {"preview JPEG of 4096 x 2048", masks + "mask1/preview_img.png", GreyJpeg(4096, 2048), 512},
+      {"preview PNG of 2048 x 1024", masks + "mask2/preview_img.png", FlatPng(2048, 1024), 0},
+      {"preview PNG at its maximum", masks + "mask3/preview_img.png", FlatPng(1024, 256), 1024},
+  };
+  std::vector<ziptest::Entry> entries;
+  for (auto& [name, bytes] : BundleEntries(dir_ / "built-in")) {
+    entries.push_back({name, bytes});
+    for (const Case& c : cases)
+      if (c.asset == name) entries.back().bytes = c.bytes;
+  }
+  const auto zip = ziptest::MakeZip(entries);
+  WriteFile(dir_ / "tree/bundles/catalog.zip", std::string(zip.begin(), zip.end()));
+  // The house ad is a JPEG too wide for the list: it arrives at the width it is shown at.
+  WriteFile(dir_ / "tree/resources/vestra_android/ads/adsimage_new.png", GreyJpeg(4096, 1024));
+
+  Content_Loader* cl = Start();
+  ASSERT_TRUE(cl->loaded());
+  GameObject* grid = cl->parentCatalogs[0].Get();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string n = c.asset.substr(masks.size() + 4, 1);
+    GameObject* cell = ChildNamed(grid, "Template " + n);
+    if (c.shownWidth == 0) {
+      EXPECT_EQ(cell, nullptr);
+      EXPECT_TRUE(Log::Contains("Bundle asset '" + c.asset + "' skipped")) << c.asset;
+      EXPECT_TRUE(Log::Contains("Missing picture \"" + c.asset + "\": item skipped"));
+      continue;
+    }
+    ASSERT_NE(cell, nullptr);
+    const Image* picture = cell->GetChild(0)->GetComponent<Image>();
+    ASSERT_TRUE(picture->sprite);
+    EXPECT_EQ(picture->sprite->texture->Width(), c.shownWidth);
+  }
+  EXPECT_NE(ChildNamed(grid, "Template 0"), nullptr);
+  ASSERT_TRUE(RunUntil([cl] { return !cl->urlAdsLink.empty(); }));
+  ASSERT_TRUE(cl->customAds->adsTexture);
+  EXPECT_EQ(cl->customAds->adsTexture->Width(), 1536);
+  EXPECT_EQ(cl->customAds->adsTexture->Height(), 384);
+
+  // A search thumbnail over its budget is not shown, and named.
+  WriteFile(dir_ / "tree/resources/big.png", FlatPng(2048, 2048));
+  Log::Clear();
+  GameObject* go = GameObject::Create("Thumb", nullptr);
+  go->SetActive(false);
+  RawImage* img = go->AddComponent<RawImage>();
+  auto routine = cl->StartCoroutine(Extensions::LoadImageCoroutine(server_.BaseUrl() + "/resources/big.png", img));
+  ASSERT_TRUE(RunUntil([&] { return !routine.Running(); }));
+  EXPECT_FALSE(go->activeSelf());
+  EXPECT_EQ(img->texture, nullptr);
+  EXPECT_TRUE(Log::Contains("/resources/big.png skipped"));
+}
+
+}  // namespace
+}  // namespace tailor
+
+namespace tailor {
+namespace {
+
+// A version service that trickles its reply is given up at its deadline, and the good cache
+// is used instead of waiting for ever.
+TEST_F(ContentLoaderServer, ATricklingVersionServiceFallsBackToTheCachedContent) {
+  ASSERT_TRUE(Start()->loaded());
+  OptionsGuard guard;
+  WebRequestOptions o = WebRequest::Options();
+  o.textDeadlineSeconds = 1;
+  WebRequest::SetOptions(o);
+  FaultServer trickle([](int fd, const std::string&, const std::atomic<bool>& stopping) {
+    FaultServer::Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n{");
+    for (int i = 0; i < 400 && !stopping; ++i) {
+      FaultServer::Send(fd, "  ");
+      for (int k = 0; k < 25 && !stopping; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  Config::Set("server.api", "http://127.0.0.1:" + std::to_string(trickle.port()));
+  Content_Loader* cl = Start();
+  EXPECT_TRUE(cl->loaded());
+  EXPECT_TRUE(Log::Contains("Request timeout"));
+  EXPECT_TRUE(Log::Contains("Content version unknown: using the cached content 7"));
+}
+
+}  // namespace
+}  // namespace tailor
+
+namespace tailor {
+namespace {
+
+std::vector<std::string> CachedFiles() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(BundleCache::Dir(), ec)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct BrokenDescription {
+  const char* name;
+  std::vector<ziptest::Entry> entries;
+  const char* logged;
+};
+
+std::vector<BrokenDescription> BrokenDescriptions() {
+  return {
+      {"no description", {{"assets/resources/other.txt", "x"}}, "no \"assets/resources/Loader.json\" in the content bundle"},
+      {"description not JSON", {{"assets/resources/Loader.json", "{\"CountMaskShirt\": "}}, "Catalogue description unreadable"},
+      {"description missing a key", {{"assets/resources/Loader.json", R"({"isInternetCheck": false})"}},
+       "Catalogue description unreadable"},
+  };
+}
+
+std::string ZipText(const std::vector<ziptest::Entry>& entries) {
+  const auto z = ziptest::MakeZip(entries);
+  return std::string(z.begin(), z.end());
+}
+
+// A sound archive whose description does not read is neither used nor cached: the loading
+// keeps asking, and the server's fixed bundle of the same version is loaded in the same run.
+TEST_F(ContentLoaderServer, ABundleWhoseDescriptionFailsIsNotCachedAndIsAskedForAgain) {
+  const std::string good = ReadFile(dir_ / "tree/bundles/catalog.zip");
+  for (const BrokenDescription& c : BrokenDescriptions()) {
+    SCOPED_TRACE(c.name);
+    BundleCache::ClearCache();
+    WriteFile(dir_ / "tree/bundles/catalog.zip", ZipText(c.entries));
+    Content_Loader* cl = Start(Logged(c.logged));
+    ASSERT_TRUE(Log::Contains(c.logged));
+    EXPECT_FALSE(cl->loaded());
+    EXPECT_FALSE(BundleCache::Has(cl->urlAssetBundle, 7));
+    WriteFile(dir_ / "tree/bundles/catalog.zip", good);
+    EXPECT_TRUE(RunUntil([cl] { return cl->loaded(); }));
+    EXPECT_EQ(ReadFile(BundleCache::PathFor(cl->urlAssetBundle, 7)), good);
+  }
+}
+
+// A cached bundle of the current version whose description does not read (stored by an older
+// build) is dropped: fetched again when the server answers, and never offered again when it
+// does not.
+TEST_F(ContentLoaderServer, ACachedBundleWhoseDescriptionFailsIsDroppedAndFetchedAgain) {
+  const std::string good = ReadFile(dir_ / "tree/bundles/catalog.zip");
+  const std::string url = server_.BaseUrl() + "/bundles/catalog.zip";
+  for (const BrokenDescription& c : BrokenDescriptions()) {
+    SCOPED_TRACE(c.name);
+    Settings::SetString("VersionAssetBudle", "7");
+    ASSERT_TRUE(BundleCache::ready());
+    WriteFile(BundleCache::PathFor(url, 7), ZipText(c.entries));
+    Content_Loader* cl = Start();
+    ASSERT_TRUE(cl->loaded());
+    EXPECT_TRUE(Log::Contains("is damaged (Catalogue description unreadable"));
+    EXPECT_TRUE(Log::Contains(c.logged));
+    EXPECT_TRUE(Log::Contains("GET /bundles/catalog.zip 200"));
+    EXPECT_FALSE(Log::Contains("Cache clear!"));
+    EXPECT_EQ(ReadFile(BundleCache::PathFor(url, 7)), good);
+  }
+  // Without the version service, a broken cached copy is not used and is removed.
+  const BrokenDescription c = BrokenDescriptions()[2];
+  WriteFile(BundleCache::PathFor(url, 7), ZipText(c.entries));
+  Config::Set("server.api", "http://127.0.0.1:1");
+  Content_Loader* cl = Start(Logged("Cached content unusable"));
+  EXPECT_FALSE(cl->loaded());
+  EXPECT_FALSE(BundleCache::Has(url, 7));
+  EXPECT_TRUE(Log::Contains(c.logged));
+}
+
+// The built-in server on another port each start (its usual one taken) serves the same bundle
+// under another address: the cache answers, and keeps one bundle. Leftovers from older runs
+// (other names, a download of a process that is gone) are removed once the current bundle is
+// in hand.
+TEST_F(ContentLoaderServer, TheSameBundleFromAnotherPortIsOneCacheEntry) {
+  ASSERT_TRUE(Start()->loaded());
+  ASSERT_TRUE(Log::Contains("GET /bundles/catalog.zip 200"));
+  const std::vector<std::string> first = CachedFiles();
+  ASSERT_EQ(first.size(), 1u);
+  WriteFile(fs::path(BundleCache::Dir()) / "0123456789abcdef-7.bundle", "an older copy");
+  WriteFile(fs::path(BundleCache::Dir()) / "0123456789abcdef-6.bundle", "an older version");
+  WriteFile(fs::path(BundleCache::Dir()) / (first[0] + ".part-2147483600-1"), "a dead download");
+  const std::string mine = first[0] + ".part-" + std::to_string(::getpid()) + "-999";
+  WriteFile(fs::path(BundleCache::Dir()) / mine, "a download of this process");
+  for (int start = 0; start < 3; ++start) {
+    SCOPED_TRACE(start);
+    server_.Stop();
+    ASSERT_NE(server_.Start((dir_ / "tree").string()), 0);
+    Configure(server_.BaseUrl());
+    Content_Loader* cl = Start();
+    ASSERT_TRUE(cl->loaded());
+    EXPECT_FALSE(Log::Contains("GET /bundles/catalog.zip"));  // the cache answered
+    EXPECT_EQ(CachedFiles(), (std::vector<std::string>{first[0], mine}));
+  }
+}
+
+}  // namespace
+}  // namespace tailor

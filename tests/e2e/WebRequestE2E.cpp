@@ -215,6 +215,92 @@ TEST(WebRequestLimits, StalledPeerTimesOut) {
   }
 }
 
+// A peer that sends two bytes every half second never trips the stall rule (1 byte/s); only
+// the request's own deadline ends it.
+TEST(WebRequestLimits, ATricklingPeerMeetsTheDeadlineOfItsKind) {
+  OptionsGuard guard;
+  WebRequestOptions o = WebRequest::Options();
+  o.stallTimeoutSeconds = 2;
+  o.textDeadlineSeconds = 1;
+  o.textureDeadlineSeconds = 1;
+  o.bundleDeadlineSeconds = 2;
+  WebRequest::SetOptions(o);
+  struct Case {
+    const char* name;
+    ReplyKind kind;
+    std::string head;  // sent at once, then the trickle
+  };
+  const Case cases[] = {
+      {"text reply trickling its body", ReplyKind::Text, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n"},
+      {"text reply trickling its headers", ReplyKind::Text, "HTTP/1.1 200 OK\r\n"},
+      {"picture trickling its body", ReplyKind::Texture, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n"},
+      {"bundle trickling its body", ReplyKind::Bundle, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool headers = c.head.find("\r\n\r\n") == std::string::npos;
+    FaultServer fault([&](int fd, const std::string&, const std::atomic<bool>& stopping) {
+      FaultServer::Send(fd, c.head);
+      for (int i = 0; i < 200 && !stopping; ++i) {
+        FaultServer::Send(fd, headers ? "X:" : "ab");
+        for (int k = 0; k < 50 && !stopping; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    });
+    auto r = Fetch(fault.Url(), c.kind);
+    ASSERT_TRUE(r->isDone());
+    EXPECT_EQ(r->result(), WebResult::ConnectionError);
+    EXPECT_EQ(r->error().rfind("Request timeout", 0), 0u) << r->error();
+  }
+}
+
+// A body written to a file arrives there whole; a failed one leaves no file, and a file that
+// is already there is neither used nor touched.
+TEST_F(WebRequestTest, ABodyStreamedToAFileIsKeptOnlyWhenTheRequestSucceeds) {
+  std::string big(2u << 20, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 2654435761u) >> 11);
+  WriteFile(root / "resources/big.bin", big);
+  FaultServer cut([&](int fd, const std::string&, const std::atomic<bool>&) {
+    FaultServer::Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + std::string(100, 'x'));
+  });
+  OptionsGuard guard;
+  WebRequestOptions o = WebRequest::Options();
+  o.maxBundleBytes = big.size();
+  WebRequest::SetOptions(o);
+  WriteFile(root / "resources/over.bin", big + "!");
+  const fs::path out = root / "out";
+  fs::create_directories(out);
+  WriteFile(out / "taken", "someone else's");
+  struct Case {
+    const char* name;
+    std::string url;
+    std::string file;
+    WebResult result;
+  };
+  const Case cases[] = {
+      {"whole body", Url("/resources/big.bin"), "a", WebResult::Success},
+      {"missing", Url("/resources/none.bin"), "b", WebResult::ProtocolError},
+      {"over the limit", Url("/resources/over.bin"), "c", WebResult::DataProcessingError},
+      {"cut short", cut.Url("/x"), "d", WebResult::ConnectionError},
+      {"file already there", Url("/resources/big.bin"), "taken", WebResult::DataProcessingError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = WebRequest::GetBundle(c.url);
+    r->SetOutputFile((out / c.file).string());
+    r->SendWebRequest();
+    ASSERT_TRUE(Drive(*r));
+    EXPECT_EQ(r->result(), c.result) << r->error();
+    EXPECT_TRUE(r->data().empty());
+    if (c.result == WebResult::Success) {
+      EXPECT_EQ(r->downloadProgress(), 1.0f);
+      EXPECT_TRUE(ReadFile(out / c.file) == big);
+    } else if (c.file != "taken") {
+      EXPECT_FALSE(fs::exists(out / c.file));
+    }
+  }
+  EXPECT_EQ(ReadFile(out / "taken"), "someone else's");
+}
+
 TEST(WebRequestLimits, ConnectTimesOutWhenTheListenerNeverAnswers) {
   OptionsGuard guard;
   WebRequestOptions o = WebRequest::Options();

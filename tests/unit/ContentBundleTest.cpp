@@ -119,3 +119,56 @@ TEST(ContentBundle, UnloadKeepsAssetsAlreadyTaken) {
 
 }  // namespace
 }  // namespace tailor
+
+#include <filesystem>
+#include <fstream>
+
+namespace tailor {
+namespace {
+
+// A bundle read from its file keeps answering from the content it was opened with when the
+// cache renames, replaces or removes that file meanwhile.
+TEST(ContentBundle, ABundleReadFromItsFileOutlivesTheFilesName) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(TAILOR_TEST_OUTPUT_DIR) / ("bundle-file-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  auto write = [](const fs::path& p, const std::vector<uint8_t>& bytes) {
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> then;
+  };
+  const Case cases[] = {
+      {"renamed", [&](const fs::path& p) { fs::rename(p, dir / "moved"); }},
+      {"removed", [&](const fs::path& p) { fs::remove(p); }},
+      {"replaced by another bundle", [&](const fs::path& p) {
+         write(dir / "other", MakeZip({{kLoader, "OTHER", true}}));
+         fs::rename(dir / "other", p);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path p = dir / "b.bundle";
+    write(p, GoodZip());
+    std::string error;
+    auto b = ContentBundle::LoadFromFile(p.string(), &error);
+    ASSERT_TRUE(b) << error;
+    EXPECT_TRUE(b->RawBytes().empty());
+    c.then(p);
+    EXPECT_EQ(b->LoadText(kLoader).value_or(""), kLoaderText);
+    EXPECT_TRUE(b->LoadTexture("assets/resources/textures/Jeans/tex0.png"));
+  }
+  // A damaged file is refused like damaged bytes.
+  auto damaged = GoodZip();
+  damaged.resize(damaged.size() / 2);
+  write(dir / "half", damaged);
+  std::string error;
+  EXPECT_FALSE(ContentBundle::LoadFromFile((dir / "half").string(), &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(ContentBundle::LoadFromFile((dir / "none").string(), &error));
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tailor

@@ -398,3 +398,82 @@ TEST(ImageCodec, DamagedFilesNeverCrash) {
 
 }  // namespace
 }  // namespace tailor
+
+namespace tailor {
+namespace {
+
+// w x h, top half red and bottom half blue.
+std::vector<uint8_t> RedOverBlue(bool jpeg, int w, int h) {
+  if (!jpeg) {
+    auto t = Texture::Create(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) t->Row(y)[x] = y >= h / 2 ? Color32{255, 0, 0, 255} : Color32{0, 0, 255, 255};
+    return ImageCodec::EncodePng(*t);
+  }
+  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+  for (int row = 0; row < h; ++row)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &rgb[(static_cast<size_t>(row) * w + x) * 3];
+      p[0] = row < h / 2 ? 255 : 0;
+      p[2] = row < h / 2 ? 0 : 255;
+    }
+  return EncodeJpeg(w, h, rgb);
+}
+
+// A picture larger than its use is decoded smaller where JPEG allows it; what is still over
+// the maximum is refused, and said to be over budget rather than broken.
+TEST(ImageCodec, PicturesAreDecodedWithinTheirBudget) {
+  const ImageBudget thumb{"thumbnail", 64, 128, 128 * 128};
+  const ImageBudget exact{"sheet", 0, 128, 128 * 128};
+  const ImageBudget fewPixels{"badge", 16, 128, 1000};
+  struct Case {
+    const char* name;
+    bool jpeg;
+    int w, h;
+    ImageBudget budget;
+    int wantW, wantH;  // 0 x 0: refused
+  };
+  const Case cases[] = {
+      {"PNG within the maximum is kept whole", false, 100, 60, thumb, 100, 60},
+      {"PNG over the maximum is refused by its header", false, 200, 100, thumb, 0, 0},
+      {"JPEG within its use size is kept whole", true, 48, 40, thumb, 48, 40},
+      {"JPEG larger than its use takes the smallest scale that covers it", true, 512, 256, thumb, 64, 32},
+      {"JPEG a little over its use keeps the scale that covers it", true, 300, 200, thumb, 75, 50},
+      {"JPEG that fits only below its use size takes the scale that fits", true, 1024, 1024,
+       ImageBudget{"big", 200, 128, 128 * 128}, 128, 128},
+      {"JPEG over the maximum even at one eighth is refused", true, 2048, 256, thumb, 0, 0},
+      {"JPEG used pixel for pixel is never reduced", true, 200, 100, exact, 0, 0},
+      {"JPEG used pixel for pixel within the maximum is kept", true, 120, 100, exact, 120, 100},
+      {"the pixel count binds as well as the side", true, 256, 256, fewPixels, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto bytes = RedOverBlue(c.jpeg, c.w, c.h);
+    ASSERT_FALSE(bytes.empty());
+    DecodeResult r = ImageCodec::Decode(bytes, c.budget);
+    if (c.wantW == 0) {
+      EXPECT_FALSE(r);
+      EXPECT_TRUE(r.overBudget);
+      EXPECT_NE(r.error.find(c.budget.purpose), std::string::npos) << r.error;
+      continue;
+    }
+    ASSERT_TRUE(r) << r.error;
+    EXPECT_FALSE(r.overBudget);
+    EXPECT_EQ(r.texture->Width(), c.wantW);
+    EXPECT_EQ(r.texture->Height(), c.wantH);
+    // Still the same picture: red on top, blue at the bottom (rows count from the bottom).
+    const Color32 top = r.texture->GetPixel32(c.wantW / 2, c.wantH - 1);
+    const Color32 bottom = r.texture->GetPixel32(c.wantW / 2, 0);
+    EXPECT_GT(top.r, 200);
+    EXPECT_LT(top.b, 60);
+    EXPECT_GT(bottom.b, 200);
+    EXPECT_LT(bottom.r, 60);
+  }
+  // A broken picture is no budget matter.
+  DecodeResult broken = ImageCodec::Decode(HandMadePng(2, 2, {{1, 2}}), thumb);
+  EXPECT_FALSE(broken);
+  EXPECT_FALSE(broken.overBudget);
+}
+
+}  // namespace
+}  // namespace tailor

@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "Scripts/Ads/Ads_Runner.h"
 #include "Scripts/Startup/AppSetup.h"
 #include "Scripts/Catalog/CaseObj.h"
+#include "Scripts/Catalog/PictureBudgets.h"
 #include "Scripts/Editor/Extensions.h"
 #include "Scripts/Main/Manager.h"
 #include "Scripts/Editor/TextureMaker.h"
@@ -83,6 +85,16 @@ int DigitsOf(const std::string& name) {
 // Pause before another try at an unreachable server: short at first, then growing, so that a
 // dead server is not asked every frame.
 float RetryPause(int attempt) { return std::min(10.0f, 0.5f * static_cast<float>(1 << std::min(attempt, 5))); }
+
+// A content bundle is of use only when its catalogue description reads: the bundle cache
+// neither stores nor answers with one that fails this.
+bool DescriptionReads(const ContentBundle& bundle, std::string* why) {
+  const auto text = bundle.LoadText("assets/resources/Loader.json");
+  std::string err = "no \"assets/resources/Loader.json\" in the content bundle";
+  if (text && JsonObj::LoadJson(*text, &err)) return true;
+  if (why) *why = "Catalogue description unreadable: " + err;
+  return false;
+}
 
 
 }  // namespace
@@ -230,13 +242,18 @@ Coroutine Content_Loader::LoadVersionAssetBundleCoroutine() {
     const std::string cached = BundleCache::FindCached(Extensions::VersionAssetBudle);
     if (!cached.empty()) {
       std::string err;
-      if (auto bundle = ContentBundle::LoadFromFile(cached, &err)) {
+      auto bundle = ContentBundle::LoadFromFile(cached, &err);
+      if (bundle && DescriptionReads(*bundle, &err)) {
         Log::Info("Content version unknown: using the cached content " + std::to_string(Extensions::VersionAssetBudle));
         assetBundle = bundle;
+        BundleCache::PruneExcept(cached);
         StartCoroutine(LoadJson());
         co_return;
       }
+      // Never offered again: the next start asks the server instead.
       Log::Error("Cached content unusable: " + err);
+      std::error_code ec;
+      std::filesystem::remove(cached, ec);
     }
     co_await Seconds(RetryPause(attempt));
     co_await LoadAssetBandle_Data();
@@ -288,7 +305,7 @@ Coroutine Content_Loader::LoadJson() {
   // Loading goes back to its start after a failed download, for as long as it takes.
   while (!assetBundle) {
     if (!BundleCache::ready()) co_await NextFrame{};
-    req = BundleCache::Request(urlAssetBundle, Extensions::VersionAssetBudle);
+    req = BundleCache::Request(urlAssetBundle, Extensions::VersionAssetBudle, DescriptionReads);
     float lastUpdate = 0;
     while (!req->isDone()) {
       if (Time::time - lastUpdate > 0.05f) {
@@ -300,6 +317,8 @@ Coroutine Content_Loader::LoadJson() {
     co_await NextFrame{};
     if (req->result() == WebResult::Success && req->bundle()) {
       assetBundle = req->bundle();
+      // Copies stored under other names (an older version, an older naming) are of no more use.
+      BundleCache::PruneExcept(req->path());
       break;
     }
     Log::Error(req->error());
@@ -343,9 +362,9 @@ void Content_Loader::ShowInterstitialAd() {
 void Content_Loader::PrefetchPictures() const {
   auto prefetch = [this](const ContentPath& path) {
     if (Type_Load == TypeLoad::LOCAL)
-      Resources::PrefetchTexture(path.local);
+      Resources::PrefetchTexture(path.local, path.budget);
     else if (assetBundle)
-      assetBundle->PrefetchTexture(path.bundle);
+      assetBundle->PrefetchTexture(path.bundle, path.budget);
   };
   // The slowest first: the wrapper cells' fronts (each reads a whole sheet), then what the first
   // frames show.
@@ -354,9 +373,9 @@ void Content_Loader::PrefetchPictures() const {
     for (int n = 0; n < _json->CountWrapperInGroup[i]; ++n) {
       const ContentPath path = WrapperPath(_json->GroupWrapperNames[i], n);
       if (Type_Load == TypeLoad::LOCAL)
-        Resources::PrefetchTextureReduced(path.local, front);
+        Resources::PrefetchTextureReduced(path.local, front, path.budget);
       else if (assetBundle)
-        assetBundle->PrefetchTextureReduced(path.bundle, front);
+        assetBundle->PrefetchTextureReduced(path.bundle, front, path.budget);
     }
   for (int c = 0; c < 2; ++c)
     for (int n = 0; n < (c == 0 ? _json->CountMaskShirt : _json->CountMaskPants); ++n) prefetch(PreviewPath(c, n));
@@ -390,43 +409,44 @@ Coroutine Content_Loader::FadeIntoMain() {
 
 Content_Loader::ContentPath Content_Loader::PreviewPath(int catalog, int n) const {
   const std::string mask = std::string(kKindFolders[catalog]) + "/mask" + std::to_string(n);
-  return {pathInMaskFromResources + "/" + mask + "/preview_img", "assets/resources/masks/" + mask + "/preview_img.png"};
+  return {pathInMaskFromResources + "/" + mask + "/preview_img", "assets/resources/masks/" + mask + "/preview_img.png",
+          PictureBudgets::Preview};
 }
 
 Content_Loader::ContentPath Content_Loader::StickerPath(const std::string& group, int n) {
   const std::string file = group + "/sticker" + std::to_string(n);
-  return {"Stickers/" + file, "assets/resources/stickers/" + file + ".png"};
+  return {"Stickers/" + file, "assets/resources/stickers/" + file + ".png", PictureBudgets::Sticker};
 }
 
 Content_Loader::ContentPath Content_Loader::BeltPicturePath(int n) {
   const std::string file = "Belts/temp_" + std::to_string(n);
-  return {"Stickers/" + file, "assets/resources/stickers/" + file + ".png"};
+  return {"Stickers/" + file, "assets/resources/stickers/" + file + ".png", PictureBudgets::BeltPicture};
 }
 
 Content_Loader::ContentPath Content_Loader::WrapperPath(const std::string& group, int n) {
   const std::string file = group + "/wrapper" + std::to_string(n);
-  return {"Wrappers/" + file, "assets/resources/wrappers/" + file + ".png"};
+  return {"Wrappers/" + file, "assets/resources/wrappers/" + file + ".png", PictureBudgets::WrapperSheet};
 }
 
 // Built-in textures are listed by folder instead (see GenerateTexture); only the bundle names them.
 Content_Loader::ContentPath Content_Loader::TexturePath(const std::string& group, int n) {
-  return {"", "assets/resources/textures/" + group + "/tex" + std::to_string(n) + ".png"};
+  return {"", "assets/resources/textures/" + group + "/tex" + std::to_string(n) + ".png", PictureBudgets::CatalogTexture};
 }
 
 TexturePtr Content_Loader::LoadContentTexture(const ContentPath& path, bool optional) const {
   TexturePtr t;
   const std::string& name = Type_Load == TypeLoad::LOCAL ? path.local : path.bundle;
   if (Type_Load == TypeLoad::LOCAL)
-    t = Resources::LoadTexture(name);
+    t = Resources::LoadTexture(name, path.budget);
   else if (assetBundle && (!optional || assetBundle->Contains(name)))
-    t = assetBundle->LoadTexture(name);
+    t = assetBundle->LoadTexture(name, path.budget);
   if (!t && !optional) Log::Error("Missing picture \"" + name + "\": item skipped");
   return t;
 }
 
 DecodeResult Content_Loader::LoadContentReduced(const ContentPath& path, const ImageReduction& reduction) const {
-  if (Type_Load == TypeLoad::LOCAL) return Resources::LoadTextureReduced(path.local, reduction);
-  if (assetBundle) return assetBundle->LoadTextureReduced(path.bundle, reduction);
+  if (Type_Load == TypeLoad::LOCAL) return Resources::LoadTextureReduced(path.local, reduction, path.budget);
+  if (assetBundle) return assetBundle->LoadTextureReduced(path.bundle, reduction, path.budget);
   return {};
 }
 
@@ -759,7 +779,7 @@ void Content_Loader::GenerateTexture(const std::string& nameGroup, int numberGro
     const int* n = At(_json->CountTexturesInGroup, numberGroup);
     count = n ? *n : 0;
   } else {
-    sprites = Resources::LoadAllSprites("Textures/" + nameGroup);
+    sprites = Resources::LoadAllSprites("Textures/" + nameGroup, PictureBudgets::CatalogTexture);
     // Put each sprite at the index its name carries, whatever order the folder listed them in.
     const std::vector<SpritePtr> listed = sprites;
     for (const SpritePtr& s : listed) {
@@ -906,7 +926,7 @@ void Content_Loader::DumpFields(DumpWriter& w) const {
 // ---- House ad ----------------------------------------------------------------------------
 
 Coroutine CustomAdsLoader::LoadCustomAdsData() {
-  auto pic = WebRequest::GetTexture(Endpoints::Resources() + cLoader->GetAdsImageLink());
+  auto pic = WebRequest::GetTexture(Endpoints::Resources() + cLoader->GetAdsImageLink(), PictureBudgets::HouseAd);
   pic->SendWebRequest();
   co_await Await(*pic);
   if (pic->result() == WebResult::ConnectionError || pic->result() == WebResult::ProtocolError)

@@ -172,9 +172,11 @@ class Content_Loader : public Component {
   // Starts decoding the catalogue's pictures on worker threads before the generation asks.
   void PrefetchPictures() const;
   Coroutine FadeIntoMain();
-  // Where one picture is found: its built-in resource path and its asset name in a bundle.
+  // Where one picture is found: its built-in resource path and its asset name in a bundle,
+  // and what it may cost (PictureBudgets).
   struct ContentPath {
     std::string local, bundle;
+    ImageBudget budget;
   };
   ContentPath PreviewPath(int catalog, int n) const;
   static ContentPath StickerPath(const std::string& group, int n);

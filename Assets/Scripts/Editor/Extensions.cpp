@@ -270,9 +270,9 @@ Coroutine Extensions::OpenNewWindow(GameObject* _oldWindow, GameObject* _newWind
   if (GameObject* o = oldWindow.Get()) o->SetActive(false);
 }
 
-Coroutine Extensions::LoadImageCoroutine(std::string _urls, RawImage* _imgs) {
+Coroutine Extensions::LoadImageCoroutine(std::string _urls, RawImage* _imgs, ImageBudget budget) {
   Ref<RawImage> image(_imgs);
-  auto req = WebRequest::GetTexture(_urls);
+  auto req = WebRequest::GetTexture(_urls, budget);
   req->SendWebRequest();
   co_await Await(*req);
   if (req->result() == WebResult::Success) {

@@ -8,9 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "Scripts/Catalog/PictureBudgets.h"
 #include "engine/core/Math.h"
 #include "engine/core/StepRoutine.h"
 #include "engine/graphics/Texture.h"
+#include "engine/io/ImageCodec.h"
 
 namespace tailor {
 
@@ -97,8 +99,10 @@ class Extensions {
   // only when given) and the panel plays "open".
   static Coroutine BlackPanelTrasition(class Animator* _blackPanel, GameObject* firstObj, GameObject* secondObj);
   // Downloads a picture into an image element and shows it; a failure leaves the element as it
-  // was (a connection error is logged), and so does an element destroyed meanwhile.
-  static Coroutine LoadImageCoroutine(std::string _urls, class RawImage* _imgs);
+  // was (a connection error is logged), and so does an element destroyed meanwhile. The
+  // picture is decoded within `budget` (the callers' search thumbnails unless they say).
+  static Coroutine LoadImageCoroutine(std::string _urls, class RawImage* _imgs,
+                                      ImageBudget budget = PictureBudgets::Thumbnail);
 };
 
 template <class Graphic>

@@ -1,5 +1,6 @@
 #include "Scripts/Startup/AppSetup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -33,6 +34,25 @@ void RegisterDefaults() {
   Config::SetDefault("offline", "false");
   // A steady port keeps the bundle's address, and so its cache entry, the same from run to run.
   Config::SetDefault("content.serverPort", "47800");
+  Config::SetDefault("content.maxBundleMB", "64");
+  Config::SetDefault("net.deadline.text", "30");
+  Config::SetDefault("net.deadline.texture", "60");
+  Config::SetDefault("net.deadline.bundle", "600");
+}
+
+// Request deadlines and the bundle's size cap from the configuration, each kept within sane
+// bounds (a value that is no number keeps the default).
+void ApplyRequestSettings() {
+  WebRequestOptions o = WebRequest::Options();
+  auto seconds = [](const char* key, long fallback) {
+    return static_cast<long>(std::clamp(Config::GetNumber(key, static_cast<double>(fallback)), 1.0, 3600.0));
+  };
+  o.textDeadlineSeconds = seconds("net.deadline.text", o.textDeadlineSeconds);
+  o.textureDeadlineSeconds = seconds("net.deadline.texture", o.textureDeadlineSeconds);
+  o.bundleDeadlineSeconds = seconds("net.deadline.bundle", o.bundleDeadlineSeconds);
+  const double mb = std::clamp(Config::GetNumber("content.maxBundleMB", 64), 1.0, 1024.0);
+  o.maxBundleBytes = static_cast<size_t>(mb * 1024 * 1024);
+  WebRequest::SetOptions(o);
 }
 
 std::string TrimSlash(std::string s) {
@@ -118,6 +138,7 @@ bool ConfigureApp(const HostOptions& o) {
   for (const char* key : {"server.resources", "server.api", "server.tutorial"})
     Config::Set(key, TrimSlash(Config::GetString(key)));
   if (!Config::GetString("net.caFile").empty()) WebRequest::SetCaFile(Config::GetString("net.caFile"));
+  ApplyRequestSettings();
 
   if (Config::GetBool("offline")) {
     for (const char* key : {"server.resources", "server.api", "server.tutorial"}) Config::Set(key, "");
