@@ -24,6 +24,7 @@
 #include "engine/host/ScriptDriver.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/UrlOpener.h"
+#include "engine/ui/Animator.h"
 
 namespace tailor {
 
@@ -33,6 +34,10 @@ constexpr double kHeadlessFrame = 1.0 / 60.0;
 // Ctrl-C or a polite kill ends the frame loop normally, so quit steps run and files are written.
 volatile std::sig_atomic_t g_stopSignal = 0;
 extern "C" void OnStopSignal(int) { g_stopSignal = 1; }
+
+// The app's name opens every message for the user.
+std::string g_program = "app";
+void Complain(const std::string& message) { std::fprintf(stderr, "%s: %s\n", g_program.c_str(), message.c_str()); }
 
 bool ApplyDevice(const HostOptions& o, bool windowed) {
   DeviceInfo::ApplyProfile("phone");
@@ -62,18 +67,36 @@ int FinishRun(const HostOptions& o) {
   if (Scene* s = SceneManager::GetActiveScene(); s && !o.dumpSceneFile.empty()) {
     std::string err;
     if (!SceneDump::WriteFile(*s, o.dumpSceneFile, &err)) {
-      std::fprintf(stderr, "tailor: %s\n", err.c_str());
+      Complain(err);
       code = 2;
     }
   }
   if (!o.screenshotFile.empty()) {
     std::string err;
     if (!Presenter::WriteScreenshot(o.screenshotFile, &err)) {
-      std::fprintf(stderr, "tailor: %s\n", err.c_str());
+      Complain(err);
       code = 2;
     }
   }
   return code;
+}
+
+bool IsActiveAt(const std::string& path) {
+  Scene* s = SceneManager::GetActiveScene();
+  GameObject* go = s ? s->Find(path) : nullptr;
+  return go && go->activeInHierarchy();
+}
+
+// An active animator still on its way to the end of a state (a looping state has no end): the
+// frame shows an in-between picture.
+bool Animating() {
+  Scene* s = SceneManager::GetActiveScene();
+  if (!s) return false;
+  for (const Animator* a : s->FindObjectsOfType<Animator>()) {
+    const AnimState* st = a->FindState(a->currentState());
+    if (st && st->drivenBy.empty() && !st->loop && a->normalizedTime() < 1) return true;
+  }
+  return false;
 }
 
 int RunHeadless(const HostOptions& o) {
@@ -82,21 +105,26 @@ int RunHeadless(const HostOptions& o) {
   if (hasScript) {
     std::string err;
     if (!script.Load(o.scriptFile, err)) {
-      std::fprintf(stderr, "tailor: %s\n", err.c_str());
+      Complain(err);
       return 2;
     }
   }
   // Without a script: --frames frames (1 by default). With one: until it ends, and at least
-  // --frames frames. A script that never ends still stops after four hours of simulated time.
+  // --frames frames. With --until: until the object is active, for at most --timeout seconds of
+  // real time (replies and worker threads take real time; headless frames do not). Any run
+  // still stops after four hours of simulated time.
   const long long frames = o.frames >= 0 ? o.frames : (hasScript ? 0 : 1);
-  const long long hardLimit = 60LL * 60 * 60 * 4;
+  const long long hardLimit = kMaxFrames;
+  const bool until = !o.untilPath.empty();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(o.untilTimeout);
+  bool ready = false;
   bool scriptDone = !hasScript;
   int code = 0;
   for (long long i = 0; i < hardLimit; ++i) {
     if (!scriptDone) {
       const auto st = script.BeforeFrame();
       if (st == ScriptDriver::Status::Failed) {
-        std::fprintf(stderr, "tailor: %s\n", script.error().c_str());
+        Complain(script.error());
         Log::Error(script.error());
         code = 3;
         break;
@@ -104,9 +132,22 @@ int RunHeadless(const HostOptions& o) {
       if (st == ScriptDriver::Status::Quit) break;
       scriptDone = st == ScriptDriver::Status::Finished;
     }
-    if (scriptDone && i >= frames) break;
+    if (scriptDone && !until && i >= frames) break;
     Engine::Frame(kHeadlessFrame);
+    // Ready once the object is active and what opened it has finished animating.
+    if (until && (ready = IsActiveAt(o.untilPath)) && !Animating()) break;
     if (Application::quitRequested || g_stopSignal) break;
+    if (until && std::chrono::steady_clock::now() >= deadline) break;
+  }
+  if (until && !ready) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", o.untilTimeout);
+    const std::string why = "'" + o.untilPath + "' was not active " +
+                            (Application::quitRequested || g_stopSignal ? std::string("when the run stopped")
+                                                                        : "after " + std::string(seconds) + " s");
+    Complain(why);
+    Log::Error(why);
+    code = 3;
   }
   const int finish = FinishRun(o);
   Engine::Shutdown();
@@ -165,7 +206,7 @@ int RunWindowed(const HostOptions& o, SDL_Window* window) {
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {
-    std::fprintf(stderr, "tailor: cannot draw into the window: %s\n", SDL_GetError());
+    Complain(std::string("cannot draw into the window: ") + SDL_GetError());
     return 1;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -174,7 +215,7 @@ int RunWindowed(const HostOptions& o, SDL_Window* window) {
   // and straight colours are the same.
   SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, W, H);
   if (!tex) {
-    std::fprintf(stderr, "tailor: cannot create the screen texture: %s\n", SDL_GetError());
+    Complain(std::string("cannot create the screen texture: ") + SDL_GetError());
     SDL_DestroyRenderer(renderer);
     return 1;
   }
@@ -281,27 +322,26 @@ int Host::Run(int argc, char** argv, const HostApp& app) {
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
   if (!app.folderName.empty()) AppPaths::SetAppFolderName(app.folderName);
+  g_program = app.name;
+  const HostCommand command{app.name, app.usage, app.extraOptions};
   HostOptions o;
   std::string err;
-  if (!ParseHostOptions(argc, argv, app.extraOptions, o, err)) {
-    std::fprintf(stderr, "tailor: %s\n", err.c_str());
+  if (!ParseHostOptions(argc, argv, command, o, err)) {
+    Complain(err);
+    std::fprintf(stderr, "Run '%s --help' for the options.\n", app.name.c_str());
     return 2;
   }
   if (o.help) {
-    std::fputs(HostUsage(app.extraOptions).c_str(), stdout);
+    std::fputs(HostUsage(command).c_str(), stdout);
     return 0;
   }
-  if (!o.headless && (!o.scriptFile.empty() || o.frames >= 0)) {
-    std::fprintf(stderr, "tailor: --script and --frames need --headless\n");
-    return 2;
-  }
   if (!o.logFile.empty() && !Log::SetFile(o.logFile)) {
-    std::fprintf(stderr, "tailor: cannot write the log file '%s'\n", o.logFile.c_str());
+    Complain("cannot write the log file '" + o.logFile + "'");
     return 2;
   }
   if (!o.dataDir.empty()) {
     if (!AppPaths::EnsureDir(o.dataDir)) {
-      std::fprintf(stderr, "tailor: cannot create the data folder '%s'\n", o.dataDir.c_str());
+      Complain("cannot create the data folder '" + o.dataDir + "'");
       return 2;
     }
     AppPaths::SetDataDir(o.dataDir);
@@ -321,11 +361,13 @@ int Host::Run(int argc, char** argv, const HostApp& app) {
                            !(asked && *asked);
     if (!initialised || invisible) {
       if (invisible) SDL_Quit();
+      const std::string until = app.readyPath.empty() ? "--frames 60" : "--until " + app.readyPath;
       std::fprintf(stderr,
-                   "tailor: no display to open a window on (%s).\n"
-                   "  Run without a window:   tailor --headless --frames 300 --screenshot shot.png\n"
-                   "  Or in a virtual display: xvfb-run -a tailor\n",
-                   invisible ? "no X11 or Wayland display" : SDL_GetError());
+                   "%s: no display to open a window on (%s).\n"
+                   "  Run without a window:   %s --headless %s --screenshot shot.png\n"
+                   "  Or in a virtual display: xvfb-run -a %s\n",
+                   app.name.c_str(), invisible ? "no X11 or Wayland display" : SDL_GetError(), app.name.c_str(),
+                   until.c_str(), app.name.c_str());
       return 1;
     }
   }
@@ -342,7 +384,7 @@ int Host::Run(int argc, char** argv, const HostApp& app) {
     window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
-      std::fprintf(stderr, "tailor: cannot open a window: %s\n", SDL_GetError());
+      Complain(std::string("cannot open a window: ") + SDL_GetError());
       SDL_Quit();
       return 1;
     }
@@ -358,7 +400,7 @@ int Host::Run(int argc, char** argv, const HostApp& app) {
   // The screen is drawn in the frame's render phase, by the window and the headless runner alike.
   Engine::SetDriver(FramePhase::Render, &Presenter::RenderPhase);
   if (!SceneManager::LoadScene(app.firstScene)) {
-    std::fprintf(stderr, "tailor: no scene '%s'\n", app.firstScene.c_str());
+    Complain("no scene '" + app.firstScene + "'");
     return 2;
   }
   int code = 0;

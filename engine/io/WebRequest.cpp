@@ -402,5 +402,19 @@ void WebRequest::PollAll() {
   }
 }
 
+void WebRequest::CloseConnections() {
+  MultiState& m = M();
+  if (!m.multi) return;
+  for (Impl* r : m.active) {
+    curl_multi_remove_handle(m.multi, r->easy);
+    curl_easy_cleanup(r->easy);
+    r->easy = nullptr;
+    r->Fail(WebResult::ConnectionError, "Connection error (cancelled)");
+  }
+  m.active.clear();
+  // Cleaning up the multi handle is libcurl's way to close its connection cache.
+  curl_multi_cleanup(m.multi);
+  m.multi = curl_multi_init();
+}
 
 }  // namespace tailor

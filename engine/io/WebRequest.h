@@ -86,6 +86,9 @@ class WebRequest {
   // Moves every transfer on; once per frame.
   static void PollAll();
   static size_t ActiveCount();
+  // Ends every transfer still running (each fails as cancelled) and closes the connections kept
+  // for reuse, so that a server they talk to sees them go at once (e.g. before it stops).
+  static void CloseConnections();
 
   struct Impl;
 
