@@ -253,6 +253,9 @@ TEST(ContentServerCommandLine, RefusesBadArgumentsWithCodeTwo) {
       {{"--root", "/tmp", "--port", "0", "--tls-cert", "c.pem"}, 2, "--tls-cert requires --tls-key"},
       {{"--root", "/tmp", "--port=0", "--tls-key=k.pem"}, 2, "--tls-key requires --tls-cert"},
       {{"--root", "/tmp", "--port", "0", "--date", "31.02.2026"}, 2, "--date: needs a date written dd.MM.yyyy"},
+      {{"--root", "/tmp", "--port", "0", "--public-url", "ftp://cdn"}, 2, "--public-url: needs an http:// or https://"},
+      {{"--root", "/tmp", "--port=0", "--public-url=https://cdn/"}, 2, "without a trailing slash"},
+      {{"--root", "/tmp", "--port=0", "--public-url=http://a b"}, 2, "--public-url: needs"},
       {{"--root", "/nonexistent/x", "--port", "0"}, 1, ""},
       {{"--root=/nonexistent/x", "--port=0", "--date=29.02.2028"}, 1, ""},
   };
@@ -328,6 +331,7 @@ TEST(ContentServerProgram, ServesUntilTerminated) {
   using namespace nettest;
   fs::path dir = MakeTempDir("prog");
   WriteFile(dir / "hello.txt", "from the program");
+  WriteFile(dir / "api/current_asset_bundle.json", R"({"asset_bundle_android": "{base}/b.zip"})");
   std::string exe = std::string(TAILOR_BINARY_DIR) + "/tools/tailor-content-server";
   ASSERT_TRUE(fs::exists(exe)) << exe;
   int out[2];
@@ -340,7 +344,7 @@ TEST(ContentServerProgram, ServesUntilTerminated) {
     ::close(out[1]);
     std::string root = dir.string();
     ::execl(exe.c_str(), exe.c_str(), "--root", root.c_str(), "--port", "0", "--date", "25.11.2026",
-            static_cast<char*>(nullptr));
+            "--public-url=https://cdn.example", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(out[1]);
@@ -362,6 +366,9 @@ TEST(ContentServerProgram, ServesUntilTerminated) {
   EXPECT_EQ(hello->text(), "from the program") << hello->error();
   auto date = Fetch(line + "/api/get_current_date/");
   EXPECT_EQ(date->text(), R"({"current_date":"25.11.2026"})");
+  // Replies name the public address, not the one the program listens on.
+  auto bundle = Fetch(line + "/api/current_asset_bundle/");
+  EXPECT_NE(bundle->text().find(R"("https://cdn.example/b.zip")"), std::string::npos) << bundle->text();
   ::kill(pid, SIGTERM);
   int status = 0;
   pid_t done = 0;

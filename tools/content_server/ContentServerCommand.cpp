@@ -29,6 +29,18 @@ int ContentServer::Main(int argc, char** argv) {
   CLI::Option* key = app.add_option("--tls-key", o.tlsKey, "the certificate's private key (PEM)")->type_name("FILE");
   cert->needs(key);
   key->needs(cert);
+  app.add_option("--public-url", o.publicUrl,
+                 "the address written into replies, e.g. behind a load balancer (default: the address listened on)")
+      ->type_name("URL")
+      ->check(cli::Check(
+          [](const std::string& s) {
+            const bool scheme = s.rfind("http://", 0) == 0 || s.rfind("https://", 0) == 0;
+            const size_t host = s.find("://") + 3;
+            for (char c : s)
+              if (static_cast<unsigned char>(c) <= ' ' || c == '"' || c == '\\' || c == 0x7f) return false;
+            return scheme && s.size() > host && s.back() != '/' && s.size() <= 512;
+          },
+          "an http:// or https:// address without a trailing slash"));
   app.add_option("--date", o.date, "answer this as today's date (default: the clock)")
       ->type_name("dd.MM.yyyy")
       ->check(cli::Check(ValidDate, "a date written dd.MM.yyyy"));
