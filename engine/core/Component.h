@@ -15,7 +15,7 @@ class DumpWriter;
 
 // What the frame's tree walks look for on an object (drawing, fading, clipping, layout), so that
 // they pass over everything else without a cast.
-enum class ComponentRole : uint8_t { Graphic = 1, CanvasGroup = 2, RectMask = 4, Layout = 8 };
+enum class ComponentRole : uint8_t { Graphic = 1, CanvasGroup = 2, RectMask = 4, Layout = 8, Pressable = 16 };
 
 class Component : public Object {
  public:

@@ -53,6 +53,7 @@ TestAdOverlay* TestAdOverlay::Create(const TestAdCreative& creative, float rewar
   UiKit::AddRawImage(art, A::VerticalGradient(creative.from, Darker(creative.to, 0.8f)));
   auto* artButton = art->AddComponent<Button>();
   artButton->pressedColor = {0.94f, 0.94f, 0.94f, 1};
+  artButton->pressedScale = 0.985f;  // the whole screen: a slight give, no black edge
   const Vector2 mid{0.5f, 0.5f};
   auto glow = UiKit::AddImage(UiKit::MakeRect("Glow", art, {mid, mid, mid, {0, 330}, {620, 620}}), {1, 1, 1, 0.12f},
                               UiKit::Circle(256));

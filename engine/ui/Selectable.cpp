@@ -1,5 +1,7 @@
 #include "engine/ui/Selectable.h"
 
+#include <cmath>
+
 #include "engine/core/DumpWriter.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
@@ -19,6 +21,11 @@ void Selectable::OnPointerDown(PointerEventData&) {
 void Selectable::OnPointerUp(PointerEventData&) {
   pressed_ = false;
   ApplyTint();
+}
+
+float Selectable::DrawScale() const {
+  if (!pressed_ || !enabled() || !IsInteractable()) return 1;
+  return std::isfinite(pressedScale) && pressedScale > 0 ? pressedScale : 1;
 }
 
 void Selectable::Awake() {

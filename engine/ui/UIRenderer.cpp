@@ -13,6 +13,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/Selectable.h"
 
 namespace tailor {
 
@@ -52,8 +53,21 @@ void Walk(DrawList& out, GameObject* go, const Affine2D& view, ClipRect clip, fl
   if (!(alpha > 0)) return;  // nothing below can show
   Transform* t = go->transform();
   if (!t) return;
-  const Affine2D xform = view * Affine2D::FromMatrix(t->LocalToWorldMatrix());
+  const Affine2D world = Affine2D::FromMatrix(t->LocalToWorldMatrix());
+  Affine2D xform = view * world;
   if (!Finite(xform)) return;  // a broken position draws nothing rather than garbage
+  // A pressed control and everything inside it are drawn a little smaller about its centre.
+  Affine2D subView = view;
+  if (RectTransform* rt = go->rectTransform(); rt && go->HasRole(ComponentRole::Pressable))
+    for (auto& c : comps)
+      if (c->HasRole(ComponentRole::Pressable))
+        if (const float s = static_cast<const Selectable*>(c.get())->DrawScale(); s != 1) {
+          const Vector2 centre = xform.Apply(rt->rect().center());
+          subView = Affine2D::Translate(centre.x, centre.y) * Affine2D::Scale(s, s) *
+                    Affine2D::Translate(-centre.x, -centre.y) * view;
+          xform = subView * world;
+          break;
+        }
   if (RectTransform* rt = go->rectTransform(); rt && go->HasRole(ComponentRole::RectMask))
     for (auto& c : comps)
       if (c->HasRole(ComponentRole::RectMask) && c->enabled()) clip = clip.Intersect(MaskClip(rt, xform));
@@ -62,7 +76,7 @@ void Walk(DrawList& out, GameObject* go, const Affine2D& view, ClipRect clip, fl
     for (auto& c : comps)
       if (c->HasRole(ComponentRole::Graphic) && c->enabled())
         static_cast<const Graphic*>(c.get())->Populate(out, xform, clip, alpha);
-  for (int i = 0; i < go->childCount(); ++i) Walk(out, go->GetChild(i), view, clip, alpha);
+  for (int i = 0; i < go->childCount(); ++i) Walk(out, go->GetChild(i), subView, clip, alpha);
 }
 }  // namespace
 
