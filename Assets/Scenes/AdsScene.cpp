@@ -1,5 +1,6 @@
 #include "Scenes/AdsScene.h"
 
+#include "Scenes/CellKit.h"
 #include "Scenes/LayoutMetrics.h"
 #include "Scenes/SceneKit.h"
 #include "Scripts/Ads/Ads_Runner.h"
@@ -27,40 +28,34 @@ RawImage* MakeRawImage(const std::string& name, GameObject* parent, const Place&
   return img;
 }
 
-// The "Ad" pill every native placement carries.
-void MakeAdBadge(GameObject* parent, const Place& p, float fontSize, Localization* loc) {
-  Image* pill = MakeCard("Badge", parent, p, Look::Background, p.size.y / 2);
-  pill->raycastTarget = false;
-  MakeText("Text", pill->gameObject(), Place::Stretch(), "Ad", "Реклама", fontSize, loc, Look::Accent,
-           TextAnchor::MiddleCenter, true);
-}
-
 GameObject* BuildBigNativePanel(GameObject* parent, const LayoutMetrics& m, Localization* loc) {
   const float h = m.nativePanelHeight;
-  const float w = m.referenceResolution.x - 2 * m.margin;
+  const float w = m.referenceResolution.x;
   const float icon = h - 44;
   const float ctaW = m.nativeCtaWidth, ctaH = m.nativeCtaHeight;
-  const float textX = 22 + icon + 26;
-  const float textW = w - textX - ctaW - 48;
+  const float textX = m.margin + icon + 26;
+  const float textW = w - textX - ctaW - m.margin - 24;
 
-  Place p{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, m.bottomMenuHeight + 18}, {w, h}};
-  Image* card = MakeCard("BigNativeAd", parent, p, Look::Surface, Look::CardRadius);
+  // A full-width band resting on the bottom menu's top edge: no cell shows between them.
+  Place p{{0, 0}, {1, 0}, {0.5f, 0}, {0, m.bottomMenuHeight}, {0, h}};
+  Image* card = MakeImage("BigNativeAd", parent, p, nullptr, Look::Surface);
   GameObject* panel = card->gameObject();
   // Children by index: icon, headline, body, AdChoices, call-to-action button (text inside).
-  MakeRawImage("Icon", panel, Place{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {22, 0}, {icon, icon}}, kPlaceholder);
+  MakeRawImage("Icon", panel, Place{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {m.margin, 0}, {icon, icon}}, kPlaceholder);
   MakeText("Headline", panel, Place{{0, 1}, {0, 1}, {0, 1}, {textX, -30}, {textW, m.bodyFont * 1.5f}}, "",
            m.bodyFont, Look::Ink, TextAnchor::MiddleLeft, true)
       ->wrap = false;
   MakeText("Body", panel, Place{{0, 1}, {0, 1}, {0, 1}, {textX, -30 - m.bodyFont * 1.6f}, {textW, h - 60 - m.bodyFont * 1.6f}},
            "", m.captionFont, Look::Grey, TextAnchor::UpperLeft);
   MakeRawImage("AdChoices", panel, Place{{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {40, 40}}, {1, 1, 1, 1});
-  Image* cta = MakeCard("button: Native CTA", panel, Place{{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-24, -14}, {ctaW, ctaH}},
+  Image* cta = MakeCard("button: Native CTA", panel, Place{{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-m.margin, -14}, {ctaW, ctaH}},
                         Look::Accent, ctaH / 2);
   cta->gameObject()->AddComponent<Button>();
   MakeText("Text", cta->gameObject(), Place::Stretch(), "", m.bodyFont * 0.9f, Look::Background,
            TextAnchor::MiddleCenter, true);
-  MakeAdBadge(panel, Place{{1, 1}, {1, 1}, {1, 1}, {-62, -12}, {m.nativeBadgeWidth, 40}}, m.captionFont * 0.8f,
-              loc);
+  // Left of the AdChoices logo in the corner.
+  MakeAdMark("Badge", panel, {1, 1}, 12, m.nativeBadgeHeight, loc)->rectTransform()->SetAnchoredPosition({-62, -12});
+  MakeImage("Divider", panel, Place::Top(2), nullptr, {0.9f, 0.9f, 0.91f, 1})->raycastTarget = false;
   panel->SetActive(false);
   return panel;
 }
@@ -91,12 +86,7 @@ GameObject* MakeNativeAdCell(GameObject* parent, float size) {
   MakeText("CTA", cell, Place{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, inset}, {size - 2 * inset, size * 0.22f}}, "",
            std::max(18.0f, size * 0.105f), Look::Accent, TextAnchor::MiddleCenter, true)
       ->wrap = false;
-  const float badgeH = std::max(22.0f, size * 0.1f);
-  Image* pill = MakeCard("Badge", cell, Place{{0, 1}, {0, 1}, {0, 1}, {inset, -inset}, {badgeH * 1.9f, badgeH}},
-                         Look::Background, badgeH / 2);
-  pill->raycastTarget = false;
-  MakeText("Text", pill->gameObject(), Place::Stretch(), "AD", badgeH * 0.6f, Look::Accent, TextAnchor::MiddleCenter,
-           true);
+  MakeAdMark("Badge", cell, {0, 1}, inset, std::max(22.0f, size * 0.16f), nullptr);
   cell->SetActive(false);
   return cell;
 }

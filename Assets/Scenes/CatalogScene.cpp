@@ -54,14 +54,7 @@ GameObject* MakeNativeCell(GameObject* grid, float size, Localization* loc) {
   choices->AddComponent<RawImage>()->color = {1, 1, 1, 1};
   MakeText("CallToAction", cell, {{0, 0}, {1, 0}, {0.5f, 0}, {0, kShadow + 4}, {-2 * kInset, cta}}, "Open", "Открыть",
            size * 0.09f, loc, Look::Accent, TextAnchor::MiddleCenter, true);
-  const float markH = size * 0.1f;
-  Image* mark = MakeCard("Ad Mark", cell, {{0, 1}, {0, 1}, {0, 1}, {kShadow + 8, -(kShadow + 8)}, {markH, markH}},
-                         Look::Accent, markH / 2);
-  mark->raycastTarget = false;
-  Text* markText = MakeText("Text", mark->gameObject(), Place::Stretch(), "Ad", "Реклама", size * 0.055f, loc,
-                            Look::Background, TextAnchor::MiddleCenter, true);
-  markText->wrap = false;
-  mark->rectTransform()->SetWidth(LabelWidth(markText, "Ad", "Реклама") + markH * 0.8f);
+  MakeAdMark("Ad Mark", cell, {0, 1}, kShadow + 8, size * 0.16f, loc);
   cell->SetActive(false);
   return cell;
 }

@@ -4,6 +4,8 @@
 
 #include "Scenes/LayoutMetrics.h"
 #include "Scripts/Catalog/CaseObj.h"
+#include "Scripts/Startup/Localization.h"
+#include "engine/platform/DeviceInfo.h"
 #include "Scripts/Catalog/ContentManagerSizeSlider.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Animator.h"
@@ -65,15 +67,19 @@ void AddSelectionAnimator(GameObject* go) {
 // The "AD" pill in a card's top-right corner: accent letters on white, an accent edge so that it
 // reads on light pictures too.
 GameObject* MakeAdBadge(GameObject* parent, float scale, bool shown) {
-  const Vector2 size{78 * scale, 42 * scale};
-  Place p{{1, 1}, {1, 1}, {1, 1}, {-(kShadow + 8), -(kShadow + 8)}, size};
-  Image* edge = MakeCard("AD", parent, p, Look::Accent, size.y / 2);
-  edge->raycastTarget = false;
-  Image* fill = MakeCard("Fill", edge->gameObject(), Place::Stretch(3 * scale), Look::Background, size.y / 2 - 3);
-  fill->raycastTarget = false;
-  MakeText("Text", edge->gameObject(), Place::Stretch(), "AD", 24 * scale, Look::Accent, TextAnchor::MiddleCenter, true);
-  edge->gameObject()->SetActive(shown);
-  return edge->gameObject();
+  GameObject* badge =
+      UiKit::MakeAdBadge("AD", parent, {1, 1}, kShadow + 8, 42 * scale, {"AD"}, Look::Accent)->gameObject();
+  badge->SetActive(shown);
+  return badge;
+}
+
+GameObject* MakeAdMark(const std::string& name, GameObject* parent, Vector2 corner, float inset, float height,
+                       Localization* loc) {
+  Image* mark = UiKit::MakeAdBadge(name, parent, corner, inset, height, {"Ad", "Реклама"}, Look::Accent);
+  Text* text = mark->gameObject()->Find("Text")->GetComponent<Text>();
+  if (loc) loc->Translations.push_back({text, "Ad", "Реклама"});
+  text->text = loc && DeviceInfo::IsRussian() ? "Реклама" : "Ad";
+  return mark->gameObject();
 }
 
 Image* MakeCellCard(const std::string& name, GameObject* parent, const Place& p, Color color) {

@@ -40,6 +40,9 @@ CaseObj* AddCase(GameObject* go, TypeCase type);
 void AddSelectionAnimator(GameObject* go);
 // The "AD" pill in a card's top-right corner.
 GameObject* MakeAdBadge(GameObject* parent, float scale, bool shown);
+// The same pill on native ads, saying "Ad" in the device's language.
+GameObject* MakeAdMark(const std::string& name, GameObject* parent, Vector2 corner, float inset, float height,
+                       Localization* loc);
 Image* MakeCellCard(const std::string& name, GameObject* parent, const Place& p, Color color = Look::Background);
 // A picture cell of the editor (texture, sticker, belt, wrapper): child 0 the picture, child 1
 // the ad badge (hidden).

@@ -16,6 +16,9 @@ struct LayoutMetrics {
   int catalogColumns;
   float margin;
 
+  // The loading window's mark (centre height and size) and the titles under it: low enough that
+  // every window that opens over the loading window covers it.
+  float loadingMarkY, loadingMark, loadingTitleY, loadingSubtitleY, loadingIndicatorY;
   // The loading window's progress bar: its height at 100 % (the track) and at 0 %.
   float progressFull, progressEmpty;
   // Room below a catalogue's last line for the big native panel docked over its bottom.
@@ -23,7 +26,7 @@ struct LayoutMetrics {
   float bannerHeight;  // the house ad over the shirt list
 
   // The big native panel over the bottom menu.
-  float nativePanelHeight, nativeCtaWidth, nativeCtaHeight, nativeBadgeWidth;
+  float nativePanelHeight, nativeCtaWidth, nativeCtaHeight, nativeBadgeHeight;
 
   // The editor's tool panel and its cells.
   float panelHeight;  // the tool panel above the tool menu

@@ -18,20 +18,23 @@ namespace tailor {
 void BuildLoadingWindow(GameObject* canvas, const LayoutMetrics& m, Localization* loc) {
   // Opaque, and above the main window and its menu until the catalogue is ready.
   GameObject* win = MakeImage("LoadingWindow", canvas, Place::Stretch(), nullptr, Look::Background)->gameObject();
-  MakeImage("Mark", win, Place::Centre({0, 300}, {220, 220}), UiArt::IconSprite(Icon::Mark, 220), Look::Accent);
-  MakeText("Title", win, Place::Centre({0, 120}, {900, 100}), "Tailor", m.titleFont * 1.3f, Look::Ink,
-           TextAnchor::MiddleCenter, true);
-  MakeText("Subtitle", win, Place::Centre({0, 40}, {900, 60}), "Clothes for your avatar", "Одежда для твоего аватара",
-           m.bodyFont, loc, Look::Grey);
+  const float mark = m.loadingMark;
+  MakeImage("Mark", win, Place::Centre({0, m.loadingMarkY}, {mark, mark}), UiArt::IconSprite(Icon::Mark, 220),
+            Look::Accent);
+  MakeText("Title", win, Place::Centre({0, m.loadingTitleY}, {900, m.titleFont * 1.8f}), "Tailor", m.titleFont * 1.3f,
+           Look::Ink, TextAnchor::MiddleCenter, true);
+  MakeText("Subtitle", win, Place::Centre({0, m.loadingSubtitleY}, {900, m.bodyFont * 1.6f}), "Clothes for your avatar",
+           "Одежда для твоего аватара", m.bodyFont, loc, Look::Grey);
+  const float dotY = m.loadingIndicatorY;
 
   // Shown until the download reports progress; then the percentage replaces it.
-  Image* dot = MakeImage("BounceIndicator", win, Place::Centre({0, -120}, {40, 40}), UiArt::Circle(40), Look::Accent);
+  Image* dot = MakeImage("BounceIndicator", win, Place::Centre({0, dotY}, {40, 40}), UiArt::Circle(40), Look::Accent);
   auto* bounce = dot->gameObject()->AddComponent<Animator>();
-  AnimState up{"bounce", 0.9f, true, Easing::EaseInOut, {{AnimProperty::Position, {0, -120}, {0, -60}}}};
+  AnimState up{"bounce", 0.9f, true, Easing::EaseInOut, {{AnimProperty::Position, {0, dotY}, {0, dotY + 60}}}};
   up.pingPong = true;
   bounce->AddState(up);
   bounce->defaultState = "bounce";
-  Text* progress = MakeText("ProgressText", win, Place::Centre({0, -120}, {400, 80}), "00%", m.titleFont, Look::Accent,
+  Text* progress = MakeText("ProgressText", win, Place::Centre({0, dotY}, {400, 80}), "00%", m.titleFont, Look::Accent,
                             TextAnchor::MiddleCenter, true);
   progress->gameObject()->SetActive(false);
 

@@ -2,6 +2,7 @@
 
 #include "Scripts/Startup/Localization.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/DeviceInfo.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -29,7 +30,9 @@ Text* MakeText(const std::string& name, GameObject* parent, const Place& p, cons
 
 Text* MakeText(const std::string& name, GameObject* parent, const Place& p, const std::string& en,
                const std::string& ru, float size, Localization* loc, Color color, TextAnchor align, bool bold) {
-  Text* t = MakeText(name, parent, p, en, size, color, align, bold);
+  // Built in the device's language already: the scene's first frame is drawn before the
+  // localisation starts, and must not flash the English text.
+  Text* t = MakeText(name, parent, p, loc && DeviceInfo::IsRussian() ? ru : en, size, color, align, bold);
   if (loc) loc->Translations.push_back({t, en, ru});
   return t;
 }

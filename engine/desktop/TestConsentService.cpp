@@ -1,5 +1,6 @@
 #include "engine/desktop/TestConsentService.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -108,9 +109,26 @@ GameObject* BuildFormWindow(const ConsentFormText& text, ConsentFormWindow*& win
   canvas->sortingOrder = TestConsentService::kSortingOrder;
   UiKit::AddImage(UiKit::MakeRect("Dim", root, Place::Stretch()), {0, 0, 0, 0.6f});
 
-  GameObject* shadow = UiKit::MakeRect("Card shadow", root, {mid, mid, mid, {0, -6}, {932, 1032}});
+  // The card grows with its measured texts: the title may take two lines in a long language,
+  // and the body keeps clear of the buttons below it.
+  constexpr float kTitleTop = 220, kGap = 28, kButtons = 360, kTextW = 800, kMaxCard = 1800;
+  TextStyle titleStyle;
+  titleStyle.fontSize = 52;
+  titleStyle.bold = true;
+  TextStyle bodyStyle;
+  bodyStyle.fontSize = 34;
+  const float titleH = std::ceil(TextRenderer::Measure(text.title, titleStyle, kTextW).y) + 4;
+  float bodyH = std::ceil(TextRenderer::Measure(text.body, bodyStyle, kTextW).y) + 4;
+  // A body too long for the screen gets smaller, down to a caption size.
+  while (bodyStyle.fontSize > 24 && kTitleTop + titleH + kGap + bodyH + kGap + kButtons > kMaxCard) {
+    bodyStyle.fontSize -= 2;
+    bodyH = std::ceil(TextRenderer::Measure(text.body, bodyStyle, kTextW).y) + 4;
+  }
+  const float cardH = std::min(kMaxCard, kTitleTop + titleH + kGap + bodyH + kGap + kButtons);
+
+  GameObject* shadow = UiKit::MakeRect("Card shadow", root, {mid, mid, mid, {0, -6}, {932, cardH + 12}});
   UiKit::AddImage(shadow, {0, 0, 0, 0.08f}, UiKit::RoundedRect(38))->raycastTarget = false;
-  GameObject* card = UiKit::MakeRect("Card", root, {mid, mid, mid, {0, 0}, {920, 1020}});
+  GameObject* card = UiKit::MakeRect("Card", root, {mid, mid, mid, {0, 0}, {920, cardH}});
   UiKit::AddImage(card, Color::White(), UiKit::RoundedRect(32));
 
   GameObject* badge = UiKit::MakeRect("Icon", card, {{0.5f, 1}, {0.5f, 1}, mid, {0, -120}, {132, 132}});
@@ -118,10 +136,11 @@ GameObject* BuildFormWindow(const ConsentFormText& text, ConsentFormWindow*& win
   UiKit::AddText(UiKit::MakeRect("Mark", badge, Place::Stretch()), "i", 76, Color::White(), TextAnchor::MiddleCenter,
                  true);
 
-  UiKit::AddText(UiKit::MakeRect("Title", card, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -220}, {820, 90}}), text.title,
-                 52, ink, TextAnchor::MiddleCenter, true);
-  UiKit::AddText(UiKit::MakeRect("Body", card, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -330}, {800, 420}}), text.body,
-                 34, grey, TextAnchor::UpperCenter);
+  UiKit::AddText(UiKit::MakeRect("Title", card, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -kTitleTop}, {kTextW, titleH}}),
+                 text.title, titleStyle.fontSize, ink, TextAnchor::MiddleCenter, true);
+  UiKit::AddText(UiKit::MakeRect("Body", card, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -(kTitleTop + titleH + kGap)},
+                                                {kTextW, bodyH}}),
+                 text.body, bodyStyle.fontSize, grey, TextAnchor::UpperCenter);
 
   Button* accept = UiKit::MakeButton("button: Accept", card, Place::At({0.5f, 0}, {0, 300}, {760, 120}), accent,
                                      ru ? "Принять" : "Accept", 44, Color::White());

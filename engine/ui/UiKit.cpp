@@ -166,6 +166,26 @@ Text* UiKit::MakeText(const std::string& name, GameObject* parent, const Place& 
   return AddText(MakeRect(name, parent, p), text, size, color, align, bold);
 }
 
+Image* UiKit::MakeAdBadge(const std::string& name, GameObject* parent, Vector2 corner, float inset, float height,
+                          const std::vector<std::string>& labels, Color accent) {
+  TextStyle style;
+  style.fontSize = height * 0.56f;
+  style.bold = true;
+  style.wrap = false;
+  float textW = 0;
+  for (const std::string& l : labels) textW = std::max(textW, TextRenderer::Measure(l, style, 0).x);
+  const Vector2 size{std::max(height * 1.6f, textW + height * 0.9f), height};
+  const Vector2 away{corner.x > 0.5f ? -inset : inset, corner.y > 0.5f ? -inset : inset};
+  Image* edge = MakeCard(name, parent, {corner, corner, corner, away, size}, accent, height / 2);
+  edge->raycastTarget = false;
+  const float line = std::max(1.0f, height * 0.07f);
+  MakeCard("Fill", edge->gameObject(), Place::Stretch(line), Color::White(), height / 2 - line)->raycastTarget = false;
+  Text* t = MakeText("Text", edge->gameObject(), Place::Stretch(), labels.empty() ? std::string() : labels.front(),
+                     style.fontSize, accent, TextAnchor::MiddleCenter, true);
+  t->wrap = false;
+  return edge;
+}
+
 Button* UiKit::MakeButton(const std::string& name, GameObject* parent, const Place& p, Color fill,
                           const std::string& label, float fontSize, Color labelColor) {
   GameObject* go = MakeRect(name, parent, p);

@@ -5,6 +5,7 @@
 // meant to be tinted by the image colour. Nothing here knows whose screen it builds.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/graphics/Color.h"
@@ -65,6 +66,12 @@ class UiKit {
                        TextAnchor align = TextAnchor::MiddleCenter, bool bold = false);
   static Text* MakeText(const std::string& name, GameObject* parent, const Place& p, const std::string& text,
                         float size, Color color, TextAnchor align = TextAnchor::MiddleCenter, bool bold = false);
+  // The ad mark every ad placement and ad-unlocked cell carries, in one style: a pill of
+  // `accent` edge on white with the bold label in `accent`, `height` high and as wide as the
+  // widest of `labels` needs (the first is shown). It hangs in the parent's `corner` (0 or 1 per
+  // axis), `inset` away from both edges. The label is the pill's child "Text".
+  static Image* MakeAdBadge(const std::string& name, GameObject* parent, Vector2 corner, float inset, float height,
+                            const std::vector<std::string>& labels, Color accent);
   // A pill button with a centred bold label (its child "Text", none when the label is empty).
   static Button* MakeButton(const std::string& name, GameObject* parent, const Place& p, Color fill,
                             const std::string& label, float fontSize, Color labelColor);
