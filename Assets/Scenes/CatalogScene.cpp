@@ -16,8 +16,9 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/VerticalLayoutGroup.h"
+#include "engine/ui/ScrollFollower.h"
 
 namespace tailor {
 
@@ -59,9 +60,37 @@ GameObject* MakeNativeCell(GameObject* grid, float size, Localization* loc) {
   return cell;
 }
 
+// The house ad is the shirt list's first item and scrolls with it. Its place is reserved from
+// the start (a quiet card shows there until the picture arrives), so the grid below never moves
+// when the loader shows it.
+void BuildHouseAd(GameObject* mainWindow, Content_Loader* loader, const LayoutMetrics& m) {
+  GameObject* shirts = mainWindow->Find("Catalog Shirts");
+  GameObject* view = shirts ? shirts->Find("Viewport") : nullptr;
+  GameObject* content = view ? view->Find("Content") : nullptr;
+  if (!content) return;
+  auto* grid = content->GetComponent<GridLayoutGroup>();
+  const float top = static_cast<float>(grid->padding.top);
+  const Place slot{{0, 1}, {1, 1}, {0.5f, 1}, {0, -top}, {-2 * m.margin, m.bannerHeight}};
+  // Beside the list's view, which fills the list; the list clips them as it scrolls.
+  if (!shirts->GetComponent<RectMask>()) shirts->AddComponent<RectMask>();
+  Image* placeholder = MakeCard("HouseAd Slot", shirts, slot, Look::Surface);
+  placeholder->raycastTarget = false;
+  GameObject* banner = MakeRect("HouseAd", shirts, slot, false);
+  auto* raw = banner->AddComponent<RawImage>();
+  BindTap(banner, loader, &Content_Loader::OpenAdsUrl);
+  for (GameObject* g : {placeholder->gameObject(), banner}) {
+    auto* follow = g->AddComponent<ScrollFollower>();
+    follow->content = content->rectTransform();
+    follow->offset = {0, -top};
+  }
+  grid->padding.top = static_cast<int>(top + m.bannerHeight + grid->spacing.y);
+  loader->mainAdsImage = raw;
+}
+
 }  // namespace
 
 void BuildCatalogGrids(GameObject* mainWindow, Content_Loader* loader, const LayoutMetrics& m, Localization* loc) {
+  BuildHouseAd(mainWindow, loader, m);
   const char* lists[2] = {"Catalog Shirts", "Catalog Pants"};
   for (int c = 0; c < 2; ++c) {
     GameObject* list = mainWindow->Find(lists[c]);
@@ -76,19 +105,6 @@ void BuildCatalogGrids(GameObject* mainWindow, Content_Loader* loader, const Lay
     grid->AddComponent<ContentManagerSizeSlider>();
     loader->parentCatalogs[static_cast<size_t>(c)] = grid;
   }
-
-  // The house ad heads the shirt list, hidden until the server's picture arrives (the loader
-  // shows it then); the list's view takes the height it leaves.
-  GameObject* shirts = mainWindow->Find("Catalog Shirts");
-  GameObject* view = shirts ? shirts->Find("Viewport") : nullptr;
-  if (!view) return;
-  GameObject* banner = MakeRect("HouseAd", shirts, Place::Top(m.bannerHeight), false);
-  banner->SetSiblingIndex(0);
-  auto* raw = banner->AddComponent<RawImage>();
-  BindTap(banner, loader, &Content_Loader::OpenAdsUrl);
-  auto* stack = shirts->AddComponent<VerticalLayoutGroup>();
-  stack->fillChild = view->rectTransform();
-  loader->mainAdsImage = raw;
 }
 
 void BuildCatalogScene(GameObject* canvas, GameObject* mainObj, const LayoutMetrics& m, Localization* loc) {

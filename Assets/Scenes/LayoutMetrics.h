@@ -23,7 +23,9 @@ struct LayoutMetrics {
   float progressFull, progressEmpty;
   // Room below a catalogue's last line for the big native panel docked over its bottom.
   float catalogBottomRoom;
-  float bannerHeight;  // the house ad over the shirt list
+  // The house ad heading the shirt list: its picture's proportions (1000 x 300 on the phone,
+  // 1400 x 300 on the tablet) across the list's width, reserved before the picture arrives.
+  float bannerHeight;
 
   // The big native panel over the bottom menu.
   float nativePanelHeight, nativeCtaWidth, nativeCtaHeight, nativeBadgeHeight;

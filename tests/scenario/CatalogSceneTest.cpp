@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "Scenes/Scenes.h"
 #include "Scripts/Catalog/CaseObj.h"
@@ -327,7 +328,7 @@ TEST_P(CatalogScene, ProgressBarGrowsUpFromTheBottomOfItsTrack) {
   EXPECT_NEAR(t.height, phone ? 450 : 280, 0.5f);  // the track is the bar at 100 %
 }
 
-TEST_P(CatalogScene, GeneratedCellsTakeTheFirstGridSlotsAndTheHouseAdPushesTheList) {
+TEST_P(CatalogScene, GeneratedCellsTakeTheFirstGridSlotsUnderTheHouseAdsReservedPlace) {
   ASSERT_NO_FATAL_FAILURE(Boot());
   // Templates are hidden, so the first design fills the first slot of the grid.
   GameObject* shirts = loader_->parentCatalogs[0].Get();
@@ -344,21 +345,42 @@ TEST_P(CatalogScene, GeneratedCellsTakeTheFirstGridSlotsAndTheHouseAdPushesTheLi
   EXPECT_LT(lowest, g.y + g.height - first.height);  // more than one line
   EXPECT_GE(lowest, g.y - 1);
 
-  // No picture: no banner, the view fills the list. A picture: the banner heads the list and
-  // the view starts under it.
+  // The house ad's place heads the list before its picture arrives; the picture (the server's
+  // proportions for the layout) fills it, and no cell moves when it appears.
+  const bool phone = std::string(GetParam().scene) == "Scene_iPhone";
   GameObject* view = FindOrFail("Canvas/MainWindow/Catalog Shirts/Viewport");
+  GameObject* slot = FindOrFail("Canvas/MainWindow/Catalog Shirts/HouseAd Slot");
   GameObject* banner = loader_->mainAdsImage->gameObject();
   const Rect list = World(FindOrFail("Canvas/MainWindow/Catalog Shirts"));
   EXPECT_FALSE(banner->activeInHierarchy());
   EXPECT_NEAR(World(view).y + World(view).height, list.y + list.height, 1);
-  loader_->customAds->adsTexture = Texture::Create(16, 4);
+  EXPECT_NEAR(World(view).y, list.y, 1);
+  const float slotH = phone ? 302 : 309;
+  EXPECT_NEAR(World(slot).height, slotH * scale, 1);
+  EXPECT_NEAR(World(slot).y + World(slot).height, list.y + list.height - 12 * scale, 1);
+  EXPECT_NEAR(first.y + first.height, World(slot).y - 24 * scale, 1);  // the first line under it
+  std::vector<Rect> before;
+  for (int i = 0; i < shirts->childCount(); ++i) before.push_back(World(shirts->GetChild(i)));
+
+  loader_->customAds->adsTexture = phone ? Texture::Create(10, 3) : Texture::Create(14, 3);
   loader_->InitCustomAds();
   RunFrames(1);
   ASSERT_TRUE(banner->activeInHierarchy());
-  EXPECT_NEAR(World(banner).y + World(banner).height, list.y + list.height, 1);
-  EXPECT_NEAR(World(view).y + World(view).height, World(banner).y, 1);
-  EXPECT_NEAR(World(view).y, list.y, 1);
+  EXPECT_NEAR(World(banner).y + World(banner).height, World(slot).y + World(slot).height, 1);
+  EXPECT_NEAR(World(banner).height, (phone ? 302.4f : 308.6f) * scale, 1);
+  for (int i = 0; i < shirts->childCount(); ++i) {
+    EXPECT_NEAR(World(shirts->GetChild(i)).x, before[static_cast<size_t>(i)].x, 0.01) << "cell " << i;
+    EXPECT_NEAR(World(shirts->GetChild(i)).y, before[static_cast<size_t>(i)].y, 0.01) << "cell " << i;
+  }
   EXPECT_TRUE(IsTappable(banner));
+
+  // Scrolled, the banner goes up with the list, keeping its place above the first line.
+  const float bannerToFirst = World(banner).y - (first.y + first.height);
+  DragObject(FindOrFail("Canvas/MainWindow/Catalog Shirts"), {0, 150}, 10);
+  RunFrames(1);
+  const Rect firstNow = World(shirts->GetChild(2));
+  EXPECT_GT(firstNow.y, first.y + 50);
+  EXPECT_NEAR(World(banner).y - (firstNow.y + firstNow.height), bannerToFirst, 0.5);
 }
 
 TEST_P(CatalogScene, TexturePanelShowsATappedGroupAfterTheLoadButton) {
