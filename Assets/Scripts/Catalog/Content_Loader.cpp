@@ -218,6 +218,7 @@ Coroutine Content_Loader::LoadAssetBandle_Data() {
   auto req = WebRequest::Get(Endpoints::Api() + "/api/current_asset_bundle/");
   req->SendWebRequest();
   co_await Await(*req);
+  versionUnreachable_ = req->result() == WebResult::ConnectionError;
   if (req->result() == WebResult::Success) {
     if (const auto reply = ReadBundleVersionReply(req->text())) {
       loadedVersionAssetBundle = reply->version;
@@ -281,6 +282,7 @@ Coroutine Content_Loader::LoadVersionAssetBundleCoroutine() {
       if (bundle && DescriptionReads(*bundle, &err)) {
         Log::Info("Content version unknown: using the cached content " + std::to_string(Extensions::VersionAssetBudle));
         assetBundle = bundle;
+        HideNotice();
         BundleCache::PruneExcept(cached);
         StartCoroutine(LoadJson());
         co_return;
@@ -290,7 +292,8 @@ Coroutine Content_Loader::LoadVersionAssetBundleCoroutine() {
       std::error_code ec;
       std::filesystem::remove(cached, ec);
     }
-    co_await Seconds(RetryPause(attempt));
+    NoteFailure(versionUnreachable_);
+    co_await RetryWait(RetryPause(attempt));
     co_await LoadAssetBandle_Data();
   }
   if (loadedVersionAssetBundle != Extensions::VersionAssetBudle) {
@@ -307,6 +310,7 @@ Coroutine Content_Loader::LoadVersionAssetBundleCoroutine() {
 
 void Content_Loader::SetProgress(float p) {
   if (p > 0) {
+    HideNotice();  // the content is arriving after all
     if (Text* t = textLoadProgress.Get()) t->gameObject()->SetActive(true);
     if (GameObject* b = bounceLoadProgress.Get()) b->SetActive(false);
   }
@@ -352,13 +356,15 @@ Coroutine Content_Loader::LoadJson() {
     co_await NextFrame{};
     if (req->result() == WebResult::Success && req->bundle()) {
       assetBundle = req->bundle();
+      HideNotice();
       // Copies stored under other names (an older version, an older naming) are of no more use.
       BundleCache::PruneExcept(req->path());
       break;
     }
     Log::Error(req->error());
+    NoteFailure(req->result() == WebResult::ConnectionError);
     req.reset();
-    co_await Seconds(RetryPause(bundleAttempts_++));
+    co_await RetryWait(RetryPause(bundleAttempts_++));
   }
 
   const auto text = assetBundle->LoadText("assets/resources/Loader.json");
@@ -388,6 +394,37 @@ Coroutine Content_Loader::LoadJson() {
   showText("100%");
   co_await FadeIntoMain();
   req.reset();
+}
+
+void Content_Loader::NoteFailure(bool noConnection) {
+  if (++failedTries_ < kFailuresBeforeNotice) return;
+  GameObject* notice = loadingNotice.Get();
+  if (!notice) return;
+  if (GameObject* m = noticeNoConnection.Get()) m->SetActive(noConnection);
+  if (GameObject* m = noticeUnavailable.Get()) m->SetActive(!noConnection);
+  if (!notice->activeSelf()) {
+    Log::Info(noConnection ? "Loading notice: no connection" : "Loading notice: content unavailable");
+    notice->SetActive(true);
+  }
+  // The notice takes the place of the indicator, which says nothing while it is up.
+  if (GameObject* b = bounceLoadProgress.Get()) b->SetActive(false);
+  if (Text* t = textLoadProgress.Get()) t->gameObject()->SetActive(false);
+}
+
+void Content_Loader::HideNotice() {
+  failedTries_ = 0;
+  GameObject* notice = loadingNotice.Get();
+  if (!notice || !notice->activeSelf()) return;
+  notice->SetActive(false);
+  if (GameObject* b = bounceLoadProgress.Get()) b->SetActive(true);
+}
+
+Coroutine Content_Loader::RetryWait(float seconds) {
+  retryNow_ = false;
+  const float until = Time::time + seconds;
+  while (Time::time < until && !retryNow_) co_await NextFrame{};
+  if (retryNow_) Log::Info("Retry asked: trying again now");
+  retryNow_ = false;
 }
 
 void Content_Loader::ShowInterstitialAd() {
@@ -1020,6 +1057,7 @@ void Content_Loader::DumpFields(DumpWriter& w) const {
   w.Field("IsCurrentVersionApp", IsCurrentVersionApp);
   w.Field("hasJson", _json.has_value());
   w.Field("loaded", loaded_);
+  w.Field("failedTries", failedTries_);
   w.Field("wrapperCodes", static_cast<int>(wrapperCollection.size()));
   w.Field("nativeCells", static_cast<int>(AllNativeObj.size()));
   w.Field("urlAdsLink", urlAdsLink);

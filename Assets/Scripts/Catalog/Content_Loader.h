@@ -101,6 +101,12 @@ class Content_Loader : public Component {
   Ref<GameObject> bounceLoadProgress;
   Ref<Image> sliderLoadProgress;
   Ref<GameObject> storiesWindow;
+  // The notice in the loading window after a few failed tries: its two messages (one shown) and
+  // its Retry control, which calls RetryNow.
+  Ref<GameObject> loadingNotice;
+  Ref<GameObject> noticeNoConnection;
+  Ref<GameObject> noticeUnavailable;
+  static constexpr int kFailuresBeforeNotice = 3;
   std::string pathInMaskFromResources = "Masks";
   ContentBundlePtr assetBundle;
   std::optional<JsonObj> _json;
@@ -174,6 +180,8 @@ class Content_Loader : public Component {
   const std::string& GetAdsImageLink() const { return AdsImageLink; }
   const std::string& GetAdsDataLink() const { return AdsDataLink; }
 
+  // Ends the pause before the next try of the content: it starts at once.
+  void RetryNow() { retryNow_ = true; }
   // The loading window's progress text and bar for a percentage.
   void SetProgress(float p);
   // True once the catalogue is generated and the main window shown.
@@ -230,8 +238,17 @@ class Content_Loader : public Component {
   // The ad calls of the loading; the ads component answers them once it is in the scene.
   void ShowInterstitialAd();
   void RegisterNativeAd(GameObject* cell);
+  // One more failed try of the content (the server unreachable, or what it answered of no use):
+  // past a few, the notice says which.
+  void NoteFailure(bool noConnection);
+  void HideNotice();
+  // The pause before another try, cut short by Retry.
+  Coroutine RetryWait(float seconds);
   bool loaded_ = false;
   double generationSeconds_ = 0;
+  int failedTries_ = 0;
+  bool retryNow_ = false;
+  bool versionUnreachable_ = false;  // the last version lookup found no server
   std::unordered_map<std::string, int> presentItems_;  // pattern -> highest number + 1
   std::array<int, 2> maskCounts_{};                    // template cells asked for, per catalogue
   mutable int contentLookups_ = 0;
