@@ -646,6 +646,10 @@ TEST_F(ContentLoaderServer, HostileCountsGenerateExactlyThePicturesPresent) {
     cl->groupsTextures[0]->GetComponent<CaseObj>()->SelectCase(false);
     EXPECT_EQ(FindObjectOfType<TextureMaker>(true)->ObjectsTextureButtons[0].size(), static_cast<size_t>(c.textures));
     EXPECT_LE(cl->contentLookups() - before, 2);
+    // The next start takes the same description from the cache and gets as far.
+    Content_Loader* again = Start();
+    ASSERT_TRUE(again->loaded());
+    EXPECT_FALSE(Log::Contains("GET /bundles/catalog.zip"));
   }
 }
 
