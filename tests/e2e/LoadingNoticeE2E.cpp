@@ -16,6 +16,7 @@
 #include "engine/host/Presenter.h"
 #include "engine/io/WebRequest.h"
 #include "engine/platform/DeviceInfo.h"
+#include "engine/ui/Text.h"
 #include "support/CatalogFixture.h"
 #include "support/ZipFixtures.h"
 
@@ -35,6 +36,8 @@ struct NoticeCase {
   Layout layout;
   Fault fault;
   const char* shown;  // the message group the notice shows
+  const char* language;
+  const char* retryLabel;
   const char* name;
 };
 void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.name; }
@@ -57,11 +60,13 @@ class LoadingNotice : public UiTest, public ::testing::WithParamInterface<Notice
     Resources::SetRoot((dirs_.dir / "no-resources").string());
     const Layout& l = GetParam().layout;
     DeviceInfo::SetScreen(l.width, l.height, static_cast<float>(l.dpi));
+    DeviceInfo::SetLanguage(GetParam().language);
     RegisterAppScenes();
   }
   void TearDown() override {
     Presenter::Shutdown();
     server_.reset();
+    DeviceInfo::SetLanguage("en");
     dirs_.Leave();
     UiTest::TearDown();
     std::filesystem::remove_all(dirs_.dir);
@@ -145,6 +150,7 @@ TEST_P(LoadingNotice, ShowsAfterAFewTriesRetriesOnTapAndGoesWhenTheServerAnswers
   const float tapped = Time::time;
   const std::string retry = std::string(kNotice) + "/Card/button: Retry";
   ASSERT_TRUE(IsTappable(FindOrFail(retry)));
+  EXPECT_EQ(FindOrFail(retry + "/Text")->GetComponent<Text>()->text, c.retryLabel);
   Tap(retry);
   ASSERT_TRUE(RunUntil([&] { return Tries() > before; }));
   EXPECT_LT(Time::time - tapped, 1.0f);
@@ -161,10 +167,10 @@ TEST_P(LoadingNotice, ShowsAfterAFewTriesRetriesOnTapAndGoesWhenTheServerAnswers
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, LoadingNotice,
-    ::testing::Values(NoticeCase{kPhone, Fault::Down, "NoConnection", "phone_down"},
-                      NoticeCase{kTablet, Fault::Down, "NoConnection", "tablet_down"},
-                      NoticeCase{kPhone, Fault::VersionAnswers500, "Unavailable", "phone_version500"},
-                      NoticeCase{kTablet, Fault::BundleAnswers500, "Unavailable", "tablet_bundle500"}),
+    ::testing::Values(NoticeCase{kPhone, Fault::Down, "NoConnection", "en", "Retry", "phone_down"},
+                      NoticeCase{kTablet, Fault::Down, "NoConnection", "en", "Retry", "tablet_down"},
+                      NoticeCase{kPhone, Fault::VersionAnswers500, "Unavailable", "ru", "Повторить", "phone_version500_ru"},
+                      NoticeCase{kTablet, Fault::BundleAnswers500, "Unavailable", "ru", "Повторить", "tablet_bundle500_ru"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -282,7 +282,7 @@ Coroutine Content_Loader::LoadVersionAssetBundleCoroutine() {
       if (bundle && DescriptionReads(*bundle, &err)) {
         Log::Info("Content version unknown: using the cached content " + std::to_string(Extensions::VersionAssetBudle));
         assetBundle = bundle;
-        HideNotice();
+        HideNotice(true);
         BundleCache::PruneExcept(cached);
         StartCoroutine(LoadJson());
         co_return;
@@ -310,7 +310,7 @@ Coroutine Content_Loader::LoadVersionAssetBundleCoroutine() {
 
 void Content_Loader::SetProgress(float p) {
   if (p > 0) {
-    HideNotice();  // the content is arriving after all
+    HideNotice(false);  // data is flowing; a failure of this try shows the notice again
     if (Text* t = textLoadProgress.Get()) t->gameObject()->SetActive(true);
     if (GameObject* b = bounceLoadProgress.Get()) b->SetActive(false);
   }
@@ -356,7 +356,7 @@ Coroutine Content_Loader::LoadJson() {
     co_await NextFrame{};
     if (req->result() == WebResult::Success && req->bundle()) {
       assetBundle = req->bundle();
-      HideNotice();
+      HideNotice(true);
       // Copies stored under other names (an older version, an older naming) are of no more use.
       BundleCache::PruneExcept(req->path());
       break;
@@ -411,8 +411,8 @@ void Content_Loader::NoteFailure(bool noConnection) {
   if (Text* t = textLoadProgress.Get()) t->gameObject()->SetActive(false);
 }
 
-void Content_Loader::HideNotice() {
-  failedTries_ = 0;
+void Content_Loader::HideNotice(bool contentArrived) {
+  if (contentArrived) failedTries_ = 0;
   GameObject* notice = loadingNotice.Get();
   if (!notice || !notice->activeSelf()) return;
   notice->SetActive(false);

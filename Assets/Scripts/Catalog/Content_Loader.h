@@ -241,7 +241,8 @@ class Content_Loader : public Component {
   // One more failed try of the content (the server unreachable, or what it answered of no use):
   // past a few, the notice says which.
   void NoteFailure(bool noConnection);
-  void HideNotice();
+  // Hides the notice; once the content has arrived the count of failed tries starts again.
+  void HideNotice(bool contentArrived);
   // The pause before another try, cut short by Retry.
   Coroutine RetryWait(float seconds);
   bool loaded_ = false;
