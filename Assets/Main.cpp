@@ -15,6 +15,9 @@ int main(int argc, char** argv) {
   app.title = "Tailor";
   app.folderName = "tailor";
   app.firstScene = "Scene_Start";
+  app.name = "tailor";
+  app.usage = "       tailor compose [OPTIONS]   a clothing template from face images (tailor compose --help)";
+  app.readyPath = "Canvas/MainWindow";
   app.extraOptions = tailor::AppExtraOptions();
   app.configure = tailor::ConfigureApp;
   const int code = tailor::Host::Run(argc, argv, app);

@@ -10,7 +10,7 @@ PACKAGES=(
   # engine
   libsdl2-dev libpixman-1-dev libfreetype-dev fonts-dejavu-core
   libspng-dev libturbojpeg0-dev libpng-dev
-  libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libzip-dev libcpp-httplib-dev
+  libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libzip-dev libcpp-httplib-dev libcli11-dev
   libcairo2-dev
   # video
   libavcodec-dev libavformat-dev libswscale-dev libavutil-dev

@@ -7,7 +7,7 @@
 
 namespace tailor {
 
-Component::Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
+Component::Component(const Component& o) : Object(o), enabled_(o.enabled_), roles_(o.roles_) {}
 
 Component::~Component() { RoutineScheduler::StopAll(this); }
 

@@ -13,6 +13,10 @@ class Transform;
 class RectTransform;
 class DumpWriter;
 
+// What the frame's tree walks look for on an object (drawing, fading, clipping, layout), so that
+// they pass over everything else without a cast.
+enum class ComponentRole : uint8_t { Graphic = 1, CanvasGroup = 2, RectMask = 4, Layout = 8 };
+
 class Component : public Object {
  public:
   Component() = default;
@@ -52,6 +56,13 @@ class Component : public Object {
   virtual void DumpFields(DumpWriter&) const {}
   // Transforms are not ordinary components: exactly one per object, created with it.
   virtual bool IsTransform() const { return false; }
+  bool HasRole(ComponentRole r) const { return (roles_ & static_cast<uint8_t>(r)) != 0; }
+  uint8_t roles() const { return roles_; }
+
+  // Layout step, for components with the Layout role: size and place rectangles from the current
+  // sizes. The frame runs it parents first, after the late updates, and again while it moves
+  // anything, so that the frame drawn shows the settled layout. Write only what changed.
+  virtual void ApplyLayout() {}
 
   // Engine bookkeeping.
   struct LifeState {
@@ -62,11 +73,15 @@ class Component : public Object {
     size_t registryIndex = 0;
   } life;
 
+ protected:
+  void AddRole(ComponentRole r) { roles_ |= static_cast<uint8_t>(r); }
+
  private:
   friend class GameObject;
   friend class Scene;
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
+  uint8_t roles_ = 0;
 };
 
 // Declares the boilerplate every concrete component needs.

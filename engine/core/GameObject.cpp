@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Component.h"
+#include "engine/core/EngineAssert.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectCopy.h"
 #include "engine/core/Scene.h"
@@ -12,10 +13,7 @@ namespace tailor {
 
 GameObject* GameObject::Create(std::string name, GameObject* parent, bool withRect) {
   Scene* scene = parent ? parent->scene_ : Scene::Current();
-  if (!scene) {
-    Log::Error("GameObject '" + name + "' created with no scene");
-    return nullptr;
-  }
+  if (!EngineAssert(scene != nullptr, "GameObject '" + name + "' created with no scene")) return nullptr;
   std::unique_ptr<GameObject> go(new GameObject());
   go->name = std::move(name);
   go->scene_ = scene;
@@ -43,31 +41,31 @@ GameObject::~GameObject() {
   components_.clear();
 }
 
-RectTransform* GameObject::rectTransform() const { return dynamic_cast<RectTransform*>(transform_); }
-
-void GameObject::AttachComponent(std::unique_ptr<Component> c) {
+Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
-  raw->gameObject_ = this;
   if (raw->IsTransform()) {
-    if (transform_) {
-      Log::Error("GameObject '" + name + "' already has a transform");
-      return;
-    }
+    if (!EngineAssert(!transform_, "GameObject '" + name + "' already has a transform")) return nullptr;
     transform_ = static_cast<Transform*>(raw);
+    rectTransform_ = transform_->IsRect() ? static_cast<RectTransform*>(transform_) : nullptr;
     components_.insert(components_.begin(), std::move(c));
   } else {
     components_.push_back(std::move(c));
   }
+  raw->gameObject_ = this;
+  roles_ |= raw->roles();
   if (scene_) {
     scene_->Register(raw);
     if (!scene_->building() && activeInHierarchy_) Scene::ActivateComponent(raw);
   }
+  return raw;
 }
 
 void GameObject::RemoveComponentNow(Component* c) {
   if (scene_) scene_->Unregister(c);
   auto it = std::find_if(components_.begin(), components_.end(), [c](auto& p) { return p.get() == c; });
   if (it != components_.end()) components_.erase(it);
+  roles_ = 0;
+  for (auto& k : components_) roles_ |= k->roles();
 }
 
 void GameObject::SetActive(bool active) {
@@ -155,10 +153,9 @@ std::unique_ptr<GameObject> GameObject::DetachFromParent() {
 
 void GameObject::SetParent(GameObject* newParent, int index) {
   if (newParent == parent_ && index < 0) return;
-  if (newParent && newParent->IsChildOf(this)) {
-    Log::Error("GameObject '" + name + "' cannot become a child of its own descendant");
+  if (!EngineAssert(!newParent || !newParent->IsChildOf(this),
+                    "GameObject '" + name + "' cannot become a child of itself or its descendant"))
     return;
-  }
   auto self = DetachFromParent();
   if (!self) return;
   const bool wasActive = activeInHierarchy_;
@@ -211,7 +208,11 @@ std::unique_ptr<GameObject> GameObject::CloneTree(const GameObject& src,
     copy->life = {};
     copy->gameObject_ = go.get();
     map.emplace_back(c.get(), copy.get());
-    if (copy->IsTransform()) go->transform_ = static_cast<Transform*>(copy.get());
+    if (copy->IsTransform()) {
+      go->transform_ = static_cast<Transform*>(copy.get());
+      go->rectTransform_ = go->transform_->IsRect() ? static_cast<RectTransform*>(go->transform_) : nullptr;
+    }
+    go->roles_ |= copy->roles();
     go->components_.push_back(std::move(copy));
   }
   for (auto& ch : src.children_) {

@@ -1,6 +1,7 @@
 #pragma once
 // A scene object: name, active flag, ordered children (sibling index = position), components.
 // The parent owns its children; the scene owns the roots.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 namespace tailor {
 
 class Component;
+enum class ComponentRole : uint8_t;
 class Transform;
 class RectTransform;
 class Scene;
@@ -42,12 +44,11 @@ class GameObject : public Object {
   // The path from the scene root, "Canvas/MainWindow/Button".
   std::string Path() const;
 
+  // The new component, or none when the object cannot take it (a second transform): the
+  // pointer handed out is always the live component.
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {
-    auto c = std::make_unique<T>(std::forward<Args>(args)...);
-    T* raw = c.get();
-    AttachComponent(std::move(c));
-    return raw;
+    return static_cast<T*>(AttachComponent(std::make_unique<T>(std::forward<Args>(args)...)));
   }
   template <class T>
   T* GetComponent() const {
@@ -85,7 +86,9 @@ class GameObject : public Object {
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   Transform* transform() const { return transform_; }
-  RectTransform* rectTransform() const;
+  RectTransform* rectTransform() const { return rectTransform_; }
+  // Whether any component here has role `r` (see ComponentRole).
+  bool HasRole(ComponentRole r) const { return (roles_ & static_cast<uint8_t>(r)) != 0; }
   Scene* scene() const { return scene_; }
 
   void RemoveComponentNow(Component* c);  // engine use: end-of-frame destruction
@@ -94,7 +97,7 @@ class GameObject : public Object {
   friend class Scene;
   friend GameObject* Instantiate(const GameObject*, GameObject*);
   GameObject() = default;
-  void AttachComponent(std::unique_ptr<Component> c);
+  Component* AttachComponent(std::unique_ptr<Component> c);
   void PropagateActive(bool inHierarchy);
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -111,6 +114,8 @@ class GameObject : public Object {
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
   Transform* transform_ = nullptr;
+  RectTransform* rectTransform_ = nullptr;  // the transform when it is a rectangle
+  uint8_t roles_ = 0;                       // the union of the components' roles
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/core/Component.h"
+#include "engine/core/EngineAssert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 
@@ -48,6 +49,7 @@ bool Scene::IsActive(const Component* c) {
 void Scene::Register(Component* c) {
   c->life.registryIndex = registry_.size();
   registry_.push_back(c);
+  if (c->HasRole(ComponentRole::Layout)) ++layoutComponents_;
 }
 
 void Scene::Unregister(Component* c) {
@@ -56,6 +58,7 @@ void Scene::Unregister(Component* c) {
   if (i < registry_.size() && registry_[i] == c) {
     registry_[i] = nullptr;
     ++registryHoles_;
+    if (c->HasRole(ComponentRole::Layout)) --layoutComponents_;
   }
 }
 
@@ -130,6 +133,7 @@ void Scene::Activate() {
     }
   for (auto& r : refs)
     if (Component* c = r.Get()) ActivateComponent(c);
+  RunLayout();  // what reads the scene before its first frame sees it laid out
 }
 
 void Scene::RunStarts() {
@@ -161,23 +165,44 @@ void Scene::RunLateUpdates() {
   }
 }
 
+void Scene::CollectLayout(GameObject* go) {
+  if (!go->activeInHierarchy()) return;
+  if (go->HasRole(ComponentRole::Layout))
+    for (auto& c : go->components())
+      if (c->HasRole(ComponentRole::Layout) && c->enabled() && c->life.enabledNow && !c->life.destroyQueued)
+        layoutWalk_.push_back(c.get());
+  for (int i = 0; i < go->childCount(); ++i) CollectLayout(go->GetChild(i));
+}
+
+void Scene::RunLayout() {
+  if (layoutComponents_ == 0 || building_) return;
+  for (int round = 0; round < kMaxLayoutRounds; ++round) {
+    const uint64_t before = Transform::Generation();
+    // Collected first: a layout step changes sizes and places, never the tree.
+    layoutWalk_.clear();
+    for (auto& r : roots_) CollectLayout(r.get());
+    for (Component* c : layoutWalk_) c->ApplyLayout();
+    if (Transform::Generation() == before) return;
+  }
+  // Two layout components that undo each other: said once, so the fault can be found.
+  if (!layoutUnsettledLogged_) {
+    layoutUnsettledLogged_ = true;
+    Log::Error("Scene '" + name_ + "': the layout still moves after " + std::to_string(kMaxLayoutRounds) + " passes");
+  }
+}
+
 void Scene::QueueDestroy(Object* obj) {
   if (!obj) return;
   Scene* s = nullptr;
   if (auto* go = dynamic_cast<GameObject*>(obj)) {
     s = go->scene();
   } else if (auto* c = dynamic_cast<Component*>(obj)) {
-    if (c->IsTransform()) {
-      Log::Error("A transform cannot be destroyed on its own");
+    if (!EngineAssert(!c->IsTransform(), "the transform of '" + obj->name + "' cannot be destroyed on its own"))
       return;
-    }
     s = c->gameObject() ? c->gameObject()->scene() : nullptr;
     c->life.destroyQueued = true;
   }
-  if (!s) {
-    Log::Error("Destroy: object '" + obj->name + "' is not in a scene");
-    return;
-  }
+  if (!EngineAssert(s != nullptr, "Destroy: object '" + obj->name + "' is not in a scene")) return;
   s->destroyQueue_.push_back(obj->Handle());
 }
 
@@ -229,6 +254,7 @@ void Scene::Unload() {
   RoutineScheduler::Clear();
   roots_.clear();
   registry_.clear();
+  layoutComponents_ = 0;
   pendingStarts_.clear();
   destroyQueue_.clear();
 }
@@ -248,8 +274,8 @@ bool SceneManager::LoadScene(const std::string& name) {
   return true;
 }
 
-void SceneManager::ApplyPendingLoad() {
-  if (g_pendingLoad.empty()) return;
+bool SceneManager::ApplyPendingLoad() {
+  if (g_pendingLoad.empty()) return false;
   const std::string name = std::move(g_pendingLoad);
   g_pendingLoad.clear();
   if (g_activeOwner) {
@@ -265,6 +291,7 @@ void SceneManager::ApplyPendingLoad() {
   g_activeOwner = std::move(scene);
   g_active->Activate();
   Transform::Touch();
+  return true;
 }
 
 Scene* SceneManager::GetActiveScene() { return g_active; }

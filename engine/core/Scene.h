@@ -56,6 +56,14 @@ class Scene {
   void RunUpdates();
   void RunLateUpdates();
   void FlushDestroyed();
+  // One top-down pass over the enabled layout components of the active tree (parents before
+  // children), repeated while a pass moves anything: sizes that children report upwards (a list
+  // as high as its grids) settle within the frame. Gives up after a few rounds on a layout that
+  // never settles.
+  void RunLayout();
+  static constexpr int kMaxLayoutRounds = 8;
+  // Starts or destructions waiting for the next frame.
+  bool HasPendingWork() const { return !pendingStarts_.empty() || !destroyQueue_.empty(); }
   void Unload();  // disable and destroy everything
   void SendApplicationQuit();
 
@@ -75,6 +83,7 @@ class Scene {
 
  private:
   static bool IsActive(const Component* c);
+  void CollectLayout(GameObject* go);
   void DestroyNow(Object* obj);
   void DestroyTree(GameObject* go);
 
@@ -83,6 +92,9 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> registry_;
   size_t registryHoles_ = 0;
+  size_t layoutComponents_ = 0;
+  std::vector<Component*> layoutWalk_;  // reused by RunLayout
+  bool layoutUnsettledLogged_ = false;
   std::vector<std::shared_ptr<detail::Handle>> pendingStarts_;
   std::vector<std::shared_ptr<detail::Handle>> destroyQueue_;
   bool unloading_ = false;
@@ -99,8 +111,8 @@ class SceneManager {
   static bool LoadScene(const std::string& name);
   static Scene* GetActiveScene();
   static std::string ActiveSceneName();
-  // Applies a pending load; the frame loop calls it at the end of a frame.
-  static void ApplyPendingLoad();
+  // Applies a pending load; the frame loop calls it at the end of a frame. True when it loaded.
+  static bool ApplyPendingLoad();
   static void UnloadAll();
   static void ClearRegistry();
 };

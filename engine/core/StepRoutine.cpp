@@ -4,6 +4,7 @@
 #include <exception>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -119,6 +120,20 @@ void RoutineScheduler::Tick() {
   }
   g_ticking = false;
   Compact();
+}
+
+void RoutineScheduler::PlanWake() {
+  using K = detail::RoutineWait::Kind;
+  for (auto& e : Entries()) {
+    if (e->dead) continue;
+    const detail::RoutineWait& w = e->state->wait;
+    switch (w.kind) {
+      case K::None:
+      case K::NextFrame: Engine::RequestFrame(); break;
+      case K::Until: Engine::WakeAt(w.untilTime); break;
+      case K::Poll: Engine::PollSoon(); break;
+    }
+  }
 }
 
 size_t RoutineScheduler::RunningCount() {

@@ -194,6 +194,9 @@ class RoutineScheduler {
   static void Stop(const RoutineHandle& handle);
   // Resumes every routine whose wait is over; called once per frame after Update.
   static void Tick();
+  // Tells the engine when the next resumption can be due (next frame, a time, or a condition to
+  // look at again); called at the end of every frame.
+  static void PlanWake();
   static size_t RunningCount();
   static void Clear();
 };

@@ -6,29 +6,35 @@
 namespace tailor {
 
 Vector3 Transform::localPosition() const {
-  if (!dynamic_cast<const RectTransform*>(this)) return localPosition_;
+  if (!isRect_) return localPosition_;
   const Matrix4x4 m = LocalMatrix();
   return {m.m[0][3], m.m[1][3], m.m[2][3]};
 }
 
+// Setters that change nothing leave the caches alone, so code that writes the same value every
+// frame keeps an unchanged frame cheap.
 void Transform::SetLocalPosition(Vector3 p) {
-  auto* rt = dynamic_cast<RectTransform*>(this);
+  auto* rt = isRect_ ? static_cast<RectTransform*>(this) : nullptr;
   GameObject* go = gameObject();
   if (rt && go && go->parent() && go->parent()->rectTransform()) {
-    // A laid-out rectangle moves by its anchored position.
+    // A laid-out rectangle moves by its anchored position (which touches when it moves).
     const Vector3 now = localPosition();
     rt->SetAnchoredPosition(rt->anchoredPosition() + Vector2(p.x - now.x, p.y - now.y));
+    if (localPosition_.z == p.z) return;
     localPosition_.z = p.z;
   } else {
+    if (p == localPosition_) return;
     localPosition_ = p;
   }
   Touch();
 }
 void Transform::SetLocalEulerAngles(Vector3 e) {
+  if (e == localEuler_) return;
   localEuler_ = e;
   Touch();
 }
 void Transform::SetLocalScale(Vector3 s) {
+  if (s == localScale_) return;
   localScale_ = s;
   Touch();
 }
@@ -56,10 +62,13 @@ void Transform::SetPosition(Vector3 world) {
   Vector3 local = p ? p->InverseTransformPoint(world) : world;
   // For a RectTransform the local position comes from the layout; shift the anchored position.
   Vector3 current = LocalMatrix().MultiplyPoint({0, 0, 0});
-  if (auto* rt = dynamic_cast<RectTransform*>(this)) {
+  if (isRect_) {
+    auto* rt = static_cast<RectTransform*>(this);
     rt->SetAnchoredPosition(rt->anchoredPosition() + Vector2(local.x - current.x, local.y - current.y));
-    localPosition_.z = local.z;
-    Touch();
+    if (localPosition_.z != local.z) {
+      localPosition_.z = local.z;
+      Touch();
+    }
   } else {
     SetLocalPosition(local);
   }
@@ -86,12 +95,25 @@ void Transform::DumpFields(DumpWriter& w) const {
 
 // --- RectTransform ------------------------------------------------------------------------------
 
-void RectTransform::SetAnchorMin(Vector2 v) { anchorMin_ = v; Touch(); }
-void RectTransform::SetAnchorMax(Vector2 v) { anchorMax_ = v; Touch(); }
-void RectTransform::SetAnchors(Vector2 mn, Vector2 mx) { anchorMin_ = mn; anchorMax_ = mx; Touch(); }
-void RectTransform::SetPivot(Vector2 v) { pivot_ = v; Touch(); }
-void RectTransform::SetAnchoredPosition(Vector2 v) { anchoredPosition_ = v; Touch(); }
-void RectTransform::SetSizeDelta(Vector2 v) { sizeDelta_ = v; Touch(); }
+namespace {
+// Writes `v` and reports whether anything changed.
+template <class T>
+bool Write(T& field, const T& v) {
+  if (field == v) return false;
+  field = v;
+  return true;
+}
+}  // namespace
+
+void RectTransform::SetAnchorMin(Vector2 v) { if (Write(anchorMin_, v)) Touch(); }
+void RectTransform::SetAnchorMax(Vector2 v) { if (Write(anchorMax_, v)) Touch(); }
+void RectTransform::SetAnchors(Vector2 mn, Vector2 mx) {
+  const bool a = Write(anchorMin_, mn), b = Write(anchorMax_, mx);
+  if (a || b) Touch();
+}
+void RectTransform::SetPivot(Vector2 v) { if (Write(pivot_, v)) Touch(); }
+void RectTransform::SetAnchoredPosition(Vector2 v) { if (Write(anchoredPosition_, v)) Touch(); }
+void RectTransform::SetSizeDelta(Vector2 v) { if (Write(sizeDelta_, v)) Touch(); }
 
 Vector2 RectTransform::ParentSize() const {
   GameObject* go = gameObject();
@@ -101,27 +123,29 @@ Vector2 RectTransform::ParentSize() const {
 }
 
 Rect RectTransform::rect() const {
+  if (rectCacheGen_ == Generation()) return rectCache_;
   const Vector2 ps = ParentSize();
   const float w = ps.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x;
   const float h = ps.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y;
-  return {-pivot_.x * w, -pivot_.y * h, w, h};
+  rectCache_ = {-pivot_.x * w, -pivot_.y * h, w, h};
+  rectCacheGen_ = Generation();
+  return rectCache_;
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float s) {
   const Vector2 ps = ParentSize();
+  Vector2 d = sizeDelta_;
   if (axis == Axis::Horizontal)
-    sizeDelta_.x = s - ps.x * (anchorMax_.x - anchorMin_.x);
+    d.x = s - ps.x * (anchorMax_.x - anchorMin_.x);
   else
-    sizeDelta_.y = s - ps.y * (anchorMax_.y - anchorMin_.y);
-  Touch();
+    d.y = s - ps.y * (anchorMax_.y - anchorMin_.y);
+  SetSizeDelta(d);
 }
 
 void RectTransform::Stretch() {
-  anchorMin_ = {0, 0};
-  anchorMax_ = {1, 1};
-  sizeDelta_ = {0, 0};
-  anchoredPosition_ = {0, 0};
-  Touch();
+  const bool a = Write(anchorMin_, Vector2{0, 0}), b = Write(anchorMax_, Vector2{1, 1});
+  const bool c = Write(sizeDelta_, Vector2{0, 0}), d = Write(anchoredPosition_, Vector2{0, 0});
+  if (a || b || c || d) Touch();
 }
 
 Matrix4x4 RectTransform::LocalMatrix() const {

@@ -1,7 +1,8 @@
 #pragma once
 // Position, rotation and scale of an object relative to its parent; RectTransform adds the UI
-// layout rectangle (anchors, pivot, anchored position, size). World matrices are cached and
-// recomputed only after some transform anywhere changed.
+// layout rectangle (anchors, pivot, anchored position, size). World matrices and rectangles are
+// cached and recomputed only after some transform anywhere changed, so an unchanged frame reads
+// them without walking up to the root.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -11,6 +12,7 @@ class Transform : public Component {
   TAILOR_COMPONENT(Transform)
  public:
   bool IsTransform() const override { return true; }
+  bool IsRect() const { return isRect_; }
 
   // For a laid-out rectangle this is where the layout puts it, not a stored value.
   Vector3 localPosition() const;
@@ -44,6 +46,7 @@ class Transform : public Component {
   Vector3 localPosition_{};
   Vector3 localEuler_{};
   Vector3 localScale_{1, 1, 1};
+  bool isRect_ = false;
 
  private:
   static inline uint64_t generation_ = 1;
@@ -55,6 +58,7 @@ class RectTransform : public Transform {
   TAILOR_COMPONENT(RectTransform)
  public:
   enum class Axis { Horizontal, Vertical };
+  RectTransform() { isRect_ = true; }
 
   Vector2 anchorMin() const { return anchorMin_; }
   Vector2 anchorMax() const { return anchorMax_; }
@@ -93,6 +97,8 @@ class RectTransform : public Transform {
   Vector2 pivot_{0.5f, 0.5f};
   Vector2 anchoredPosition_{};
   Vector2 sizeDelta_{100, 100};
+  mutable Rect rectCache_{};
+  mutable uint64_t rectCacheGen_ = 0;
 };
 
 }  // namespace tailor

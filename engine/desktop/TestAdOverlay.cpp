@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/DumpWriter.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -115,6 +116,7 @@ void TestAdOverlay::ShowCountdown() {
 
 void TestAdOverlay::Update() {
   if (!rewarded_ || rewardEarned_ || closed_) return;
+  Engine::RequestFrame();  // the countdown and its bar move every frame
   rewardLeft_ -= Time::deltaTime;
   if (rewardLeft_ <= 1e-4f) {
     rewardLeft_ = 0;

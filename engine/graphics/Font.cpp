@@ -182,8 +182,9 @@ const Glyph& GetGlyph(int faceIdx, int px, uint32_t cp) {
 }
 
 // UTF-8 to code points; malformed bytes become U+FFFD.
-std::vector<uint32_t> Decode(std::string_view s) {
-  std::vector<uint32_t> out;
+// Fills `out`, so that a caller can keep one buffer and draw text without allocating.
+void Decode(std::string_view s, std::vector<uint32_t>& out) {
+  out.clear();
   out.reserve(s.size());
   size_t i = 0;
   while (i < s.size()) {
@@ -213,7 +214,6 @@ std::vector<uint32_t> Decode(std::string_view s) {
     out.push_back(cp);
     i += len;
   }
-  return out;
 }
 
 struct Metrics {
@@ -248,8 +248,8 @@ struct Line {
 };
 
 // Breaks at newlines and, when maxWidth > 0, at spaces (or inside a word too long for a line).
-std::vector<Line> Layout(const std::vector<uint32_t>& cps, int faceIdx, int px, float maxWidth) {
-  std::vector<Line> lines;
+void Layout(const std::vector<uint32_t>& cps, int faceIdx, int px, float maxWidth, std::vector<Line>& lines) {
+  lines.clear();
   Line cur;
   float pen = 0;
   size_t lastSpace = SIZE_MAX;
@@ -295,7 +295,16 @@ std::vector<Line> Layout(const std::vector<uint32_t>& cps, int faceIdx, int px, 
     prev = cp;
   }
   finish(cps.size(), pen);
-  return lines;
+}
+
+// Scratch buffers of the text layout, kept between calls (one set per thread).
+struct TextScratch {
+  std::vector<uint32_t> cps;
+  std::vector<Line> lines;
+};
+TextScratch& Scratch() {
+  thread_local TextScratch s;
+  return s;
 }
 
 }  // namespace
@@ -314,9 +323,12 @@ void TextRenderer::Append(DrawList& out, std::string_view text, const TextStyle&
   const double unit = k / scale;  // glyph pixels -> local units
 
   const int faceIdx = State().Pick(style.bold);
-  const std::vector<uint32_t> cps = Decode(text);
+  TextScratch& scratch = Scratch();
+  std::vector<uint32_t>& cps = scratch.cps;
+  std::vector<Line>& lines = scratch.lines;
+  Decode(text, cps);
   const float maxWidthPx = style.wrap ? float(local.width / unit) : 0.0f;
-  const std::vector<Line> lines = Layout(cps, faceIdx, px, maxWidthPx);
+  Layout(cps, faceIdx, px, maxWidthPx, lines);
   const Metrics m = FaceMetrics(faceIdx, px, style.lineSpacing > 0 ? style.lineSpacing : 1);
 
   const int anchor = static_cast<int>(style.alignment);
@@ -375,14 +387,21 @@ Vector2 TextRenderer::Measure(std::string_view text, const TextStyle& style, flo
   const int px = std::min(kMaxPixelSize, std::max(1, int(std::lround(style.fontSize))));
   const double unit = style.fontSize / px;
   const int faceIdx = State().Pick(style.bold);
-  const std::vector<uint32_t> cps = Decode(text);
-  const std::vector<Line> lines = Layout(cps, faceIdx, px, style.wrap && maxWidth > 0 ? float(maxWidth / unit) : 0);
+  TextScratch& scratch = Scratch();
+  std::vector<uint32_t>& cps = scratch.cps;
+  std::vector<Line>& lines = scratch.lines;
+  Decode(text, cps);
+  Layout(cps, faceIdx, px, style.wrap && maxWidth > 0 ? float(maxWidth / unit) : 0, lines);
   const Metrics m = FaceMetrics(faceIdx, px, style.lineSpacing > 0 ? style.lineSpacing : 1);
   float w = 0;
   for (const Line& l : lines) w = std::max(w, l.width);
   const double h = (lines.size() - 1) * m.lineHeight + (m.ascender - m.descender);
   return {float(w * unit), float(h * unit)};
 }
+
+namespace {
+uint64_t g_glyphGeneration = 1;
+}  // namespace
 
 void TextRenderer::SetFontPath(const std::string& regularPath, const std::string& boldPath) {
   FontState& s = State();
@@ -393,6 +412,7 @@ void TextRenderer::SetFontPath(const std::string& regularPath, const std::string
   s.faces[0].path = regularPath.empty() ? kDefaultRegular : regularPath;
   s.faces[1].path = boldPath.empty() ? FontState::BoldBeside(s.faces[0].path) : boldPath;
   s.glyphs.clear();
+  ++g_glyphGeneration;
   s.reported.clear();
 }
 
@@ -400,6 +420,10 @@ std::string TextRenderer::FontPath() { return State().faces[0].path; }
 
 bool TextRenderer::FontLoaded() { return State().Load(0) != nullptr; }
 
-void TextRenderer::ClearCache() { State().glyphs.clear(); }
+void TextRenderer::ClearCache() {
+  State().glyphs.clear();
+  ++g_glyphGeneration;
+}
+uint64_t TextRenderer::GlyphGeneration() { return g_glyphGeneration; }
 
 }  // namespace tailor

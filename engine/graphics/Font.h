@@ -1,6 +1,7 @@
 #pragma once
 // Text through FreeType with DejaVu Sans (fonts-dejavu-core), which covers Latin and Cyrillic.
 // Glyphs are rasterised at the on-screen pixel size and cached per (face, pixel size, glyph).
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,9 @@ class TextRenderer {
   static std::string FontPath();
   static bool FontLoaded();  // false when glyphs draw as boxes
   static void ClearCache();
+  // Bumped whenever glyphs may change (a new font, a cleared cache), so that laid-out text kept
+  // elsewhere knows to lay out again.
+  static uint64_t GlyphGeneration();
 };
 
 }  // namespace tailor

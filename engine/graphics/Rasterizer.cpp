@@ -102,6 +102,13 @@ struct Hasher {
     std::memcpy(&u, &f, 4);
     Add(static_cast<uint64_t>(u));
   }
+  // Two floats in one step: half the chain of multiplies for the same bits.
+  void Add(float f, float g) {
+    uint32_t u, v;
+    std::memcpy(&u, &f, 4);
+    std::memcpy(&v, &g, 4);
+    Add(static_cast<uint64_t>(u) | (static_cast<uint64_t>(v) << 32));
+  }
 };
 
 
@@ -604,26 +611,34 @@ struct Signature {
 };
 
 
-Signature Sign(const QuadCmd& q, int w, int h) {
+// `same`: the signature at this place in the last frame on a target of the same size. The bounds
+// follow from what the hash covers, so an equal hash takes them over instead of transforming the
+// quad again: an unchanged frame only hashes.
+Signature Sign(const QuadCmd& q, int w, int h, const Signature* same) {
   Hasher s;
   s.Add(q.texture ? q.texture->Id() : 0);
   s.Add(q.texture ? q.texture->Version() : 0);
   s.Add(q.renderTexture ? q.renderTexture->Id() : 0);
   s.Add(q.renderTexture ? q.renderTexture->Version() : 0);
-  for (float f : {q.uv.x, q.uv.y, q.uv.width, q.uv.height, q.local.x, q.local.y, q.local.width, q.local.height,
-                  q.transform.a, q.transform.b, q.transform.c, q.transform.d, q.transform.tx, q.transform.ty,
-                  q.tint.r, q.tint.g, q.tint.b, q.tint.a, q.clip.x0, q.clip.y0, q.clip.x1, q.clip.y1})
-    s.Add(f);
+  s.Add(q.uv.x, q.uv.y);
+  s.Add(q.uv.width, q.uv.height);
+  s.Add(q.local.x, q.local.y);
+  s.Add(q.local.width, q.local.height);
+  s.Add(q.transform.a, q.transform.b);
+  s.Add(q.transform.c, q.transform.d);
+  s.Add(q.transform.tx, q.transform.ty);
+  s.Add(q.tint.r, q.tint.g);
+  s.Add(q.tint.b, q.tint.a);
+  s.Add(q.clip.x0, q.clip.y0);
+  s.Add(q.clip.x1, q.clip.y1);
   s.Add(static_cast<uint64_t>(q.filter) | (uint64_t(q.alphaMask) << 8) | (uint64_t(q.polygonCount) << 16));
-  for (int i = 0; i < q.polygonCount && i < 8; ++i) {
-    s.Add(q.polygon[i].x);
-    s.Add(q.polygon[i].y);
-  }
+  for (int i = 0; i < q.polygonCount && i < 8; ++i) s.Add(q.polygon[i].x, q.polygon[i].y);
   if (q.material) {
     s.Add(reinterpret_cast<uintptr_t>(q.material.get()));
     s.Add(q.material->ContentSignature());
     s.Add(std::hash<std::string>()(q.material->shaderName()));
   }
+  if (same && same->hash == s.h) return *same;
   return {s.h, Drawable(q) ? Rasterizer::QuadBounds(q, w, h) : RectInt{}};
 }
 
@@ -632,6 +647,7 @@ struct TargetState {
   uint64_t version = 0;  // the target's version right after our last render
   Color32 clear;
   std::vector<Signature> sigs;
+  std::vector<Signature> spare;  // the buffer of the next frame's signatures, kept to reuse
 };
 std::unordered_map<uint64_t, TargetState>& States() {
   static std::unordered_map<uint64_t, TargetState> states;
@@ -711,9 +727,13 @@ void Rasterizer::Render(RenderTarget& target, const DrawList& list, const Color&
   const int W = target.Width(), H = target.Height();
   TargetState& state = States()[target.Id()];
   const auto& cmds = list.commands();
-  std::vector<Signature> sigs;
+  // Reuses last frame's spare buffer: an unchanged frame allocates nothing.
+  std::vector<Signature> sigs = std::move(state.spare);
+  sigs.clear();
   sigs.reserve(cmds.size());
-  for (const QuadCmd& q : cmds) sigs.push_back(Sign(q, W, H));
+  const bool sameSize = state.width == W && state.height == H;
+  for (size_t i = 0; i < cmds.size(); ++i)
+    sigs.push_back(Sign(cmds[i], W, H, sameSize && i < state.sigs.size() ? &state.sigs[i] : nullptr));
 
   const Color32 clear8 = clear.ToColor32();
   const bool full = state.width != W || state.height != H || state.version != target.Version() ||
@@ -763,6 +783,7 @@ void Rasterizer::Render(RenderTarget& target, const DrawList& list, const Color&
   state.height = H;
   state.clear = clear8;
   state.version = target.Version();
+  state.spare = std::move(state.sigs);
   state.sigs = std::move(sigs);
   lastStats = st;
 }

@@ -23,10 +23,10 @@
 #include "engine/graphics/RenderTarget.h"
 #include "engine/host/Presenter.h"
 #include "engine/host/SceneDump.h"
-#include "engine/io/WebRequest.h"
 #include "engine/host/ScriptDriver.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/UrlOpener.h"
+#include "engine/ui/Animator.h"
 
 namespace tailor {
 
@@ -48,6 +48,10 @@ extern "C" void OnStopSignal(int sig) {
   sigaction(SIGALRM, &grace, nullptr);
   alarm(kStopGraceSeconds);
 }
+
+// The app's name opens every message for the user.
+std::string g_program = "app";
+void Complain(const std::string& message) { std::fprintf(stderr, "%s: %s\n", g_program.c_str(), message.c_str()); }
 
 bool ApplyDevice(const HostOptions& o, bool windowed) {
   DeviceInfo::ApplyProfile("phone");
@@ -77,18 +81,36 @@ int FinishRun(const HostOptions& o) {
   if (Scene* s = SceneManager::GetActiveScene(); s && !o.dumpSceneFile.empty()) {
     std::string err;
     if (!SceneDump::WriteFile(*s, o.dumpSceneFile, &err)) {
-      std::fprintf(stderr, "tailor: %s\n", err.c_str());
+      Complain(err);
       code = 2;
     }
   }
   if (!o.screenshotFile.empty()) {
     std::string err;
     if (!Presenter::WriteScreenshot(o.screenshotFile, &err)) {
-      std::fprintf(stderr, "tailor: %s\n", err.c_str());
+      Complain(err);
       code = 2;
     }
   }
   return code;
+}
+
+bool IsActiveAt(const std::string& path) {
+  Scene* s = SceneManager::GetActiveScene();
+  GameObject* go = s ? s->Find(path) : nullptr;
+  return go && go->activeInHierarchy();
+}
+
+// An active animator still on its way to the end of a state (a looping state has no end): the
+// frame shows an in-between picture.
+bool Animating() {
+  Scene* s = SceneManager::GetActiveScene();
+  if (!s) return false;
+  for (const Animator* a : s->FindObjectsOfType<Animator>()) {
+    const AnimState* st = a->FindState(a->currentState());
+    if (st && st->drivenBy.empty() && !st->loop && a->normalizedTime() < 1) return true;
+  }
+  return false;
 }
 
 int RunHeadless(const HostOptions& o) {
@@ -97,21 +119,26 @@ int RunHeadless(const HostOptions& o) {
   if (hasScript) {
     std::string err;
     if (!script.Load(o.scriptFile, err)) {
-      std::fprintf(stderr, "tailor: %s\n", err.c_str());
+      Complain(err);
       return 2;
     }
   }
   // Without a script: --frames frames (1 by default). With one: until it ends, and at least
-  // --frames frames. A script that never ends still stops after four hours of simulated time.
+  // --frames frames. With --until: until the object is active, for at most --timeout seconds of
+  // real time (replies and worker threads take real time; headless frames do not). Any run
+  // still stops after four hours of simulated time.
   const long long frames = o.frames >= 0 ? o.frames : (hasScript ? 0 : 1);
-  const long long hardLimit = 60LL * 60 * 60 * 4;
+  const long long hardLimit = kMaxFrames;
+  const bool until = !o.untilPath.empty();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(o.untilTimeout);
+  bool ready = false;
   bool scriptDone = !hasScript;
   int code = 0;
   for (long long i = 0; i < hardLimit; ++i) {
     if (!scriptDone) {
       const auto st = script.BeforeFrame();
       if (st == ScriptDriver::Status::Failed) {
-        std::fprintf(stderr, "tailor: %s\n", script.error().c_str());
+        Complain(script.error());
         Log::Error(script.error());
         code = 3;
         break;
@@ -119,10 +146,22 @@ int RunHeadless(const HostOptions& o) {
       if (st == ScriptDriver::Status::Quit) break;
       scriptDone = st == ScriptDriver::Status::Finished;
     }
-    if (scriptDone && i >= frames) break;
+    if (scriptDone && !until && i >= frames) break;
     Engine::Frame(kHeadlessFrame);
-    Presenter::RenderFrame();
+    // Ready once the object is active and what opened it has finished animating.
+    if (until && (ready = IsActiveAt(o.untilPath)) && !Animating()) break;
     if (Application::quitRequested || g_stopSignal) break;
+    if (until && std::chrono::steady_clock::now() >= deadline) break;
+  }
+  if (until && !ready) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", o.untilTimeout);
+    const std::string why = "'" + o.untilPath + "' was not active " +
+                            (Application::quitRequested || g_stopSignal ? std::string("when the run stopped")
+                                                                        : "after " + std::string(seconds) + " s");
+    Complain(why);
+    Log::Error(why);
+    code = 3;
   }
   const int finish = FinishRun(o);
   Engine::Shutdown();
@@ -135,6 +174,33 @@ Vector2 ToScreen(float wx, float wy, int winW, int winH) {
   const float sy = static_cast<float>(DeviceInfo::screenHeight()) -
                    wy * static_cast<float>(DeviceInfo::screenHeight()) / static_cast<float>(std::max(1, winH));
   return {sx, sy};
+}
+
+// A window at rest still looks at outside work (network, workers) this often, and wakes at
+// least this often whatever it waits for.
+constexpr double kPollInterval = 0.05;
+constexpr double kLongestRest = 5.0;
+
+// The window's screen texture; presented when the frame changed or the window was exposed.
+struct WindowScreen {
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  bool exposed = false;
+};
+WindowScreen g_screen;
+
+void PresentToWindow() {
+  if (!g_screen.renderer) return;
+  const bool changed = Presenter::FrameChanged();
+  if (changed) {
+    RenderTarget& screen = Presenter::ScreenTarget();
+    SDL_UpdateTexture(g_screen.texture, nullptr, screen.Pixels(), screen.Width() * 4);
+  }
+  if (!changed && !g_screen.exposed) return;
+  g_screen.exposed = false;
+  SDL_RenderClear(g_screen.renderer);
+  SDL_RenderCopy(g_screen.renderer, g_screen.texture, nullptr, nullptr);
+  SDL_RenderPresent(g_screen.renderer);
 }
 
 int KeyFor(SDL_Keycode k) {
@@ -154,7 +220,7 @@ int RunWindowed(const HostOptions& o, SDL_Window* window) {
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {
-    std::fprintf(stderr, "tailor: cannot draw into the window: %s\n", SDL_GetError());
+    Complain(std::string("cannot draw into the window: ") + SDL_GetError());
     return 1;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -163,24 +229,52 @@ int RunWindowed(const HostOptions& o, SDL_Window* window) {
   // and straight colours are the same.
   SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, W, H);
   if (!tex) {
-    std::fprintf(stderr, "tailor: cannot create the screen texture: %s\n", SDL_GetError());
+    Complain(std::string("cannot create the screen texture: ") + SDL_GetError());
     SDL_DestroyRenderer(renderer);
     return 1;
   }
   SDL_StartTextInput();
+  g_screen = {renderer, tex, true};
+  Engine::SetDriver(FramePhase::Present, &PresentToWindow);
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   const auto start = last;
   bool running = true;
   bool mouseDown = false;
+  bool firstFrame = true;
   while (running) {
-    SDL_Event e;
     int winW = 1, winH = 1;
     SDL_GetWindowSize(window, &winW, &winH);
-    while (SDL_PollEvent(&e)) {
+    // At rest, wait for input or the next deadline; otherwise keep the frame rate.
+    const double target = 1.0 / std::max(1, Application::targetFrameRate);
+    const Engine::Rest rest = Engine::NextWake();
+    const bool busy = firstFrame || rest.busy || Presenter::FrameChanged() || g_screen.exposed;
+    double wait = target - std::chrono::duration<double>(Clock::now() - last).count();
+    if (!busy) {
+      double until = rest.wakeAt - Time::timeAsDouble;
+      if (rest.poll) until = std::min(until, kPollInterval);
+      wait = std::max(wait, std::min(until, kLongestRest));
+    }
+    SDL_Event e;
+    bool have = false;
+    if (wait > 0.0005) {
+      const int ms = static_cast<int>(std::ceil(wait * 1000));
+      // While busy, input does not cut the frame short: it is taken at the frame's start.
+      if (busy)
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+      else
+        have = SDL_WaitEventTimeout(&e, ms) == 1;
+    }
+    const double planned = busy ? target : std::max(target, wait);
+    for (; have || SDL_PollEvent(&e); have = false) {
       switch (e.type) {
         case SDL_QUIT:
           running = false;
+          break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+              e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+            g_screen.exposed = true;
           break;
         case SDL_MOUSEBUTTONDOWN:
           if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -216,25 +310,20 @@ int RunWindowed(const HostOptions& o, SDL_Window* window) {
           break;
       }
     }
-    if (!running) break;
+    if (!running || g_stopSignal) break;
     const auto now = Clock::now();
     double dt = std::chrono::duration<double>(now - last).count();
     last = now;
-    dt = std::min(dt, 0.1);  // a stall (debugger, suspend) must not jump animations
+    // A stall (debugger, suspend) must not jump animations; a planned rest is game time too, so
+    // that deadlines on game time are met when the window wakes for them.
+    dt = std::min(dt, planned + 0.1);
     Time::realtimeSinceStartup = std::chrono::duration<double>(now - start).count();
     Engine::Frame(dt);
-    if (Presenter::RenderFrame()) {
-      RenderTarget& screen = Presenter::ScreenTarget();
-      SDL_UpdateTexture(tex, nullptr, screen.Pixels(), screen.Width() * 4);
-    }
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, tex, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
+    firstFrame = false;
     if (Application::quitRequested || g_stopSignal) running = false;
-    const double target = 1.0 / std::max(1, Application::targetFrameRate);
-    const double spent = std::chrono::duration<double>(Clock::now() - now).count();
-    if (spent < target) std::this_thread::sleep_for(std::chrono::duration<double>(target - spent));
   }
+  Engine::SetDriver(FramePhase::Present, nullptr);
+  g_screen = {};
   const int code = FinishRun(o);
   Engine::Shutdown();
   SDL_DestroyTexture(tex);
@@ -247,27 +336,26 @@ int Host::Run(int argc, char** argv, const HostApp& app) {
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
   if (!app.folderName.empty()) AppPaths::SetAppFolderName(app.folderName);
+  g_program = app.name;
+  const HostCommand command{app.name, app.usage, app.extraOptions};
   HostOptions o;
   std::string err;
-  if (!ParseHostOptions(argc, argv, app.extraOptions, o, err)) {
-    std::fprintf(stderr, "tailor: %s\n", err.c_str());
+  if (!ParseHostOptions(argc, argv, command, o, err)) {
+    Complain(err);
+    std::fprintf(stderr, "Run '%s --help' for the options.\n", app.name.c_str());
     return 2;
   }
   if (o.help) {
-    std::fputs(HostUsage(app.extraOptions).c_str(), stdout);
+    std::fputs(HostUsage(command).c_str(), stdout);
     return 0;
   }
-  if (!o.headless && (!o.scriptFile.empty() || o.frames >= 0)) {
-    std::fprintf(stderr, "tailor: --script and --frames need --headless\n");
-    return 2;
-  }
   if (!o.logFile.empty() && !Log::SetFile(o.logFile)) {
-    std::fprintf(stderr, "tailor: cannot write the log file '%s'\n", o.logFile.c_str());
+    Complain("cannot write the log file '" + o.logFile + "'");
     return 2;
   }
   if (!o.dataDir.empty()) {
     if (!AppPaths::EnsureDir(o.dataDir)) {
-      std::fprintf(stderr, "tailor: cannot create the data folder '%s'\n", o.dataDir.c_str());
+      Complain("cannot create the data folder '" + o.dataDir + "'");
       return 2;
     }
     AppPaths::SetDataDir(o.dataDir);
@@ -287,11 +375,13 @@ int Host::Run(int argc, char** argv, const HostApp& app) {
                            !(asked && *asked);
     if (!initialised || invisible) {
       if (invisible) SDL_Quit();
+      const std::string until = app.readyPath.empty() ? "--frames 60" : "--until " + app.readyPath;
       std::fprintf(stderr,
-                   "tailor: no display to open a window on (%s).\n"
-                   "  Run without a window:   tailor --headless --frames 300 --screenshot shot.png\n"
-                   "  Or in a virtual display: xvfb-run -a tailor\n",
-                   invisible ? "no X11 or Wayland display" : SDL_GetError());
+                   "%s: no display to open a window on (%s).\n"
+                   "  Run without a window:   %s --headless %s --screenshot shot.png\n"
+                   "  Or in a virtual display: xvfb-run -a %s\n",
+                   app.name.c_str(), invisible ? "no X11 or Wayland display" : SDL_GetError(), app.name.c_str(),
+                   until.c_str(), app.name.c_str());
       return 1;
     }
   }
@@ -308,7 +398,7 @@ int Host::Run(int argc, char** argv, const HostApp& app) {
     window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
-      std::fprintf(stderr, "tailor: cannot open a window: %s\n", SDL_GetError());
+      Complain(std::string("cannot open a window: ") + SDL_GetError());
       SDL_Quit();
       return 1;
     }
@@ -321,10 +411,10 @@ int Host::Run(int argc, char** argv, const HostApp& app) {
     if (!o.headless) SDL_Quit();
     return 2;
   }
-  // Web requests advance once per frame, before the updates that await them.
-  WebRequest::InstallFrameHook();
+  // The screen is drawn in the frame's render phase, by the window and the headless runner alike.
+  Engine::SetDriver(FramePhase::Render, &Presenter::RenderPhase);
   if (!SceneManager::LoadScene(app.firstScene)) {
-    std::fprintf(stderr, "tailor: no scene '%s'\n", app.firstScene.c_str());
+    Complain("no scene '" + app.firstScene + "'");
     return 2;
   }
   int code = 0;

@@ -15,6 +15,12 @@ struct HostApp {
   std::string folderName;
   std::string firstScene;
   std::vector<ExtraOption> extraOptions;
+  // The program's name (usage line, messages) and its other usage lines for --help.
+  std::string name = "app";
+  std::string usage;
+  // The object that is active once the app is ready for use; the no-display hint suggests
+  // waiting for it with --until.
+  std::string readyPath;
   // Called after the common options are applied and before the first scene loads; returning
   // false stops with exit code 2 (the callback logs or prints why).
   std::function<bool(const HostOptions&)> configure;

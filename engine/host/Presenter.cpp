@@ -12,6 +12,7 @@ namespace tailor {
 namespace {
 std::unique_ptr<RenderTarget> g_screen;
 uint64_t g_presentedVersion = 0;
+bool g_changed = false;
 }  // namespace
 
 void Presenter::Init(int width, int height) {
@@ -32,6 +33,9 @@ bool Presenter::RenderFrame() {
   g_presentedVersion = screen.Version();
   return changed;
 }
+
+void Presenter::RenderPhase() { g_changed = RenderFrame(); }
+bool Presenter::FrameChanged() { return g_changed; }
 
 TexturePtr Presenter::Snapshot() { return ScreenTarget().ToTexture(); }
 

@@ -14,6 +14,10 @@ class Presenter {
   static void Init(int width, int height);
   // Renders the active scene; true when any pixel changed since the last call.
   static bool RenderFrame();
+  // The frame's render phase: RenderFrame, remembering whether it changed the screen.
+  static void RenderPhase();
+  // Whether the last render phase changed any pixel (nothing new to present otherwise).
+  static bool FrameChanged();
   static RenderTarget& ScreenTarget();
   // The screen as straight RGBA, rows bottom-up.
   static TexturePtr Snapshot();

@@ -1,5 +1,6 @@
 #include "engine/host/ScriptDriver.h"
 
+#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -57,6 +58,7 @@ struct ScriptDriver::Impl {
   size_t current = 0;
   int phase = 0;          // progress inside the current step
   double startTime = 0;   // when the current step began
+  std::chrono::steady_clock::time_point startWall{};
   long long startFrame = 0;
   Vector2 origin{};
 };
@@ -213,6 +215,7 @@ ScriptDriver::Status ScriptDriver::BeforeFrame() {
     if (m.phase == 0) {
       m.startTime = Time::timeAsDouble;
       m.startFrame = Time::frameCount;
+      m.startWall = std::chrono::steady_clock::now();
     }
     switch (st.kind) {
       case Kind::Tap:
@@ -282,7 +285,10 @@ ScriptDriver::Status ScriptDriver::BeforeFrame() {
           next();
           continue;
         }
-        if (Time::timeAsDouble - m.startTime > st.seconds)
+        // Headless frames do not sleep while replies and workers take real time, so the wait
+        // ends only once both the app's time and the real time are past the limit.
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - m.startWall).count();
+        if (Time::timeAsDouble - m.startTime > st.seconds && wall > st.seconds)
           return fail("'" + st.path + "' not active after " + std::to_string(st.seconds) + " s");
         return Status::Running;
       }

@@ -8,7 +8,8 @@
 //   {"drag": "path", "by": [dx, dy], "frames": 10} press at the centre, move, release
 //   {"type": "text"}    {"key": "backspace"|"return"|"escape"|"left"|"right"|"delete"}
 //   {"wait": 1.5}       {"waitFrames": 10}
-//   {"waitActive": "path", "timeout": 10}          until the object is active in the hierarchy
+//   {"waitActive": "path", "timeout": 10}          until the object is active in the hierarchy; fails
+//                                                   once 10 s of app time and of real time passed
 //   {"setActive": "path", "value": true}          show or hide an object (demos, screenshots)
 //   {"dump": "scene.json"}   {"screenshot": "frame.png"}   {"quit": true}
 #include <memory>

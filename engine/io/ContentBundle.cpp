@@ -27,17 +27,10 @@ struct Archive {
   }
 };
 
-// Opens `bytes` (which must outlive the archive) read-only.
-bool OpenArchive(std::span<const uint8_t> bytes, Archive& out, std::string* error) {
-  if (bytes.empty()) {
-    if (error) *error = "empty bundle";
-    return false;
-  }
-  zip_error_t zerr;
-  zip_error_init(&zerr);
-  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zerr);
+// Opens the archive read from `src` (none: its creation failed with `zerr`); takes `src`.
+bool OpenSource(zip_source_t* src, zip_error_t& zerr, const std::string& what, Archive& out, std::string* error) {
   if (!src) {
-    if (error) *error = zip_error_strerror(&zerr);
+    if (error) *error = what + zip_error_strerror(&zerr);
     zip_error_fini(&zerr);
     return false;
   }
@@ -52,25 +45,24 @@ bool OpenArchive(std::span<const uint8_t> bytes, Archive& out, std::string* erro
   return true;
 }
 
+// Opens `bytes` (which must outlive the archive) read-only.
+bool OpenArchive(std::span<const uint8_t> bytes, Archive& out, std::string* error) {
+  if (bytes.empty()) {
+    if (error) *error = "empty bundle";
+    return false;
+  }
+  zip_error_t zerr;
+  zip_error_init(&zerr);
+  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zerr);
+  return OpenSource(src, zerr, "", out, error);
+}
+
 // Opens the archive file at `path` read-only, reading it from the file as entries are asked for.
 bool OpenArchiveFile(const std::string& path, Archive& out, std::string* error) {
   zip_error_t zerr;
   zip_error_init(&zerr);
   zip_source_t* src = zip_source_file_create(path.c_str(), 0, -1, &zerr);
-  if (!src) {
-    if (error) *error = "cannot open " + path + ": " + zip_error_strerror(&zerr);
-    zip_error_fini(&zerr);
-    return false;
-  }
-  out.zip = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
-  if (!out.zip) {
-    if (error) *error = std::string("not a readable archive: ") + zip_error_strerror(&zerr);
-    zip_source_free(src);
-    zip_error_fini(&zerr);
-    return false;
-  }
-  zip_error_fini(&zerr);
-  return true;
+  return OpenSource(src, zerr, "cannot open " + path + ": ", out, error);
 }
 
 // Reads entry `index` to its end (which is when libzip checks the CRC). With `keep`, the bytes

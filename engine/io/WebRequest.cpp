@@ -72,7 +72,6 @@ struct MultiState {
   CURLM* multi = nullptr;
   std::vector<WebRequest::Impl*> active;
   WebRequestOptions options;
-  std::weak_ptr<int> hookToken;
 };
 
 MultiState& M() {
@@ -283,6 +282,8 @@ void WebRequest::SendWebRequest() {
   Impl& r = *impl_;
   if (r.sent) return;
   r.sent = true;
+  // Transfers advance in the frame's network phase, before the updates that await them.
+  Engine::SetDriver(FramePhase::NetworkPoll, &WebRequest::PollAll);
   // Checked here as well as by libcurl so that no other scheme ever reaches it.
   if (!StartsWithNoCase(r.url, "http://") && !StartsWithNoCase(r.url, "https://")) {
     r.Fail(WebResult::ConnectionError, "Unsupported Protocol (only http and https addresses)");
@@ -385,6 +386,7 @@ size_t WebRequest::ActiveCount() { return M().active.size(); }
 
 void WebRequest::PollAll() {
   if (M().active.empty()) return;
+  Engine::PollSoon();  // replies arrive on the network's time, not the frame's
   CURLM* multi = Multi();
   int running = 0;
   curl_multi_perform(multi, &running);
@@ -400,12 +402,19 @@ void WebRequest::PollAll() {
   }
 }
 
-void WebRequest::InstallFrameHook() {
-  // The token lives inside the hook: once the engine clears its hooks, it expires.
-  if (!M().hookToken.expired()) return;
-  auto token = std::make_shared<int>(0);
-  M().hookToken = token;
-  Engine::AddPreUpdateHook([token] { PollAll(); });
+void WebRequest::CloseConnections() {
+  MultiState& m = M();
+  if (!m.multi) return;
+  for (Impl* r : m.active) {
+    curl_multi_remove_handle(m.multi, r->easy);
+    curl_easy_cleanup(r->easy);
+    r->easy = nullptr;
+    r->Fail(WebResult::ConnectionError, "Connection error (cancelled)");
+  }
+  m.active.clear();
+  // Cleaning up the multi handle is libcurl's way to close its connection cache.
+  curl_multi_cleanup(m.multi);
+  m.multi = curl_multi_init();
 }
 
 }  // namespace tailor

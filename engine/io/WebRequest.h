@@ -85,10 +85,10 @@ class WebRequest {
 
   // Moves every transfer on; once per frame.
   static void PollAll();
-  // Registers PollAll as an engine pre-update hook; repeated calls register it once (again
-  // after the engine's hooks were cleared).
-  static void InstallFrameHook();
   static size_t ActiveCount();
+  // Ends every transfer still running (each fails as cancelled) and closes the connections kept
+  // for reuse, so that a server they talk to sees them go at once (e.g. before it stops).
+  static void CloseConnections();
 
   struct Impl;
 

@@ -1,10 +1,10 @@
 #pragma once
-// Work that a platform service hands back to the app: callbacks run on the main thread, from a
-// pre-update hook, never inside the call that queued them. A delay is game time (Time), so a
-// headless run at 1/60 s per frame sees the same frames every time.
+// Work that a platform service hands back to the app: callbacks run on the main thread, in the
+// frame's platform-callbacks phase, never inside the call that queued them. A delay is game time
+// (Time), so a headless run at 1/60 s per frame sees the same frames every time.
 //
-// The hook is installed on first use, and again after the engine's hooks were cleared. It holds
-// only a weak handle to the queue, so a queue that is gone runs nothing.
+// Every live queue is on one list that the phase walks in creation order; a queue leaves it when
+// it is destroyed, so a queue that is gone runs nothing.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -20,14 +20,18 @@ class FrameQueue {
 
   // Runs `fn` on the first frame after this one on which `delaySeconds` of game time have passed.
   void Post(std::function<void()> fn, double delaySeconds = 0);
-  // Runs everything that is due; the hook calls it. Work queued meanwhile waits for a later frame.
+  // Runs everything of this queue that is due. Work queued meanwhile waits for a later frame.
   void Pump();
   size_t Pending() const;
   void Clear();
 
+  // The platform-callbacks phase: pumps every live queue, and tells the engine when the next
+  // delayed item is due so that a resting window wakes for it.
+  static void PumpAll();
+
+  struct State;  // opaque; shared with the list of live queues
+
  private:
-  struct State;
-  void EnsureHook();
   std::shared_ptr<State> s_;
 };
 

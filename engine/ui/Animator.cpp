@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/DumpWriter.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -199,6 +200,9 @@ void Animator::Update() {
   if (s->drivenBy.empty()) {
     if (!s->loop && time_ >= s->duration) return;  // finished: leave the end pose alone
     time_ += Time::deltaTime;
+    // Still moving: the next frame must come at the frame rate. The frame that reaches the end
+    // pose asks once more so that it is drawn and the window can rest after it.
+    Engine::RequestFrame();
   }
   Apply();
 }

@@ -1,5 +1,7 @@
 #include "engine/ui/Camera.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "engine/core/DumpWriter.h"
@@ -11,6 +13,26 @@
 #include "engine/ui/UIRenderer.h"
 
 namespace tailor {
+
+namespace {
+// Never destroyed: a camera held by a static may go during exit.
+std::vector<Camera*>& Live() {
+  static auto* v = new std::vector<Camera*>;
+  return *v;
+}
+}  // namespace
+
+Camera::Camera() { Live().push_back(this); }
+Camera::Camera(const Camera& o)
+    : Component(o), targetTexture(o.targetTexture), backgroundColor(o.backgroundColor),
+      orthographicSize(o.orthographicSize), depth(o.depth) {
+  Live().push_back(this);
+}
+Camera::~Camera() {
+  auto& v = Live();
+  v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+const std::vector<Camera*>& Camera::All() { return Live(); }
 
 Affine2D Camera::ViewMatrix() const {
   Transform* t = transform();

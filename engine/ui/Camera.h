@@ -4,6 +4,7 @@
 // (the width follows the target's aspect); otherwise the object's rectangle fills the target.
 // Enabled cameras render every frame before the screen; Render() draws on demand.
 #include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/graphics/Color.h"
@@ -20,6 +21,12 @@ class Camera : public Component {
   Color backgroundColor{0, 0, 0, 0};
   float orthographicSize = 0;
   int depth = 0;  // lower renders first
+
+  Camera();
+  Camera(const Camera& o);
+  ~Camera() override;
+  // Every live camera (of any scene), so that the frame finds them without a search.
+  static const std::vector<Camera*>& All();
 
   void Render();
   // The map from world space to target pixels.

@@ -58,7 +58,7 @@ void Canvas::ApplyOwnLayout() {
 }
 
 void Canvas::Awake() { ApplyOwnLayout(); }
-void Canvas::LateUpdate() { ApplyOwnLayout(); }
+void Canvas::ApplyLayout() { ApplyOwnLayout(); }
 
 void Canvas::DumpFields(DumpWriter& w) const {
   w.Field("referenceResolution", referenceResolution);
@@ -83,18 +83,23 @@ std::vector<Canvas*> Canvas::RootCanvases(Scene& scene) {
   return out;
 }
 
-void Canvas::ApplyAllLayouts(Scene& scene) {
-  for (Canvas* c : RootCanvases(scene)) c->ApplyOwnLayout();
+void Canvas::ScreenCanvases(Scene& scene, std::vector<Canvas*>& out) {
+  out.clear();
+  for (int i = 0; i < scene.rootCount(); ++i) CollectRoots(scene.GetRoot(i), out);
+  out.erase(std::remove_if(out.begin(), out.end(),
+                           [](Canvas* c) {
+                             auto* cam = c->GetComponent<Camera>();
+                             return cam && cam->enabled() && cam->targetTexture;  // drawn off screen
+                           }),
+            out.end());
+  // Insertion sort: stable, and unlike std::stable_sort it needs no buffer.
+  for (size_t i = 1; i < out.size(); ++i)
+    for (size_t j = i; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j) std::swap(out[j], out[j - 1]);
 }
 
 std::vector<Canvas*> Canvas::ScreenCanvases(Scene& scene) {
-  std::vector<Canvas*> all = RootCanvases(scene), out;
-  for (Canvas* c : all) {
-    auto* cam = c->GetComponent<Camera>();
-    if (cam && cam->enabled() && cam->targetTexture) continue;  // drawn off screen
-    out.push_back(c);
-  }
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::vector<Canvas*> out;
+  ScreenCanvases(scene, out);
   return out;
 }
 

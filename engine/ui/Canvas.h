@@ -30,17 +30,17 @@ class Canvas : public Component {
   // True when no ancestor carries a canvas.
   bool isRootCanvas() const;
 
+  Canvas() { AddRole(ComponentRole::Layout); }
   void Awake() override;
-  void LateUpdate() override;
+  void ApplyLayout() override;
   void DumpFields(DumpWriter& w) const override;
 
   // Root canvases of `scene` in tree order (active ones only).
   static std::vector<Canvas*> RootCanvases(Scene& scene);
-  // Applies the screen layout (or the camera target's size) to every root canvas.
-  static void ApplyAllLayouts(Scene& scene);
   // Canvases shown on the screen, bottom first: root canvases without an off-screen camera,
   // by sortingOrder then tree order.
   static std::vector<Canvas*> ScreenCanvases(Scene& scene);
+  static void ScreenCanvases(Scene& scene, std::vector<Canvas*>& out);  // fills `out`, reusing it
 
  private:
   void ApplyOwnLayout();

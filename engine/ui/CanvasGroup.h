@@ -7,6 +7,7 @@ namespace tailor {
 class CanvasGroup : public Component {
   TAILOR_COMPONENT(CanvasGroup)
  public:
+  CanvasGroup() { AddRole(ComponentRole::CanvasGroup); }
   float alpha = 1;
   bool blocksRaycasts = true;  // false: nothing below is hit by the pointer
   bool interactable = true;    // false: controls below do not react

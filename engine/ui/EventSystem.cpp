@@ -94,11 +94,11 @@ EventSystem* EventSystem::current() { return g_current.Get(); }
 
 void EventSystem::Awake() {
   if (!g_current) g_current = this;
-  Ref<EventSystem> self(this);
-  Engine::AddPreUpdateHook([self] {
-    EventSystem* es = self.Get();
-    if (es && es == g_current.Get()) es->Process();
-  });
+  Engine::SetDriver(FramePhase::Input, &EventSystem::ProcessCurrent);
+}
+
+void EventSystem::ProcessCurrent() {
+  if (EventSystem* es = g_current.Get()) es->Process();
 }
 
 void EventSystem::OnEnable() {
@@ -277,7 +277,8 @@ void EventSystem::Process() {
   if (!isActiveAndEnabled()) return;  // input while the UI is switched off is dropped
   Scene* scene = gameObject() ? gameObject()->scene() : nullptr;
   if (!scene) return;
-  Canvas::ApplyAllLayouts(*scene);
+  // Hits are tested against the settled layout, also after changes made between frames.
+  if (!events.empty()) scene->RunLayout();
   Ref<EventSystem> self(this);
   for (const PointerEvent& e : events) {
     if (!self) return;

@@ -6,8 +6,8 @@
 // `pixelDragThreshold` pixels from where it went down; a press whose drag went to another object
 // gets its release at that moment and no click. Typed text and keys go to the selected object.
 //
-// The event system hooks itself into the frame (Engine::AddPreUpdateHook) when it awakes; the
-// hook does nothing once the component is gone, and only the current event system processes.
+// It drives the frame's input phase (set when an event system first wakes): the phase processes
+// the current event system only, so one that is gone, with its scene, is never reached.
 #include <map>
 
 #include "engine/core/Component.h"
@@ -25,8 +25,10 @@ class EventSystem : public Component {
 
   static EventSystem* current();
 
-  // Drains the input queue and dispatches it; the frame hook calls this.
+  // Drains the input queue and dispatches it; the input phase calls this.
   void Process();
+  // The input phase: the current event system processes; with none, input waits.
+  static void ProcessCurrent();
   void ProcessPointer(const PointerEvent& e);
 
   GameObject* currentSelectedGameObject() const { return selected_.Get(); }

@@ -16,6 +16,7 @@ class Material;
 
 class Graphic : public Component {
  public:
+  Graphic() { AddRole(ComponentRole::Graphic); }
   Color color{1, 1, 1, 1};
   bool raycastTarget = true;
   std::shared_ptr<Material> material;  // null: "UI/Default"

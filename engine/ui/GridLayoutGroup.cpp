@@ -28,13 +28,11 @@ void GridLayoutGroup::SetLayout() {
   RectTransform* self = rectTransform();
   GameObject* go = gameObject();
   if (!self || !go) return;
-  std::vector<RectTransform*> kids;
-  for (int i = 0; i < go->childCount(); ++i) {
-    GameObject* ch = go->GetChild(i);
-    if (ch->activeSelf())
-      if (RectTransform* rt = ch->rectTransform()) kids.push_back(rt);
-  }
-  const int n = static_cast<int>(kids.size());
+  // Counted, then walked again below: the layout step allocates nothing.
+  auto shown = [](GameObject* ch) { return ch->activeSelf() ? ch->rectTransform() : nullptr; };
+  int n = 0;
+  for (int i = 0; i < go->childCount(); ++i)
+    if (shown(go->GetChild(i))) ++n;
   if (n == 0) return;
 
   const Vector2 cell{SafeSize(cellSize.x), SafeSize(cellSize.y)};
@@ -72,7 +70,9 @@ void GridLayoutGroup::SetLayout() {
   const float startX = padding.left + (width - (required.x + padding.horizontal())) * (align % 3) * 0.5f;
   const float startY = padding.top + (height - (required.y + padding.vertical())) * (align / 3) * 0.5f;
 
-  for (int i = 0; i < n; ++i) {
+  for (int c = 0, i = 0; c < go->childCount(); ++c) {
+    RectTransform* k = shown(go->GetChild(c));
+    if (!k) continue;
     int px, py;
     if (startAxis == StartAxis::Horizontal) {
       px = i % perLine;
@@ -83,7 +83,6 @@ void GridLayoutGroup::SetLayout() {
     }
     if (cornerX == 1) px = actualX - 1 - px;
     if (cornerY == 1) py = actualY - 1 - py;
-    RectTransform* k = kids[static_cast<size_t>(i)];
     // Cells hang from the parent's top-left corner; y grows downwards in layout terms.
     const float x = startX + (cell.x + space.x) * px;
     const float y = startY + (cell.y + space.y) * py;
@@ -92,6 +91,7 @@ void GridLayoutGroup::SetLayout() {
     if (k->anchorMin() != Vector2(0, 1) || k->anchorMax() != Vector2(0, 1)) k->SetAnchors({0, 1}, {0, 1});
     if (k->sizeDelta() != cell) k->SetSizeDelta(cell);
     if (k->anchoredPosition() != pos) k->SetAnchoredPosition(pos);
+    ++i;
   }
 }
 

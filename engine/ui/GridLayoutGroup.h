@@ -1,7 +1,7 @@
 #pragma once
 // Places the shown children (active self) in a grid of equal cells: from the top-left, rows
 // first by default, with padding around and spacing between cells. The number of cells per line
-// is fixed (columns or rows) or as many as fit. Runs every frame after the updates and whenever
+// is fixed (columns or rows) or as many as fit. Runs in the frame's layout step and whenever
 // SetLayout is called.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -32,10 +32,10 @@ class GridLayoutGroup : public Component {
   Constraint constraint = Constraint::Flexible;
   int constraintCount = 2;
 
+  GridLayoutGroup() { AddRole(ComponentRole::Layout); }
   void SetLayout();
 
-  void OnEnable() override { SetLayout(); }
-  void LateUpdate() override { SetLayout(); }
+  void ApplyLayout() override { SetLayout(); }
   void DumpFields(DumpWriter& w) const override;
 };
 

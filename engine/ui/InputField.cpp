@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/DumpWriter.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
@@ -212,6 +213,8 @@ void InputField::UpdateDisplay() {
   if (visible && caretBlinkRate > 0) {
     const float phase = std::fmod(std::fmax(Time::time - focusTime_, 0.0f), caretBlinkRate * 2);
     visible = phase < caretBlinkRate;
+    // A resting window wakes for the caret's next blink.
+    Engine::WakeAt(Time::timeAsDouble + (caretBlinkRate - std::fmod(phase, caretBlinkRate)));
   }
   if (img->enabled() != visible) img->SetEnabled(visible);
   if (!visible) return;

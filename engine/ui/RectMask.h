@@ -7,6 +7,8 @@ namespace tailor {
 
 class RectMask : public Component {
   TAILOR_COMPONENT(RectMask)
+ public:
+  RectMask() { AddRole(ComponentRole::RectMask); }
 };
 
 }  // namespace tailor

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/DumpWriter.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -221,6 +222,8 @@ void ScrollRect::LateUpdate() {
   }
   if (!horizontal || !std::isfinite(velocity.x)) velocity.x = 0;
   if (!vertical || !std::isfinite(velocity.y)) velocity.y = 0;
+  // A held finger (its speed decays), inertia and the spring back all move without input.
+  if (dragging_ || velocity != Vector2{} || CalculateOffset({}) != Vector2{}) Engine::RequestFrame();
   const Vector2 now = c->anchoredPosition();
   if (!hasPrev_ || now != prevPosition_) {
     const bool notify = hasPrev_;

@@ -1,6 +1,7 @@
 #pragma once
 // A UTF-8 label (Latin and Cyrillic) laid out in the rectangle.
 #include <string>
+#include <vector>
 
 #include "engine/graphics/Font.h"
 #include "engine/ui/Graphic.h"
@@ -25,6 +26,20 @@ class Text : public Graphic {
 
   void Populate(DrawList& out, const Affine2D& xform, const ClipRect& clip, float alpha) const override;
   void DumpFields(DumpWriter& w) const override;
+
+ private:
+  // The glyph quads of the last layout and what it was made from: a label that did not change
+  // since the last frame is copied, not laid out again.
+  struct Laid {
+    std::string text;
+    TextStyle style;
+    Rect local;
+    Affine2D xform;
+    ClipRect clip;
+    uint64_t glyphs = 0;  // TextRenderer::GlyphGeneration() then
+    std::vector<QuadCmd> quads;
+  };
+  mutable Laid laid_;
 };
 
 }  // namespace tailor

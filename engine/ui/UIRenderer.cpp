@@ -39,22 +39,29 @@ ClipRect MaskClip(const RectTransform* rt, const Affine2D& xform) {
 
 void Walk(DrawList& out, GameObject* go, const Affine2D& view, ClipRect clip, float alpha) {
   if (!go->activeInHierarchy()) return;
-  for (auto* g : go->GetComponents<CanvasGroup>()) {
-    if (!g->enabled()) continue;
-    const float a = std::isfinite(g->alpha) ? Mathf::Clamp01(g->alpha) : 1.0f;
-    alpha = g->ignoreParentGroups ? a : alpha * a;
-  }
+  // Roles and static casts instead of GetComponents: an unchanged frame walks every object and
+  // must neither allocate nor cast its way through them.
+  const auto& comps = go->components();
+  if (go->HasRole(ComponentRole::CanvasGroup))
+    for (auto& c : comps)
+      if (c->HasRole(ComponentRole::CanvasGroup) && c->enabled()) {
+        const auto* g = static_cast<const CanvasGroup*>(c.get());
+        const float a = std::isfinite(g->alpha) ? Mathf::Clamp01(g->alpha) : 1.0f;
+        alpha = g->ignoreParentGroups ? a : alpha * a;
+      }
   if (!(alpha > 0)) return;  // nothing below can show
   Transform* t = go->transform();
   if (!t) return;
   const Affine2D xform = view * Affine2D::FromMatrix(t->LocalToWorldMatrix());
   if (!Finite(xform)) return;  // a broken position draws nothing rather than garbage
-  if (RectTransform* rt = go->rectTransform())
-    for (auto* m : go->GetComponents<RectMask>())
-      if (m->enabled()) clip = clip.Intersect(MaskClip(rt, xform));
+  if (RectTransform* rt = go->rectTransform(); rt && go->HasRole(ComponentRole::RectMask))
+    for (auto& c : comps)
+      if (c->HasRole(ComponentRole::RectMask) && c->enabled()) clip = clip.Intersect(MaskClip(rt, xform));
   if (!(clip.x1 > clip.x0) || !(clip.y1 > clip.y0)) return;
-  for (auto* g : go->GetComponents<Graphic>())
-    if (g->enabled()) g->Populate(out, xform, clip, alpha);
+  if (go->HasRole(ComponentRole::Graphic))
+    for (auto& c : comps)
+      if (c->HasRole(ComponentRole::Graphic) && c->enabled())
+        static_cast<const Graphic*>(c.get())->Populate(out, xform, clip, alpha);
   for (int i = 0; i < go->childCount(); ++i) Walk(out, go->GetChild(i), view, clip, alpha);
 }
 }  // namespace
@@ -68,16 +75,23 @@ void UIRenderer::AppendTree(DrawList& out, GameObject* root, const Affine2D& vie
 }
 
 void UIRenderer::RenderScene(Scene& scene, RenderTarget& screen) {
-  Canvas::ApplyAllLayouts(scene);
-  std::vector<Camera*> cams = scene.FindObjectsOfType<Camera>();
-  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  // Reused, so that an unchanged frame allocates nothing.
+  static std::vector<Camera*> cams;
+  static std::vector<Canvas*> canvases;
+  static DrawList list;
+  cams.clear();
+  for (Camera* c : Camera::All())
+    if (c->gameObject() && c->gameObject()->scene() == &scene) cams.push_back(c);
+  // Insertion sort: stable, and unlike std::stable_sort it needs no buffer.
+  for (size_t i = 1; i < cams.size(); ++i)
+    for (size_t j = i; j > 0 && cams[j]->depth < cams[j - 1]->depth; --j) std::swap(cams[j], cams[j - 1]);
   for (Camera* c : cams)
     if (c->isActiveAndEnabled() && c->targetTexture) c->Render();
 
-  static DrawList list;  // reused so that an idle frame allocates nothing
   list.Clear();
   const ClipRect screenClip{0, 0, static_cast<float>(screen.Width()), static_cast<float>(screen.Height())};
-  for (Canvas* canvas : Canvas::ScreenCanvases(scene)) Walk(list, canvas->gameObject(), Affine2D{}, screenClip, 1.0f);
+  Canvas::ScreenCanvases(scene, canvases);
+  for (Canvas* canvas : canvases) Walk(list, canvas->gameObject(), Affine2D{}, screenClip, 1.0f);
   Rasterizer::Render(screen, list, screenClearColor);
 }
 

@@ -4,8 +4,9 @@
 // padding. For lists whose entries differ in height (a header per group with its own grid), and
 // for a view under an optional header: `fillChild` takes the height the others leave, so it
 // grows back when the header is hidden.
-// Runs after the updates every frame, so entries that resize themselves in Update are placed
-// at their new height in the same frame.
+// Runs in the frame's layout step, which repeats while anything moves, so entries that resize
+// themselves (in Update or in their own layout step) are placed at their new height in the frame
+// that draws them.
 #include "engine/core/Component.h"
 #include "engine/ui/GridLayoutGroup.h"
 
@@ -20,10 +21,10 @@ class VerticalLayoutGroup : public Component {
   float spacing = 0;
   Ref<RectTransform> fillChild;  // none: every child keeps its own height
 
+  VerticalLayoutGroup() { AddRole(ComponentRole::Layout); }
   void SetLayout();
 
-  void OnEnable() override { SetLayout(); }
-  void LateUpdate() override { SetLayout(); }
+  void ApplyLayout() override { SetLayout(); }
   void DumpFields(DumpWriter& w) const override;
 };
 

@@ -79,8 +79,6 @@ class ContentLoaderServer : public uitest::UiTest {
   // holds, when given).
   Content_Loader* Start(std::function<bool()> until = nullptr) {
     SceneManager::UnloadAll();
-    Engine::ClearHooks();
-    WebRequest::InstallFrameHook();
     Log::Clear();
     LoadScene(BuildFixture, "Scene_iPhone");
     Content_Loader* cl = FindObjectOfType<Content_Loader>(true);

@@ -228,18 +228,47 @@ TEST(ContentServerStart, RefusesBadSetups) {
   EXPECT_EQ(first.Port(), port);
 }
 
-TEST(ContentServerCommandLine, RejectsIncompleteArguments) {
+TEST(ContentServerCommandLine, RefusesBadArgumentsWithCodeTwo) {
   auto run = [](std::vector<std::string> args) {
+    args.insert(args.begin(), "tailor-content-server");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
-    return ContentServer::Main(static_cast<int>(argv.size()), argv.data());
+    ::testing::internal::CaptureStderr();
+    const int code = ContentServer::Main(static_cast<int>(argv.size()), argv.data());
+    return std::make_pair(code, ::testing::internal::GetCapturedStderr());
   };
-  EXPECT_EQ(run({"tailor-content-server"}), 2);
-  EXPECT_EQ(run({"tailor-content-server", "--root", "/tmp"}), 2);             // no port
-  EXPECT_EQ(run({"tailor-content-server", "--root", "/tmp", "--port"}), 2);   // no value
-  EXPECT_EQ(run({"tailor-content-server", "--root", "/tmp", "--port", "x"}), 2);
-  EXPECT_EQ(run({"tailor-content-server", "--root", "/tmp", "--port", "0", "--what"}), 2);
-  EXPECT_EQ(run({"tailor-content-server", "--root", "/nonexistent/x", "--port", "0"}), 1);
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string message;  // part of what it prints
+  };
+  const std::vector<Case> cases = {
+      {{}, 2, "--root is required"},
+      {{"--root", "/tmp"}, 2, "--port is required"},
+      {{"--root", "/tmp", "--port"}, 2, "--port needs a value"},
+      {{"--root", "/tmp", "--port", "x"}, 2, "--port: needs a port number from 0 to 65535, got 'x'"},
+      {{"--root=/tmp", "--port=65536"}, 2, "got '65536'"},
+      {{"--root", "/tmp", "--port", "-1"}, 2, "got '-1'"},
+      {{"--root", "/tmp", "--port", "0", "--what"}, 2, "not expected: --what"},
+      {{"--root", "/tmp", "--port", "0", "--tls-cert", "c.pem"}, 2, "--tls-cert requires --tls-key"},
+      {{"--root", "/tmp", "--port=0", "--tls-key=k.pem"}, 2, "--tls-key requires --tls-cert"},
+      {{"--root", "/tmp", "--port", "0", "--date", "31.02.2026"}, 2, "--date: needs a date written dd.MM.yyyy"},
+      {{"--root", "/tmp", "--port", "0", "--public-url", "ftp://cdn"}, 2, "--public-url: needs an http:// or https://"},
+      {{"--root", "/tmp", "--port=0", "--public-url=https://cdn/"}, 2, "without a trailing slash"},
+      {{"--root", "/tmp", "--port=0", "--public-url=http://a b"}, 2, "--public-url: needs"},
+      {{"--root", "/nonexistent/x", "--port", "0"}, 1, ""},
+      {{"--root=/nonexistent/x", "--port=0", "--date=29.02.2028"}, 1, ""},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    auto [code, err] = run(c.args);
+    EXPECT_EQ(code, c.code) << shown << err;
+    EXPECT_NE(err.find(c.message), std::string::npos) << shown << "-> " << err;
+  }
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(run({"--help"}).first, 0);
+  EXPECT_NE(::testing::internal::GetCapturedStdout().find("--root DIR"), std::string::npos);
 }
 
 // ---- HTTPS ------------------------------------------------------------------------------------
@@ -302,6 +331,7 @@ TEST(ContentServerProgram, ServesUntilTerminated) {
   using namespace nettest;
   fs::path dir = MakeTempDir("prog");
   WriteFile(dir / "hello.txt", "from the program");
+  WriteFile(dir / "api/current_asset_bundle.json", R"({"asset_bundle_android": "{base}/b.zip"})");
   std::string exe = std::string(TAILOR_BINARY_DIR) + "/tools/tailor-content-server";
   ASSERT_TRUE(fs::exists(exe)) << exe;
   int out[2];
@@ -314,7 +344,7 @@ TEST(ContentServerProgram, ServesUntilTerminated) {
     ::close(out[1]);
     std::string root = dir.string();
     ::execl(exe.c_str(), exe.c_str(), "--root", root.c_str(), "--port", "0", "--date", "25.11.2026",
-            static_cast<char*>(nullptr));
+            "--public-url=https://cdn.example", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(out[1]);
@@ -336,6 +366,9 @@ TEST(ContentServerProgram, ServesUntilTerminated) {
   EXPECT_EQ(hello->text(), "from the program") << hello->error();
   auto date = Fetch(line + "/api/get_current_date/");
   EXPECT_EQ(date->text(), R"({"current_date":"25.11.2026"})");
+  // Replies name the public address, not the one the program listens on.
+  auto bundle = Fetch(line + "/api/current_asset_bundle/");
+  EXPECT_NE(bundle->text().find(R"("https://cdn.example/b.zip")"), std::string::npos) << bundle->text();
   ::kill(pid, SIGTERM);
   int status = 0;
   pid_t done = 0;

@@ -396,6 +396,62 @@ TEST(WebRequestLifetime, DroppingAnActiveRequestCancelsIt) {
   EXPECT_EQ(WebRequest::ActiveCount(), 0u);
 }
 
+// Waits (at most about 10 s) until the peer closes `fd`; false if it sends or the server stops.
+bool PeerCloses(int fd, const std::atomic<bool>& stopping) {
+  for (int i = 0; i < 1000 && !stopping; ++i) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 10) <= 0) continue;
+    char b;
+    return ::recv(fd, &b, 1, 0) == 0;
+  }
+  return false;
+}
+
+TEST(WebRequestLifetime, ClosingConnectionsEndsIdleAndActiveOnesAtOnce) {
+  struct Case {
+    const char* name;
+    const char* reply;  // what the server sends before it waits for the client to hang up
+    WebResult result;
+    const char* error;
+  };
+  const Case cases[] = {
+      // Done and kept for reuse: the server would otherwise wait out its keep-alive time.
+      {"idle", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", WebResult::Success, ""},
+      {"in progress", "HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\nsome", WebResult::ConnectionError,
+       "Connection error (cancelled)"},
+  };
+  for (const Case& c : cases) {
+    std::atomic<int> closedByPeer{0};
+    FaultServer server([&](int fd, const std::string&, const std::atomic<bool>& stopping) {
+      FaultServer::Send(fd, c.reply);
+      if (PeerCloses(fd, stopping)) ++closedByPeer;
+    });
+    auto r = WebRequest::Get(server.Url());
+    r->SendWebRequest();
+    if (c.result == WebResult::Success) {
+      ASSERT_TRUE(Drive(*r)) << c.name;
+    } else {
+      for (int i = 0; i < 20; ++i) WebRequest::PollAll();
+    }
+    WebRequest::CloseConnections();
+    EXPECT_TRUE(r->isDone()) << c.name;
+    EXPECT_EQ(r->result(), c.result) << c.name;
+    EXPECT_EQ(r->error(), c.error) << c.name;
+    EXPECT_EQ(WebRequest::ActiveCount(), 0u) << c.name;
+    for (int i = 0; i < 1000 && closedByPeer == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(closedByPeer, 1) << c.name;
+    // Requests after it start afresh.
+    auto again = WebRequest::Get(server.Url());
+    again->SendWebRequest();
+    for (int i = 0; i < 2000 && server.connections() < 2; ++i) {
+      WebRequest::PollAll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(server.connections(), 2) << c.name;
+    again.reset();
+  }
+}
+
 // A step routine awaiting a request, with polling done by the engine's frame hook.
 class FetchOnStart : public Component {
   TAILOR_COMPONENT(FetchOnStart)
@@ -413,9 +469,7 @@ class FetchOnStart : public Component {
   }
 };
 
-TEST_F(WebRequestTest, StepRoutineAwaitsRequestPolledByTheFrameHook) {
-  Engine::ClearHooks();
-  WebRequest::InstallFrameHook();
+TEST_F(WebRequestTest, StepRoutineAwaitsRequestPolledInTheNetworkPhase) {
   std::string url = Url("/resources/hello.txt");
   FetchOnStart* fetcher = nullptr;
   SceneManager::Register("NetAwait", [&](Scene&) {
@@ -429,12 +483,9 @@ TEST_F(WebRequestTest, StepRoutineAwaitsRequestPolledByTheFrameHook) {
   }
   EXPECT_TRUE(fetcher->finished);
   EXPECT_EQ(fetcher->got, "hello tailor");
+  EXPECT_EQ(Engine::Driver(FramePhase::NetworkPoll), &WebRequest::PollAll);
   SceneManager::UnloadAll();
   SceneManager::ClearRegistry();
-  Engine::ClearHooks();
-  // After the hooks were cleared the hook can be installed again.
-  WebRequest::InstallFrameHook();
-  Engine::ClearHooks();
 }
 
 }  // namespace

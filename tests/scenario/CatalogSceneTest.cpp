@@ -12,6 +12,7 @@
 #include "Scripts/Main/Manager.h"
 #include "engine/core/AppPaths.h"
 #include "engine/core/Config.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Settings.h"
 #include "engine/io/Resources.h"
 #include "engine/platform/DeviceInfo.h"
@@ -476,6 +477,49 @@ TEST_P(CatalogScene, ColourSwatchTapMovesTheFrame) {
     const Rect r = World(row->GetChild(i));
     EXPECT_GE(r.y, panel.y) << i;
     EXPECT_LE(r.x + r.width, panel.x + panel.width) << i;
+  }
+}
+
+
+// What the render phase saw of the sticker list in each frame drawn.
+struct StickerListDrawn {
+  float listHeight;
+  float lastHeaderTop;   // world y of the last header's top edge
+  float lastCellBottom;  // world y of the bottom edge of the last header's last cell
+};
+std::vector<StickerListDrawn> g_stickerFrames;
+Ref<GameObject> g_stickerList;
+
+void CaptureStickerList() {
+  GameObject* list = g_stickerList.Get();
+  if (!list || !list->activeInHierarchy()) return;
+  GameObject* last = list->GetChild(list->childCount() - 1);
+  GameObject* grid = last->GetChild(1);
+  g_stickerFrames.push_back({list->rectTransform()->rect().height, World(last).yMax(),
+                             World(grid->GetChild(grid->childCount() - 1)).yMin()});
+}
+
+TEST_P(CatalogScene, TheStickerPanelIsDrawnFirstWithItsFinalLayout) {
+  ASSERT_NO_FATAL_FAILURE(Boot());
+  g_stickerFrames.clear();
+  g_stickerList = loader_->new_ParentGroupsStickers.Get();
+  const Engine::PhaseDriver render = Engine::Driver(FramePhase::Render);
+  Engine::SetDriver(FramePhase::Render, &CaptureStickerList);
+  OpenPanel("Tool Stickers");
+  RunFrames(10);
+  Engine::SetDriver(FramePhase::Render, render);
+  ASSERT_EQ(g_stickerFrames.size(), 12u);
+  // The headers "Fun" (7 stickers) and "Stars" (3) in the list, and its settled length.
+  // Every frame drawn, the first one included, shows them.
+  const StickerListDrawn settled = GetParam().scene == std::string("Scene_iPhone")
+                                       ? StickerListDrawn{1074.6f, 41.2f, -219.6f}
+                                       : StickerListDrawn{801.4f, 231.8f, 5.6f};
+  for (size_t i = 0; i < g_stickerFrames.size(); ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i));
+    const StickerListDrawn& d = g_stickerFrames[i];
+    EXPECT_NEAR(d.listHeight, settled.listHeight, 0.01);
+    EXPECT_NEAR(d.lastHeaderTop, settled.lastHeaderTop, 0.01);
+    EXPECT_NEAR(d.lastCellBottom, settled.lastCellBottom, 0.01);
   }
 }
 

@@ -113,10 +113,15 @@ TEST_P(BadInput, ClearMessageAndExitCode) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadInput,
     ::testing::Values(
-        BadRun{{"--device", "watch"}, "", 2, "unknown device 'watch'"},
-        BadRun{{"--screen", "big"}, "", 2, "--screen needs WIDTHxHEIGHT"},
-        BadRun{{"--frames", "-3"}, "", 2, "--frames needs a whole number"},
-        BadRun{{"--bogus"}, "", 2, "unknown option '--bogus'"},
+        BadRun{{"--device", "watch"}, "", 2, "tailor: --device: needs phone, tablet or display, got 'watch'"},
+        BadRun{{"--screen", "big"}, "", 2, "--screen: needs WIDTHxHEIGHT"},
+        BadRun{{"--frames", "-3"}, "", 2, "--frames: needs a whole number"},
+        BadRun{{"--frames=x"}, "", 2, "--frames: needs a whole number of frames from 0 to 864000, got 'x'"},
+        BadRun{{"--bogus"}, "", 2, "tailor: not expected: --bogus\nRun 'tailor --help'"},
+        BadRun{{"--log"}, "", 2, "--log needs a value"},
+        BadRun{{"--set", "nokey"}, "", 2, "--set needs KEY=VALUE, got 'nokey'"},
+        BadRun{{"--content=both"}, "", 2, "--content needs local or server"},
+        BadRun{{"--until", "Canvas/MainWindow", "--script", "s.json"}, "", 2, "--until excludes --script"},
         BadRun{{}, "this is not json", 2, "not valid JSON"},
         BadRun{{}, "{\"tap\": \"x\"}", 2, "must be a JSON list"},
         BadRun{{}, "[{\"fly\": 1}]", 2, "step 1: unknown step"},
@@ -125,6 +130,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{{}, "[{\"waitActive\": \"Canvas/RateUsWindow\", \"timeout\": 0.5}]", 3,
                "not active after"}),
     [](const auto& info) { return CaseName(info.param.message); });
+
+TEST(Startup, HelpListsTheOptionsAndTheComposeCommand) {
+  AppRun r = RunTailor({"--help"});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.rfind("Usage: tailor [OPTIONS]\n       tailor compose", 0), 0u) << r.output;
+  for (const char* option : {"--until PATH", "--offline", "--set KEY=VALUE", "--frames N"})
+    EXPECT_NE(r.output.find(option), std::string::npos) << option;
+}
 
 TEST(Startup, ScriptWaitsDumpsAndQuits) {
   const std::string dir = FreshDir("script");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Scripts/Startup/PlatformBackends.h"
+#include "engine/core/EngineAssert.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -14,6 +15,8 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // Tests read the log through Log::Lines(); echoing every line would drown the report.
   tailor::Log::SetEcho(std::getenv("TAILOR_TEST_LOG") != nullptr);
+  // Engine misuse stops a test program in every build, so a test cannot pass over it.
+  tailor::EngineMisuse::SetFatal(true);
   ::testing::UnitTest::GetInstance()->listeners().Append(new FreshBackends);
   return RUN_ALL_TESTS();
 }

@@ -23,11 +23,10 @@ namespace tailor::uitest {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-// No scene, no hooks, no queued input, no log lines, time at zero, the phone screen.
+// No scene, no queued input, no log lines, time at zero, the phone screen.
 inline void ResetEngine() {
   SceneManager::UnloadAll();
   Log::Clear();
-  Engine::ClearHooks();
   Input::Clear();
   RoutineScheduler::Clear();
   Time::Reset();

@@ -121,10 +121,35 @@ TEST_F(ComposeCommandTest, WritesTheSameTemplateAsTheComposition) {
   EXPECT_NE(preview->GetPixels32(), exported->GetPixels32());
 }
 
-TEST_F(ComposeCommandTest, EqualsFormOfOptionsAndHelp) {
-  ASSERT_EQ(Run({"--slots=" + Join(slots), "--mask=" + mask, "--background=" + background, "--out=" + out}), 0) << err;
-  EXPECT_TRUE(fs::exists(out));
-  EXPECT_EQ(Run({"--help"}), 0);
+TEST_F(ComposeCommandTest, BothSpellingsOfEveryOptionAndHelp) {
+  const std::string list = Join(slots);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"spaced", {"--slots", list, "--mask", mask, "--background", background, "--out", out, "--export"}},
+      {"equals", {"--slots=" + list, "--mask=" + mask, "--background=" + background, "--out=" + out, "--export"}},
+      {"mixed, any order", {"--export", "--out=" + out, "--background", background, "--mask=" + mask, "--slots", list}},
+  };
+  const auto want = Extensions::CreateTexture(slotTex, maskTex, bgTex, false, true)->GetPixels32();
+  for (const Case& c : cases) {
+    fs::remove(out);
+    ASSERT_EQ(Run(c.args), 0) << c.name << ": " << err;
+    DecodeResult r = ImageCodec::DecodeFile(out);
+    ASSERT_TRUE(r) << c.name << ": " << r.error;
+    EXPECT_EQ(r.texture->GetPixels32(), want) << c.name;
+  }
+  fs::remove(out);
+  for (const char* help : {"--help", "-h"}) {
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(Run({help}), 0) << help;
+    const std::string shown = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(shown.find("Usage: tailor compose [OPTIONS]"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("--slots S0,S1,...,S9"), std::string::npos) << shown;
+    EXPECT_EQ(err, "") << help;
+  }
+  EXPECT_FALSE(fs::exists(out));
 }
 
 TEST_F(ComposeCommandTest, BadInputExitsWithTwoAndWritesNothing) {
@@ -182,8 +207,12 @@ TEST_F(ComposeCommandTest, BadInputExitsWithTwoAndWritesNothing) {
       {"no out option", {"--slots", Join(slots), "--background", background}, "--out"},
       {"no slots option", {"--background", background, "--out", out}, "--slots"},
       {"unknown option", [&] { auto a = ShirtArgs(); a.push_back("--fast"); return a; }(), "--fast"},
-      {"value missing at the end", [&] { auto a = ShirtArgs(); a.push_back("--mask"); return a; }(), "--mask"},
-      {"flag with a value", [&] { auto a = ShirtArgs(); a.push_back("--export=yes"); return a; }(), "--export"},
+      {"value missing at the end", [&] { auto a = ShirtArgs(); a.push_back("--mask"); return a; }(), "--mask needs a value"},
+      {"flag with a value", [&] { auto a = ShirtArgs(); a.push_back("--export=yes"); return a; }(), "--export takes no value"},
+      {"stray word", [&] { auto a = ShirtArgs(); a.push_back("shirt"); return a; }(), "not expected: shirt"},
+      {"option given twice", [&] { auto a = ShirtArgs(); a.insert(a.end(), {"--out", out}); return a; }(), "--out"},
+      {"empty mask name", replace("--mask", ""), "--mask needs a value"},
+      {"empty out name", replace("--out", ""), "--out needs a value"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.args), 2) << c.name;

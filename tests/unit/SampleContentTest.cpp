@@ -378,15 +378,20 @@ class ContentGeneratorTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(out); }
 
-  // Exit status of tailor-content-gen --out `out`; -1 when it could not be run.
-  int RunGenerator() {
-    std::string program = std::string(TAILOR_BINARY_DIR) + "/tools/tailor-content-gen";
-    // The options the build passes.
+  // The options the build passes, spelled "--key=value" (the build spells them "--key value").
+  std::vector<std::string> BuildOptions() const {
     std::string version = TAILOR_VERSION;
     std::replace(version.begin(), version.end(), '.', ',');
-    std::vector<std::string> args{program,           "--out",         out.string(),
-                                  "--bundle-version", std::to_string(JsonReader::Int(BundleReply(), "version_android").value_or(0)),
-                                  "--app-version",    version};
+    return {"--out=" + out.string(),
+            "--bundle-version=" + std::to_string(JsonReader::Int(BundleReply(), "version_android").value_or(0)),
+            "--app-version=" + version};
+  }
+
+  // Exit status of tailor-content-gen with `options`; -1 when it could not be run.
+  int RunGenerator(std::vector<std::string> options) {
+    std::string program = std::string(TAILOR_BINARY_DIR) + "/tools/tailor-content-gen";
+    std::vector<std::string> args{program};
+    args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -415,7 +420,7 @@ class ContentGeneratorTest : public ::testing::Test {
 };
 
 TEST_F(ContentGeneratorTest, MakesTheSameBytesAsTheBuild) {
-  ASSERT_EQ(RunGenerator(), 0);
+  ASSERT_EQ(RunGenerator(BuildOptions()), 0);
   for (const char* tree : {"Resources", "content/server"}) {
     auto built = Tree(kContent / tree), again = Tree(out / tree);
     ASSERT_EQ(built.size(), again.size()) << tree;
@@ -430,9 +435,31 @@ TEST_F(ContentGeneratorTest, MakesTheSameBytesAsTheBuild) {
 TEST_F(ContentGeneratorTest, LeavesAForeignFolderAlone) {
   fs::create_directories(out / "Resources");
   std::ofstream(out / "Resources" / "mine.txt") << "not generated";
-  EXPECT_NE(RunGenerator(), 0);
+  EXPECT_NE(RunGenerator(BuildOptions()), 0);
   EXPECT_EQ(ReadText(out / "Resources" / "mine.txt"), "not generated");
   EXPECT_FALSE(fs::exists(out / "content" / "server"));
+}
+
+TEST_F(ContentGeneratorTest, RefusesBadArgumentsWithCodeTwoAndWritesNothing) {
+  const std::string dir = out.string();
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--bundle-version", "3"},
+      {"--out"},
+      {"--out", dir, "--bundle-version", "-1"},
+      {"--out", dir, "--bundle-version=4294967296"},
+      {"--out", dir, "--bundle-version", "x"},
+      {"--out=" + dir, "--colour", "red"},
+      {"--out", dir, "stray"},
+  };
+  for (const auto& args : cases) {
+    std::string shown;
+    for (const auto& a : args) shown += a + " ";
+    EXPECT_EQ(RunGenerator(args), 2) << shown;
+    EXPECT_TRUE(fs::is_empty(out)) << shown;
+  }
+  EXPECT_EQ(RunGenerator({"--help"}), 0);
+  EXPECT_TRUE(fs::is_empty(out));
 }
 
 }  // namespace

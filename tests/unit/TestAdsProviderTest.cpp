@@ -51,26 +51,26 @@ class AdsProviderTest : public UiTest {
 
 // --- the frame queue -----------------------------------------------------------------------------
 
-TEST_F(AdsProviderTest, QueuedWorkRunsInPostingOrderOnItsFrameAndQueuesFirstUsedInsideAHookAreSafe) {
+TEST_F(AdsProviderTest, QueuedWorkRunsInPostingOrderOnItsFrameAndQueuesMadeByACallbackAreSafe) {
   BuildApp();
   std::vector<int> order;
   std::vector<std::unique_ptr<FrameQueue>> queues;
-  bool posted = false;
-  Engine::AddPreUpdateHook([&] {
-    if (posted) return;
-    posted = true;
-    // Each queue's first use installs its hook, here while the engine walks its hooks (a tap
-    // that starts several services does this).
+  queues.push_back(std::make_unique<FrameQueue>());
+  FrameQueue* first = queues[0].get();
+  FrameQueue beside;  // walked after the queue whose callback makes more queues
+  int later = 0;
+  first->Post([&] {
+    // Queues made while the phase walks the live queues (a callback that starts several
+    // services does this); the walk must survive the list growing under it.
     for (int i = 0; i < 40; ++i) {
       queues.push_back(std::make_unique<FrameQueue>());
       queues.back()->Post([&order, i] { order.push_back(100 + i); }, 10);
     }
-    queues[0]->Post([&] { order.push_back(2); }, 0.5);
-    queues[0]->Post([&] { order.push_back(1); });
-    queues[0]->Post([&] { order.push_back(3); }, 0.5);
+    first->Post([&] { order.push_back(2); }, 0.5);
+    first->Post([&] { order.push_back(1); });
+    first->Post([&] { order.push_back(3); }, 0.5);
   });
-  int later = 0;
-  Engine::AddPreUpdateHook([&] { ++later; });  // walked after the hook that adds hooks
+  beside.Post([&] { ++later; });
   RunFrames(1);
   EXPECT_EQ(later, 1);
   EXPECT_TRUE(order.empty()) << "ran in the frame that queued it";
@@ -78,10 +78,10 @@ TEST_F(AdsProviderTest, QueuedWorkRunsInPostingOrderOnItsFrameAndQueuesFirstUsed
   EXPECT_EQ(order, (std::vector<int>{1}));
   RunSeconds(0.5);
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
-  queues.resize(1);  // gone: their work never runs
+  queues.resize(2);  // gone: their work never runs
   RunSeconds(10);
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 100}));
-  EXPECT_EQ(queues[0]->Pending(), 0u);
+  EXPECT_EQ(first->Pending(), 0u);
 }
 
 // --- loads --------------------------------------------------------------------------------------

@@ -197,8 +197,8 @@ TEST_F(UiTest, CameraRendersItsCanvasIntoATargetShownByARawImage) {
     GameObject* view = MakeRect("View", screen, {1080, 1920});
     view->AddComponent<RawImage>()->renderTexture = target;
   });
-  RunFrames(1);
   DeviceInfo::SetScreen(108, 192, 40);
+  RunFrames(1);  // the frame's layout step sizes the canvases to the screen
   RenderTarget screen(108, 192);
   UIRenderer::RenderScene(*SceneManager::GetActiveScene(), screen);
   EXPECT_TRUE(IsColor(At(*target, 10, 25), 255, 255, 0));

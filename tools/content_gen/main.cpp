@@ -1,41 +1,47 @@
 // tailor-content-gen: draws the sample catalogue and writes the built-in content and the content
 // server's tree.
 //   tailor-content-gen --out DIR [--bundle-version N] [--app-version TEXT] [--ad-url URL]
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "content_gen/ContentWriter.h"
+#include "engine/core/CommandLine.h"
 
 int main(int argc, char** argv) {
   tailor::gen::ContentOptions options;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    const char* v = nullptr;
-    if (arg == "--out" && (v = value())) {
-      options.outDir = v;
-    } else if (arg == "--bundle-version" && (v = value())) {
-      char* end = nullptr;
-      unsigned long n = std::strtoul(v, &end, 10);
-      if (!*v || *end || n > 0xFFFFFFFFul) {
-        std::fprintf(stderr, "tailor-content-gen: --bundle-version wants an unsigned 32-bit number\n");
-        return 2;
-      }
-      options.bundleVersion = uint32_t(n);
-    } else if (arg == "--app-version" && (v = value())) {
-      options.appVersionText = v;
-    } else if (arg == "--ad-url" && (v = value())) {
-      options.adUrl = v;
-    } else {
-      std::fprintf(stderr,
-                   "usage: tailor-content-gen --out DIR [--bundle-version N] [--app-version TEXT] [--ad-url URL]\n");
+  CLI::App app("Draws the sample catalogue and writes the built-in content and the content server's tree.",
+               "tailor-content-gen");
+  tailor::cli::Configure(app);
+  app.add_option("--out", options.outDir, "the build folder: Resources/ and content/server/ are written under it")
+      ->type_name("DIR")
+      ->required();
+  app.add_option("--bundle-version", options.bundleVersion, "version number of the content bundle")
+      ->type_name("N")
+      ->check(tailor::cli::Check(
+          [](const std::string& s) {
+            uint32_t v = 0;
+            auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+            return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
+          },
+          "an unsigned 32-bit number"));
+  app.add_option("--app-version", options.appVersionText, "the app's version as the server's version file says it")
+      ->type_name("TEXT");
+  app.add_option("--ad-url", options.adUrl, "the address the house ad opens")->type_name("URL");
+  std::string error;
+  switch (tailor::cli::Parse(app, argc - 1, argv + 1, error)) {
+    case tailor::cli::Parsed::Help:
+      std::fputs(app.help().c_str(), stdout);
+      return 0;
+    case tailor::cli::Parsed::Error:
+      std::fprintf(stderr, "tailor-content-gen: %s\nRun 'tailor-content-gen --help' for the options.\n", error.c_str());
       return 2;
-    }
+    case tailor::cli::Parsed::Run:
+      break;
   }
   if (options.outDir.empty()) {
-    std::fprintf(stderr, "tailor-content-gen: --out is required\n");
+    std::fprintf(stderr, "tailor-content-gen: --out needs a folder\n");
     return 2;
   }
   tailor::gen::ContentWriter writer(options);

@@ -747,6 +747,9 @@ int ContentServer::Start(const ContentServerOptions& options) {
     int one = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   });
+  // A reply goes out in several writes (headers, then the body); held back for the peer's
+  // delayed acknowledgement, each small reply would wait about 40 ms.
+  s.server->set_tcp_nodelay(true);
   Impl* self = &s;
   s.server->set_pre_routing_handler([self](const httplib::Request& req, httplib::Response& res) {
     self->Handle(req, res);
@@ -805,66 +808,6 @@ int ContentServer::Port() const { return impl_->port; }
 std::string ContentServer::BaseUrl() const {
   return std::string(impl_->tls ? "https://" : "http://") + impl_->options.bindAddress + ":" +
          std::to_string(impl_->port);
-}
-
-namespace {
-void Usage() {
-  std::fprintf(stderr,
-               "usage: tailor-content-server --root DIR --port N [--tls-cert FILE --tls-key FILE]\n"
-               "                             [--date dd.MM.yyyy] [--bind ADDR]\n");
-}
-}  // namespace
-
-int ContentServer::Main(int argc, char** argv) {
-  ContentServerOptions o;
-  bool havePort = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= argc) return false;
-      out = argv[++i];
-      return true;
-    };
-    std::string v;
-    bool ok = true;
-    if (a == "--root") ok = value(o.root);
-    else if (a == "--tls-cert") ok = value(o.tlsCert);
-    else if (a == "--tls-key") ok = value(o.tlsKey);
-    else if (a == "--date") ok = value(o.date);
-    else if (a == "--bind") ok = value(o.bindAddress);
-    else if (a == "--port") {
-      ok = value(v) && AllDigits(v) && v.size() <= 5;
-      if (ok) o.port = std::stoi(v);
-      havePort = ok;
-    } else if (a == "--help" || a == "-h") {
-      Usage();
-      return 0;
-    } else {
-      ok = false;
-    }
-    if (!ok) {
-      Usage();
-      return 2;
-    }
-  }
-  if (o.root.empty() || !havePort) {
-    Usage();
-    return 2;
-  }
-  // Blocked before the server threads exist, so only sigwait below receives them.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-  ContentServer server;
-  if (server.Start(o) == 0) return 1;
-  std::printf("%s\n", server.BaseUrl().c_str());
-  std::fflush(stdout);
-  int sig = 0;
-  sigwait(&stopSignals, &sig);
-  server.Stop();
-  return 0;
 }
 
 }  // namespace tailor

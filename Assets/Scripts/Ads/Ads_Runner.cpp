@@ -7,6 +7,7 @@
 #include "Scripts/Catalog/CaseObj.h"
 #include "engine/core/Config.h"
 #include "engine/core/DumpWriter.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -89,6 +90,7 @@ void Ads_Runner::Start() {
 
 void Ads_Runner::Update() {
   if (nativeRetryAt_ >= 0 && Time::timeAsDouble + 1e-9 >= nativeRetryAt_) RequestNative();
+  if (nativeRetryAt_ >= 0) Engine::WakeAt(nativeRetryAt_);  // a resting window wakes for the retry
   ShowNativeAD();
   if (isRewardActive) {
     // Cleared before the unlock: the cell's tap that follows may ask for another ad.

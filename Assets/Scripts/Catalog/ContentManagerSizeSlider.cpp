@@ -20,6 +20,7 @@ int ShownChildren(const GameObject* g) {
 }  // namespace
 
 void ContentManagerSizeSlider::Awake() {
+  startSizeRecorded_ = false;  // a copy measures its own
   if (!CustomProperties && !ScrollRect_Component)
     if (GameObject* p = gameObject()->parent()) ScrollRect_Component = p->GetComponentInParent<ScrollRect>();
   ScrollRect* sr = ScrollRect_Component.Get();
@@ -28,9 +29,15 @@ void ContentManagerSizeSlider::Awake() {
   if (!rTransform && content) rTransform = content;
 }
 
-void ContentManagerSizeSlider::Start() {
+// The height before the first resize is the least it shrinks to; the first layout step can come
+// before Start (a list that opens is laid out before it is drawn).
+void ContentManagerSizeSlider::RecordStartSize() {
+  if (startSizeRecorded_) return;
+  startSizeRecorded_ = true;
   if (RectTransform* rt = rTransform.Get()) _startMinSize = rt->rect().height;
 }
+
+void ContentManagerSizeSlider::Start() { RecordStartSize(); }
 
 void ContentManagerSizeSlider::OnEnable() {
   if (_TypeSizeGenerate == TypeSizeGenerate::WITH_GRID_LAYOUT_GROUP)
@@ -60,7 +67,8 @@ int ContentManagerSizeSlider::UpdateChildCount() {
   return g ? ShownChildren(g) : 0;
 }
 
-void ContentManagerSizeSlider::Update() {
+void ContentManagerSizeSlider::ApplyLayout() {
+  RecordStartSize();
   GameObject* g = CountedContainer();
   if (!g) return;
   if (g->childCount() == _allCountChild && ShownChildren(g) == _currentCountChildObj) return;

@@ -1,7 +1,8 @@
 #pragma once
 // Keeps a scroll list's content as long as its shown children need: from the grid's cell size,
-// spacing, padding and cells per line, or from the children's own sizes. Resizes whenever the
-// number of children or of shown children changes (grid mode) or every frame (child-size mode).
+// spacing, padding and cells per line, or from the children's own sizes. Resizes in the frame's
+// layout step whenever the number of children or of shown children changes (grid mode), so a
+// list that opens is drawn at its final length.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -40,14 +41,17 @@ class ContentManagerSizeSlider : public Component {
   // Shown children of the counted container.
   int UpdateChildCount();
 
+  ContentManagerSizeSlider() { AddRole(ComponentRole::Layout); }
   void Awake() override;
   void Start() override;
   void OnEnable() override;
-  void Update() override;
+  void ApplyLayout() override;
   void DumpFields(DumpWriter& w) const override;
 
  private:
   GameObject* CountedContainer() const;
+  void RecordStartSize();
+  bool startSizeRecorded_ = false;
 };
 
 }  // namespace tailor

@@ -200,7 +200,7 @@ void Content_Loader::Start() { StartCoroutine(StartRoutine()); }
 Coroutine Content_Loader::StartRoutine() {
   co_await LoadAssetBandle_Data();
   co_await LoadVersionApp();
-  if (customAds) StartCoroutine(customAds->LoadCustomAdsData());
+  if (customAds && !Endpoints::Resources().empty()) StartCoroutine(customAds->LoadCustomAdsData());
   StartCoroutine(LoadVersionAssetBundleCoroutine());
   if (Settings::HasKey("numberSession")) numberSession = Settings::GetInt("numberSession");
   if (numberSession < std::numeric_limits<int>::max()) ++numberSession;  // a stored count may be anything
@@ -215,6 +215,8 @@ void Content_Loader::OnApplicationQuit() {
 // ---- Server checks ------------------------------------------------------------------------
 
 Coroutine Content_Loader::LoadAssetBandle_Data() {
+  // Offline there is no address to ask, and no request is made at all.
+  if (Endpoints::Api().empty()) co_return;
   auto req = WebRequest::Get(Endpoints::Api() + "/api/current_asset_bundle/");
   req->SendWebRequest();
   co_await Await(*req);
@@ -235,6 +237,7 @@ Coroutine Content_Loader::LoadVersionApp() {
   std::string own = Config::GetString("app.version", "1.0");
   std::replace(own.begin(), own.end(), '.', ',');
   const double appVersion = ReadVersionNumber(own).value_or(0);
+  if (Endpoints::Resources().empty()) co_return;
   auto req = WebRequest::Get(Endpoints::Resources() + "/resources/vestra_android/versionApp.txt");
   req->SendWebRequest();
   co_await Await(*req);

@@ -19,7 +19,7 @@ void MultiSizeSlider_Manager::countChildObjects(int value) {
   Resize();
 }
 
-void MultiSizeSlider_Manager::Update() {
+void MultiSizeSlider_Manager::ApplyLayout() {
   RectTransform* grid = childTransform.Get();
   if (!grid) return;
   GameObject* g = grid->gameObject();

@@ -1,6 +1,7 @@
 #pragma once
 // A list whose height follows a grid inside it: the grid is as high as its shown cells (one
-// cell height each, plus the grid's padding) and this rectangle grows to hold it.
+// cell height each, plus the grid's padding) and this rectangle grows to hold it, in the frame's
+// layout step.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -28,8 +29,9 @@ class MultiSizeSlider_Manager : public Component {
   // Stores the cell count and resizes at once.
   void countChildObjects(int value);
 
+  MultiSizeSlider_Manager() { AddRole(ComponentRole::Layout); }
   void Awake() override;
-  void Update() override;
+  void ApplyLayout() override;
   void DumpFields(DumpWriter& w) const override;
 
  private:

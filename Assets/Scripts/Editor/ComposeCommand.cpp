@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Scripts/Editor/Extensions.h"
+#include "engine/core/CommandLine.h"
 #include "engine/io/ImageCodec.h"
 
 namespace tailor {
@@ -20,9 +21,8 @@ constexpr int kExitOk = 0;
 constexpr int kExitWriteFailed = 1;
 constexpr int kExitBadInput = 2;
 
-constexpr const char* kUsage =
-    "usage: tailor compose --slots S0,S1,...,S9 [--mask M] --background B [--tshirt] [--export] --out OUT\n"
-    "  ten face images for shirts and pants, six with --tshirt; --export composes for saving\n";
+constexpr const char* kDescription =
+    "Composes a clothing template from ten face images (six for a T-shirt) and writes it as PNG.";
 
 struct Options {
   std::vector<std::string> slots;
@@ -31,7 +31,6 @@ struct Options {
   std::string out;
   bool tshirt = false;
   bool exportMode = false;
-  bool help = false;
 };
 
 int Fail(const std::string& message) {
@@ -51,61 +50,26 @@ std::vector<std::string> SplitCommas(std::string_view text) {
   return parts;
 }
 
+void Describe(CLI::App& app, Options& o, std::string& slotList, std::string& mask) {
+  cli::Configure(app);
+  app.description(kDescription);
+  app.add_option("--slots", slotList, "the face images in slot order, separated by commas")
+      ->type_name("S0,S1,...,S9")
+      ->required();
+  app.add_option("--mask", mask, "the template's mask (optional)")->type_name("M");
+  app.add_option("--background", o.background, "the template's background")->type_name("B")->required();
+  app.add_option("--out", o.out, "the PNG file to write")->type_name("OUT")->required();
+  app.add_flag("--tshirt", o.tshirt, "a T-shirt: six face images");
+  app.add_flag("--export", o.exportMode, "compose for saving (alpha 0.4 on half-covered pixels), not for the preview");
+}
+
 // Empty on success, else what is wrong with the arguments.
-std::string Parse(int argc, char** argv, Options& o) {
-  bool haveSlots = false;
-  for (int i = 0; i < argc; ++i) {
-    std::string_view arg = argv[i] ? argv[i] : "";
-    std::optional<std::string> inlineValue;
-    if (const size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
-      inlineValue = std::string(arg.substr(eq + 1));
-      arg = arg.substr(0, eq);
-    }
-    auto value = [&](std::string& out) -> std::string {
-      if (inlineValue) {
-        out = *inlineValue;
-      } else if (i + 1 < argc && argv[i + 1]) {
-        out = argv[++i];
-      } else {
-        return std::string(arg) + " needs a value";
-      }
-      if (out.empty()) return std::string(arg) + " needs a value";
-      return {};
-    };
-    auto flag = [&](bool& out) -> std::string {
-      if (inlineValue) return std::string(arg) + " takes no value";
-      out = true;
-      return {};
-    };
-    std::string err;
-    if (arg == "--slots") {
-      std::string list;
-      err = value(list);
-      if (err.empty()) o.slots = SplitCommas(list);
-      haveSlots = true;
-    } else if (arg == "--mask") {
-      std::string m;
-      err = value(m);
-      o.mask = m;
-    } else if (arg == "--background") {
-      err = value(o.background);
-    } else if (arg == "--out") {
-      err = value(o.out);
-    } else if (arg == "--tshirt") {
-      err = flag(o.tshirt);
-    } else if (arg == "--export") {
-      err = flag(o.exportMode);
-    } else if (arg == "--help" || arg == "-h") {
-      o.help = true;
-    } else {
-      err = "unknown argument '" + std::string(arg) + "'";
-    }
-    if (!err.empty()) return err;
-  }
-  if (o.help) return {};
-  if (!haveSlots) return "--slots is required";
-  if (o.background.empty()) return "--background is required";
-  if (o.out.empty()) return "--out is required";
+std::string Validate(const CLI::App& app, const std::string& slotList, const std::string& mask, Options& o) {
+  if (app.count("--mask")) o.mask = mask;
+  if (o.mask && o.mask->empty()) return "--mask needs a value";
+  if (o.background.empty()) return "--background needs a value";
+  if (o.out.empty()) return "--out needs a value";
+  o.slots = SplitCommas(slotList);
   const size_t needed = o.tshirt ? 6 : 10;
   if (o.slots.size() != needed)
     return std::to_string(o.slots.size()) + " slot files given, " + std::to_string(needed) + " needed" +
@@ -149,14 +113,21 @@ std::string CheckTarget(const std::string& path) {
 
 int RunComposeCommand(int argc, char** argv) {
   Options o;
-  if (std::string err = Parse(argc, argv, o); !err.empty()) {
-    std::cerr << kUsage;
-    return Fail(err);
+  std::string slotList, maskFile, err;
+  CLI::App app("", "tailor compose");
+  Describe(app, o, slotList, maskFile);
+  switch (cli::Parse(app, argc, argv, err)) {
+    case cli::Parsed::Help:
+      std::cout << app.help();
+      return kExitOk;
+    case cli::Parsed::Error:
+      Fail(err);
+      std::cerr << "Run 'tailor compose --help' for the options.\n";
+      return kExitBadInput;
+    case cli::Parsed::Run:
+      break;
   }
-  if (o.help) {
-    std::cout << kUsage;
-    return kExitOk;
-  }
+  if (std::string why = Validate(app, slotList, maskFile, o); !why.empty()) return Fail(why);
 
   if (std::string why = CheckTarget(o.out); !why.empty()) return Fail(why);
 

@@ -85,14 +85,14 @@ bool NoServerConfigured() {
 
 std::vector<ExtraOption> AppExtraOptions() {
   return {
-      {"config", true, "read settings of the build from a JSON file (server addresses, ad ids, ...)"},
-      {"set", true, "KEY=VALUE: one configuration value (repeatable), e.g. --set ads.test.native=error"},
-      {"resources-url", true, "base address of the resources server (http://host:port)"},
-      {"api-url", true, "base address of the API server"},
-      {"tutorial-url", true, "base address of the tutorial server"},
-      {"offline", false, "no servers at all: built-in content only, online panels stay empty"},
-      {"content", true, "content source: local (built-in) or server (downloaded bundle)"},
-      {"ca-file", true, "trust this CA certificate file for HTTPS (e.g. a local test server)"},
+      {"config", "FILE", "read settings of the build from a JSON file (server addresses, ad ids, ...)"},
+      {"set", "KEY=VALUE", "one configuration value (repeatable, applied in order), e.g. --set ads.test.native=error"},
+      {"resources-url", "URL", "base address of the resources server (http://host:port)"},
+      {"api-url", "URL", "base address of the API server"},
+      {"tutorial-url", "URL", "base address of the tutorial server"},
+      {"offline", "", "no servers at all: built-in content only, online panels stay empty"},
+      {"content", "local|server", "content source: built-in catalogue or the downloaded bundle"},
+      {"ca-file", "FILE", "trust this CA certificate file for HTTPS (e.g. a local test server)"},
   };
 }
 
@@ -171,6 +171,9 @@ bool ConfigureApp(const HostOptions& o) {
 }
 
 void ShutdownApp() {
+  // The app's own connections go first: the server then sees them closed instead of waiting
+  // out their keep-alive time.
+  WebRequest::CloseConnections();
   if (EmbeddedServer()) EmbeddedServer()->Stop();
   EmbeddedServer().reset();
 }
