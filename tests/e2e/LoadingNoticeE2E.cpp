@@ -127,7 +127,6 @@ TEST_P(LoadingNotice, ShowsAfterAFewTriesRetriesOnTapAndGoesWhenTheServerAnswers
   const NoticeCase& c = GetParam();
   StartServer(c.fault);
   Log::Clear();
-  WebRequest::InstallFrameHook();
   ASSERT_NE(LoadRegisteredScene(c.layout.scene), nullptr);
   Content_Loader* cl = FindObjectOfType<Content_Loader>(true);
   ASSERT_NE(cl, nullptr);
