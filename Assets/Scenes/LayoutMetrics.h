@@ -21,6 +21,10 @@ struct LayoutMetrics {
   float loadingMarkY, loadingMark, loadingTitleY, loadingSubtitleY, loadingIndicatorY;
   // The loading window's progress bar: its height at 100 % (the track) and at 0 %.
   float progressFull, progressEmpty;
+  // The loading window's notice after failed tries: its card's centre height and size, and its
+  // Retry button.
+  float loadingNoticeY;
+  Vector2 loadingNoticeSize, loadingNoticeButton;
   // Room below a catalogue's last line for the big native panel docked over its bottom.
   float catalogBottomRoom;
   // The house ad heading the shirt list: its picture's proportions (1000 x 300 on the phone,
