@@ -128,6 +128,25 @@ TEST_P(FixedTextFit, WindowsOverTheApp) {
   }
 }
 
+TEST_P(FixedTextFit, LoadingWindowWithEachNotice) {
+  for (const char* message : {"NoConnection", "Unavailable"}) {
+    SCOPED_TRACE(message);
+    GameObject* notice = FindOrFail("Canvas/LoadingWindow/LoadingNotice");
+    ASSERT_NE(notice, nullptr);
+    notice->SetActive(true);
+    FindOrFail("Canvas/LoadingWindow/LoadingNotice/Card/NoConnection")->SetActive(std::string(message) == "NoConnection");
+    FindOrFail("Canvas/LoadingWindow/LoadingNotice/Card/Unavailable")->SetActive(std::string(message) == "Unavailable");
+    ASSERT_NO_FATAL_FAILURE(CheckWindow(ShowAlone("Canvas/LoadingWindow")));
+    // The notice's card keeps clear of the texts above it and of the progress bar below.
+    const Rect card = FindOrFail("Canvas/LoadingWindow/LoadingNotice/Card")->rectTransform()->WorldRect();
+    for (const char* other : {"Canvas/LoadingWindow/Subtitle", "Canvas/LoadingWindow/ProgressTrack"}) {
+      GameObject* o = FindOrFail(other);
+      const Rect r = o->GetComponent<Text>() ? DrawnExtent(o->GetComponent<Text>()) : o->rectTransform()->WorldRect();
+      EXPECT_FALSE(Overlap(card, r)) << "the notice runs into " << other;
+    }
+  }
+}
+
 TEST_P(FixedTextFit, ConsentForm) {
   ConsentService::Instance().Update({}, [](const FormError*) {});
   RunFrames(2);
