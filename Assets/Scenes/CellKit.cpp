@@ -75,10 +75,11 @@ GameObject* MakeAdBadge(GameObject* parent, float scale, bool shown) {
 
 GameObject* MakeAdMark(const std::string& name, GameObject* parent, Vector2 corner, float inset, float height,
                        Localization* loc) {
-  Image* mark = UiKit::MakeAdBadge(name, parent, corner, inset, height, {"Ad", "Реклама"}, Look::Accent);
+  // Sized for the word it shows: the language is the device's and stays for the run.
+  const char* word = loc && DeviceInfo::IsRussian() ? "Реклама" : "Ad";
+  Image* mark = UiKit::MakeAdBadge(name, parent, corner, inset, height, {word}, Look::Accent);
   Text* text = mark->gameObject()->Find("Text")->GetComponent<Text>();
   if (loc) loc->Translations.push_back({text, "Ad", "Реклама"});
-  text->text = loc && DeviceInfo::IsRussian() ? "Реклама" : "Ad";
   return mark->gameObject();
 }
 

@@ -8,12 +8,14 @@
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Startup/Localization.h"
 #include "Scripts/Main/Manager.h"
+#include "Scripts/Main/TabRowsCollapse.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
@@ -37,8 +39,10 @@ GameObject* BuildMainWindow(GameObject* canvas, const LayoutMetrics& m, Localiza
   AddWindowAnimator(win);
   const float w = m.referenceResolution.x;
 
-  // Top row: the clothing kinds with icons; the selected one is accent with an underline.
+  // The header: the icon row (the clothing kinds with icons, the selected one accent with an
+  // underline) over the pill row. The icon row scrolls away with the list, the pill row stays.
   Image* top = MakeImage("TopTabs", win, Place::Top(m.topBarHeight), nullptr, Look::Background);
+  auto* topFade = top->gameObject()->AddComponent<CanvasGroup>();
   const float tabW = (w - 2 * m.margin) / 3;
   for (int i = 0; i < 3; ++i) {
     const bool selected = i == 0;
@@ -73,9 +77,11 @@ GameObject* BuildMainWindow(GameObject* canvas, const LayoutMetrics& m, Localiza
              selected ? Look::Background : Look::Grey, TextAnchor::MiddleCenter, selected);
   }
 
-  // The catalogue list of each kind; filled when the catalogue is generated.
+  // The catalogue list of each kind, filled when the catalogue is generated. It runs under the
+  // header and keeps the header's height free above its first line.
   const float listTop = m.topBarHeight + 12 + rowH + 24;
-  Place listPlace{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, (m.bottomMenuHeight - listTop) / 2}, {0, -(listTop + m.bottomMenuHeight)}};
+  Place listPlace{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, m.bottomMenuHeight / 2}, {0, -m.bottomMenuHeight}};
+  auto* collapse = win->AddComponent<TabRowsCollapse>();
   for (int i = 0; i < 2; ++i) {
     GameObject* list = MakeRect(std::string("Catalog ") + kKinds[i].en, win, listPlace, i == 0);
     auto* scroll = list->AddComponent<ScrollRect>();
@@ -87,13 +93,26 @@ GameObject* BuildMainWindow(GameObject* canvas, const LayoutMetrics& m, Localiza
     const float cell = (w - 2 * m.margin - (m.catalogColumns - 1) * 24.0f) / m.catalogColumns;
     grid->cellSize = {cell, cell};
     grid->spacing = {24, 24};
-    grid->padding = {static_cast<int>(m.margin), static_cast<int>(m.margin), 12, 40};
+    grid->padding = {static_cast<int>(m.margin), static_cast<int>(m.margin), static_cast<int>(listTop + 12), 40};
     grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
     grid->constraintCount = m.catalogColumns;
     scroll->content = content->rectTransform();
     scroll->viewport = viewport->rectTransform();
     scroll->horizontal = false;
+    collapse->lists.push_back(scroll);
   }
+  // Over the lists: the band behind the rows (it also keeps taps off the cells scrolled under
+  // it), then the rows.
+  Image* backdrop = MakeImage("TabsBackdrop", win, Place::Top(listTop), nullptr, Look::Background);
+  top->gameObject()->SetSiblingIndex(win->childCount() - 1);
+  row->SetSiblingIndex(win->childCount() - 1);
+  collapse->iconRow = top->rectTransform();
+  collapse->iconFade = topFade;
+  collapse->pillRow = row->rectTransform();
+  collapse->backdrop = backdrop->rectTransform();
+  collapse->pillTop = m.topBarHeight + 12;
+  collapse->openHeight = listTop;
+  collapse->collapseDistance = m.topBarHeight;
   (void)manager;
   return win;
 }

@@ -19,6 +19,7 @@
 #include "engine/platform/DeviceInfo.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
@@ -357,7 +358,10 @@ TEST_P(CatalogScene, GeneratedCellsTakeTheFirstGridSlotsUnderTheHouseAdsReserved
   EXPECT_NEAR(World(view).y, list.y, 1);
   const float slotH = phone ? 302 : 309;
   EXPECT_NEAR(World(slot).height, slotH * scale, 1);
-  EXPECT_NEAR(World(slot).y + World(slot).height, list.y + list.height - 12 * scale, 1);
+  // Under the tab rows' band, which the list runs beneath.
+  const Rect header = World(FindOrFail("Canvas/MainWindow/TabsBackdrop"));
+  EXPECT_NEAR(header.y + header.height, list.y + list.height, 1);
+  EXPECT_NEAR(World(slot).y + World(slot).height, header.y - 12 * scale, 1);
   EXPECT_NEAR(first.y + first.height, World(slot).y - 24 * scale, 1);  // the first line under it
   std::vector<Rect> before;
   for (int i = 0; i < shirts->childCount(); ++i) before.push_back(World(shirts->GetChild(i)));
@@ -381,6 +385,40 @@ TEST_P(CatalogScene, GeneratedCellsTakeTheFirstGridSlotsUnderTheHouseAdsReserved
   const Rect firstNow = World(shirts->GetChild(2));
   EXPECT_GT(firstNow.y, first.y + 50);
   EXPECT_NEAR(World(banner).y - (firstNow.y + firstNow.height), bannerToFirst, 0.5);
+}
+
+TEST_P(CatalogScene, IconRowScrollsAwayWithTheListAndThePillRowStays) {
+  ASSERT_NO_FATAL_FAILURE(Boot());
+  const bool phone = std::string(GetParam().scene) == "Scene_iPhone";
+  GameObject* content = loader_->parentCatalogs[0].Get();
+  GameObject* icons = FindOrFail("Canvas/MainWindow/TopTabs");
+  GameObject* pills = FindOrFail("Canvas/MainWindow/KindButtons");
+  GameObject* band = FindOrFail("Canvas/MainWindow/TabsBackdrop");
+  const Rect win = World(FindOrFail("Canvas/MainWindow"));
+  const float scale = content->rectTransform()->lossyScale().y;
+  const float top = win.y + win.height;
+  // The small test catalogue is shorter than the screen: let the list hold any offset.
+  auto* list = FindOrFail("Canvas/MainWindow/Catalog Shirts")->GetComponent<ScrollRect>();
+  list->movementType = ScrollRect::MovementType::Unrestricted;
+  list->inertia = false;
+  // Scrolled by -> how far the icon row has gone up (its height is 150 on the phone, 130 on the
+  // tablet; the pill row sits 12 under it).
+  const struct {
+    float scrolled, phoneGone, tabletGone;
+  } cases[] = {{0, 0, 0}, {60, 60, 60}, {140, 140, 130}, {400, 150, 130}, {60, 60, 60}, {0, 0, 0}};
+  const float rowHeight = phone ? 150 : 130;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scrolled);
+    content->rectTransform()->SetAnchoredPosition({0, c.scrolled * 1.0f});
+    RunFrames(1);
+    const float gone = phone ? c.phoneGone : c.tabletGone;
+    EXPECT_NEAR(top - (World(icons).y + World(icons).height), -gone * scale, 0.5);
+    EXPECT_NEAR(top - (World(pills).y + World(pills).height), (rowHeight + 12 - gone) * scale, 0.5);
+    EXPECT_NEAR(World(band).y, World(pills).y - 24 * scale, 0.5);  // the band ends under the pills
+    EXPECT_TRUE(IsTappable(pills->GetChild(1)));
+    const float alpha = icons->GetComponent<CanvasGroup>()->alpha;
+    EXPECT_NEAR(alpha, 1 - gone / rowHeight, 1e-4);
+  }
 }
 
 TEST_P(CatalogScene, TexturePanelShowsATappedGroupAfterTheLoadButton) {
