@@ -11,7 +11,10 @@ struct LayoutMetrics {
   std::string sceneName;
   Vector2 referenceResolution;
   float titleFont, tabFont, bodyFont, captionFont;
-  float topBarHeight;  // the row of clothing-kind tabs
+  float topBarHeight;  // the row of clothing-kind tabs with icons
+  // The pill row under it, the gap between the rows and between the pill row and the list.
+  float pillRowHeight, tabRowsGap, headerGap;
+  float catalogSpacing;  // between catalogue cells
   float bottomMenuHeight;
   int catalogColumns;
   float margin;

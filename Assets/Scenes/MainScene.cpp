@@ -64,12 +64,12 @@ GameObject* BuildMainWindow(GameObject* canvas, const LayoutMetrics& m, Localiza
   }
 
   // Second row: the same kinds as pills (the text is child 0 of child 0).
-  const float rowH = m.topBarHeight * 0.62f;
-  GameObject* row = MakeRect("KindButtons", win, Place::Top(rowH, m.topBarHeight + 12));
-  const float pillW = (w - 2 * m.margin - 2 * 24) / 3;
+  const float rowH = m.pillRowHeight, gap = m.catalogSpacing;
+  GameObject* row = MakeRect("KindButtons", win, Place::Top(rowH, m.topBarHeight + m.tabRowsGap));
+  const float pillW = (w - 2 * m.margin - 2 * gap) / 3;
   for (int i = 0; i < 3; ++i) {
     const bool selected = i == 0;
-    Place p{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {m.margin + (pillW + 24) * static_cast<float>(i), 0}, {pillW, rowH * 0.9f}};
+    Place p{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {m.margin + (pillW + gap) * static_cast<float>(i), 0}, {pillW, rowH * 0.9f}};
     Image* pill = MakeCard(std::string("Kind ") + kKinds[i].en, row, p, selected ? Look::Accent : Look::Surface, rowH * 0.45f);
     pill->gameObject()->AddComponent<Button>();
     GameObject* inner = MakeRect("Content", pill->gameObject(), Place::Stretch());
@@ -79,7 +79,7 @@ GameObject* BuildMainWindow(GameObject* canvas, const LayoutMetrics& m, Localiza
 
   // The catalogue list of each kind, filled when the catalogue is generated. It runs under the
   // header and keeps the header's height free above its first line.
-  const float listTop = m.topBarHeight + 12 + rowH + 24;
+  const float listTop = m.topBarHeight + m.tabRowsGap + rowH + m.headerGap;
   Place listPlace{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, m.bottomMenuHeight / 2}, {0, -m.bottomMenuHeight}};
   auto* collapse = win->AddComponent<TabRowsCollapse>();
   for (int i = 0; i < 2; ++i) {
@@ -90,10 +90,11 @@ GameObject* BuildMainWindow(GameObject* canvas, const LayoutMetrics& m, Localiza
     viewport->AddComponent<RectMask>();
     GameObject* content = MakeRect("Content", viewport, Place{{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0}});
     auto* grid = content->AddComponent<GridLayoutGroup>();
-    const float cell = (w - 2 * m.margin - (m.catalogColumns - 1) * 24.0f) / m.catalogColumns;
+    const float cell = (w - 2 * m.margin - static_cast<float>(m.catalogColumns - 1) * gap) / m.catalogColumns;
     grid->cellSize = {cell, cell};
-    grid->spacing = {24, 24};
-    grid->padding = {static_cast<int>(m.margin), static_cast<int>(m.margin), static_cast<int>(listTop + 12), 40};
+    grid->spacing = {gap, gap};
+    grid->padding = {static_cast<int>(m.margin), static_cast<int>(m.margin), static_cast<int>(listTop + m.tabRowsGap),
+                     40};
     grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
     grid->constraintCount = m.catalogColumns;
     scroll->content = content->rectTransform();
@@ -110,7 +111,7 @@ GameObject* BuildMainWindow(GameObject* canvas, const LayoutMetrics& m, Localiza
   collapse->iconFade = topFade;
   collapse->pillRow = row->rectTransform();
   collapse->backdrop = backdrop->rectTransform();
-  collapse->pillTop = m.topBarHeight + 12;
+  collapse->pillTop = m.topBarHeight + m.tabRowsGap;
   collapse->openHeight = listTop;
   collapse->collapseDistance = m.topBarHeight;
   (void)manager;
