@@ -1,6 +1,7 @@
 #include "Scenes/CatalogScene.h"
 
 #include <string>
+#include <vector>
 
 #include "Scenes/CellKit.h"
 #include "Scenes/EditorScene.h"
@@ -11,6 +12,7 @@
 #include "Scripts/Catalog/ContentManagerSizeSlider.h"
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Main/Manager.h"
+#include "engine/core/Config.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -73,18 +75,24 @@ void BuildHouseAd(GameObject* mainWindow, Content_Loader* loader, const LayoutMe
   const Place slot{{0, 1}, {1, 1}, {0.5f, 1}, {0, -top}, {-2 * m.margin, m.bannerHeight}};
   // Beside the list's view, which fills the list; the list clips them as it scrolls.
   if (!shirts->GetComponent<RectMask>()) shirts->AddComponent<RectMask>();
-  Image* placeholder = MakeCard("HouseAd Slot", shirts, slot, Look::Surface);
-  placeholder->raycastTarget = false;
   GameObject* banner = MakeRect("HouseAd", shirts, slot, false);
   auto* raw = banner->AddComponent<RawImage>();
   BindTap(banner, loader, &Content_Loader::OpenAdsUrl);
-  for (GameObject* g : {placeholder->gameObject(), banner}) {
+  loader->mainAdsImage = raw;
+  std::vector<GameObject*> followers{banner};
+  // With no server at all no picture can come: no place is kept for it.
+  if (!Config::GetBool("offline")) {
+    Image* placeholder = MakeCard("HouseAd Slot", shirts, slot, Look::Surface);
+    placeholder->raycastTarget = false;
+    placeholder->gameObject()->SetSiblingIndex(banner->GetSiblingIndex());
+    followers.push_back(placeholder->gameObject());
+    grid->padding.top = static_cast<int>(top + m.bannerHeight + grid->spacing.y);
+  }
+  for (GameObject* g : followers) {
     auto* follow = g->AddComponent<ScrollFollower>();
     follow->content = content->rectTransform();
     follow->offset = {0, -top};
   }
-  grid->padding.top = static_cast<int>(top + m.bannerHeight + grid->spacing.y);
-  loader->mainAdsImage = raw;
 }
 
 }  // namespace

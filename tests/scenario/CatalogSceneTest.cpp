@@ -330,6 +330,8 @@ TEST_P(CatalogScene, ProgressBarGrowsUpFromTheBottomOfItsTrack) {
 }
 
 TEST_P(CatalogScene, GeneratedCellsTakeTheFirstGridSlotsUnderTheHouseAdsReservedPlace) {
+  // Servers configured (here none answers): a house ad may come, so its place is kept.
+  Config::Set("offline", "false");
   ASSERT_NO_FATAL_FAILURE(Boot());
   // Templates are hidden, so the first design fills the first slot of the grid.
   GameObject* shirts = loader_->parentCatalogs[0].Get();
@@ -385,6 +387,16 @@ TEST_P(CatalogScene, GeneratedCellsTakeTheFirstGridSlotsUnderTheHouseAdsReserved
   const Rect firstNow = World(shirts->GetChild(2));
   EXPECT_GT(firstNow.y, first.y + 50);
   EXPECT_NEAR(World(banner).y - (firstNow.y + firstNow.height), bannerToFirst, 0.5);
+}
+
+TEST_P(CatalogScene, WithNoServerAtAllNoPlaceIsKeptForTheHouseAd) {
+  ASSERT_NO_FATAL_FAILURE(Boot());  // offline
+  Scene* scene = SceneManager::GetActiveScene();
+  EXPECT_EQ(scene->Find("Canvas/MainWindow/Catalog Shirts/HouseAd Slot"), nullptr);
+  const Rect header = World(FindOrFail("Canvas/MainWindow/TabsBackdrop"));
+  const Rect first = World(loader_->parentCatalogs[0]->GetChild(2));
+  const float scale = loader_->parentCatalogs[0]->rectTransform()->lossyScale().y;
+  EXPECT_NEAR(first.y + first.height, header.y - 12 * scale, 1);
 }
 
 TEST_P(CatalogScene, IconRowScrollsAwayWithTheListAndThePillRowStays) {
