@@ -12,8 +12,8 @@ struct LayoutMetrics {
   Vector2 referenceResolution;
   float titleFont, tabFont, bodyFont, captionFont;
   float topBarHeight;  // the row of clothing-kind tabs with icons
-  // The pill row under it, the gap between the rows and between the pill row and the list.
-  float pillRowHeight, tabRowsGap, headerGap;
+  // The gap between the tab rows, and between the pill row and the list.
+  float tabRowsGap, headerGap;
   float catalogSpacing;  // between catalogue cells
   float bottomMenuHeight;
   int catalogColumns;

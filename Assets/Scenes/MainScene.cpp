@@ -39,8 +39,8 @@ GameObject* BuildMainWindow(GameObject* canvas, const LayoutMetrics& m, Localiza
   AddWindowAnimator(win);
   const float w = m.referenceResolution.x;
 
-  // The header: the icon row (the clothing kinds with icons, the selected one accent with an
-  // underline) over the pill row. The icon row scrolls away with the list, the pill row stays.
+  // The header: the icon row (the clothing kinds with their icons) over the pill row. The icon
+  // row scrolls away with the list until only the pill row is left, which stays at the top.
   Image* top = MakeImage("TopTabs", win, Place::Top(m.topBarHeight), nullptr, Look::Background);
   auto* topFade = top->gameObject()->AddComponent<CanvasGroup>();
   const float tabW = (w - 2 * m.margin) / 3;
@@ -64,12 +64,12 @@ GameObject* BuildMainWindow(GameObject* canvas, const LayoutMetrics& m, Localiza
   }
 
   // Second row: the same kinds as pills (the text is child 0 of child 0).
-  const float rowH = m.pillRowHeight, gap = m.catalogSpacing;
-  GameObject* row = MakeRect("KindButtons", win, Place::Top(rowH, m.topBarHeight + m.tabRowsGap));
-  const float pillW = (w - 2 * m.margin - 2 * gap) / 3;
+  const float rowH = m.topBarHeight * 0.62f;
+  GameObject* row = MakeRect("KindButtons", win, Place::Top(rowH, m.topBarHeight + 12));
+  const float pillW = (w - 2 * m.margin - 2 * 24) / 3;
   for (int i = 0; i < 3; ++i) {
     const bool selected = i == 0;
-    Place p{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {m.margin + (pillW + gap) * static_cast<float>(i), 0}, {pillW, rowH * 0.9f}};
+    Place p{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {m.margin + (pillW + 24) * static_cast<float>(i), 0}, {pillW, rowH * 0.9f}};
     Image* pill = MakeCard(std::string("Kind ") + kKinds[i].en, row, p, selected ? Look::Accent : Look::Surface, rowH * 0.45f);
     pill->gameObject()->AddComponent<Button>();
     GameObject* inner = MakeRect("Content", pill->gameObject(), Place::Stretch());
@@ -80,6 +80,7 @@ GameObject* BuildMainWindow(GameObject* canvas, const LayoutMetrics& m, Localiza
   // The catalogue list of each kind, filled when the catalogue is generated. It runs under the
   // header and keeps the header's height free above its first line.
   const float listTop = m.topBarHeight + m.tabRowsGap + rowH + m.headerGap;
+  const float gap = m.catalogSpacing;
   Place listPlace{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, m.bottomMenuHeight / 2}, {0, -m.bottomMenuHeight}};
   auto* collapse = win->AddComponent<TabRowsCollapse>();
   for (int i = 0; i < 2; ++i) {
