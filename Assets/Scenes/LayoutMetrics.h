@@ -11,10 +11,7 @@ struct LayoutMetrics {
   std::string sceneName;
   Vector2 referenceResolution;
   float titleFont, tabFont, bodyFont, captionFont;
-  float topBarHeight;  // the row of clothing-kind tabs with icons
-  // The gap between the tab rows, and between the pill row and the list.
-  float tabRowsGap, headerGap;
-  float catalogSpacing;  // between catalogue cells
+  float topBarHeight;  // the row of clothing-kind tabs
   float bottomMenuHeight;
   int catalogColumns;
   float margin;
@@ -28,6 +25,9 @@ struct LayoutMetrics {
   // Retry button.
   float loadingNoticeY;
   Vector2 loadingNoticeSize, loadingNoticeButton;
+  // The gap between the tab rows, and between the pill row and the list under them.
+  float tabRowsGap, headerGap;
+  float catalogSpacing;  // between catalogue cells
   // Room below a catalogue's last line for the big native panel docked over its bottom.
   float catalogBottomRoom;
   // The house ad heading the shirt list: its picture's proportions (1000 x 300 on the phone,
