@@ -52,7 +52,7 @@ void BuildTopBar(GameObject* win, const LayoutMetrics& m, Localization* loc) {
     MakeImage("Icon", b, Place::Stretch(icon * 0.4f), UiArt::IconSprite(ic, 96), Look::Ink)->raycastTarget = false;
   };
   iconButton("button: Back", Icon::Back, m.margin + icon * 0.9f, 0);
-  const float titleX = m.margin + icon * 1.8f + 12;
+  const float titleX = m.margin + icon * 1.8f + 20;
   MakeText("Title", bar, {{0, 0}, {0, 1}, {0, 0.5f}, {titleX, 0}, {m.referenceResolution.x * 0.3f, 0}}, "Editor",
            "Редактор", m.tabFont, loc, Look::Ink, TextAnchor::MiddleLeft, true);
   // The pill fits the longer of its two labels; the view buttons sit left of it.

@@ -128,6 +128,31 @@ TEST_P(FixedTextFit, WindowsOverTheApp) {
   }
 }
 
+// Every window of the canvas and of its overlay layer, those added later included, each shown
+// alone; a window without a fixed text has nothing to check.
+TEST_P(FixedTextFit, EveryWindowOfTheCanvas) {
+  for (const char* layer : {"Canvas", "Canvas/Overlays"}) {
+    GameObject* parent = FindOrFail(layer);
+    ASSERT_NE(parent, nullptr);
+    std::vector<GameObject*> windows;
+    for (int i = 0; i < parent->childCount(); ++i) windows.push_back(parent->GetChild(i));
+    for (GameObject* w : windows) {
+      if (w->name == "Overlays") continue;
+      std::vector<bool> was;
+      for (GameObject* o : windows) was.push_back(o->activeSelf());
+      for (GameObject* o : windows) o->SetActive(o == w);
+      w->SetActive(true);
+      RunFrames(2);
+      std::vector<Text*> texts;
+      std::vector<Button*> buttons;
+      Collect(w, texts, buttons);
+      SCOPED_TRACE(PathOf(w));
+      if (!texts.empty()) CheckWindow(w);
+      for (size_t i = 0; i < windows.size(); ++i) windows[i]->SetActive(was[i]);
+    }
+  }
+}
+
 TEST_P(FixedTextFit, LoadingWindowWithEachNotice) {
   for (const char* message : {"NoConnection", "Unavailable"}) {
     SCOPED_TRACE(message);
