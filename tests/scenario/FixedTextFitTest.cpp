@@ -71,6 +71,13 @@ void CheckWindow(GameObject* window) {
   std::vector<Button*> buttons;
   Collect(window, texts, buttons);
   ASSERT_FALSE(texts.empty()) << PathOf(window);
+  // A button that spans the whole window (a tap outside the card) lies behind every text.
+  const Rect whole = window->rectTransform()->WorldRect();
+  auto behindAll = [&](const Button* b) {
+    const Rect r = b->rectTransform()->WorldRect();
+    return r.x <= whole.x + 0.5f && r.y <= whole.y + 0.5f && r.x + r.width >= whole.x + whole.width - 0.5f &&
+           r.y + r.height >= whole.y + whole.height - 0.5f;
+  };
   for (Text* t : texts) {
     const Rect box = t->rectTransform()->rect();
     const Vector2 size = t->PreferredSize();
@@ -85,7 +92,7 @@ void CheckWindow(GameObject* window) {
     }
     for (Button* b : buttons) {
       if (!t->gameObject()->IsChildOf(b->gameObject()) && !b->gameObject()->IsChildOf(t->gameObject()) &&
-          b->gameObject() != window) {
+          b->gameObject() != window && !behindAll(b)) {
         EXPECT_FALSE(Overlap(drawn, b->rectTransform()->WorldRect()))
             << PathOf(t->gameObject()) << " runs into " << PathOf(b->gameObject());
       }
