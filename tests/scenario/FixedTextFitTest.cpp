@@ -13,6 +13,7 @@
 #include "engine/platform/ConsentService.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "support/UiTestKit.h"
 
@@ -135,12 +136,22 @@ TEST_P(FixedTextFit, WindowsOverTheApp) {
   }
 }
 
-// Every window of the canvas and of its overlay layer, those added later included, each shown
-// alone; a window without a fixed text has nothing to check.
-TEST_P(FixedTextFit, EveryWindowOfTheCanvas) {
-  for (const char* layer : {"Canvas", "Canvas/Overlays"}) {
-    GameObject* parent = FindOrFail(layer);
-    ASSERT_NE(parent, nullptr);
+// Every window of every canvas (and of the main canvas's overlay layer), those added later
+// included, each shown alone; a window without a fixed text has nothing to check.
+TEST_P(FixedTextFit, EveryWindowOfEveryCanvas) {
+  Scene* scene = SceneManager::GetActiveScene();
+  ASSERT_NE(scene, nullptr);
+  std::vector<GameObject*> layers;
+  for (int r = 0; r < scene->rootCount(); ++r) {
+    GameObject* root = scene->GetRoot(r);
+    if (!root->GetComponent<Canvas>()) continue;
+    layers.push_back(root);
+    if (GameObject* overlays = root->Find("Overlays")) layers.push_back(overlays);
+  }
+  ASSERT_FALSE(layers.empty());
+  for (GameObject* parent : layers) {
+    const bool rootWasActive = parent->activeSelf();
+    parent->SetActive(true);
     std::vector<GameObject*> windows;
     for (int i = 0; i < parent->childCount(); ++i) windows.push_back(parent->GetChild(i));
     for (GameObject* w : windows) {
@@ -148,7 +159,6 @@ TEST_P(FixedTextFit, EveryWindowOfTheCanvas) {
       std::vector<bool> was;
       for (GameObject* o : windows) was.push_back(o->activeSelf());
       for (GameObject* o : windows) o->SetActive(o == w);
-      w->SetActive(true);
       RunFrames(2);
       std::vector<Text*> texts;
       std::vector<Button*> buttons;
@@ -157,6 +167,7 @@ TEST_P(FixedTextFit, EveryWindowOfTheCanvas) {
       if (!texts.empty()) CheckWindow(w);
       for (size_t i = 0; i < windows.size(); ++i) windows[i]->SetActive(was[i]);
     }
+    parent->SetActive(rootWasActive);
   }
 }
 
