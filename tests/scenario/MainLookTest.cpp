@@ -10,6 +10,7 @@
 #include "engine/core/Config.h"
 #include "engine/platform/ConsentService.h"
 #include "engine/platform/DeviceInfo.h"
+#include "engine/ui/Text.h"
 #include "support/UiTestKit.h"
 
 namespace tailor {
@@ -82,6 +83,27 @@ TEST_P(MainLook, WindowsOverTheLoadingWindowCoverItsMark) {
                 c.y + c.height >= mark.y + mark.height)
         << "the mark (top " << mark.y + mark.height << ") shows beside " << card << " (top " << c.y + c.height << ")";
   }
+}
+
+// The loading window's first frame is drawn before the scene's components start: its texts are
+// already in the device's language then.
+TEST(LoadingFirstFrame, SpeaksTheDeviceLanguageBeforeAnythingStarts) {
+  const struct {
+    const char* language;
+    const char* subtitle;
+  } cases[] = {{"ru", "Одежда для твоего аватара"}, {"en", "Clothes for your avatar"}, {"de", "Clothes for your avatar"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    ResetEngine();
+    DeviceInfo::SetLanguage(c.language);
+    RegisterAppScenes();
+    ASSERT_NE(LoadRegisteredScene("Scene_iPhone"), nullptr);
+    GameObject* subtitle = FindOrFail("Canvas/LoadingWindow/Subtitle");
+    ASSERT_NE(subtitle, nullptr);
+    EXPECT_EQ(subtitle->GetComponent<Text>()->text, c.subtitle);
+  }
+  ResetEngine();
+  DeviceInfo::SetLanguage("en");
 }
 
 }  // namespace
