@@ -123,7 +123,7 @@ GameObject* BuildBottomMenu(GameObject* parent, const LayoutMetrics& m, Localiza
                             UiArt::IconSprite(entries[i].icon, 72), c);
     icon->raycastTarget = false;
     MakeText("Label", icon->gameObject(), Place{{0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {0, -8}, {m.referenceResolution.x / 3, m.captionFont * 1.6f}},
-             entries[i].en, entries[i].ru, m.captionFont, loc, c, TextAnchor::MiddleCenter, i == chosen);
+             entries[i].en, entries[i].ru, m.captionFont, loc, c);  // the highlight is colour only
   }
   return menu;
 }
@@ -176,7 +176,8 @@ GameObject* BuildNoticeCanvas(const LayoutMetrics& m, Localization* loc) {
            "Online content will load once you are back online", "Онлайн-материалы загрузятся, когда сеть появится",
            m.captionFont, loc, {0.85f, 0.85f, 0.87f, 1});
   msg->SetActive(false);
-  UiKit::MakeToast("Toast", root, m.bottomMenuHeight + 60, {0.1f, 0.1f, 0.12f, 0.92f}, m.bodyFont, Look::Background);
+  // Above the docked native panel, so it never hides behind or over an ad.
+  UiKit::MakeToast("Toast", root, m.bottomMenuHeight + m.nativePanelHeight + 48, {0.1f, 0.1f, 0.12f, 0.92f}, m.bodyFont, Look::Background);
   return root;
 }
 
@@ -306,6 +307,8 @@ void BuildMainScene(Scene&, const LayoutMetrics& m) {
   GameObject* tutorial = MakeRect("TutorialPanels", third, Place::Stretch());
   GameObject* tut0 = MakeRect("TutorialPanel0", tutorial, Place::Stretch());
   GameObject* tut1 = MakeRect("TutorialPanel1", tutorial, Place::Stretch(), false);
+  MakeText("Title", third, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -m.margin}, {-2 * m.margin, m.topBarHeight * 0.7f}}, "Learn",
+           "Обучение", m.titleFont, loc, Look::Ink, TextAnchor::MiddleLeft, true);
   MakeEmptyState(third, m, loc, Icon::Learn, "Lessons are on their way", "Уроки уже в пути",
                  "Here you will find short video lessons on designing clothes, and links to our communities.",
                  "Здесь появятся короткие видеоуроки о создании одежды и ссылки на наши сообщества.");
