@@ -314,6 +314,38 @@ TEST_P(MainScreen, MainMenuSwitchesWindowsBehindItsFade) {
   EXPECT_NE(FindOrFail("LookbookCanvas/LookbookWindow/EmptyState/Title")->GetComponent<Text>()->text, "");
 }
 
+TEST_P(MainScreen, MainMenuTapDuringASwitchIsIgnored) {
+  ASSERT_NO_FATAL_FAILURE(Boot(GetParam()));
+  const struct {
+    const char* first;
+    const char* second;  // tapped 3 frames after the first, while its fade runs
+    int target;
+    bool mainCanvas, home, lookbook, learn;
+  } cases[] = {
+      {"Canvas/BottomMenu/Menu Lookbook", "Canvas/BottomMenu/Menu Learn", 1, false, false, true, false},
+      {"LookbookCanvas/LookbookWindow/BottomMenu/Menu Home", "LookbookCanvas/LookbookWindow/BottomMenu/Menu Learn", 0,
+       true, true, false, false},
+      {"Canvas/BottomMenu/Menu Learn", "Canvas/BottomMenu/Menu Lookbook", 2, true, false, false, true},
+      {"Canvas/BottomMenu/Menu Home", "Canvas/BottomMenu/Menu Home", 0, true, true, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+    Tap(c.first);
+    RunFrames(1);
+    Tap(c.second);
+    RunSeconds(0.6);
+    EXPECT_EQ(manager_->numberBottomMenuTarget, c.target);
+    EXPECT_EQ(FindOrFail("Canvas")->activeSelf(), c.mainCanvas);
+    EXPECT_EQ(FindOrFail("Canvas/MainWindow")->activeSelf(), c.home);
+    EXPECT_EQ(FindOrFail("LookbookCanvas/LookbookWindow")->activeSelf(), c.lookbook);
+    EXPECT_EQ(FindOrFail("Canvas/ThirdWindow")->activeSelf(), c.learn);
+    // Once the switch is over the menu answers again.
+  }
+  Tap("Canvas/BottomMenu/Menu Lookbook");
+  RunSeconds(0.3);
+  EXPECT_EQ(manager_->numberBottomMenuTarget, 1);
+}
+
 // ---- Rate us --------------------------------------------------------------------------------
 
 struct RateUsCase {

@@ -229,11 +229,19 @@ Coroutine Manager::InactiveBottomMenu(float seconds) {
   isActiveSelectMenuButtons = true;
 }
 
-void Manager::SelectBottomMenu(int index) { StartCoroutine(SelectBottomMenuRoutine(index)); }
+void Manager::SelectBottomMenu(int index) {
+  // Two switches at once would each start from the same window and leave both targets shown
+  // (or the main canvas hidden under the home window): a tap during a switch is ignored.
+  if (bottomMenuSwitching_) return;
+  StartCoroutine(SelectBottomMenuRoutine(index));
+}
+
+void Manager::OnDisable() { bottomMenuSwitching_ = false; }
 
 Coroutine Manager::SelectBottomMenuRoutine(int index) {
   const int c = numberBottomMenuTarget;
   if (index == c) co_return;
+  bottomMenuSwitching_ = true;
   Animator* mainFade = BlackPanel_MainCanvas.Get();
   Animator* lookFade = BlackPanel_LookbookCanvas.Get();
   ButtomMenuPanel* menu = _ButtomMainMenuPanel.Get();
@@ -261,6 +269,7 @@ Coroutine Manager::SelectBottomMenuRoutine(int index) {
     SetActive(At(allWindowInMain, 2), false);
   }
   numberBottomMenuTarget = index;
+  bottomMenuSwitching_ = false;
 }
 
 void Manager::BorderVisibleManager(bool isVisible) {

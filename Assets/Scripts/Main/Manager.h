@@ -43,6 +43,7 @@ class Manager : public Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDisable() override;
   void DumpFields(DumpWriter& w) const override;
 
   // Scene references.
@@ -116,6 +117,7 @@ class Manager : public Component {
   Coroutine InactiveBottomMenu(float seconds);
   Coroutine SelectBottomMenuRoutine(int index);
   bool versionWindowClosing_ = false;
+  bool bottomMenuSwitching_ = false;
 };
 
 }  // namespace tailor
