@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 
@@ -24,6 +25,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toast.h"
 #include "support/CatalogFixture.h"
+#include "support/RunApp.h"
 #include "support/UiTestKit.h"
 
 namespace tailor {
@@ -485,6 +487,33 @@ TEST_P(MainScreen, WithoutTheCheckInTheDescriptionNoMessageEvenOffline) {
   ASSERT_NO_FATAL_FAILURE(Boot(GetParam(), false));
   RunSeconds(7);
   EXPECT_FALSE(FindOrFail("NoticeCanvas/NoConnectionMessage")->activeSelf());
+}
+
+// The real app and the desktop's probe: offline the message comes, with the built-in server it
+// does not.
+TEST(MainScreenApp, NoConnectionMessageFollowsTheDesktopProbe) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    bool shown;
+  } cases[] = {{"offline", {"--offline"}, true}, {"built-in server", {}, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = test::FreshDir("no-connection");
+    std::ofstream(dir + "/script.json") << R"([
+      {"waitActive": "Canvas/MainWindow", "timeout": 30},
+      {"wait": 4},
+      {"dump": ")" + dir + R"(/s.json"},
+      {"quit": true}])";
+    std::vector<std::string> args = {"--headless", "--data-dir", dir, "--script", dir + "/script.json"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    test::AppRun r = test::RunTailor(args);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const auto dump = test::ReadJsonFile(dir + "/s.json");
+    const auto* msg = test::FindInDump(dump, "NoticeCanvas/NoConnectionMessage");
+    ASSERT_NE(msg, nullptr);
+    EXPECT_EQ((*msg)["activeInHierarchy"].get<bool>(), c.shown);
+  }
 }
 
 }  // namespace
