@@ -20,6 +20,10 @@ struct LayoutMetrics {
 
   // The loading window's progress bar: its height at 100 % (the track) and at 0 %.
   float progressFull, progressEmpty;
+  // The loading window's notice after failed tries: its card's centre height and size, and its
+  // Retry button.
+  float loadingNoticeY;
+  Vector2 loadingNoticeSize, loadingNoticeButton;
   // Room below a catalogue's last line for the big native panel docked over its bottom.
   float catalogBottomRoom;
   float bannerHeight;  // the house ad over the shirt list

@@ -35,6 +35,38 @@ void BuildLoadingWindow(GameObject* canvas, const LayoutMetrics& m, Localization
                             TextAnchor::MiddleCenter, true);
   progress->gameObject()->SetActive(false);
 
+  // After a few failed tries: what went wrong, that the app keeps trying, and a way to try now.
+  // One of the two messages is shown; the notice covers the indicator's place.
+  const Vector2 size = m.loadingNoticeSize;
+  // The card's shadow is its sibling: both sit in one holder that is shown and hidden.
+  GameObject* notice = MakeRect("LoadingNotice", win, Place::Centre({0, m.loadingNoticeY}, size));
+  GameObject* card = MakeCard("Card", notice, Place::Stretch(), Look::Background, Look::CardRadius, true)->gameObject();
+  const float titleY = size.y / 2 - 34 - m.bodyFont;
+  const float lineY = titleY - m.bodyFont - m.captionFont / 2 - 14;
+  struct Message {
+    const char* name;
+    const char *titleEn, *titleRu, *lineEn, *lineRu;
+  };
+  const Message messages[] = {
+      {"NoConnection", "No connection", "Нет соединения", "Check the internet. We keep trying.",
+       "Проверьте интернет. Мы пробуем снова."},
+      {"Unavailable", "Content unavailable", "Каталог недоступен", "The server is not answering. We keep trying.",
+       "Сервер не отвечает. Мы пробуем снова."}};
+  for (const Message& msg : messages) {
+    GameObject* group = MakeRect(msg.name, card, Place::Stretch());
+    MakeText("Title", group, Place::Centre({0, titleY}, {size.x - 80, m.bodyFont * 1.6f}), msg.titleEn, msg.titleRu,
+             m.bodyFont, loc, Look::Ink, TextAnchor::MiddleCenter, true);
+    MakeText("Text", group, Place::Centre({0, lineY}, {size.x - 80, m.captionFont * 1.6f}), msg.lineEn, msg.lineRu,
+             m.captionFont, loc, Look::Grey);
+    group->SetActive(false);
+  }
+  const Vector2 b = m.loadingNoticeButton;
+  Button* retry = UiKit::MakeButton("button: Retry", card, Place::Centre({0, -size.y / 2 + 30 + b.y / 2}, b), Look::Accent,
+                                    "", m.bodyFont, Look::Background);
+  MakeText("Text", retry->gameObject(), Place::Stretch(), "Retry", "Повторить", m.bodyFont, loc, Look::Background,
+           TextAnchor::MiddleCenter, true);
+  notice->SetActive(false);
+
   Place track{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, m.margin * 3}, {28, m.progressFull}};
   Image* trackImg = MakeCard("ProgressTrack", win, track, Look::Surface, 14);
   Place bar{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {28, m.progressEmpty}};
@@ -48,6 +80,13 @@ void BuildLoadingWindows(GameObject* canvas, Content_Loader* loader, const Layou
     loader->bounceLoadProgress = win->Find("BounceIndicator");
     // The bar hangs from the bottom of its track, so the height the loader sets grows it upwards.
     if (GameObject* bar = win->Find("ProgressTrack/ProgressBar")) loader->sliderLoadProgress = bar->GetComponent<Image>();
+    if (GameObject* notice = win->Find("LoadingNotice")) {
+      loader->loadingNotice = notice;
+      loader->noticeNoConnection = notice->Find("Card/NoConnection");
+      loader->noticeUnavailable = notice->Find("Card/Unavailable");
+      if (GameObject* retry = notice->Find("Card/button: Retry"))
+        if (Button* button = retry->GetComponent<Button>()) button->onClick.AddListener(loader, &Content_Loader::RetryNow);
+    }
   }
 
   // The windows over everything, in one layer: the new-version window, stories, the tutorial.

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <thread>
 
+#include <unistd.h>
+
 #include "engine/core/AppPaths.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
@@ -32,8 +34,20 @@ namespace {
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 
 // Ctrl-C or a polite kill ends the frame loop normally, so quit steps run and files are written.
+// A loop that has not got there within the grace time, or a second signal, ends the process at
+// once: a stop must never be ignored.
+constexpr unsigned kStopGraceSeconds = 5;
 volatile std::sig_atomic_t g_stopSignal = 0;
-extern "C" void OnStopSignal(int) { g_stopSignal = 1; }
+extern "C" void OnStopGraceOver(int) { _exit(128 + g_stopSignal); }
+extern "C" void OnStopSignal(int sig) {
+  if (g_stopSignal) _exit(128 + sig);
+  g_stopSignal = sig;
+  struct sigaction grace {};
+  grace.sa_handler = OnStopGraceOver;
+  sigemptyset(&grace.sa_mask);
+  sigaction(SIGALRM, &grace, nullptr);
+  alarm(kStopGraceSeconds);
+}
 
 // The app's name opens every message for the user.
 std::string g_program = "app";

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <limits>
 #include <thread>
 
 #include "NetFixtures.h"
@@ -574,6 +576,84 @@ TEST_F(ContentLoaderServer, TheSameBundleFromAnotherPortIsOneCacheEntry) {
     ASSERT_TRUE(cl->loaded());
     EXPECT_FALSE(Log::Contains("GET /bundles/catalog.zip"));  // the cache answered
     EXPECT_EQ(CachedFiles(), (std::vector<std::string>{first[0], mine}));
+  }
+}
+
+// Counts and lists of a description that are far beyond the content: the catalogue holds what
+// has pictures, the generation asks for little more than that, and the app reaches its main
+// window. The cases share the fixture's pictures: 4 shirts, 3 pants, 2 textures in the first
+// group, 2 stickers in the first group and 2 wrapper sheets (6 faces each).
+TEST_F(ContentLoaderServer, HostileCountsGenerateExactlyThePicturesPresent) {
+  constexpr long long kIntMax = std::numeric_limits<int>::max();
+  struct Case {
+    const char* name;
+    std::function<void(nlohmann::json&)> edit;
+    int shirts = 4, pants = 3, textures = 2, stickers = 2;
+    size_t wrapperCodes = 12, wrapperTabs = 2;  // the scene's "All" tab and the named ones
+  };
+  const std::vector<Case> cases = {
+      {"two billion shirts", [](nlohmann::json& j) { j["CountMaskShirt"] = 2000000000; }},
+      {"INT_MAX shirts and pants", [&](nlohmann::json& j) { j["CountMaskShirt"] = kIntMax; j["CountMaskPants"] = kIntMax; }},
+      {"more than an int", [](nlohmann::json& j) { j["CountMaskShirt"] = 1000000000000LL; }},
+      {"unsigned beyond int64", [](nlohmann::json& j) { j["CountMaskPants"] = 18446744073709551615ULL; }},
+      {"negative", [](nlohmann::json& j) { j["CountMaskShirt"] = -5; }, 0},
+      // A narrowing cast would read this as 4.
+      {"negative beyond an int", [](nlohmann::json& j) { j["CountMaskShirt"] = -4294967292LL; }, 0},
+      {"more than the pictures", [](nlohmann::json& j) { j["CountMaskPants"] = 10; }},
+      {"huge per-group counts", [&](nlohmann::json& j) {
+         j["CountTexturesInGroup"] = {kIntMax, kIntMax, kIntMax};
+         j["CountStickersInGroup"] = {kIntMax, 2000000000};
+         j["CountWrapperInGroup"] = {kIntMax};
+       }},
+      {"thousands of groups", [](nlohmann::json& j) {
+         std::vector<std::string> names{"Neon"};
+         std::vector<int> counts{2};
+         for (int g = 1; g < 5000; ++g) {
+           names.push_back("G" + std::to_string(g));
+           counts.push_back(1000);
+         }
+         j["GroupWrapperNames"] = names;
+         j["CountWrapperInGroup"] = counts;
+       }, 4, 3, 2, 2, 12, 1 + JsonObj::kMaxGroups},
+      {"a million ad numbers", [](nlohmann::json& j) { j["NumberAdMaskShirt"] = std::vector<int>(1000000, 1); }},
+  };
+  std::vector<std::pair<std::string, std::string>> entries = BundleEntries(dir_ / "built-in");
+  const auto description = std::find_if(entries.begin(), entries.end(),
+                                         [](const auto& e) { return e.first == "assets/resources/Loader.json"; });
+  ASSERT_NE(description, entries.end());
+  const nlohmann::json honest = nlohmann::json::parse(description->second);
+  int version = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nlohmann::json j = honest;
+    c.edit(j);
+    std::vector<ziptest::Entry> zipEntries;
+    for (const auto& [name, bytes] : entries)
+      zipEntries.push_back({name, name == description->first ? j.dump() : bytes});
+    WriteFile(dir_ / "tree/bundles/catalog.zip", ZipText(zipEntries));
+    SetAnnouncedVersion(++version);  // a new version each case, so the cache does not answer
+    Content_Loader* cl = Start();
+    ASSERT_TRUE(cl->loaded());
+    int designs[2] = {0, 0};
+    for (int k = 0; k < 2; ++k)
+      for (int i = 2; i < cl->parentCatalogs[k]->childCount(); ++i)
+        designs[k] += cl->parentCatalogs[k]->GetChild(i)->name != "Native";
+    EXPECT_EQ(designs[0], c.shirts);
+    EXPECT_EQ(designs[1], c.pants);
+    EXPECT_EQ(cl->new_ParentGroupsStickers->GetChild(1)->GetChild(1)->childCount(), c.stickers);
+    EXPECT_EQ(cl->wrapperCollection.size(), c.wrapperCodes);
+    EXPECT_EQ(cl->groupsWrappers.size(), c.wrapperTabs);
+    // An honest description of this content asks for about 30 pictures (each prefetched, then
+    // taken); a count that were walked would ask for millions.
+    EXPECT_LE(cl->contentLookups(), 60);
+    const int before = cl->contentLookups();
+    cl->groupsTextures[0]->GetComponent<CaseObj>()->SelectCase(false);
+    EXPECT_EQ(FindObjectOfType<TextureMaker>(true)->ObjectsTextureButtons[0].size(), static_cast<size_t>(c.textures));
+    EXPECT_LE(cl->contentLookups() - before, 2);
+    // The next start takes the same description from the cache and gets as far.
+    Content_Loader* again = Start();
+    ASSERT_TRUE(again->loaded());
+    EXPECT_FALSE(Log::Contains("GET /bundles/catalog.zip"));
   }
 }
 

@@ -2,7 +2,11 @@
 // the sample server it runs in-process when no server is configured.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
+#include <thread>
+
+#include <sys/wait.h>
 
 #include "support/RunApp.h"
 
@@ -120,6 +124,60 @@ TEST(CatalogLoad, FromTheSecondStartTheDownloadedCatalogueWaitsAndShowsAnInterst
   EXPECT_EQ(r.exitCode, 0) << r.output;
   const std::string second = logOf("second.txt");
   EXPECT_NE(second.find("Showing interstitial ad."), std::string::npos);
+}
+
+// A stop signal ends an app that is busy loading (its content server down, its retries going
+// on): the first one through the normal shutdown, which still writes what it writes at the end;
+// a second one at once.
+TEST(CatalogLoad, AStopSignalEndsAnAppBusyLoading) {
+  struct Case {
+    const char* name;
+    int signals;
+  };
+  for (const Case& c : {Case{"one SIGTERM", 1}, Case{"two SIGTERMs", 2}}) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = FreshDir(std::string("catalog-stop-") + std::to_string(c.signals));
+    const std::string script = dir + "/wait.json";
+    std::ofstream(script) << R"([{"waitActive": "Canvas/MainWindow", "timeout": 600}])";
+    const std::string log = dir + "/log.txt";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const std::string bin = TailorBinary();
+      ::execl(bin.c_str(), bin.c_str(), "--headless", "--script", script.c_str(), "--data-dir", dir.c_str(), "--content",
+              "server", "--api-url", "http://127.0.0.1:1", "--resources-url", "http://127.0.0.1:1", "--tutorial-url",
+              "http://127.0.0.1:1", "--log", log.c_str(), "--dump-scene", (dir + "/s.json").c_str(), nullptr);
+      ::_exit(127);
+    }
+    // Busy: the loading has failed often enough to say so.
+    auto logText = [&] {
+      std::ifstream in(log);
+      return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    for (int i = 0; i < 600 && logText().find("Loading notice: no connection") == std::string::npos; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_NE(logText().find("Loading notice: no connection"), std::string::npos);
+    for (int k = 0; k < c.signals; ++k) ::kill(pid, SIGTERM);
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 300 && done == 0; ++i) {
+      done = ::waitpid(pid, &status, WNOHANG);
+      if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (done == 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      FAIL() << "the app did not end on SIGTERM";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    if (c.signals == 1) {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_TRUE(std::filesystem::exists(dir + "/s.json")) << "the normal shutdown did not run";
+    } else {
+      // The second may land after the first was handled; either way the process is gone.
+      EXPECT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 128 + SIGTERM) << WEXITSTATUS(status);
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "Scripts/Ads/Ads_Runner.h"
@@ -89,6 +90,30 @@ int DigitsOf(const std::string& name) {
     }
   return any ? static_cast<int>(v) : 0;
 }
+
+// A content name as the index keys it: lower case, without a picture's extension.
+std::string IndexName(std::string name) {
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const char* ext : {".png", ".jpg", ".jpeg"}) {
+    const size_t n = std::strlen(ext);
+    if (name.size() > n && name.compare(name.size() - n, n, ext) == 0) {
+      name.resize(name.size() - n);
+      break;
+    }
+  }
+  return name;
+}
+
+// Generation hands the frame back once it has used this much of it.
+constexpr std::chrono::milliseconds kGenerationFrameBudget{8};
+// Built-in folders listed for the content index at most (as many as a bundle may hold).
+constexpr size_t kMaxIndexedFiles = 100000;
+
+struct FrameBudget {
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  bool Spent() const { return std::chrono::steady_clock::now() - start > kGenerationFrameBudget; }
+  void Renew() { start = std::chrono::steady_clock::now(); }
+};
 
 // Pause before another try at an unreachable server: short at first, then growing, so that a
 // dead server is not asked every frame.
@@ -195,6 +220,7 @@ Coroutine Content_Loader::LoadAssetBandle_Data() {
   auto req = WebRequest::Get(Endpoints::Api() + "/api/current_asset_bundle/");
   req->SendWebRequest();
   co_await Await(*req);
+  versionUnreachable_ = req->result() == WebResult::ConnectionError;
   if (req->result() == WebResult::Success) {
     if (const auto reply = ReadBundleVersionReply(req->text())) {
       loadedVersionAssetBundle = reply->version;
@@ -259,6 +285,7 @@ Coroutine Content_Loader::LoadVersionAssetBundleCoroutine() {
       if (bundle && DescriptionReads(*bundle, &err)) {
         Log::Info("Content version unknown: using the cached content " + std::to_string(Extensions::VersionAssetBudle));
         assetBundle = bundle;
+        HideNotice(true);
         BundleCache::PruneExcept(cached);
         StartCoroutine(LoadJson());
         co_return;
@@ -268,7 +295,8 @@ Coroutine Content_Loader::LoadVersionAssetBundleCoroutine() {
       std::error_code ec;
       std::filesystem::remove(cached, ec);
     }
-    co_await Seconds(RetryPause(attempt));
+    NoteFailure(versionUnreachable_);
+    co_await RetryWait(RetryPause(attempt));
     co_await LoadAssetBandle_Data();
   }
   if (loadedVersionAssetBundle != Extensions::VersionAssetBudle) {
@@ -285,6 +313,7 @@ Coroutine Content_Loader::LoadVersionAssetBundleCoroutine() {
 
 void Content_Loader::SetProgress(float p) {
   if (p > 0) {
+    HideNotice(false);  // data is flowing; a failure of this try shows the notice again
     if (Text* t = textLoadProgress.Get()) t->gameObject()->SetActive(true);
     if (GameObject* b = bounceLoadProgress.Get()) b->SetActive(false);
   }
@@ -330,13 +359,15 @@ Coroutine Content_Loader::LoadJson() {
     co_await NextFrame{};
     if (req->result() == WebResult::Success && req->bundle()) {
       assetBundle = req->bundle();
+      HideNotice(true);
       // Copies stored under other names (an older version, an older naming) are of no more use.
       BundleCache::PruneExcept(req->path());
       break;
     }
     Log::Error(req->error());
+    NoteFailure(req->result() == WebResult::ConnectionError);
     req.reset();
-    co_await Seconds(RetryPause(bundleAttempts_++));
+    co_await RetryWait(RetryPause(bundleAttempts_++));
   }
 
   const auto text = assetBundle->LoadText("assets/resources/Loader.json");
@@ -368,12 +399,44 @@ Coroutine Content_Loader::LoadJson() {
   req.reset();
 }
 
+void Content_Loader::NoteFailure(bool noConnection) {
+  if (++failedTries_ < kFailuresBeforeNotice) return;
+  GameObject* notice = loadingNotice.Get();
+  if (!notice) return;
+  if (GameObject* m = noticeNoConnection.Get()) m->SetActive(noConnection);
+  if (GameObject* m = noticeUnavailable.Get()) m->SetActive(!noConnection);
+  if (!notice->activeSelf()) {
+    Log::Info(noConnection ? "Loading notice: no connection" : "Loading notice: content unavailable");
+    notice->SetActive(true);
+  }
+  // The notice takes the place of the indicator, which says nothing while it is up.
+  if (GameObject* b = bounceLoadProgress.Get()) b->SetActive(false);
+  if (Text* t = textLoadProgress.Get()) t->gameObject()->SetActive(false);
+}
+
+void Content_Loader::HideNotice(bool contentArrived) {
+  if (contentArrived) failedTries_ = 0;
+  GameObject* notice = loadingNotice.Get();
+  if (!notice || !notice->activeSelf()) return;
+  notice->SetActive(false);
+  if (GameObject* b = bounceLoadProgress.Get()) b->SetActive(true);
+}
+
+Coroutine Content_Loader::RetryWait(float seconds) {
+  retryNow_ = false;
+  const float until = Time::time + seconds;
+  while (Time::time < until && !retryNow_) co_await NextFrame{};
+  if (retryNow_) Log::Info("Retry asked: trying again now");
+  retryNow_ = false;
+}
+
 void Content_Loader::ShowInterstitialAd() {
   if (Ads_Runner* ads = manager ? manager->adsRunner.Get() : nullptr) ads->ShowInterstitial();
 }
 
 void Content_Loader::PrefetchPictures() const {
   auto prefetch = [this](const ContentPath& path) {
+    ++contentLookups_;
     if (Type_Load == TypeLoad::LOCAL)
       Resources::PrefetchTexture(path.local, path.budget);
     else if (assetBundle)
@@ -382,24 +445,84 @@ void Content_Loader::PrefetchPictures() const {
   // The slowest first: the wrapper cells' fronts (each reads a whole sheet), then what the first
   // frames show.
   const ImageReduction front = WrapperCellFront();
-  for (size_t i = 0; i < _json->GroupWrapperNames.size() && i < _json->CountWrapperInGroup.size(); ++i)
-    for (int n = 0; n < _json->CountWrapperInGroup[i]; ++n) {
-      const ContentPath path = WrapperPath(_json->GroupWrapperNames[i], n);
+  for (size_t i = 0; i < _json->GroupWrapperNames.size() && i < _json->CountWrapperInGroup.size(); ++i) {
+    const std::string& group = _json->GroupWrapperNames[i];
+    const int count = ItemLimit(_json->CountWrapperInGroup[i], WrapperPath(group, "#"));
+    for (int n = 0; n < count; ++n) {
+      const ContentPath path = WrapperPath(group, std::to_string(n));
+      ++contentLookups_;
       if (Type_Load == TypeLoad::LOCAL)
         Resources::PrefetchTextureReduced(path.local, front, path.budget);
       else if (assetBundle)
         assetBundle->PrefetchTextureReduced(path.bundle, front, path.budget);
     }
+  }
   for (int c = 0; c < 2; ++c)
-    for (int n = 0; n < (c == 0 ? _json->CountMaskShirt : _json->CountMaskPants); ++n) prefetch(PreviewPath(c, n));
-  for (size_t i = 0; i < _json->GroupStickerNames.size() && i < _json->CountStickersInGroup.size(); ++i)
-    for (int n = 0; n < _json->CountStickersInGroup[i]; ++n) prefetch(StickerPath(_json->GroupStickerNames[i], n));
+    for (int n = 0; n < maskCounts_[c]; ++n) prefetch(PreviewPath(c, std::to_string(n)));
+  for (size_t i = 0; i < _json->GroupStickerNames.size() && i < _json->CountStickersInGroup.size(); ++i) {
+    const std::string& group = _json->GroupStickerNames[i];
+    const int count = ItemLimit(_json->CountStickersInGroup[i], StickerPath(group, "#"));
+    for (int n = 0; n < count; ++n) prefetch(StickerPath(group, std::to_string(n)));
+  }
+}
+
+void Content_Loader::IndexContent() {
+  presentItems_.clear();
+  std::vector<std::string> names;
+  if (Type_Load == TypeLoad::LOCAL) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path root = Resources::Root();
+    for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end && names.size() < kMaxIndexedFiles; it.increment(ec))
+      if (it->is_regular_file(ec)) names.push_back(it->path().lexically_relative(root).generic_string());
+  } else if (assetBundle) {
+    names = assetBundle->AssetNames();
+  }
+  // Every run of digits in a name is a possible item number; the name with "#" in its place is
+  // the pattern it counts for. Numbers the generation would never reach are not noted.
+  for (const std::string& raw : names) {
+    const std::string name = IndexName(raw);
+    for (size_t i = 0; i < name.size();) {
+      if (!std::isdigit(static_cast<unsigned char>(name[i]))) {
+        ++i;
+        continue;
+      }
+      size_t j = i;
+      while (j < name.size() && std::isdigit(static_cast<unsigned char>(name[j]))) ++j;
+      const size_t digits = j - i;
+      // Only the way the number is written in a path counts: no leading zero, nothing too long.
+      if (digits <= 9 && (digits == 1 || name[i] != '0')) {
+        const int n = std::stoi(name.substr(i, digits));
+        if (n < JsonObj::kMaxItemsInList) {
+          int& top = presentItems_[name.substr(0, i) + "#" + name.substr(j)];
+          top = std::max(top, n + 1);
+        }
+      }
+      i = j;
+    }
+  }
+}
+
+int Content_Loader::ItemLimit(int count, const ContentPath& pattern) const {
+  const auto it = presentItems_.find(IndexName(Type_Load == TypeLoad::LOCAL ? pattern.local : pattern.bundle));
+  const int present = it == presentItems_.end() ? 0 : it->second;
+  return std::clamp(std::min(count, present), 0, JsonObj::kMaxItemsInList);
 }
 
 Coroutine Content_Loader::GenerateAll() {
   const auto started = std::chrono::steady_clock::now();
+  IndexContent();
+  for (int c = 0; c < 2; ++c)
+    maskCounts_[c] = ItemLimit(c == 0 ? _json->CountMaskShirt : _json->CountMaskPants, PreviewPath(c, "#"));
+  for (int c = 0; c < 2; ++c) {
+    const int asked = c == 0 ? _json->CountMaskShirt : _json->CountMaskPants;
+    if (asked > maskCounts_[c])
+      Log::Error("Catalogue " + std::to_string(c) + " counts " + std::to_string(asked) + " designs; the content holds " +
+                 std::to_string(maskCounts_[c]));
+  }
   PrefetchPictures();
-  GenerateCatalogMask();
+  co_await GenerateCatalogMask();
   GenerateGroupTexture();
   co_await GenerateGroupSticker();
   co_await GenerateGroupWrapper();
@@ -420,34 +543,35 @@ Coroutine Content_Loader::FadeIntoMain() {
 
 // ---- Content pictures -----------------------------------------------------------------------
 
-Content_Loader::ContentPath Content_Loader::PreviewPath(int catalog, int n) const {
-  const std::string mask = std::string(kKindFolders[catalog]) + "/mask" + std::to_string(n);
+Content_Loader::ContentPath Content_Loader::PreviewPath(int catalog, const std::string& n) const {
+  const std::string mask = std::string(kKindFolders[catalog]) + "/mask" + n;
   return {pathInMaskFromResources + "/" + mask + "/preview_img", "assets/resources/masks/" + mask + "/preview_img.png",
           PictureBudgets::Preview};
 }
 
-Content_Loader::ContentPath Content_Loader::StickerPath(const std::string& group, int n) {
-  const std::string file = group + "/sticker" + std::to_string(n);
+Content_Loader::ContentPath Content_Loader::StickerPath(const std::string& group, const std::string& n) {
+  const std::string file = group + "/sticker" + n;
   return {"Stickers/" + file, "assets/resources/stickers/" + file + ".png", PictureBudgets::Sticker};
 }
 
-Content_Loader::ContentPath Content_Loader::BeltPicturePath(int n) {
-  const std::string file = "Belts/temp_" + std::to_string(n);
+Content_Loader::ContentPath Content_Loader::BeltPicturePath(const std::string& n) {
+  const std::string file = "Belts/temp_" + n;
   return {"Stickers/" + file, "assets/resources/stickers/" + file + ".png", PictureBudgets::BeltPicture};
 }
 
-Content_Loader::ContentPath Content_Loader::WrapperPath(const std::string& group, int n) {
-  const std::string file = group + "/wrapper" + std::to_string(n);
+Content_Loader::ContentPath Content_Loader::WrapperPath(const std::string& group, const std::string& n) {
+  const std::string file = group + "/wrapper" + n;
   return {"Wrappers/" + file, "assets/resources/wrappers/" + file + ".png", PictureBudgets::WrapperSheet};
 }
 
 // Built-in textures are listed by folder instead (see GenerateTexture); only the bundle names them.
-Content_Loader::ContentPath Content_Loader::TexturePath(const std::string& group, int n) {
-  return {"", "assets/resources/textures/" + group + "/tex" + std::to_string(n) + ".png", PictureBudgets::CatalogTexture};
+Content_Loader::ContentPath Content_Loader::TexturePath(const std::string& group, const std::string& n) {
+  return {"", "assets/resources/textures/" + group + "/tex" + n + ".png", PictureBudgets::CatalogTexture};
 }
 
 TexturePtr Content_Loader::LoadContentTexture(const ContentPath& path, bool optional) const {
   TexturePtr t;
+  ++contentLookups_;
   const std::string& name = Type_Load == TypeLoad::LOCAL ? path.local : path.bundle;
   if (Type_Load == TypeLoad::LOCAL)
     t = Resources::LoadTexture(name, path.budget);
@@ -458,6 +582,7 @@ TexturePtr Content_Loader::LoadContentTexture(const ContentPath& path, bool opti
 }
 
 DecodeResult Content_Loader::LoadContentReduced(const ContentPath& path, const ImageReduction& reduction) const {
+  ++contentLookups_;
   if (Type_Load == TypeLoad::LOCAL) return Resources::LoadTextureReduced(path.local, reduction, path.budget);
   if (assetBundle) return assetBundle->LoadTextureReduced(path.bundle, reduction, path.budget);
   return {};
@@ -473,18 +598,24 @@ SpritePtr Content_Loader::LoadContentSprite(const ContentPath& path, bool option
 
 // ---- Generation ---------------------------------------------------------------------------
 
-void Content_Loader::GenerateCatalogMask() {
+Coroutine Content_Loader::GenerateCatalogMask() {
+  FrameBudget budget;
   for (int c = 0; c < 2; ++c) {
-    GameObject* parent = parentCatalogs[c].Get();
-    GameObject* templ = Child(parent, 0);
-    if (!templ) {
+    if (!Child(parentCatalogs[c].Get(), 0)) {
       Log::Error("No template cell in catalogue " + std::to_string(c));
       continue;
     }
-    const int count = c == 0 ? _json->CountMaskShirt : _json->CountMaskPants;
     const auto& ads = c == 0 ? _json->NumberAdMaskShirt : _json->NumberAdMaskPants;
-    for (int n = 0; n < count; ++n) {
-      SpritePtr preview = LoadContentSprite(PreviewPath(c, n));
+    for (int n = 0; n < maskCounts_[c]; ++n) {
+      if (budget.Spent()) {
+        co_await NextFrame{};
+        budget.Renew();
+      }
+      // Looked up again after a yield: the scene may have changed in between.
+      GameObject* parent = parentCatalogs[c].Get();
+      GameObject* templ = Child(parent, 0);
+      if (!templ) co_return;
+      SpritePtr preview = LoadContentSprite(PreviewPath(c, std::to_string(n)));
       if (!preview) continue;
       GameObject* cell = CreateCell(templ, parent, {preview, TypeCase::MASK, c, n, Contains(ads, n), true});
       cell->name = templ->name + " " + std::to_string(n);
@@ -523,7 +654,7 @@ void Content_Loader::GenerateNativeAds() {
     GameObject* parent = parentCatalogs[c].Get();
     GameObject* templ = Child(parent, 1);
     if (!templ || !_json) continue;
-    const int k = c == 0 ? _json->CountMaskShirt : _json->CountMaskPants;
+    const int k = maskCounts_[c];
     auto insertAt = [&](int p) {
       GameObject* cell = Instantiate(templ, parent);
       AllNativeObj.emplace_back(cell);
@@ -616,11 +747,12 @@ Coroutine Content_Loader::GenerateStickers() {
       continue;
     }
     const bool belts = *name == "Belts";
-    for (int n = 0; n < *count; ++n) {
+    const int limit = ItemLimit(*count, StickerPath(*name, "#"));
+    for (int n = 0; n < limit; ++n) {
       co_await NextFrame{};
       list = new_ParentGroupsStickers.Get();
       if (!list) co_return;
-      SpritePtr sprite = LoadContentSprite(StickerPath(*name, n));
+      SpritePtr sprite = LoadContentSprite(StickerPath(*name, std::to_string(n)));
       if (!sprite) continue;
       GameObject* templ = belts ? Child(beltGrid, 0) : Child(new_ParentSticker.Get(), 0);
       GameObject* parent = belts ? beltGrid : Child(Child(list, i + 1), 1);
@@ -633,7 +765,7 @@ Coroutine Content_Loader::GenerateStickers() {
       CaseObj* co = cell->GetComponent<CaseObj>();
       if (belts && co) {
         // The belt picture is optional: without it the belt is placed as a plain sticker.
-        SpritePtr belt = LoadContentSprite(BeltPicturePath(n), true);
+        SpritePtr belt = LoadContentSprite(BeltPicturePath(std::to_string(n)), true);
         if (belt) co->InsertBeltSprite(belt);
       }
     }
@@ -703,9 +835,10 @@ Coroutine Content_Loader::GenerateWrappers() {
       Log::Error("Wrapper group " + std::to_string(i) + " has no name or count: skipped");
       continue;
     }
-    for (int n = 0; n < *count; ++n) {
+    const int limit = ItemLimit(*count, WrapperPath(*name, "#"));
+    for (int n = 0; n < limit; ++n) {
       co_await NextFrame{};
-      const ContentPath path = WrapperPath(*name, n);
+      const ContentPath path = WrapperPath(*name, std::to_string(n));
       // Only the front, at the cells' size: the sheet itself is read when the wrapper is used.
       const DecodeResult cellPicture = LoadContentReduced(path, front);
       if (!cellPicture && cellPicture.sourceWidth == 0) {
@@ -790,7 +923,7 @@ void Content_Loader::GenerateTexture(const std::string& nameGroup, int numberGro
   int count = 0;
   if (Type_Load == TypeLoad::SERVER) {
     const int* n = At(_json->CountTexturesInGroup, numberGroup);
-    count = n ? *n : 0;
+    count = n ? ItemLimit(*n, TexturePath(nameGroup, "#")) : 0;
   } else {
     sprites = Resources::LoadAllSprites("Textures/" + nameGroup, PictureBudgets::CatalogTexture);
     // Put each sprite at the index its name carries, whatever order the folder listed them in.
@@ -806,7 +939,7 @@ void Content_Loader::GenerateTexture(const std::string& nameGroup, int numberGro
   const auto* ads = At(_json->AdNumberTextures, numberGroup);
   for (int n = 0; n < count; ++n) {
     SpritePtr sprite = Type_Load == TypeLoad::SERVER
-                           ? LoadContentSprite(TexturePath(nameGroup, n))
+                           ? LoadContentSprite(TexturePath(nameGroup, std::to_string(n)))
                            : sprites[n];
     if (!sprite || !cellTemplate) continue;
     GameObject* cell = CreateCell(cellTemplate, grid, {sprite, TypeCase::TEXTURE, numberGroup, n, ads && Contains(*ads, n)});
@@ -927,6 +1060,7 @@ void Content_Loader::DumpFields(DumpWriter& w) const {
   w.Field("IsCurrentVersionApp", IsCurrentVersionApp);
   w.Field("hasJson", _json.has_value());
   w.Field("loaded", loaded_);
+  w.Field("failedTries", failedTries_);
   w.Field("wrapperCodes", static_cast<int>(wrapperCollection.size()));
   w.Field("nativeCells", static_cast<int>(AllNativeObj.size()));
   w.Field("urlAdsLink", urlAdsLink);

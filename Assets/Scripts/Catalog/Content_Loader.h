@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -45,6 +46,13 @@ std::optional<BundleVersionReply> ReadBundleVersionReply(const std::string& text
 
 // The catalogue description ("Loader.json").
 struct JsonObj {
+  // What one catalogue can hold, whatever its description says: a list shows at most
+  // kMaxItemsInList items (fewer when fewer pictures are present), the groups of a kind at most
+  // kMaxGroups; longer lists keep their first entries. A larger text is refused.
+  static constexpr int kMaxItemsInList = 2000;
+  static constexpr size_t kMaxGroups = 100;
+  static constexpr size_t kMaxDescriptionBytes = 4u << 20;
+
   bool isInternetCheck = false;
   int countTutorialImage = 0;
   int CountMaskShirt = 0;
@@ -93,6 +101,12 @@ class Content_Loader : public Component {
   Ref<GameObject> bounceLoadProgress;
   Ref<Image> sliderLoadProgress;
   Ref<GameObject> storiesWindow;
+  // The notice in the loading window after a few failed tries: its two messages (one shown) and
+  // its Retry control, which calls RetryNow.
+  Ref<GameObject> loadingNotice;
+  Ref<GameObject> noticeNoConnection;
+  Ref<GameObject> noticeUnavailable;
+  static constexpr int kFailuresBeforeNotice = 3;
   std::string pathInMaskFromResources = "Masks";
   ContentBundlePtr assetBundle;
   std::optional<JsonObj> _json;
@@ -140,7 +154,7 @@ class Content_Loader : public Component {
   Coroutine LoadJson();
 
   // Generation.
-  void GenerateCatalogMask();
+  Coroutine GenerateCatalogMask();
   void GenerateNativeAds();
   void GenerateGroupTexture();
   Coroutine GenerateGroupSticker();
@@ -166,10 +180,14 @@ class Content_Loader : public Component {
   const std::string& GetAdsImageLink() const { return AdsImageLink; }
   const std::string& GetAdsDataLink() const { return AdsDataLink; }
 
+  // Ends the pause before the next try of the content: it starts at once.
+  void RetryNow() { retryNow_ = true; }
   // The loading window's progress text and bar for a percentage.
   void SetProgress(float p);
   // True once the catalogue is generated and the main window shown.
   bool loaded() const { return loaded_; }
+  // Pictures asked of the content source (loads and prefetches) so far: what the generation cost.
+  int contentLookups() const { return contentLookups_; }
   // Wall-clock time the catalogue generation took (its frames included), for the benchmarks.
   double generationSeconds() const { return generationSeconds_; }
 
@@ -185,11 +203,18 @@ class Content_Loader : public Component {
     std::string local, bundle;
     ImageBudget budget;
   };
-  ContentPath PreviewPath(int catalog, int n) const;
-  static ContentPath StickerPath(const std::string& group, int n);
-  static ContentPath BeltPicturePath(int n);
-  static ContentPath WrapperPath(const std::string& group, int n);
-  static ContentPath TexturePath(const std::string& group, int n);
+  // The item number `n` is text so that the same names, with "#" for it, key the content index.
+  ContentPath PreviewPath(int catalog, const std::string& n) const;
+  static ContentPath StickerPath(const std::string& group, const std::string& n);
+  static ContentPath BeltPicturePath(const std::string& n);
+  static ContentPath WrapperPath(const std::string& group, const std::string& n);
+  static ContentPath TexturePath(const std::string& group, const std::string& n);
+  // Notes, for every name pattern of the content source, one past the highest item number that
+  // has a picture, so that no count makes the generation ask for more than the content holds.
+  void IndexContent();
+  // How many items of a list to generate: its count, bounded by the pictures present for
+  // `pattern` (a path made with "#" for the number) and by the list cap.
+  int ItemLimit(int count, const ContentPath& pattern) const;
   // A picture of the content source; a missing one is logged unless it is optional.
   TexturePtr LoadContentTexture(const ContentPath& path, bool optional = false) const;
   SpritePtr LoadContentSprite(const ContentPath& path, bool optional = false) const;
@@ -213,8 +238,21 @@ class Content_Loader : public Component {
   // The ad calls of the loading; the ads component answers them once it is in the scene.
   void ShowInterstitialAd();
   void RegisterNativeAd(GameObject* cell);
+  // One more failed try of the content (the server unreachable, or what it answered of no use):
+  // past a few, the notice says which.
+  void NoteFailure(bool noConnection);
+  // Hides the notice; once the content has arrived the count of failed tries starts again.
+  void HideNotice(bool contentArrived);
+  // The pause before another try, cut short by Retry.
+  Coroutine RetryWait(float seconds);
   bool loaded_ = false;
   double generationSeconds_ = 0;
+  int failedTries_ = 0;
+  bool retryNow_ = false;
+  bool versionUnreachable_ = false;  // the last version lookup found no server
+  std::unordered_map<std::string, int> presentItems_;  // pattern -> highest number + 1
+  std::array<int, 2> maskCounts_{};                    // template cells asked for, per catalogue
+  mutable int contentLookups_ = 0;
   int bundleAttempts_ = 0;
 };
 
