@@ -49,7 +49,7 @@ GameObject* BuildMainWindow(GameObject* canvas, const LayoutMetrics& m, Localiza
     tab->gameObject()->AddComponent<Button>();
     const Color c = selected ? Look::Accent : Look::Grey;
     Text* label = MakeText("Label", tab->gameObject(), Place{{0, 0}, {1, 1}, {0.5f, 0.5f}, {28, 0}, {-60, 0}},
-                           kKinds[i].en, kKinds[i].ru, m.tabFont, loc, c, TextAnchor::MiddleCenter, selected);
+                           kKinds[i].en, kKinds[i].ru, m.tabFont, loc, c, TextAnchor::MiddleCenter);
     // The icon sits just left of the label, whatever the label's language and width.
     TextStyle style = label->Style();
     const float labelW = std::max(TextRenderer::Measure(kKinds[i].en, style, tabW).x,
@@ -74,7 +74,7 @@ GameObject* BuildMainWindow(GameObject* canvas, const LayoutMetrics& m, Localiza
     pill->gameObject()->AddComponent<Button>();
     GameObject* inner = MakeRect("Content", pill->gameObject(), Place::Stretch());
     MakeText("Text", inner, Place::Stretch(), kKinds[i].en, kKinds[i].ru, m.bodyFont, loc,
-             selected ? Look::Background : Look::Grey, TextAnchor::MiddleCenter, selected);
+             selected ? Look::Background : Look::Grey, TextAnchor::MiddleCenter);
   }
 
   // The catalogue list of each kind; filled when the catalogue is generated.
