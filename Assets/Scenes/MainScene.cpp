@@ -158,6 +158,22 @@ GameObject* BuildLookbookCanvas(const LayoutMetrics& m, Localization* loc) {
   return win;
 }
 
+// The full-screen wait overlay: it takes every tap while something loads or builds.
+GameObject* BuildWaitPanel(GameObject* canvas, const LayoutMetrics& m, Localization* loc) {
+  GameObject* win = MakeImage("WaitPanel", canvas, Place::Stretch(), nullptr, Look::Dim)->gameObject();
+  Image* card = MakeCard("Card", win, Place::Centre({0, 0}, {420, 300}), Look::Background, Look::CardRadius, true);
+  Image* dot = MakeImage("Indicator", card->gameObject(), Place::Centre({0, 50}, {40, 40}), UiArt::Circle(40), Look::Accent);
+  auto* bounce = dot->gameObject()->AddComponent<Animator>();
+  AnimState up{"bounce", 0.9f, true, Easing::EaseInOut, {{AnimProperty::Position, {0, 30}, {0, 80}}}};
+  up.pingPong = true;
+  bounce->AddState(up);
+  bounce->defaultState = "bounce";
+  MakeText("Text", card->gameObject(), Place::Centre({0, -70}, {380, 80}), "Please wait", "Подождите", m.bodyFont, loc,
+           Look::Ink);
+  win->SetActive(false);
+  return win;
+}
+
 // Notices over every canvas: the no-connection message and the short messages (toasts). Neither
 // takes a tap.
 GameObject* BuildNoticeCanvas(const LayoutMetrics& m, Localization* loc) {
@@ -320,6 +336,9 @@ void BuildMainScene(Scene&, const LayoutMetrics& m) {
 
   manager->RateUsWindow = rateUs;
   manager->TutorialPanels = {tut0, tut1};
+  manager->WaitPanel = BuildWaitPanel(canvasObj, m, loc);
+  // Over the editor, under the windows over everything.
+  if (GameObject* overlays = canvasObj->Find("Overlays")) manager->WaitPanel->SetSiblingIndex(overlays->GetSiblingIndex());
   BuildAds(canvasObj, main, m, loc);
   GameObject* lookbook = BuildLookbookCanvas(m, loc);
   GameObject* notices = BuildNoticeCanvas(m, loc);

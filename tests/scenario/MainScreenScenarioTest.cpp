@@ -169,6 +169,45 @@ class MainScreen : public MainScreenBase, public ::testing::WithParamInterface<L
 INSTANTIATE_TEST_SUITE_P(Layouts, MainScreen, ::testing::Values(kPhone, kTablet),
                          [](const auto& info) { return std::string(info.param.scene); });
 
+TEST_P(MainScreen, EveryManagerReferenceTheScreenNeedsIsAssigned) {
+  ASSERT_NO_FATAL_FAILURE(Boot(GetParam()));
+  const Manager& m = *manager_;
+  auto all = [](const auto& list, size_t n) {
+    if (list.size() != n) return false;
+    for (const auto& r : list)
+      if (!r) return false;
+    return true;
+  };
+  const struct {
+    const char* field;
+    bool assigned;
+  } refs[] = {
+      {"mainCanvas", bool(m.mainCanvas)},
+      {"mainWindow", bool(m.mainWindow)},
+      {"editTextureWindow", bool(m.editTextureWindow)},
+      {"topMainButtons", all(m.topMainButtons, 3)},
+      {"mainButtons", all(m.mainButtons, 3)},
+      {"mainButtonsSprites", m.mainButtonsSprites.size() == 2 && m.mainButtonsSprites[0] && m.mainButtonsSprites[1]},
+      {"mainButtonsColor", m.mainButtonsColor.size() == 2},
+      {"slidersCatalog", all(m.slidersCatalog, 2)},
+      {"allWindowInMain", all(m.allWindowInMain, 3)},
+      {"BlackPanel_MainCanvas", bool(m.BlackPanel_MainCanvas)},
+      {"BlackPanel_LookbookCanvas", bool(m.BlackPanel_LookbookCanvas)},
+      {"ContentPanels", all(m.ContentPanels, 5)},
+      {"_ButtomMainMenuPanel", m._ButtomMainMenuPanel && all(m._ButtomMainMenuPanel->buttonsMenu, 3)},
+      {"_ButtomEditSkinMenuPanel", m._ButtomEditSkinMenuPanel && all(m._ButtomEditSkinMenuPanel->buttonsMenu, 6)},
+      {"InternetChecker", m.InternetChecker && m.InternetChecker->messagePanel},
+      {"RateUsWindow", bool(m.RateUsWindow)},
+      {"WaitPanel", bool(m.WaitPanel)},
+      {"toast", bool(m.toast)},
+  };
+  for (const auto& r : refs) EXPECT_TRUE(r.assigned) << r.field;
+  // Hidden until something asks for them.
+  for (const char* path : {"Canvas/WaitPanel", "NoticeCanvas/NoConnectionMessage", "NoticeCanvas/Toast",
+                           "LookbookCanvas/LookbookWindow", "Canvas/ThirdWindow"})
+    EXPECT_FALSE(FindOrFail(path)->activeSelf()) << path;
+}
+
 TEST_P(MainScreen, TShirtTabKeepsTheCataloguesHidesTheWrapperToolAndSaysItComesLater) {
   ASSERT_NO_FATAL_FAILURE(Boot(GetParam()));
   Tap("Canvas/MainWindow/KindButtons/Kind Pants");
