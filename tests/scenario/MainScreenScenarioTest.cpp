@@ -123,6 +123,9 @@ TEST_P(KindTabs, TapRestylesBothRowsAndShowsThatKindsCatalogue) {
   const TabCase& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(Boot(c.layout));
   const std::string win = "Canvas/MainWindow/";
+  // Another kind first, so the tap below is what restyles the rows.
+  Tap(win + "KindButtons/Kind " + kKinds[c.tab == 0 ? 1 : 0]);
+  ASSERT_NE(manager_->NumberCategory, c.tab);
   Tap(win + c.row + kKinds[c.tab]);
   EXPECT_EQ(manager_->NumberCategory, c.tab);
   for (int i = 0; i < 3; ++i) {
