@@ -3,6 +3,7 @@
 // windows and their store link, the no-connection message and the short on-screen messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -521,6 +522,18 @@ TEST_P(MainScreen, NoConnectionMessageComesWithinThreeSecondsOfLosingTheNetworkA
   EXPECT_TRUE(message->activeSelf());
   // The message lets taps through to the screen below it.
   EXPECT_TRUE(IsTappable(FindOrFail("Canvas/MainWindow/TopTabs/Tab Pants")));
+}
+
+TEST_P(MainScreen, AScreenAtRestStillWakesForTheNetworkCheck) {
+  NetworkReachability net = NetworkReachability::NotReachable;
+  Reachability::SetInstance(std::make_unique<FakeReachability>(&net));
+  ASSERT_NO_FATAL_FAILURE(Boot(GetParam(), true));
+  RunSeconds(6);  // everything of the start has settled
+  for (int i = 0; i < 200; ++i) {
+    RunFrames(1);
+    const double due = Time::timeAsDouble + std::max(0.0f, manager_->timerCheck);
+    ASSERT_LE(Engine::NextWake().wakeAt, due + 1e-6) << "frame " << i;
+  }
 }
 
 TEST_P(MainScreen, WithoutTheCheckInTheDescriptionNoMessageEvenOffline) {

@@ -1,5 +1,6 @@
 #include "Scripts/Main/Manager.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "Scripts/Catalog/ContentManagerSizeSlider.h"
@@ -9,6 +10,7 @@
 #include "Scripts/Editor/TextureMaker.h"
 #include "engine/core/Config.h"
 #include "engine/core/DumpWriter.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -119,10 +121,12 @@ void Manager::Update() {
 void Manager::ChekerInternet() {
   if (timerCheck > 0) {
     timerCheck -= Time::deltaTime;
-    return;
+  } else {
+    if (InternetReachabilityChecker* c = InternetChecker.Get()) c->CheckInternet();
+    timerCheck = 3;
   }
-  if (InternetReachabilityChecker* c = InternetChecker.Get()) c->CheckInternet();
-  timerCheck = 3;
+  // A window at rest runs no frames: it wakes for the check (the frame after the timer runs out).
+  Engine::WakeAt(Time::timeAsDouble + std::max(0.0f, timerCheck));
 }
 
 void Manager::SelectSlider(int numberSlider) {
