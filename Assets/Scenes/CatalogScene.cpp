@@ -57,7 +57,7 @@ GameObject* MakeNativeCell(GameObject* grid, float size, Localization* loc) {
   choices->AddComponent<RawImage>()->color = {1, 1, 1, 1};
   MakeText("CallToAction", cell, {{0, 0}, {1, 0}, {0.5f, 0}, {0, kShadow + 4}, {-2 * kInset, cta}}, "Open", "Открыть",
            size * 0.09f, loc, Look::Accent, TextAnchor::MiddleCenter, true);
-  MakeAdMark("Ad Mark", cell, {0, 1}, kShadow + 8, size * 0.16f, loc);
+  MakeAdMark("Ad Mark", cell, {0, 1}, kShadow + 8, size * 0.13f, loc);
   cell->SetActive(false);
   return cell;
 }
