@@ -10,6 +10,9 @@ namespace tailor {
 class Manager;
 class Content_Loader;
 
+// The view being edited.
+enum class DrawMode { FRONT = 0, BACK = 1, SIDE = 2 };
+
 class TextureMaker : public Component {
   TAILOR_COMPONENT(TextureMaker)
  public:
@@ -18,6 +21,7 @@ class TextureMaker : public Component {
 
   Ref<Manager> manager;
   Ref<Content_Loader> cLoader;
+  DrawMode _DrawMode = DrawMode::FRONT;
   // Per texture group, its catalogue cells in number order once the group has been opened.
   std::vector<std::vector<Ref<GameObject>>> ObjectsTextureButtons;
 };

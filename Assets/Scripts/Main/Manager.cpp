@@ -29,6 +29,16 @@ void Manager::Awake() {
 
   cLoader = GetComponent<Content_Loader>();
   tMaker = GetComponent<TextureMaker>();
+  ShadowEffectManager.manager = this;
+}
+
+void Manager::Update() {
+  ShadowEffectManager.Shadow_AnimatorManager(isActiveShadow);
+  ShadowEffectManager.ChangeBlendShadowButton(isActiveShadow);
+}
+
+void Manager::ShadowHandler() {
+  if (ShadowEffectManager.isReadyShadow) isActiveShadow = !isActiveShadow;
 }
 
 void Manager::DumpFields(DumpWriter& w) const {

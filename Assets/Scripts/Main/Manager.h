@@ -4,6 +4,7 @@
 // and the tutorial panels; navigation arrives with the main screen.
 #include <vector>
 
+#include "Scripts/Editor/LoadShadowEffect.h"
 #include "engine/core/Component.h"
 
 namespace tailor {
@@ -16,6 +17,10 @@ class Manager : public Component {
  public:
   void Awake() override;
   void DumpFields(DumpWriter& w) const override;
+  void Update() override;
+
+  // The shading button: flips the shading when the design has a sheet.
+  void ShadowHandler();
 
   Ref<GameObject> RateUsWindow;
   // The fade panel over the main canvas and the main (home) window.
@@ -31,6 +36,7 @@ class Manager : public Component {
   int isShowFullscreen = 2;
   bool isActiveShadow = false;
   int numberTypeEditor = 0;
+  LoadShadowEffect ShadowEffectManager;
 };
 
 }  // namespace tailor
