@@ -16,7 +16,9 @@
 #include "engine/graphics/Rasterizer.h"
 #include "engine/graphics/RenderTarget.h"
 #include "engine/io/ImageCodec.h"
+#include "engine/platform/DeviceInfo.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/UIRenderer.h"
 #include "support/UiTestKit.h"
 
 namespace tailor {
@@ -380,6 +382,81 @@ TEST_F(ShadowEffect, ASheetTooSmallForTheFacesIsRefused) {
   }
   effect->AcceptSheet(CoordinateSheet(570, 552));
   EXPECT_TRUE(effect->isReadyShadow);
+}
+
+// A sample shirt's torso, painted with a plain colour and with a knit texture, each without and
+// with its shading sheet; the picture goes to the test output for a person to look at.
+TEST_F(ShadowEffect, TheSampleSheetDarkensTheTorsoIntoFolds) {
+  const fs::path content(TAILOR_CONTENT_DIR);
+  const fs::path design = content / "content/server/resources/vestra_android/Assets";
+  auto sheet = ImageCodec::DecodeFile((design / "Shadows/Shirt/sh0.png").string());
+  auto overlay = ImageCodec::DecodeFile((design / "Shirt/mask0/first.png").string());
+  auto knit = ImageCodec::DecodeFile((content / "Resources/Textures/Knit/tex1.png").string());
+  ASSERT_TRUE(sheet.texture && overlay.texture && knit.texture);
+  auto colour = Texture::Create(256, 256);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) colour->SetPixel32(x, y, {142, 190, 240, 255});
+  colour->Apply();
+
+  constexpr int kW = 1120, kH = 300, kSide = 256;
+  const TexturePtr paints[2] = {colour, knit.texture};
+  RawImage* plain[2] = {};
+  RawImage* shaded[2] = {};
+  LoadScene([&](Scene&) {
+    GameObject* canvas = MakeCanvas("Canvas", {float(kW), float(kH)});
+    GameObject* main = GameObject::Create("Main");
+    maker = main->AddComponent<TextureMaker>();
+    manager = main->AddComponent<Manager>();
+    for (int i = 0; i < 4; ++i) {
+      GameObject* part = MakeRect("Torso " + std::to_string(i), canvas, {kSide, kSide}, {float(-420 + 280 * i), 0});
+      RawImage* img = part->AddComponent<RawImage>();
+      img->texture = paints[i / 2];
+      (i % 2 ? shaded : plain)[i / 2] = img;
+      MakeRect("Design", part, {kSide, kSide})->AddComponent<RawImage>()->texture = overlay.texture;
+    }
+  }, "ShadowLook");
+  DeviceInfo::SetScreen(kW, kH, 160);
+  effect = &manager->ShadowEffectManager;
+  effect->AcceptSheet(sheet.texture);
+  ASSERT_TRUE(effect->isReadyShadow);
+
+  RenderTarget before(kW, kH), after(kW, kH);
+  RunFrames(1);
+  UIRenderer::RenderScene(*SceneManager::GetActiveScene(), before);
+  // The first shaded torso through the switch as the editor drives it; the second gets a copy
+  // of the same torso material.
+  effect->AllParts[0] = shaded[0];
+  effect->SetTypeShadowsFromMask(0);
+  manager->ShadowHandler();
+  RunFrames(1);
+  ASSERT_EQ(shaded[0]->material, effect->shadowMaterials[0]);
+  shaded[1]->material = effect->shadowMaterials[0]->Clone();
+  RunFrames(1);
+  UIRenderer::RenderScene(*SceneManager::GetActiveScene(), after);
+
+  const fs::path out = fs::path(TAILOR_TEST_OUTPUT_DIR) / "shadow-overlay.png";
+  fs::create_directories(out.parent_path());
+  const auto png = ImageCodec::EncodePng(*after.ToTexture());
+  std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+
+  // Inside each shaded torso: never lighter than the plain one beside it, and visibly darker
+  // in folds over a good part of it.
+  for (int t = 0; t < 2; ++t) {
+    const int plainX = kW / 2 - 420 + 560 * t - kSide / 2, shadedX = plainX + 280, y0 = kH / 2 - kSide / 2;
+    int lighter = 0, darker = 0;
+    for (int y = y0 + 4; y < y0 + kSide - 4; ++y)
+      for (int x = 4; x < kSide - 4; ++x) {
+        const Color32 p = after.GetPixel32(plainX + x, y), s = after.GetPixel32(shadedX + x, y);
+        const int dp = p.r + p.g + p.b, ds = s.r + s.g + s.b;
+        lighter += ds > dp + 3;
+        darker += ds + 30 < dp;
+      }
+    SCOPED_TRACE("torso " + std::to_string(t));
+    EXPECT_EQ(lighter, 0);
+    EXPECT_GT(darker, (kSide - 8) * (kSide - 8) / 10) << "folds cover at least a tenth of the torso";
+    // Before the switch, the two torsos drew the same.
+    EXPECT_EQ(before.GetPixel32(plainX + 128, y0 + 128), before.GetPixel32(shadedX + 128, y0 + 128));
+  }
 }
 
 TEST(ShadowSheetUrl, IsTheDesignsSheetOnTheResourcesServer) {
