@@ -44,10 +44,19 @@ TexturePtr Row(std::vector<Color32> pixels) {
   return t;
 }
 
-// Draws `main` pixel for pixel through `material` into a clear target of its size.
-std::vector<Color32> DrawThrough(const TexturePtr& main, const MaterialPtr& material) {
+enum class Source { Texture, RenderTarget, MaterialInput };
+
+// Draws `main` pixel for pixel through `material` into a clear target of its size, handing the
+// image over as the quad's texture, as a render target, or only as the material's "_MainTex".
+std::vector<Color32> DrawThrough(const TexturePtr& main, const MaterialPtr& material,
+                                 Source source = Source::Texture) {
   QuadCmd q;
-  q.texture = main;
+  if (source == Source::Texture) q.texture = main;
+  if (source == Source::RenderTarget) {
+    q.renderTexture = std::make_shared<RenderTarget>(main->Width(), main->Height());
+    q.renderTexture->Upload(*main);
+  }
+  if (source == Source::MaterialInput) material->SetTexture("_MainTex", main);
   q.uv = {0, 0, float(main->Width()), float(main->Height())};
   q.local = {0, 0, float(main->Width()), float(main->Height())};
   q.filter = FilterMode::Point;
@@ -70,23 +79,23 @@ struct OverlayCase {
   bool hasSt;
   Vector4 st;
   std::vector<Color32> want;
-  int tolerance;
 };
 
 const OverlayCase kOverlayCases[] = {
-    {"OpaqueWhiteShadeLeavesThePart", {{200, 100, 50, 255}}, {kWhite}, false, {}, {{200, 100, 50, 255}}, 0},
-    {"OpaqueBlackShadeMakesItBlack", {{200, 100, 50, 255}}, {kBlack}, false, {}, {kBlack}, 0},
+    {"OpaqueWhiteShadeLeavesThePart", {{200, 100, 50, 255}}, {kWhite}, false, {}, {{200, 100, 50, 255}}},
+    {"OpaqueBlackShadeMakesItBlack", {{200, 100, 50, 255}}, {kBlack}, false, {}, {kBlack}},
     // 1 - (127/255) * (128/255) = 0.75 of white.
-    {"HalfAlphaGreyDarkensByAQuarter", {kWhite}, {{128, 128, 128, 128}}, false, {}, {{191, 191, 191, 255}}, 0},
-    {"ClearShadeLeavesThePart", {{200, 100, 50, 255}}, {{0, 0, 0, 0}}, false, {}, {{200, 100, 50, 255}}, 0},
-    {"ColouredShadeMultipliesEachChannel", {{200, 200, 200, 255}}, {{255, 0, 128, 255}}, false, {}, {{200, 0, 100, 255}}, 0},
-    {"PartAlphaIsKept", {{255, 255, 255, 128}}, {kBlack}, false, {}, {{0, 0, 0, 128}}, 0},
+    {"HalfAlphaGreyDarkensByAQuarter", {kWhite}, {{128, 128, 128, 128}}, false, {}, {{191, 191, 191, 255}}},
+    {"ClearShadeLeavesThePart", {{200, 100, 50, 255}}, {{0, 0, 0, 0}}, false, {}, {{200, 100, 50, 255}}},
+    {"ColouredShadeMultipliesEachChannel", {{200, 200, 200, 255}}, {{255, 0, 128, 255}}, false, {},
+     {{200, 0, 100, 255}}},
+    {"PartAlphaIsKept", {{255, 255, 255, 128}}, {kBlack}, false, {}, {{0, 0, 0, 128}}},
     {"TilingTwoByOneRepeatsTheFaceTwice", {kWhite, kWhite, kWhite, kWhite}, {kBlack, kWhite}, true, {2, 1, 0, 0},
-     {kBlack, kWhite, kBlack, kWhite}, 0},
+     {kBlack, kWhite, kBlack, kWhite}},
     {"WithoutTilingTheFaceSpansThePart", {kWhite, kWhite, kWhite, kWhite}, {kBlack, kWhite}, false, {},
-     {kBlack, kBlack, kWhite, kWhite}, 0},
+     {kBlack, kBlack, kWhite, kWhite}},
     {"OffsetShiftsTheFace", {kWhite, kWhite, kWhite, kWhite}, {kBlack, kWhite}, true, {1, 1, 0.5f, 0},
-     {kWhite, kWhite, kBlack, kBlack}, 0},
+     {kWhite, kWhite, kBlack, kBlack}},
 };
 
 class ShadowBlendOverlay : public ::testing::TestWithParam<OverlayCase> {};
@@ -98,11 +107,28 @@ TEST_P(ShadowBlendOverlay, BlendsTheFaceOverThePart) {
   if (c.hasSt) m->SetVector("_ShadowTex_ST", c.st.x, c.st.y, c.st.z, c.st.w);
   const auto got = DrawThrough(Row(c.main), m);
   ASSERT_EQ(got.size(), c.want.size());
-  for (size_t x = 0; x < got.size(); ++x) EXPECT_TRUE(Near(got[x], c.want[x], c.tolerance)) << "x " << x;
+  for (size_t x = 0; x < got.size(); ++x) EXPECT_TRUE(Near(got[x], c.want[x], 0)) << "x " << x;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShadowBlendOverlay, ::testing::ValuesIn(kOverlayCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ShadowBlendOverlaySource, ThePartMayComeAsTextureRenderTargetOrMainTex) {
+  const std::vector<Color32> main{kWhite, {200, 100, 50, 255}, kWhite, kWhite};
+  const std::vector<Color32> want{kBlack, {200, 100, 50, 255}, kBlack, kWhite};
+  const struct {
+    const char* name;
+    Source source;
+  } kCases[] = {{"texture", Source::Texture}, {"render target", Source::RenderTarget}, {"_MainTex", Source::MaterialInput}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto m = std::make_shared<Material>("Custom/ShadowBlendOverlay");
+    m->SetTexture("_ShadowTex", Row({kBlack, kWhite}));
+    m->SetVector("_ShadowTex_ST", 2, 1, 0, 0);
+    const auto got = DrawThrough(Row(main), m, c.source);
+    for (size_t x = 0; x < got.size(); ++x) EXPECT_TRUE(Near(got[x], want[x], 0)) << "x " << x;
+  }
+}
 
 struct ButtonCase {
   const char* name;
