@@ -12,6 +12,7 @@
 #include "engine/io/WebRequest.h"
 #include "engine/ui/RawImage.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tailor {
@@ -52,7 +53,11 @@ Coroutine LoadShadowEffect::CreateShadowParts(int numTex, std::string nameCaterg
 
 void LoadShadowEffect::AcceptSheet(const TexturePtr& sheet) {
   // Every face must lie on the sheet; a smaller picture is a broken file, not a sheet.
-  const int needW = 570, needH = 552;  // the rightmost and topmost face edges
+  int needW = 0, needH = 0;
+  for (const RectInt& r : kFaceRects) {
+    needW = std::max(needW, r.x + r.width);
+    needH = std::max(needH, r.y + r.height);
+  }
   if (!sheet || sheet->Width() < needW || sheet->Height() < needH) {
     RejectSheet("Shadow sheet too small: " + (sheet ? std::to_string(sheet->Width()) + "x" +
                                                           std::to_string(sheet->Height())
