@@ -12,6 +12,8 @@ struct LayoutMetrics {
   Vector2 referenceResolution;
   float titleFont, tabFont, bodyFont, captionFont;
   float topBarHeight;  // the row of clothing-kind tabs
+  // The second row's kind pills: [0] not chosen, [1] chosen (the manager sizes them).
+  float kindPillWidth[2], kindPillHeight[2];
   float bottomMenuHeight;
   int catalogColumns;
   float margin;

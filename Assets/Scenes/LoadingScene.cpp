@@ -109,9 +109,13 @@ void BuildLoadingWindows(GameObject* canvas, Content_Loader* loader, const Layou
   MakeText("Text", card, Place::Centre({0, -30}, {cw - 120, 100}), "A new version is available",
            "Доступна новая версия", m.bodyFont, loc, Look::Grey);
   Image* update = MakeCard("button: Update", card, Place::Centre({0, -170}, {cw - 200, 110}), Look::Accent, 55);
-  update->gameObject()->AddComponent<Button>();  // bound with the store link
+  update->gameObject()->AddComponent<Button>();  // opens the store page
   MakeText("Text", update->gameObject(), Place::Stretch(), "Update", "Обновить", m.bodyFont, loc, Look::Background,
            TextAnchor::MiddleCenter, true);
+  // The way out: go on with this version.
+  Image* later = MakeImage("button: Not now", card, Place::Centre({0, -268}, {cw - 200, 76}), nullptr, {1, 1, 1, 0});
+  later->gameObject()->AddComponent<Button>();
+  MakeText("Text", later->gameObject(), Place::Stretch(), "Not now", "Не сейчас", m.bodyFont, loc, Look::Grey);
   version->SetActive(false);
   loader->versionCheckerWindow = version;
 

@@ -20,6 +20,7 @@
 #include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toast.h"
 
 namespace tailor {
 
@@ -32,7 +33,7 @@ struct Kind {
 constexpr Kind kKinds[3] = {{"Shirts", "Рубашки", Icon::Shirt}, {"Pants", "Штаны", Icon::Pants},
                             {"T-shirt", "Футболка", Icon::TShirt}};
 
-GameObject* BuildMainWindow(GameObject* canvas, const LayoutMetrics& m, Localization* loc, Manager* manager) {
+GameObject* BuildMainWindow(GameObject* canvas, const LayoutMetrics& m, Localization* loc) {
   GameObject* win = MakeRect("MainWindow", canvas, Place::Stretch(), false);
   AddWindowAnimator(win);
   const float w = m.referenceResolution.x;
@@ -42,35 +43,38 @@ GameObject* BuildMainWindow(GameObject* canvas, const LayoutMetrics& m, Localiza
   const float tabW = (w - 2 * m.margin) / 3;
   for (int i = 0; i < 3; ++i) {
     const bool selected = i == 0;
-    Place p{{0, 0}, {0, 1}, {0, 0.5f}, {m.margin + tabW * static_cast<float>(i), 0}, {tabW, 0}};
-    Image* tab = MakeImage(std::string("Tab ") + kKinds[i].en, top->gameObject(), p, nullptr, {1, 1, 1, 0});
+    // The manager colours the tab (child 0 its label) when a kind is chosen.
+    Place p{{0, 0}, {0, 1}, {0, 0.5f}, {m.margin + tabW * static_cast<float>(i) + 6, 0}, {tabW - 12, -24}};
+    Image* tab = MakeCard(std::string("Tab ") + kKinds[i].en, top->gameObject(), p, Look::Surface, m.topBarHeight * 0.3f);
     tab->gameObject()->AddComponent<Button>();
     const Color c = selected ? Look::Accent : Look::Grey;
     Text* label = MakeText("Label", tab->gameObject(), Place{{0, 0}, {1, 1}, {0.5f, 0.5f}, {28, 0}, {-60, 0}},
-                           kKinds[i].en, kKinds[i].ru, m.tabFont, loc, c, TextAnchor::MiddleCenter, selected);
+                           kKinds[i].en, kKinds[i].ru, m.tabFont, loc, c, TextAnchor::MiddleCenter);
     // The icon sits just left of the label, whatever the label's language and width.
     TextStyle style = label->Style();
     const float labelW = std::max(TextRenderer::Measure(kKinds[i].en, style, tabW).x,
                                   TextRenderer::Measure(kKinds[i].ru, style, tabW).x);
     MakeImage("Icon", tab->gameObject(), Place{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {28 - labelW / 2 - 50, 0}, {56, 56}},
-              UiArt::IconSprite(kKinds[i].icon, 56), c);
-    MakeCard("Underline", tab->gameObject(), Place{{0.2f, 0}, {0.8f, 0}, {0.5f, 0}, {0, 10}, {0, 8}}, Look::Accent, 4)
-        ->gameObject()
-        ->SetActive(selected);
+              UiArt::IconSprite(kKinds[i].icon, 56), Look::Grey)
+        ->raycastTarget = false;
   }
 
-  // Second row: the same kinds as pills (the text is child 0 of child 0).
-  const float rowH = m.topBarHeight * 0.62f;
+  // Second row: the same kinds as pills (the text is child 0 of child 0). The manager gives the
+  // chosen pill its sprite and size, so the row is as high as the tallest pill and each pill is
+  // centred on its own place.
+  const float rowH = std::max(m.kindPillHeight[0], m.kindPillHeight[1]);
   GameObject* row = MakeRect("KindButtons", win, Place::Top(rowH, m.topBarHeight + 12));
-  const float pillW = (w - 2 * m.margin - 2 * 24) / 3;
+  const float pillW = std::max(m.kindPillWidth[0], m.kindPillWidth[1]);
+  const float pillStep = std::min(pillW + 24, (w - 2 * m.margin) / 3);
   for (int i = 0; i < 3; ++i) {
     const bool selected = i == 0;
-    Place p{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {m.margin + (pillW + 24) * static_cast<float>(i), 0}, {pillW, rowH * 0.9f}};
-    Image* pill = MakeCard(std::string("Kind ") + kKinds[i].en, row, p, selected ? Look::Accent : Look::Surface, rowH * 0.45f);
+    Place p = Place::At({0.5f, 0.5f}, {pillStep * static_cast<float>(i - 1), 0},
+                        {m.kindPillWidth[selected ? 1 : 0], m.kindPillHeight[selected ? 1 : 0]});
+    Image* pill = MakeImage(std::string("Kind ") + kKinds[i].en, row, p, UiArt::KindPill(selected), Look::Background, true);
     pill->gameObject()->AddComponent<Button>();
     GameObject* inner = MakeRect("Content", pill->gameObject(), Place::Stretch());
     MakeText("Text", inner, Place::Stretch(), kKinds[i].en, kKinds[i].ru, m.bodyFont, loc,
-             selected ? Look::Background : Look::Grey, TextAnchor::MiddleCenter, selected);
+             selected ? Look::Background : Look::Grey, TextAnchor::MiddleCenter);
   }
 
   // The catalogue list of each kind; filled when the catalogue is generated.
@@ -94,12 +98,13 @@ GameObject* BuildMainWindow(GameObject* canvas, const LayoutMetrics& m, Localiza
     scroll->viewport = viewport->rectTransform();
     scroll->horizontal = false;
   }
-  (void)manager;
   return win;
 }
 
-void BuildBottomMenu(GameObject* canvas, const LayoutMetrics& m, Localization* loc) {
-  GameObject* menu = MakeImage("BottomMenu", canvas, Place::Bottom(m.bottomMenuHeight), nullptr, Look::Background)
+// A row of the three main menu entries (Home, Lookbook, Learn) with `chosen` highlighted; each
+// entry is its icon with the caption as child 0, as the menu highlight expects.
+GameObject* BuildBottomMenu(GameObject* parent, const LayoutMetrics& m, Localization* loc, int chosen) {
+  GameObject* menu = MakeImage("BottomMenu", parent, Place::Bottom(m.bottomMenuHeight), nullptr, Look::Background)
                          ->gameObject();
   MakeImage("Divider", menu, Place::Top(2), nullptr, {0.9f, 0.9f, 0.91f, 1});
   struct Entry {
@@ -110,21 +115,94 @@ void BuildBottomMenu(GameObject* canvas, const LayoutMetrics& m, Localization* l
   const Entry entries[3] = {{"Home", "Главная", Icon::Home}, {"Lookbook", "Образы", Icon::Lookbook},
                             {"Learn", "Обучение", Icon::Learn}};
   for (int i = 0; i < 3; ++i) {
-    const Color c = i == 0 ? Look::Accent : Look::Grey;
+    const Color c = i == chosen ? Look::Accent : Look::Grey;
     Place p{{i / 3.0f, 0}, {(i + 1) / 3.0f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
     Image* button = MakeImage(std::string("Menu ") + entries[i].en, menu, p, nullptr, {1, 1, 1, 0});
     button->gameObject()->AddComponent<Button>();
-    MakeText("Label", button->gameObject(), Place{{0, 0}, {1, 0}, {0.5f, 0}, {0, 14}, {0, m.captionFont * 1.6f}},
-             entries[i].en, entries[i].ru, m.captionFont, loc, c, TextAnchor::MiddleCenter, i == 0);
-    MakeImage("Icon", button->gameObject(), Place{{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -22}, {72, 72}},
-              UiArt::IconSprite(entries[i].icon, 72), c);
+    Image* icon = MakeImage("Icon", button->gameObject(), Place{{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -22}, {72, 72}},
+                            UiArt::IconSprite(entries[i].icon, 72), c);
+    icon->raycastTarget = false;
+    MakeText("Label", icon->gameObject(), Place{{0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {0, -8}, {m.referenceResolution.x / 3, m.captionFont * 1.6f}},
+             entries[i].en, entries[i].ru, m.captionFont, loc, c);  // the highlight is colour only
   }
+  return menu;
+}
+
+// A window's empty state: an icon, a title and a line that says what comes there.
+void MakeEmptyState(GameObject* win, const LayoutMetrics& m, Localization* loc, Icon icon, const char* titleEn,
+                    const char* titleRu, const char* bodyEn, const char* bodyRu) {
+  GameObject* box = MakeRect("EmptyState", win, Place::Centre({0, 60}, {m.referenceResolution.x - 4 * m.margin, 560}));
+  MakeImage("Icon", box, Place::Centre({0, 170}, {160, 160}), UiArt::IconSprite(icon, 160), Look::Accent)
+      ->raycastTarget = false;
+  MakeText("Title", box, Place::Centre({0, 30}, {m.referenceResolution.x - 4 * m.margin, 90}), titleEn, titleRu,
+           m.titleFont, loc, Look::Ink, TextAnchor::MiddleCenter, true);
+  MakeText("Body", box, Place::Centre({0, -110}, {m.referenceResolution.x - 6 * m.margin, 180}), bodyEn, bodyRu,
+           m.bodyFont, loc, Look::Grey);
+}
+
+// The lookbook on its own canvas: the window (with its fade panel inside, so that hiding the
+// window also clears the fade) and its own copy of the main menu.
+GameObject* BuildLookbookCanvas(const LayoutMetrics& m, Localization* loc) {
+  GameObject* root = GameObject::Create("LookbookCanvas");
+  root->AddComponent<Canvas>()->referenceResolution = m.referenceResolution;
+  GameObject* win = MakeImage("LookbookWindow", root, Place::Stretch(), nullptr, Look::Background)->gameObject();
+  MakeText("Title", win, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -m.margin}, {-2 * m.margin, m.topBarHeight * 0.7f}}, "Lookbook",
+           "Образы", m.titleFont, loc, Look::Ink, TextAnchor::MiddleLeft, true);
+  MakeEmptyState(win, m, loc, Icon::Lookbook, "Looks are on their way",
+                 "Образы уже в пути",
+                 "Here you will find ready-made designs to try on the 3D avatar and save to your gallery.",
+                 "Здесь появятся готовые образы: примерьте их на 3D-аватаре и сохраните в галерею.");
+  BuildBottomMenu(win, m, loc, 1);
+  MakeFadePanel("BlackPanel", win);
+  win->SetActive(false);
+  return win;
+}
+
+// The full-screen wait overlay: it takes every tap while something loads or builds.
+GameObject* BuildWaitPanel(GameObject* canvas, const LayoutMetrics& m, Localization* loc) {
+  GameObject* win = MakeImage("WaitPanel", canvas, Place::Stretch(), nullptr, Look::Dim)->gameObject();
+  Image* card = MakeCard("Card", win, Place::Centre({0, 0}, {420, 300}), Look::Background, Look::CardRadius, true);
+  Image* dot = MakeImage("Indicator", card->gameObject(), Place::Centre({0, 50}, {40, 40}), UiArt::Circle(40), Look::Accent);
+  auto* bounce = dot->gameObject()->AddComponent<Animator>();
+  AnimState up{"bounce", 0.9f, true, Easing::EaseInOut, {{AnimProperty::Position, {0, 30}, {0, 80}}}};
+  up.pingPong = true;
+  bounce->AddState(up);
+  bounce->defaultState = "bounce";
+  MakeText("Text", card->gameObject(), Place::Centre({0, -70}, {380, 80}), "Please wait", "Подождите", m.bodyFont, loc,
+           Look::Ink);
+  win->SetActive(false);
+  return win;
+}
+
+// Notices over every canvas: the no-connection message and the short messages (toasts). Neither
+// takes a tap.
+GameObject* BuildNoticeCanvas(const LayoutMetrics& m, Localization* loc) {
+  GameObject* root = GameObject::Create("NoticeCanvas");
+  auto* canvas = root->AddComponent<Canvas>();
+  canvas->referenceResolution = m.referenceResolution;
+  canvas->sortingOrder = 1000;  // over the app's canvases, under the platform's own windows
+  const float w = m.referenceResolution.x - 2 * m.margin;
+  GameObject* msg = MakeRect("NoConnectionMessage", root, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -m.margin}, {w, 170}});
+  Image* card = MakeCard("Card", msg, Place::Stretch(), Look::Ink, Look::CardRadius, true);
+  card->raycastTarget = false;
+  MakeText("Title", card->gameObject(), {{0, 1}, {1, 1}, {0.5f, 1}, {0, -24}, {-64, m.bodyFont * 1.5f}},
+           "No internet connection", "Нет подключения к интернету", m.bodyFont, loc, Look::Background,
+           TextAnchor::MiddleCenter, true);
+  MakeText("Body", card->gameObject(), {{0, 0}, {1, 0}, {0.5f, 0}, {0, 24}, {-64, m.captionFont * 2.6f}},
+           "Online content will load once you are back online", "Онлайн-материалы загрузятся, когда сеть появится",
+           m.captionFont, loc, {0.85f, 0.85f, 0.87f, 1});
+  msg->SetActive(false);
+  // Above the docked native panel, so it never hides behind or over an ad.
+  UiKit::MakeToast("Toast", root, m.bottomMenuHeight + m.nativePanelHeight + 48, {0.1f, 0.1f, 0.12f, 0.92f}, m.bodyFont, Look::Background);
+  return root;
 }
 
 GameObject* BuildRateUsWindow(GameObject* canvas, const LayoutMetrics& m, Localization* loc) {
   Image* dim = MakeImage("RateUsWindow", canvas, Place::Stretch(), nullptr, Look::Dim);
   GameObject* win = dim->gameObject();
   AddWindowAnimator(win);
+  // A tap beside the card closes the window; the card itself is drawn over this area.
+  MakeImage("Outside", win, Place::Stretch(), nullptr, {1, 1, 1, 0})->gameObject()->AddComponent<Button>();
   const float cw = std::min(860.0f, m.referenceResolution.x - 2 * m.margin);
   Image* card = MakeCard("Card", win, Place::Centre({0, 0}, {cw, 620}), Look::Background, Look::CardRadius, true);
   GameObject* c = card->gameObject();
@@ -143,6 +221,87 @@ GameObject* BuildRateUsWindow(GameObject* canvas, const LayoutMetrics& m, Locali
   win->SetActive(false);
   return win;
 }
+
+template <typename F>
+void OnTap(GameObject* go, Manager* manager, F call) {
+  if (Button* b = go ? go->GetComponent<Button>() : nullptr) b->onClick.AddListener(manager, call);
+}
+
+// The manager's references and what each control calls.
+void WireMainScreen(GameObject* canvas, GameObject* lookbook, GameObject* notices, Manager* manager) {
+  manager->mainCanvas = canvas;
+  GameObject* win = canvas->Find("MainWindow");
+  for (int i = 0; i < 3; ++i) {
+    GameObject* top = win ? win->Find(std::string("TopTabs/Tab ") + kKinds[i].en) : nullptr;
+    GameObject* pill = win ? win->Find(std::string("KindButtons/Kind ") + kKinds[i].en) : nullptr;
+    manager->topMainButtons.emplace_back(top);
+    manager->mainButtons.emplace_back(pill ? pill->GetComponent<Image>() : nullptr);
+    OnTap(top, manager, [i](Manager* mg) { mg->SelectSlider(i); });
+    OnTap(pill, manager, [i](Manager* mg) { mg->SelectSlider(i); });
+  }
+  manager->mainButtonsSprites = {UiArt::KindPill(false), UiArt::KindPill(true)};
+  manager->mainButtonsColor = {Look::Grey, Look::Background};
+  for (const LayoutMetrics* l : {&LayoutMetrics::Phone(), &LayoutMetrics::Tablet()})
+    manager->mainButtonsSizes.push_back({l->sceneName,
+                                         {l->kindPillWidth[0], l->kindPillWidth[1]},
+                                         {l->kindPillHeight[0], l->kindPillHeight[1]}});
+  if (win)
+    for (const char* list : {"Catalog Shirts", "Catalog Pants"}) manager->slidersCatalog.emplace_back(win->Find(list));
+
+  manager->allWindowInMain = {win, lookbook, canvas->Find("ThirdWindow")};
+  if (GameObject* fade = lookbook->Find("BlackPanel")) manager->BlackPanel_LookbookCanvas = fade->GetComponent<Animator>();
+  for (GameObject* menu : {canvas->Find("BottomMenu"), lookbook->Find("BottomMenu")}) {
+    if (!menu) continue;
+    std::vector<Ref<GameObject>> icons;
+    for (int i = 0; i < 3; ++i) {
+      GameObject* entry = menu->GetChild(i + 1);  // after the divider
+      OnTap(entry, manager, [i](Manager* mg) { mg->SelectBottomMenu(i); });
+      icons.emplace_back(entry ? entry->Find("Icon") : nullptr);
+    }
+    // Only the main canvas's row follows the choice; the lookbook's own row always shows it.
+    if (menu->parent() == canvas) {
+      auto* panel = menu->AddComponent<ButtomMenuPanel>();
+      panel->buttonsMenu = std::move(icons);
+      manager->_ButtomMainMenuPanel = panel;
+    }
+  }
+
+  // The editor: its tool panels and tool menu.
+  if (GameObject* editor = canvas->Find("EditorWindow")) {
+    manager->editTextureWindow = editor;
+    for (const char* name : {"Tool Textures", "Tool Stickers", "Tool Wrappers", "Tool Colours", "Tool Shapes"})
+      manager->ContentPanels.emplace_back(editor->Find(std::string("ContentPanels/") + name));
+    if (GameObject* tools = editor->Find("ToolMenu")) {
+      auto* panel = tools->AddComponent<ButtomMenuPanel>();
+      for (int i = 0; i < tools->childCount(); ++i) {
+        GameObject* entry = tools->GetChild(i);
+        if (entry->name.rfind("tool: ", 0) != 0) continue;
+        const int n = static_cast<int>(panel->buttonsMenu.size());
+        panel->buttonsMenu.emplace_back(entry);
+        OnTap(entry, manager, [n](Manager* mg) { mg->SelectMenu(n); });
+      }
+      manager->_ButtomEditSkinMenuPanel = panel;
+    }
+  }
+
+  // Rate us: both buttons and a tap beside the card close the window; "Rate us" opens the store
+  // page first.
+  if (GameObject* rate = manager->RateUsWindow.Get()) {
+    OnTap(rate->Find("Card/button: Rate"), manager, &Manager::ShowRateUs_NativeWindow);
+    OnTap(rate->Find("Card/button: Rate"), manager, &Manager::CloseRateUsWindow);
+    OnTap(rate->Find("Card/button: Later"), manager, &Manager::CloseRateUsWindow);
+    OnTap(rate->Find("Outside"), manager, &Manager::CloseRateUsWindow);
+  }
+  if (GameObject* version = canvas->Find("Overlays/VersionWindow")) {
+    OnTap(version->Find("Card/button: Update"), manager, &Manager::UpdateAppButton);
+    OnTap(version->Find("Card/button: Not now"), manager, &Manager::CloseVersionWindow);
+  }
+
+  auto* checker = notices->AddComponent<InternetReachabilityChecker>();
+  checker->messagePanel = notices->Find("NoConnectionMessage");
+  manager->InternetChecker = checker;
+  if (GameObject* t = notices->Find("Toast")) manager->toast = t->GetComponent<Toast>();
+}
 }  // namespace
 
 void BuildMainScene(Scene&, const LayoutMetrics& m) {
@@ -159,12 +318,17 @@ void BuildMainScene(Scene&, const LayoutMetrics& m) {
   main->AddComponent<Content_Loader>();
   main->AddComponent<TextureMaker>();
 
-  BuildMainWindow(canvasObj, m, loc, manager);
+  BuildMainWindow(canvasObj, m, loc);
   GameObject* third = MakeRect("ThirdWindow", canvasObj, Place::Stretch(), false);
   GameObject* tutorial = MakeRect("TutorialPanels", third, Place::Stretch());
   GameObject* tut0 = MakeRect("TutorialPanel0", tutorial, Place::Stretch());
   GameObject* tut1 = MakeRect("TutorialPanel1", tutorial, Place::Stretch(), false);
-  BuildBottomMenu(canvasObj, m, loc);
+  MakeText("Title", third, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -m.margin}, {-2 * m.margin, m.topBarHeight * 0.7f}}, "Learn",
+           "Обучение", m.titleFont, loc, Look::Ink, TextAnchor::MiddleLeft, true);
+  MakeEmptyState(third, m, loc, Icon::Learn, "Lessons are on their way", "Уроки уже в пути",
+                 "Here you will find short video lessons on designing clothes, and links to our communities.",
+                 "Здесь появятся короткие видеоуроки о создании одежды и ссылки на наши сообщества.");
+  BuildBottomMenu(canvasObj, m, loc, 0);
   BuildLoadingWindow(canvasObj, m, loc);
   MakeFadePanel("BlackPanel", canvasObj);
   GameObject* rateUs = BuildRateUsWindow(canvasObj, m, loc);
@@ -172,7 +336,13 @@ void BuildMainScene(Scene&, const LayoutMetrics& m) {
 
   manager->RateUsWindow = rateUs;
   manager->TutorialPanels = {tut0, tut1};
+  manager->WaitPanel = BuildWaitPanel(canvasObj, m, loc);
+  // Over the editor, under the windows over everything.
+  if (GameObject* overlays = canvasObj->Find("Overlays")) manager->WaitPanel->SetSiblingIndex(overlays->GetSiblingIndex());
   BuildAds(canvasObj, main, m, loc);
+  GameObject* lookbook = BuildLookbookCanvas(m, loc);
+  GameObject* notices = BuildNoticeCanvas(m, loc);
+  WireMainScreen(canvasObj, lookbook, notices, manager);
 }
 
 }  // namespace tailor

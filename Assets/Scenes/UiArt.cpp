@@ -257,6 +257,25 @@ SpritePtr UiArt::IconSprite(Icon icon, int size) {
   return cache[key] = Sprite::Create(tex, 100);
 }
 
+SpritePtr UiArt::KindPill(bool selected) {
+  static SpritePtr cache[2];
+  SpritePtr& sprite = cache[selected ? 1 : 0];
+  if (sprite) return sprite;
+  constexpr int kRadius = 48, kSize = 2 * kRadius + 4;
+  auto tex = Draw(kSize, kSize, [&](cairo_t* cr) {
+    RoundedPath(cr, 0, 0, kSize, kSize, kRadius);
+    if (selected)
+      cairo_set_source_rgba(cr, 0x56 / 255.0, 0x45 / 255.0, 0xEF / 255.0, 1);
+    else
+      cairo_set_source_rgba(cr, 0xF5 / 255.0, 0xF5 / 255.0, 0xF5 / 255.0, 1);
+    cairo_fill(cr);
+  });
+  const float b = kRadius + 1;
+  const float border[4] = {b, b, b, b};
+  return sprite = Sprite::Create(tex, Rect{0, 0, static_cast<float>(kSize), static_cast<float>(kSize)}, 100, border,
+                                 selected ? "kind pill on" : "kind pill");
+}
+
 SpritePtr UiArt::ShadowedCard(float radius, int margin) {
   static std::map<std::pair<float, int>, SpritePtr> cache;
   const auto key = std::make_pair(radius, margin);

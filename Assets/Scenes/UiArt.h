@@ -30,6 +30,9 @@ class UiArt {
   static SpritePtr Ring(int diameter, float width);
   // A disc of the hue circle (full saturation), for the colour picker's entry.
   static SpritePtr HueDisc(int diameter);
+  // The clothing-kind pill: accent when chosen, surface grey otherwise (drawn in its colour,
+  // shown untinted), 9-sliced.
+  static SpritePtr KindPill(bool selected);
 };
 
 }  // namespace tailor

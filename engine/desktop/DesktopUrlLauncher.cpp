@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -12,12 +13,22 @@ extern char** environ;
 namespace tailor {
 
 namespace {
-std::vector<pid_t> openers;
+struct Opener {
+  pid_t pid;
+  std::string url;
+};
+std::vector<Opener> openers;
 
+// An opener that has exited with a failure (no browser, no handler for the link) is logged when
+// it is reaped: the tap that started it could not wait for the answer.
 void ReapFinished() {
-  std::erase_if(openers, [](pid_t pid) {
+  std::erase_if(openers, [](const Opener& o) {
     int status = 0;
-    return waitpid(pid, &status, WNOHANG) != 0;
+    const pid_t r = waitpid(o.pid, &status, WNOHANG);
+    if (r == 0) return false;
+    if (r == o.pid && WIFEXITED(status) && WEXITSTATUS(status) != 0)
+      Log::Error("xdg-open could not open " + o.url + " (exit status " + std::to_string(WEXITSTATUS(status)) + ")");
+    return true;
   });
 }
 }  // namespace
@@ -33,7 +44,7 @@ bool DesktopUrlLauncher::Open(const std::string& url) {
     Log::Error("Cannot start xdg-open to open " + url);
     return false;
   }
-  openers.push_back(pid);
+  openers.push_back({pid, url});
   return true;
 }
 

@@ -8,7 +8,7 @@ namespace tailor {
 class DesktopUrlLauncher {
  public:
   // False when the opener cannot be started. Openers that have finished are reaped at the next
-  // call, so a tap never waits for a browser to start.
+  // call, so a tap never waits for a browser to start; one that failed is logged then.
   static bool Open(const std::string& url);
 };
 

@@ -8,10 +8,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toast.h"
 
 namespace tailor {
 
@@ -174,6 +177,21 @@ Button* UiKit::MakeButton(const std::string& name, GameObject* parent, const Pla
   if (!label.empty())
     MakeText("Text", go, Place::Stretch(), label, fontSize, labelColor, TextAnchor::MiddleCenter, true);
   return button;
+}
+
+Toast* UiKit::MakeToast(const std::string& name, GameObject* parent, float bottom, Color fill, float fontSize,
+                        Color labelColor) {
+  Place p{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, bottom}, {400, 96}};
+  GameObject* go = MakeRect(name, parent, p);
+  AddImage(go, fill, RoundedRect(48));
+  auto* group = go->AddComponent<CanvasGroup>();
+  group->blocksRaycasts = false;
+  group->interactable = false;
+  go->AddComponent<Animator>()->AddWindowStates();
+  auto* toast = go->AddComponent<Toast>();
+  toast->label = MakeText("Text", go, Place::Stretch(28), "", fontSize, labelColor, TextAnchor::MiddleCenter, false);
+  go->SetActive(false);
+  return toast;
 }
 
 }  // namespace tailor

@@ -21,6 +21,7 @@ class Image;
 class RawImage;
 class Text;
 class Button;
+class Toast;
 
 // Where a rectangle goes in its parent: anchors, pivot, anchored position and size delta.
 struct Place {
@@ -68,6 +69,10 @@ class UiKit {
   // A pill button with a centred bold label (its child "Text", none when the label is empty).
   static Button* MakeButton(const std::string& name, GameObject* parent, const Place& p, Color fill,
                             const std::string& label, float fontSize, Color labelColor);
+  // A hidden toast (a pill of `fill` with a wrapped label, child "Text") centred on the bottom
+  // edge of `parent`, `bottom` units above it; it lets every tap through.
+  static Toast* MakeToast(const std::string& name, GameObject* parent, float bottom, Color fill, float fontSize,
+                          Color labelColor);
 };
 
 }  // namespace tailor

@@ -157,6 +157,12 @@ TEST_F(ContentLoaderServer, ANewerAppVersionStopsTheCatalogueInServerModeOnly) {
   EXPECT_FALSE(cl->loaded());
   EXPECT_EQ(cl->parentCatalogs[0]->childCount(), 2);
 
+  // Closing the window is going on with this version: the downloaded catalogue loads after all.
+  FindObjectOfType<Manager>(true)->CloseVersionWindow();
+  ASSERT_TRUE(RunUntil([cl] { return cl->loaded(); }));
+  EXPECT_FALSE(cl->versionCheckerWindow->activeSelf());
+  EXPECT_EQ(cl->parentCatalogs[0]->childCount(), 2 + 4 + 1);
+
   // The built-in source shows the window and loads anyway.
   Config::Set("content.source", "local");
   Resources::SetRoot((dir_ / "built-in").string());

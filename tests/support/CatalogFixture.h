@@ -70,12 +70,13 @@ struct ContentSpec {
   std::vector<std::string> wrapperGroups{"Neon"};
   std::vector<int> wrapperCounts{2};
   bool beltPictures = true;
+  bool internetCheck = false;
 };
 
 // A built-in content folder in the form the loader reads.
 inline void WriteContent(const fs::path& root, const ContentSpec& s) {
   nlohmann::json j;
-  j["isInternetCheck"] = false;
+  j["isInternetCheck"] = s.internetCheck;
   j["countTutorialImage"] = 0;
   j["CountMaskShirt"] = s.shirts;
   j["CountMaskPants"] = s.pants;

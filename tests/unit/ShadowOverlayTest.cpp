@@ -317,6 +317,8 @@ TEST_F(ShadowEffect, TheButtonFadesInTenthsOverTenFramesAndHolds) {
   for (size_t f = 0; f < std::size(kOn); ++f) {
     RunFrames(1);
     EXPECT_FLOAT_EQ(effect->ButtonMaterial->GetFloat("_Blend"), kOn[f]) << "frame " << f + 1;
+    // A window at rest still runs the frames of the fade, and no more.
+    EXPECT_EQ(Engine::NextWake().busy, kOn[f] < 1.0f) << "frame " << f + 1;
   }
   manager->ShadowHandler();
   const float kOff[] = {0.9f, 0.8f, 0.7f};

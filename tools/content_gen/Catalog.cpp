@@ -17,6 +17,8 @@ Design Pants(Garment g, unsigned main, unsigned accent, double leg, int rows) {
 
 Catalog Catalog::Sample(bool server) {
   Catalog c;
+  // The sample app watches the network, so the no-connection message can be seen (--offline).
+  c.isInternetCheck = true;
   c.shirts = {
       Shirt(Garment::Tee, 0xF5F5F5, 0x5645EF, 0.45),
       Shirt(Garment::LongSleeve, 0x2F3E63, 0xF2C14E, 1.0),

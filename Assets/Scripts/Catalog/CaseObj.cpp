@@ -67,8 +67,10 @@ std::string CaseObj::TabText() const {
   return t ? t->text : std::string();
 }
 
-void CaseObj::NotAvailable(const char* tool) const {
+void CaseObj::NotAvailable(const char* tool, const char* ruTool) const {
   Log::Info(std::string(tool) + " is not available yet (" + TypeCaseName(CaseType) + " " + std::to_string(NumberCase) + ")");
+  // The tap is answered on screen too, so it never looks like the app did not hear it.
+  if (Manager* m = manager.Get()) m->ShowMessage(std::string(tool) + ": coming soon", std::string(ruTool) + ": скоро");
 }
 
 void CaseObj::AskForRewardedAd() {
@@ -100,7 +102,7 @@ void CaseObj::SelectCase(bool isRealod) {
   switch (CaseType) {
     case TypeCase::MASK:
       if (isAds) return AskForRewardedAd();
-      NotAvailable("The editor");
+      NotAvailable("The editor", "Редактор");
       return;
     case TypeCase::GROUP_TEXTURE:
       if (isSelected || !cl) return;
@@ -129,11 +131,11 @@ void CaseObj::SelectCase(bool isRealod) {
       return;
     case TypeCase::TEXTURE:
       if (isAds) return AskForRewardedAd();
-      NotAvailable("Painting");
+      NotAvailable("Painting", "Раскраска");
       return;
     case TypeCase::STICKER:
       if (isAds) return AskForRewardedAd();
-      NotAvailable("Stickers");
+      NotAvailable("Stickers", "Стикеры");
       return;
     case TypeCase::WRAPPER: {
       if (isAds) return AskForRewardedAd();
@@ -147,7 +149,7 @@ void CaseObj::SelectCase(bool isRealod) {
         pictures[k] = cl->GetWrapperSprite(_codeName + suffixes[k]);
         complete = pictures[k] != nullptr && complete;
       }
-      if (complete) NotAvailable("Wrappers");
+      if (complete) NotAvailable("Wrappers", "Обёртки");
       return;
     }
     case TypeCase::UNSELECT_ALL_WRAPPER:
@@ -166,29 +168,29 @@ void CaseObj::SelectCase(bool isRealod) {
           SetChildActive(sibling, 0, false);
           if (co) co->isSelected = false;
         }
-      NotAvailable("Painting with colours");
+      NotAvailable("Painting with colours", "Раскраска цветом");
       return;
     }
     case TypeCase::COLOR_SELECTOR:
       return;
     case TypeCase::COLOR_SHAPE:
     case TypeCase::SHAPE:
-      NotAvailable("Colour shapes");
+      NotAvailable("Colour shapes", "Цветные фигуры");
       return;
     case TypeCase::SEARCH_STICKER:
     case TypeCase::KEY:
-      NotAvailable("Sticker search");
+      NotAvailable("Sticker search", "Поиск стикеров");
       return;
     case TypeCase::LOOKBOOK:
       if (isAds) return;
-      NotAvailable("The lookbook");
+      NotAvailable("The lookbook", "Образы");
       return;
     case TypeCase::SOCIAL:
       UrlOpener::Open(_urlSocial);
       return;
     case TypeCase::UPLOAD_TEXTURE:
     case TypeCase::SET_UPLOAD_TEXTURE:
-      NotAvailable("Painting with your pictures");
+      NotAvailable("Painting with your pictures", "Раскраска своими картинками");
       return;
   }
 }

@@ -90,7 +90,7 @@ class CaseObj : public Component {
   // The tab switch of texture and wrapper tabs over `tabs`.
   template <typename List>
   void SwitchTab(const List& tabs);
-  void NotAvailable(const char* tool) const;
+  void NotAvailable(const char* tool, const char* ruTool) const;
 };
 
 }  // namespace tailor

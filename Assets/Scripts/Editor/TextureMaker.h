@@ -17,11 +17,14 @@ class TextureMaker : public Component {
   TAILOR_COMPONENT(TextureMaker)
  public:
   void Awake() override;
+  void Update() override;
   void DumpFields(DumpWriter& w) const override;
 
   Ref<Manager> manager;
   Ref<Content_Loader> cLoader;
   DrawMode _DrawMode = DrawMode::FRONT;
+  // The editor's front/back toggle: T-shirts have only a front.
+  Ref<GameObject> ChangeModeButton;
   // Per texture group, its catalogue cells in number order once the group has been opened.
   std::vector<std::vector<Ref<GameObject>>> ObjectsTextureButtons;
 };

@@ -1,15 +1,95 @@
 #include "Scripts/Main/Manager.h"
 
+#include <algorithm>
 #include <limits>
 
+#include "Scripts/Catalog/ContentManagerSizeSlider.h"
 #include "Scripts/Catalog/Content_Loader.h"
+#include "Scripts/Catalog/MainSlider_Manager.h"
+#include "Scripts/Editor/Extensions.h"
 #include "Scripts/Editor/TextureMaker.h"
+#include "engine/core/Config.h"
 #include "engine/core/DumpWriter.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/DeviceInfo.h"
+#include "engine/platform/Reachability.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toast.h"
 
 namespace tailor {
+
+namespace {
+
+constexpr Color kMenuIdle{0.68f, 0.68f, 0.69f, 1};
+
+GameObject* Child(GameObject* go, int i) { return go && i >= 0 && i < go->childCount() ? go->GetChild(i) : nullptr; }
+
+template <typename T>
+T* At(const std::vector<Ref<T>>& list, int i) {
+  return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)].Get() : nullptr;
+}
+
+void SetActive(GameObject* go, bool active) {
+  if (go) go->SetActive(active);
+}
+
+void SetImageColor(GameObject* go, Color c) {
+  if (Image* img = go ? go->GetComponent<Image>() : nullptr) img->color = c;
+}
+
+void SetTextColor(GameObject* go, Color c) {
+  if (Text* t = go ? go->GetComponent<Text>() : nullptr) t->color = c;
+}
+
+void Play(Animator* a, const char* state) {
+  if (a) a->Play(state);
+}
+
+}  // namespace
+
+// ---- ButtomMenuPanel, InternetReachabilityChecker -----------------------------------------
+
+void ButtomMenuPanel::SelectMenu(int num) {
+  Color accent{0, 0, 0, 0};
+  Color::TryParseHtmlString("#5645EF", accent);
+  for (size_t i = 0; i < buttonsMenu.size(); ++i) {
+    GameObject* b = buttonsMenu[i].Get();
+    if (!b) continue;
+    const Color c = static_cast<int>(i) == num ? accent : kMenuIdle;
+    SetImageColor(b, c);
+    SetTextColor(Child(b, 0), c);
+  }
+}
+
+void InternetReachabilityChecker::CheckInternet() {
+  GameObject* panel = messagePanel.Get();
+  if (!panel) return;
+  bool show;
+  switch (Reachability::Instance().Current()) {
+    case NetworkReachability::NotReachable:
+      show = true;
+      break;
+    case NetworkReachability::ReachableViaCarrierDataNetwork:
+    case NetworkReachability::ReachableViaLocalAreaNetwork:
+      show = false;
+      break;
+    default:
+      return;  // not known yet: leave the message as it is
+  }
+  if (panel->activeSelf() != show) panel->SetActive(show);
+}
+
+// ---- Manager ------------------------------------------------------------------------------
 
 void Manager::Awake() {
   Application::targetFrameRate = 60;
@@ -32,20 +112,229 @@ void Manager::Awake() {
   ShadowEffectManager.manager = this;
 }
 
-void Manager::Update() {
-  ShadowEffectManager.Shadow_AnimatorManager(isActiveShadow);
-  ShadowEffectManager.ChangeBlendShadowButton(isActiveShadow);
-}
-
 void Manager::ShadowHandler() {
   if (ShadowEffectManager.isReadyShadow) isActiveShadow = !isActiveShadow;
+}
+
+void Manager::Start() { SelectSlider(0); }
+
+void Manager::Update() {
+  Content_Loader* cl = cLoader.Get();
+  if (cl && cl->_json && cl->_json->isInternetCheck) ChekerInternet();
+  ShadowEffectManager.Shadow_AnimatorManager(isActiveShadow);
+  ShadowEffectManager.ChangeBlendShadowButton(isActiveShadow);
+  // The shading button's fade moves on its own until it reaches its end.
+  if (ShadowEffectManager.blend != (isActiveShadow ? 1.0f : 0.0f)) Engine::RequestFrame();
+}
+
+void Manager::ChekerInternet() {
+  if (timerCheck > 0) {
+    timerCheck -= Time::deltaTime;
+  } else {
+    if (InternetReachabilityChecker* c = InternetChecker.Get()) c->CheckInternet();
+    timerCheck = 3;
+  }
+  // A window at rest runs no frames: it wakes for the check (the frame after the timer runs out).
+  Engine::WakeAt(Time::timeAsDouble + std::max(0.0f, timerCheck));
+}
+
+void Manager::SelectSlider(int numberSlider) {
+  NumberCategory = numberSlider;
+  if (ButtomMenuPanel* tools = _ButtomEditSkinMenuPanel.Get())
+    SetActive(At(tools->buttonsMenu, 2), numberSlider < 2);
+
+  if (numberSlider < 2) {
+    for (size_t i = 0; i < slidersCatalog.size(); ++i) SetActive(slidersCatalog[i].Get(), static_cast<int>(i) == numberSlider);
+    if (GameObject* q = Child(At(slidersCatalog, numberSlider), 0)) {
+      if (ContentManagerSizeSlider* cs = contentSizeManager.Get()) {
+        cs->gridLayout = q->GetComponent<GridLayoutGroup>();
+        cs->rTransform = q->rectTransform();
+        cs->transformChilds = q->rectTransform();
+      }
+      if (MainSlider_Manager* ms = msManager.Get()) ms->ChildContainerSelected = q->rectTransform();
+      if (ContentManagerSizeSlider* cs = contentSizeManager.Get()) cs->SetSliderSize();
+    }
+    for (const auto& t : handTriggers)
+      if (Image* img = t.Get()) img->raycastTarget = numberSlider == 0;
+    for (const auto& t : legTriggers)
+      if (Image* img = t.Get()) img->raycastTarget = numberSlider == 1;
+
+    const std::string scene = SceneManager::ActiveSceneName();
+    const MainButtonSizes* sizes = nullptr;
+    for (const auto& entry : mainButtonsSizes)
+      if (entry.scene == scene) sizes = &entry;
+    if (sizes) {
+      for (size_t i = 0; i < mainButtons.size(); ++i) {
+        const int s = static_cast<int>(i) == numberSlider ? 1 : 0;
+        if (Image* b = mainButtons[i].Get()) {
+          if (static_cast<size_t>(s) < mainButtonsSprites.size()) b->sprite = mainButtonsSprites[static_cast<size_t>(s)];
+          b->rectTransform()->SetWidth(sizes->width[s]);
+          b->rectTransform()->SetHeight(sizes->height[s]);
+          if (static_cast<size_t>(s) < mainButtonsColor.size())
+            SetTextColor(Child(Child(b->gameObject(), 0), 0), mainButtonsColor[static_cast<size_t>(s)]);
+        }
+        if (GameObject* top = At(topMainButtons, static_cast<int>(i))) {
+          SetImageColor(top, s ? Color{0, 0, 0, 1} : Color{0.96f, 0.96f, 0.96f, 1});
+          SetTextColor(Child(top, 0), s ? Color{1, 1, 1, 1} : Color{0, 0, 0, 1});
+        }
+      }
+    }
+  } else {
+    // The T-shirt editor opens from here once the editor is part of the app.
+    Log::Info("The T-shirt editor is not available yet");
+    ShowMessage("The T-shirt editor is coming soon", "Редактор футболок скоро появится");
+  }
+
+  Color grey{0.5f, 0.5f, 0.5f, 1};
+  Color::TryParseHtmlString("#F5F5F5", grey);
+  auto tint = [&](const std::vector<Ref<Image>>& list, int kind) {
+    if (Image* img = At(list, kind)) img->color = NumberCategory == kind ? grey : Color{1, 1, 1, 1};
+  };
+  for (int kind = 0; kind < 2; ++kind) {
+    tint(pivotRenderTextureFront, kind);
+    tint(pivotRenderTextureBack, kind);
+  }
+}
+
+void Manager::SelectMenu(int num) {
+  if (num == numberEditModeTarget || !isActiveSelectMenuButtons) return;
+  StartCoroutine(InactiveBottomMenu(0.5f));
+  for (const auto& p : ContentPanels) SetActive(p.Get(), false);
+  Content_Loader* cl = cLoader.Get();
+  switch (num) {
+    case 0:
+      if (cl) cl->OpenFirtsTextureGroup();
+      SetActive(At(ContentPanels, 0), true);
+      numberTypeEditor = 0;
+      break;
+    case 1:
+      SetActive(At(ContentPanels, 1), true);
+      numberTypeEditor = 1;
+      break;
+    case 2:
+      if (cl) cl->OpenFirstWrapperGroup();
+      SetActive(At(ContentPanels, 2), true);
+      numberTypeEditor = 2;
+      break;
+    case 3:
+      SetActive(At(ContentPanels, 3), true);
+      if (cl) cl->SelectFirstColor();
+      numberTypeEditor = 0;
+      break;
+    case 4:
+      SetActive(At(ContentPanels, 1), true);
+      numberTypeEditor = 1;
+      break;
+    case 5:
+      SetActive(At(ContentPanels, 4), true);
+      numberTypeEditor = 1;
+      break;
+    default:
+      break;
+  }
+  if (ButtomMenuPanel* tools = _ButtomEditSkinMenuPanel.Get()) tools->SelectMenu(num);
+  numberEditModeTarget = num;
+}
+
+Coroutine Manager::InactiveBottomMenu(float seconds) {
+  isActiveSelectMenuButtons = false;
+  co_await Seconds(seconds);
+  isActiveSelectMenuButtons = true;
+}
+
+void Manager::SelectBottomMenu(int index) {
+  // Two switches at once would each start from the same window and leave both targets shown
+  // (or the main canvas hidden under the home window): a tap during a switch is ignored.
+  if (bottomMenuSwitching_) return;
+  StartCoroutine(SelectBottomMenuRoutine(index));
+}
+
+void Manager::OnDisable() { bottomMenuSwitching_ = false; }
+
+Coroutine Manager::SelectBottomMenuRoutine(int index) {
+  const int c = numberBottomMenuTarget;
+  if (index == c) co_return;
+  bottomMenuSwitching_ = true;
+  Animator* mainFade = BlackPanel_MainCanvas.Get();
+  Animator* lookFade = BlackPanel_LookbookCanvas.Get();
+  ButtomMenuPanel* menu = _ButtomMainMenuPanel.Get();
+  if (index == 0 || index == 2) {
+    const int other = index == 0 ? 2 : 0;
+    if (c == 1) {
+      Play(lookFade, "close");
+      co_await Seconds(0.25f);
+      SetActive(At(allWindowInMain, 1), false);
+      SetActive(mainCanvas.Get(), true);
+    } else {
+      Play(mainFade, "close");
+      co_await Seconds(0.25f);
+      Play(mainFade, "open");
+      SetActive(At(allWindowInMain, other), false);
+    }
+    if (menu) menu->SelectMenu(index);
+    SetActive(At(allWindowInMain, index), true);
+  } else if (index == 1) {
+    Play(mainFade, "close");
+    co_await Seconds(0.25f);
+    SetActive(mainCanvas.Get(), false);
+    SetActive(At(allWindowInMain, 0), false);
+    SetActive(At(allWindowInMain, 1), true);
+    SetActive(At(allWindowInMain, 2), false);
+  }
+  numberBottomMenuTarget = index;
+  bottomMenuSwitching_ = false;
+}
+
+void Manager::BorderVisibleManager(bool isVisible) {
+  for (size_t j = 0; j < borderPartsCharater.size(); ++j) {
+    const bool arm = j == 1 || j == 2, leg = j == 3 || j == 4;
+    if (NumberCategory == 0 && leg) continue;
+    if (NumberCategory == 1 && arm) continue;
+    if (NumberCategory != 0 && NumberCategory != 1 && (arm || leg)) continue;
+    SetImageColor(borderPartsCharater[j].Get(), isVisible ? Color{1, 1, 1, 1} : Color{1, 1, 1, 0});
+  }
+}
+
+std::string Manager::StorePageUrl() { return "market://details?id=" + Config::GetString("app.package"); }
+
+void Manager::ShowRateUs_NativeWindow() { UrlOpener::Open(StorePageUrl()); }
+
+void Manager::CloseRateUsWindow() {
+  GameObject* w = RateUsWindow.Get();
+  if (!w || !w->activeSelf()) return;
+  if (Animator* a = w->GetComponent<Animator>()) a->Play("close");
+  StartCoroutine(Extensions::SetActiveDelay(w, false, 0.5f));
+}
+
+void Manager::UpdateAppButton() { UrlOpener::Open(StorePageUrl()); }
+
+void Manager::CloseVersionWindow() {
+  Content_Loader* cl = cLoader.Get();
+  GameObject* w = cl ? cl->versionCheckerWindow.Get() : nullptr;
+  if (!w || !w->activeSelf() || versionWindowClosing_) return;
+  versionWindowClosing_ = true;
+  if (Animator* a = w->GetComponent<Animator>()) a->Play("close");
+  StartCoroutine(Extensions::SetActiveDelay(w, false, 0.5f));
+  // The downloaded catalogue waits for this answer; going on means going on with this version.
+  if (!cl->IsCurrentVersionApp) {
+    cl->IsCurrentVersionApp = true;
+    if (cl->Type_Load == TypeLoad::SERVER && !cl->loaded()) cl->StartCoroutine(cl->LoadVersionAssetBundleCoroutine());
+  }
+}
+
+void Manager::ShowMessage(const std::string& en, const std::string& ru) {
+  if (Toast* t = toast.Get()) t->Show(DeviceInfo::IsRussian() ? ru : en);
 }
 
 void Manager::DumpFields(DumpWriter& w) const {
   w.Field("NumberCategory", NumberCategory);
   w.Field("isShowFullscreen", isShowFullscreen);
   w.Field("isActiveShadow", isActiveShadow);
+  w.Field("isActiveSelectMenuButtons", isActiveSelectMenuButtons);
   w.Field("numberTypeEditor", numberTypeEditor);
+  w.Field("numberBottomMenuTarget", numberBottomMenuTarget);
+  w.Field("numberEditModeTarget", numberEditModeTarget);
+  w.Field("timerCheck", timerCheck);
   w.Field("hasContentLoader", static_cast<bool>(cLoader));
   w.Field("hasTextureMaker", static_cast<bool>(tMaker));
 }

@@ -1,42 +1,128 @@
 #pragma once
-// The main scene's controller: windows, tabs, menus and the small screen state others read.
-// This first cut covers start-up: the session counter, the rate-us window at the second start
-// and the tutorial panels; navigation arrives with the main screen.
+// The main scene's controller: the clothing-kind tabs, the editor's tool menu, the main bottom
+// menu, the rate-us and store links, the no-connection message and the small screen state the
+// other components read. Its public members are what the scene binds its controls to.
+#include <string>
 #include <vector>
 
 #include "Scripts/Editor/LoadShadowEffect.h"
 #include "engine/core/Component.h"
+#include "engine/core/StepRoutine.h"
+#include "engine/graphics/Color.h"
+#include "engine/graphics/Sprite.h"
 
 namespace tailor {
 
 class Content_Loader;
 class TextureMaker;
+class Animator;
+class Image;
+class ContentManagerSizeSlider;
+class MainSlider_Manager;
+class Toast;
+
+// The highlight of one row of menu buttons: the chosen one in the accent colour, the others grey.
+class ButtomMenuPanel : public Component {
+  TAILOR_COMPONENT(ButtomMenuPanel)
+ public:
+  // Each has an image, and a text as child 0.
+  std::vector<Ref<GameObject>> buttonsMenu;
+  void SelectMenu(int num);
+};
+
+// The message shown while the network cannot be reached.
+class InternetReachabilityChecker : public Component {
+  TAILOR_COMPONENT(InternetReachabilityChecker)
+ public:
+  Ref<GameObject> messagePanel;
+  void CheckInternet();
+};
 
 class Manager : public Component {
   TAILOR_COMPONENT(Manager)
  public:
   void Awake() override;
-  void DumpFields(DumpWriter& w) const override;
+  void Start() override;
   void Update() override;
+  void OnDisable() override;
+  void DumpFields(DumpWriter& w) const override;
 
   // The shading button: flips the shading when the design has a sheet.
   void ShadowHandler();
 
-  Ref<GameObject> RateUsWindow;
-  // The fade panel over the main canvas and the main (home) window.
-  Ref<class Animator> BlackPanel_MainCanvas;
+  // Scene references.
+  Ref<GameObject> mainCanvas;
   Ref<GameObject> mainWindow;
+  Ref<GameObject> editTextureWindow;
+  std::vector<Ref<GameObject>> topMainButtons;
+  std::vector<Ref<GameObject>> slidersCatalog;
+  Ref<ContentManagerSizeSlider> contentSizeManager;
+  Ref<MainSlider_Manager> msManager;
+  std::vector<Ref<Image>> mainButtons;
+  std::vector<SpritePtr> mainButtonsSprites;  // [0] not selected, [1] selected
+  std::vector<Color> mainButtonsColor;        // text colour: [0] not selected, [1] selected
+  // The tab sizes of each layout, by its scene's name: [0] not selected, [1] selected. In a
+  // scene not listed the tabs keep their sizes and looks.
+  struct MainButtonSizes {
+    std::string scene;
+    float width[2], height[2];
+  };
+  std::vector<MainButtonSizes> mainButtonsSizes;
+  std::vector<Ref<GameObject>> allWindowInMain;  // [0] home, [1] lookbook, [2] the third window
   std::vector<Ref<GameObject>> TutorialPanels;
+  Ref<Animator> BlackPanel_MainCanvas;
+  Ref<Animator> BlackPanel_LookbookCanvas;
+  Ref<Animator> BlackPanel_3DViewCanvas;
+  std::vector<Ref<Image>> handTriggers, legTriggers;
+  std::vector<Ref<GameObject>> borderPartsCharater;  // 0 torso, 1 and 2 the arms, 3 and 4 the legs
+  std::vector<Ref<GameObject>> ContentPanels;
+  std::vector<Ref<Image>> pivotRenderTextureFront, pivotRenderTextureBack;  // [0] shirts, [1] pants
+  Ref<ButtomMenuPanel> _ButtomMainMenuPanel;
+  Ref<ButtomMenuPanel> _ButtomEditSkinMenuPanel;
+  Ref<InternetReachabilityChecker> InternetChecker;
+  Ref<GameObject> RateUsWindow;
+  Ref<GameObject> WaitPanel;
+  // Short messages over the screen (a tap whose target is not there yet).
+  Ref<Toast> toast;
 
   Ref<Content_Loader> cLoader;
   Ref<TextureMaker> tMaker;
   Ref<class Ads_Runner> adsRunner;
 
+  // Screen state.
   int NumberCategory = 0;
   int isShowFullscreen = 2;
   bool isActiveShadow = false;
+  bool isActiveSelectMenuButtons = true;
+  bool isXMasMode = false;
   int numberTypeEditor = 0;
   LoadShadowEffect ShadowEffectManager;
+  float timerCheck = 3;
+  int numberBottomMenuTarget = 0;
+  int numberEditModeTarget = 10;
+
+  // Bound to controls.
+  void SelectSlider(int numberSlider);
+  void SelectMenu(int num);
+  void SelectBottomMenu(int index);
+  void BorderVisibleManager(bool isVisible);
+  void ShowRateUs_NativeWindow();
+  void CloseRateUsWindow();
+  void UpdateAppButton();
+  // Closes the new-version window: the app goes on with what it has.
+  void CloseVersionWindow();
+
+  // A short message in the device's language.
+  void ShowMessage(const std::string& en, const std::string& ru);
+  // The store page of this app ("market://details?id=" and the package identifier).
+  static std::string StorePageUrl();
+
+ private:
+  void ChekerInternet();
+  Coroutine InactiveBottomMenu(float seconds);
+  Coroutine SelectBottomMenuRoutine(int index);
+  bool versionWindowClosing_ = false;
+  bool bottomMenuSwitching_ = false;
 };
 
 }  // namespace tailor

@@ -2,10 +2,14 @@
 
 #include <memory>
 
+#include "Scripts/Startup/AppSetup.h"
+#include "engine/core/Config.h"
 #include "engine/desktop/DesktopUrlLauncher.h"
+#include "engine/desktop/ServerReachability.h"
 #include "engine/desktop/TestAdsProvider.h"
 #include "engine/desktop/TestConsentService.h"
 #include "engine/desktop/TestPushSdk.h"
+#include "engine/platform/Reachability.h"
 #include "engine/platform/UrlOpener.h"
 
 namespace tailor {
@@ -26,6 +30,11 @@ void InstallPlatformBackends() {
   ConsentService::SetInstance(std::move(consent));
   PushSdk::SetInstance(std::make_unique<TestPushSdk>());
   UrlOpener::SetLauncher(&DesktopUrlLauncher::Open);
+  // The network counts as there while one of the app's servers answers; offline it never is.
+  Reachability::SetInstance(std::make_unique<ServerReachability>([] {
+    return ServerReachability::Targets{Config::GetBool("offline"),
+                                       {Endpoints::Resources(), Endpoints::Api(), Endpoints::Tutorial()}};
+  }));
 }
 
 }  // namespace tailor
