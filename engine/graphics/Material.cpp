@@ -1,5 +1,6 @@
 #include "engine/graphics/Material.h"
 
+#include "engine/graphics/BuiltinShaders.h"
 #include "engine/graphics/DrawList.h"
 
 #include <mutex>
@@ -65,7 +66,9 @@ namespace {
 std::unordered_map<std::string, ShaderFn>& Shaders() {
   // "UI/Default" is texture times tint: the rasterizer's own compositing.
   static std::unordered_map<std::string, ShaderFn> shaders{
-      {"UI/Default", [](const ShaderContext& ctx) { ctx.DrawDefault(nullptr, ctx.quad.tint); }}};
+      {"UI/Default", [](const ShaderContext& ctx) { ctx.DrawDefault(nullptr, ctx.quad.tint); }},
+      {kShadowBlendOverlayShader, ShadowBlendOverlayShader()},
+      {kShadowButtonShader, ShadowButtonShader()}};
   return shaders;
 }
 }  // namespace

@@ -68,6 +68,13 @@ struct ShaderContext {
   // Runs `fragment` for every covered pixel: uv is the position in the quad's source rect as
   // 0..1 (bottom-left), the result is a straight colour blended over the target.
   void Shade(const std::function<Color(Vector2 uv)>& fragment) const;
+
+  // The quad's own source (texture or render target) at uv (0..1 over the quad's source rect),
+  // straight colour, filtered as the quad says; clear when the quad has none.
+  Color SampleSource(Vector2 uv) const;
+  // `texture` at uv (0..1 over the whole image) after tiling and offset st = (tile x, tile y,
+  // offset x, offset y): the image repeats, and filtering clamps within one repetition.
+  static Color Sample(const Texture& texture, Vector2 uv, FilterMode filter, Vector4 st = {1, 1, 0, 0});
 };
 
 using ShaderFn = std::function<void(const ShaderContext&)>;

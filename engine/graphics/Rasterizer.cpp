@@ -830,4 +830,54 @@ void ShaderContext::Shade(const std::function<Color(Vector2 uv)>& fragment) cons
   }
 }
 
+namespace {
+// Bilinear (or nearest) sampling of a w x h image through `fetch(x, y)` (straight colour) at
+// pixel position (fx, fy) counted from the bottom-left corner; edges clamp.
+template <class Fetch>
+Color Filtered(int w, int h, double fx, double fy, FilterMode filter, const Fetch& fetch) {
+  auto clampX = [&](long v) { return int(std::clamp<long>(v, 0, w - 1)); };
+  auto clampY = [&](long v) { return int(std::clamp<long>(v, 0, h - 1)); };
+  if (filter == FilterMode::Point) return fetch(clampX(long(std::floor(fx))), clampY(long(std::floor(fy))));
+  const double gx = fx - 0.5, gy = fy - 0.5;
+  const long x0 = long(std::floor(gx)), y0 = long(std::floor(gy));
+  const float tx = float(gx - double(x0)), ty = float(gy - double(y0));
+  // Premultiplied weighting, so that clear texels do not bleed their colour.
+  auto pm = [](Color c) { return Color(c.r * c.a, c.g * c.a, c.b * c.a, c.a); };
+  const Color c00 = pm(fetch(clampX(x0), clampY(y0))), c10 = pm(fetch(clampX(x0 + 1), clampY(y0)));
+  const Color c01 = pm(fetch(clampX(x0), clampY(y0 + 1))), c11 = pm(fetch(clampX(x0 + 1), clampY(y0 + 1)));
+  const Color bottom = c00 * (1 - tx) + c10 * tx, top = c01 * (1 - tx) + c11 * tx;
+  Color c = bottom * (1 - ty) + top * ty;
+  if (c.a > 0) {
+    c.r /= c.a;
+    c.g /= c.a;
+    c.b /= c.a;
+  }
+  return c;
+}
+}  // namespace
+
+Color ShaderContext::Sample(const Texture& texture, Vector2 uv, FilterMode filter, Vector4 st) {
+  const int w = texture.Width(), h = texture.Height();
+  if (w <= 0 || h <= 0) return Color::Clear();
+  double u = double(uv.x) * st.x + st.z, v = double(uv.y) * st.y + st.w;
+  if (!std::isfinite(u) || !std::isfinite(v)) return Color::Clear();
+  u -= std::floor(u);
+  v -= std::floor(v);
+  return Filtered(w, h, u * w, v * h, filter, [&](int x, int y) { return texture.GetPixel(x, y); });
+}
+
+Color ShaderContext::SampleSource(Vector2 uv) const {
+  const Rect& r = quad.uv;
+  const double fx = r.x + double(uv.x) * r.width, fy = r.y + double(uv.y) * r.height;
+  if (quad.renderTexture) {
+    const RenderTarget& src = *quad.renderTexture;
+    if (src.Width() <= 0 || src.Height() <= 0) return Color::Clear();
+    return Filtered(src.Width(), src.Height(), fx, fy, quad.filter,
+                    [&](int x, int y) { return Color::FromColor32(src.GetPixel32(x, y)); });
+  }
+  if (!quad.texture || quad.texture->Empty()) return Color::Clear();
+  const Texture& t = *quad.texture;
+  return Filtered(t.Width(), t.Height(), fx, fy, quad.filter, [&](int x, int y) { return t.GetPixel(x, y); });
+}
+
 }  // namespace tailor

@@ -10,6 +10,9 @@ namespace tailor {
 class Manager;
 class Content_Loader;
 
+// The view being edited.
+enum class DrawMode { FRONT = 0, BACK = 1, SIDE = 2 };
+
 class TextureMaker : public Component {
   TAILOR_COMPONENT(TextureMaker)
  public:
@@ -19,6 +22,7 @@ class TextureMaker : public Component {
 
   Ref<Manager> manager;
   Ref<Content_Loader> cLoader;
+  DrawMode _DrawMode = DrawMode::FRONT;
   // The editor's front/back toggle: T-shirts have only a front.
   Ref<GameObject> ChangeModeButton;
   // Per texture group, its catalogue cells in number order once the group has been opened.

@@ -109,6 +109,11 @@ void Manager::Awake() {
 
   cLoader = GetComponent<Content_Loader>();
   tMaker = GetComponent<TextureMaker>();
+  ShadowEffectManager.manager = this;
+}
+
+void Manager::ShadowHandler() {
+  if (ShadowEffectManager.isReadyShadow) isActiveShadow = !isActiveShadow;
 }
 
 void Manager::Start() { SelectSlider(0); }
@@ -116,6 +121,10 @@ void Manager::Start() { SelectSlider(0); }
 void Manager::Update() {
   Content_Loader* cl = cLoader.Get();
   if (cl && cl->_json && cl->_json->isInternetCheck) ChekerInternet();
+  ShadowEffectManager.Shadow_AnimatorManager(isActiveShadow);
+  ShadowEffectManager.ChangeBlendShadowButton(isActiveShadow);
+  // The shading button's fade moves on its own until it reaches its end.
+  if (ShadowEffectManager.blend != (isActiveShadow ? 1.0f : 0.0f)) Engine::RequestFrame();
 }
 
 void Manager::ChekerInternet() {

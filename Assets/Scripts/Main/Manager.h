@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/Editor/LoadShadowEffect.h"
 #include "engine/core/Component.h"
 #include "engine/core/StepRoutine.h"
 #include "engine/graphics/Color.h"
@@ -45,6 +46,9 @@ class Manager : public Component {
   void Update() override;
   void OnDisable() override;
   void DumpFields(DumpWriter& w) const override;
+
+  // The shading button: flips the shading when the design has a sheet.
+  void ShadowHandler();
 
   // Scene references.
   Ref<GameObject> mainCanvas;
@@ -92,6 +96,7 @@ class Manager : public Component {
   bool isActiveSelectMenuButtons = true;
   bool isXMasMode = false;
   int numberTypeEditor = 0;
+  LoadShadowEffect ShadowEffectManager;
   float timerCheck = 3;
   int numberBottomMenuTarget = 0;
   int numberEditModeTarget = 10;
