@@ -69,25 +69,34 @@ DecodeResult OverBudget(const char* codec, int64_t w, int64_t h, const ImageBudg
   return r;
 }
 
-DecodeResult DecodePng(std::span<const uint8_t> bytes, const ImageBudget& budget) {
-  // Every chunk's CRC-32 is still checked (the last data chunk's by reading on to the end), and
-  // it covers the compressed data, so the second checksum over the inflated bytes adds time and
-  // no safety.
-  SpngCtx ctx(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32));
-  if (!ctx) return Fail("PNG: out of memory");
-  // The header is read whatever it claims, so that a picture over its budget is told apart
-  // from a broken one; nothing is allocated before the budget check below.
+// Opens a PNG and reads its header. Every chunk's CRC-32 is still checked (the last data chunk's
+// by reading on to the end), and it covers the compressed data, so the second checksum over the
+// inflated bytes adds time and no safety. The header is read whatever it claims, so that a
+// picture over its budget is told apart from a broken one; nothing is allocated before the
+// budget check. False with `failure` set when the picture cannot be decoded.
+bool OpenPng(std::span<const uint8_t> bytes, const ImageBudget& budget, SpngCtx& ctx, spng_ihdr& ihdr,
+             DecodeResult& failure) {
+  ctx.reset(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32));
+  if (!ctx) return failure = Fail("PNG: out of memory"), false;
   constexpr uint32_t kHeaderSideLimit = 0x7fffffff;
   if (spng_set_image_limits(ctx.get(), kHeaderSideLimit, kHeaderSideLimit) != 0 ||
       spng_set_chunk_limits(ctx.get(), kPngChunkSizeLimit, kPngChunkCacheLimit) != 0)
-    return Fail("PNG: cannot set limits");
+    return failure = Fail("PNG: cannot set limits"), false;
   if (int e = spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size()); e != 0)
-    return Fail(std::string("PNG: ") + spng_strerror(e));
-  spng_ihdr ihdr{};
+    return failure = Fail(std::string("PNG: ") + spng_strerror(e)), false;
+  ihdr = {};
   if (int e = spng_get_ihdr(ctx.get(), &ihdr); e != 0)
-    return Fail(std::string("PNG: ") + spng_strerror(e));
-  if (ihdr.width == 0 || ihdr.height == 0) return NoPixels("PNG", ihdr.width, ihdr.height);
-  if (!Fits(ihdr.width, ihdr.height, budget)) return OverBudget("PNG", ihdr.width, ihdr.height, budget);
+    return failure = Fail(std::string("PNG: ") + spng_strerror(e)), false;
+  if (ihdr.width == 0 || ihdr.height == 0) return failure = NoPixels("PNG", ihdr.width, ihdr.height), false;
+  if (!Fits(ihdr.width, ihdr.height, budget))
+    return failure = OverBudget("PNG", ihdr.width, ihdr.height, budget), false;
+  return true;
+}
+
+DecodeResult DecodePng(std::span<const uint8_t> bytes, const ImageBudget& budget) {
+  SpngCtx ctx;
+  spng_ihdr ihdr{};
+  if (DecodeResult failure; !OpenPng(bytes, budget, ctx, ihdr, failure)) return failure;
   size_t size = 0;
   if (int e = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size); e != 0)
     return Fail(std::string("PNG: ") + spng_strerror(e));
@@ -503,18 +512,9 @@ DecodeResult ImageCodec::DecodeReduced(std::span<const uint8_t> bytes, const Ima
     return r;
   };
   if (Sniff(bytes) == ImageKind::Png) {
-    SpngCtx ctx(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32));
-    if (!ctx) return Fail("PNG: out of memory");
-    const uint32_t side = static_cast<uint32_t>(std::max(1, limits.maxSide));
-    if (spng_set_image_limits(ctx.get(), side, side) != 0 ||
-        spng_set_chunk_limits(ctx.get(), kPngChunkSizeLimit, kPngChunkCacheLimit) != 0)
-      return Fail("PNG: cannot set limits");
-    if (int e = spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size()); e != 0)
-      return Fail(std::string("PNG: ") + spng_strerror(e));
+    SpngCtx ctx;
     spng_ihdr ihdr{};
-    if (int e = spng_get_ihdr(ctx.get(), &ihdr); e != 0) return Fail(std::string("PNG: ") + spng_strerror(e));
-    if (ihdr.width == 0 || ihdr.height == 0) return NoPixels("PNG", ihdr.width, ihdr.height);
-    if (!Fits(ihdr.width, ihdr.height, limits)) return OverBudget("PNG", ihdr.width, ihdr.height, limits);
+    if (DecodeResult failure; !OpenPng(bytes, limits, ctx, ihdr, failure)) return failure;
     const int w = static_cast<int>(ihdr.width), h = static_cast<int>(ihdr.height);
     if (!inside(w, h)) return outside(w, h);
     if (ihdr.interlace_method == 0) {

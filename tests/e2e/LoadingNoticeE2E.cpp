@@ -17,6 +17,7 @@
 #include "engine/io/WebRequest.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/ui/Text.h"
+#include "support/AppLayouts.h"
 #include "support/CatalogFixture.h"
 #include "support/ZipFixtures.h"
 
@@ -25,10 +26,9 @@ namespace {
 
 using namespace catalogtest;
 
-struct Layout {
-  const char* scene;
-  int width, height, dpi;
-};
+using apptest::kPhone;
+using apptest::kTablet;
+using apptest::Layout;
 
 enum class Fault { Down, VersionAnswers500, BundleAnswers500 };
 
@@ -42,8 +42,6 @@ struct NoticeCase {
 };
 void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.name; }
 
-const Layout kPhone{"Scene_iPhone", 1080, 1920, 400};
-const Layout kTablet{"Scene_IPad", 1536, 2048, 320};
 const char* kNotice = "Canvas/LoadingWindow/LoadingNotice";
 
 class LoadingNotice : public UiTest, public ::testing::WithParamInterface<NoticeCase> {

@@ -25,6 +25,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "support/AppLayouts.h"
 #include "support/CatalogFixture.h"
 #include "support/UiTestKit.h"
 
@@ -34,13 +35,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace uitest;
 
-struct Layout {
-  const char* scene;
-  int width, height, dpi;
-};
-void PrintTo(const Layout& l, std::ostream* os) { *os << l.scene; }
-const Layout kPhone{"Scene_iPhone", 1080, 1920, 400};
-const Layout kTablet{"Scene_IPad", 1536, 2048, 320};
+using apptest::kPhone;
+using apptest::kTablet;
+using apptest::Layout;
 
 const char* kEditor = "Canvas/EditorWindow/ContentPanels/";
 

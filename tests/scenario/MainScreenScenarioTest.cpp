@@ -25,6 +25,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toast.h"
+#include "support/AppLayouts.h"
 #include "support/CatalogFixture.h"
 #include "support/RunApp.h"
 #include "support/UiTestKit.h"
@@ -35,13 +36,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace uitest;
 
-struct Layout {
-  const char* scene;
-  int width, height, dpi;
-};
-void PrintTo(const Layout& l, std::ostream* os) { *os << l.scene; }
-const Layout kPhone{"Scene_iPhone", 1080, 1920, 400};
-const Layout kTablet{"Scene_IPad", 1536, 2048, 320};
+using apptest::kPhone;
+using apptest::kTablet;
+using apptest::Layout;
 
 constexpr Color kAccent{0x56 / 255.0f, 0x45 / 255.0f, 0xEF / 255.0f, 1};
 constexpr Color kIdle{0.68f, 0.68f, 0.69f, 1};
