@@ -269,7 +269,7 @@ TEST_F(ShadowEffect, TheShownSideChoosesFrontOrBackFaces) {
   effect->AcceptSheet(CoordinateSheet());
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    maker->_DrawMode = c.view;
+    maker->temp_DrawMode = c.view;
     effect->SetTypeShadowsFromMask(0);
     if (c.toggleAfter) effect->SetTextureFromParts(c.view != DrawMode::BACK);
     EXPECT_EQ(FacesShown(), c.want);

@@ -105,7 +105,7 @@ void LoadShadowEffect::SetTypeShadowsFromMask(int type) {
   }
   bool isBack = false;
   if (Manager* m = manager.Get())
-    if (TextureMaker* t = m->GetComponent<TextureMaker>()) isBack = t->_DrawMode == DrawMode::BACK;
+    if (TextureMaker* t = m->GetComponent<TextureMaker>()) isBack = t->_DrawMode() == DrawMode::BACK;
   SetTextureFromParts(isBack);
 }
 

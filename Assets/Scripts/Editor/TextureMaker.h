@@ -1,32 +1,106 @@
 #pragma once
-// The editor's painter: paints body parts, places stickers and builds the clothing texture.
-// For now it only joins its companions; the editor's work arrives with the editor.
+// The editor's painter: the avatar's part holders in the three views, choosing a paint, painting
+// a part, switching views, the wrapper layer and clearing the editor. Stickers, the texture
+// build and saving add their members to the same class as they arrive.
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/graphics/Color.h"
+#include "engine/graphics/Texture.h"
 
 namespace tailor {
 
 class Manager;
 class Content_Loader;
+class Ads_Runner;
+class Material;
+class RawImage;
+class RenderTarget;
+class Slider;
 
 // The view being edited.
 enum class DrawMode { FRONT = 0, BACK = 1, SIDE = 2 };
+// What a picture picked from the gallery becomes.
+enum class PickImageMode { TEXTURE = 0, STICKER = 1 };
+
+const char* DrawModeName(DrawMode m);
 
 class TextureMaker : public Component {
   TAILOR_COMPONENT(TextureMaker)
  public:
+  // One view's parts. A holder's first child is its paint layer: hidden until the part is first
+  // painted, with an "open" animation; it shows the paint in a RawImage (for torso layers its own
+  // when it has no children, else its first child's; for limb layers always its first child's).
+  struct CharOptions {
+    Ref<GameObject> TextureCamerasObj;                  // the cameras rendering this view
+    std::vector<Ref<RawImage>> CharRawImageBelts_UI;     // belt layers by part number 0..4
+    std::vector<Ref<GameObject>> PartsBody;              // [0] upper, [1] lower torso, [2] from above (front)
+    std::vector<Ref<GameObject>> Parts_lHand, Parts_rHand;  // [0] the arm, [1] from above (front)
+    std::vector<Ref<GameObject>> Parts_lLeg, Parts_rLeg;    // [0..2] the three segments
+    std::vector<Ref<GameObject>> PartAdditional;         // [1] the extra torso area of pants
+  };
+
   void Awake() override;
+  void OnEnable() override;
   void Update() override;
   void DumpFields(DumpWriter& w) const override;
 
-  Ref<Manager> manager;
-  Ref<Content_Loader> cLoader;
-  DrawMode _DrawMode = DrawMode::FRONT;
-  // The editor's front/back toggle: T-shirts have only a front.
-  Ref<GameObject> ChangeModeButton;
+  // The current view: reading returns temp_DrawMode, writing switches the view.
+  DrawMode _DrawMode() const { return temp_DrawMode; }
+  void _DrawMode(DrawMode v);
+
+  void ChangeDrawMode();
+  void ClickPart(const std::string& _partName);
+  void DrawPart(GameObject* obj, const std::string& _partName, int index, bool isAdditionalSide);
+  void SelectTexture(const TexturePtr& selTexture, std::optional<int> number, GameObject* _parent,
+                     bool isUploadedTexture);
+  void SelectColor(Color _color);
+  // `wrappers` empty with isClear false is ignored: there is nothing to show.
+  void SelectWripper(const std::vector<TexturePtr>& wrappers, bool isClear);
+  void ClearCanvasTexture();
+  void ClearMeshIntoTexure();
+  void TextureLoadProgress(bool isActive);
+
+  // Render targets of the part renders used by the texture build: [0] torso, [1] arms, [2] legs.
+  std::vector<std::shared_ptr<RenderTarget>> rTexture;
+  // Belts-only renders by part number 0..4.
+  std::vector<std::shared_ptr<RenderTarget>> rTextureOnlyBelts;
+  TexturePtr maskTexture;
+  std::shared_ptr<Material> MaterialBody, MaterialHands, MaterialLegs;
+  CharOptions charOptionsFront, charOptionsBack, charOptionsSide;
+  DrawMode temp_DrawMode = DrawMode::FRONT;
   // Per texture group, its catalogue cells in number order once the group has been opened.
   std::vector<std::vector<Ref<GameObject>>> ObjectsTextureButtons;
+  std::vector<std::vector<Ref<GameObject>>> ObjectsStickerButtons;
+  Ref<GameObject> flipButton, copyButton;
+  Ref<Slider> opacitySlider;
+  Ref<GameObject> stickerObjectExample;
+  // The editor's front/back toggle: T-shirts have only a front.
+  Ref<GameObject> ChangeModeButton;
+  Ref<GameObject> notificationPermission;
+  Ref<GameObject> savedWindow, waitPanel;
+  TexturePtr mocapTexture;
+  TexturePtr clearTexture;  // what the 3D avatar wears when nothing is built
+  Ref<GameObject> faceImage;       // shown in the front view only
+  Ref<GameObject> rotateCharAnim;  // shown while the view flips
+  std::vector<Ref<GameObject>> stickerObjectInRenderTextureFront, stickerObjectInRenderTextureBack,
+      stickerObjectInRenderTextureSide, stickerObjectInRenderTextureFrontBelts, stickerObjectInRenderTextureBackBelts,
+      stickerObjectInRenderTextureSideBelts;
+  std::vector<Ref<GameObject>> AllStickersObject;
+  Ref<RawImage> WrapperImages;  // the wrapper layer over the torso
+  // The selected wrapper: [0] whole image, [1] "Front", [2] "Back", [3] "L Side", [4] "R Side",
+  // [5] "Up Side"; empty when none is selected.
+  std::vector<TexturePtr> textureWrapper;
+  TexturePtr textureSelected;  // the current paint; none until one is chosen
+  TexturePtr createdTexture;
+  Ref<Manager> manager;
+  Ref<Content_Loader> cLoader;
+  Ref<GameObject> selectedStickerParent;
+  Ref<Ads_Runner> adsRunner;
+  PickImageMode pickImageMode = PickImageMode::TEXTURE;
+  bool isTargetSticker_Handle = false;
 };
 
 }  // namespace tailor

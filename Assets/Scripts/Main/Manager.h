@@ -2,6 +2,7 @@
 // The main scene's controller: the clothing-kind tabs, the editor's tool menu, the main bottom
 // menu, the rate-us and store links, the no-connection message and the small screen state the
 // other components read. Its public members are what the scene binds its controls to.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/core/StepRoutine.h"
 #include "engine/graphics/Color.h"
 #include "engine/graphics/Sprite.h"
+#include "engine/graphics/Texture.h"
 
 namespace tailor {
 
@@ -77,6 +79,14 @@ class Manager : public Component {
   std::vector<Ref<GameObject>> borderPartsCharater;  // 0 torso, 1 and 2 the arms, 3 and 4 the legs
   std::vector<Ref<GameObject>> ContentPanels;
   std::vector<Ref<Image>> pivotRenderTextureFront, pivotRenderTextureBack;  // [0] shirts, [1] pants
+  // The design's overlays in the editor: the torso's, and the legs' and the arms' (by limb).
+  Ref<Image> bodyPreviewMask;
+  std::vector<Ref<Image>> legsPreviewMask, handsPreviewMask;
+  std::vector<Ref<GameObject>> stickerParents;  // per avatar part, the parent of its stickers
+  // Extra limb images per view, by kind: placed where the design's mask says the limbs start.
+  std::vector<Ref<GameObject>> RawImgAdditionalTexFront, RawImgAdditionalTexBack, RawImgAdditionalTexSide;
+  // Touch areas fitted to the design: the limbs' (by kind) and the torso's [0] upper, [1] lower.
+  std::vector<Ref<GameObject>> handleFromBodyTriggersHands, handleFromBodyTriggersLegs, bodyTriggers;
   Ref<ButtomMenuPanel> _ButtomMainMenuPanel;
   Ref<ButtomMenuPanel> _ButtomEditSkinMenuPanel;
   Ref<InternetReachabilityChecker> InternetChecker;
@@ -97,6 +107,9 @@ class Manager : public Component {
   bool isXMasMode = false;
   int numberTypeEditor = 0;
   LoadShadowEffect ShadowEffectManager;
+  // The design being edited: torso overlays front and back, the limb overlay, and its mask.
+  SpritePtr firstLoadedImage, backLoadedImage, secondLoadedImage;
+  TexturePtr maskLoadedImage;
   float timerCheck = 3;
   int numberBottomMenuTarget = 0;
   int numberEditModeTarget = 10;
@@ -104,6 +117,10 @@ class Manager : public Component {
   // Bound to controls.
   void SelectSlider(int numberSlider);
   void SelectMenu(int num);
+  // Opens design `numberCase` of kind `_typeMask` (the current kind when absent) in the editor.
+  void OpenEditTexture(int numberCase, std::optional<int> _typeMask = std::nullopt);
+  // Closes the edit session and clears the editor.
+  void BackButton();
   void SelectBottomMenu(int index);
   void BorderVisibleManager(bool isVisible);
   void ShowRateUs_NativeWindow();
