@@ -1,0 +1,310 @@
+#include "engine/graphics/Rasterizer3D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/PixelFormat.h"
+#include "engine/graphics/RenderTarget.h"
+#include "engine/graphics/Texture.h"
+
+namespace tailor {
+
+namespace {
+
+Render3DStats g_stats;
+
+// A texture as premultiplied 0xAARRGGBB words, rows bottom-up like the texture, kept while the
+// texture's identity and version hold. A handful of entries: a frame uses three materials.
+struct TexCache {
+  uint64_t id = 0, version = 0, lastUse = 0;
+  int width = 0, height = 0;
+  std::vector<uint32_t> words;
+};
+constexpr size_t kCacheEntries = 8;
+std::vector<TexCache>& Cache() {
+  static auto* c = new std::vector<TexCache>;  // never destroyed: textures may outlive statics
+  return *c;
+}
+uint64_t g_useClock = 0;
+
+const TexCache* Converted(const Texture& t) {
+  auto& cache = Cache();
+  ++g_useClock;
+  for (TexCache& e : cache)
+    if (e.id == t.Id()) {
+      if (e.version != t.Version() || e.width != t.Width() || e.height != t.Height()) {
+        e.version = t.Version();
+        e.width = t.Width();
+        e.height = t.Height();
+        e.words.resize(static_cast<size_t>(e.width) * e.height);
+        PremultiplyRow(t.Data(), e.words.data(), e.width * e.height);
+      }
+      e.lastUse = g_useClock;
+      return &e;
+    }
+  if (cache.size() >= kCacheEntries)
+    cache.erase(std::min_element(cache.begin(), cache.end(),
+                                 [](const TexCache& a, const TexCache& b) { return a.lastUse < b.lastUse; }));
+  TexCache e;
+  e.id = t.Id();
+  e.version = t.Version();
+  e.width = t.Width();
+  e.height = t.Height();
+  e.lastUse = g_useClock;
+  e.words.resize(static_cast<size_t>(e.width) * e.height);
+  PremultiplyRow(t.Data(), e.words.data(), e.width * e.height);
+  cache.push_back(std::move(e));
+  return &cache.back();
+}
+
+// A vertex in clip space with the attributes that are interpolated: texture position in texel
+// units (s, t).
+struct ClipVertex {
+  glm::vec4 pos;
+  float s, t;
+};
+
+// A vertex on the screen: pixel position (bottom-left origin), depth z/w, 1/w and the
+// attributes over w (all four vary linearly across the screen).
+struct ScreenVertex {
+  float x, y, z, iw, sw, tw;
+};
+
+// Everything one triangle's pixels need.
+struct Surface {
+  const TexCache* tex = nullptr;
+  uint32_t shade[3] = {256, 256, 256};  // r, g, b multipliers, 256 = 1
+  uint32_t base[4] = {0, 0, 0, 0};      // premultiplied colour a, r, g, b
+  uint32_t solid = 0;                   // the lit colour when there is no texture
+};
+
+inline uint32_t Lerp2(uint32_t a, uint32_t b, uint32_t f) {
+  // Two channels per mask, weights out of 256: no lane overflows 16 bits.
+  const uint32_t g = 256 - f;
+  const uint32_t rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+  const uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+  return rb | (ag << 8);
+}
+
+// The colour channels of a premultiplied word times the light.
+inline uint32_t Lit(uint32_t a, uint32_t r, uint32_t g, uint32_t b, const Surface& s) {
+  r = (r * s.shade[0]) >> 8;
+  g = (g * s.shade[1]) >> 8;
+  b = (b * s.shade[2]) >> 8;
+  return a << 24 | r << 16 | g << 8 | b;
+}
+
+// A texel laid over the surface's colour, lit.
+inline uint32_t Shaded(uint32_t p, const Surface& s) {
+  uint32_t a = p >> 24, r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+  if (a != 255) {
+    const uint32_t inv = 255 - a;
+    a += Mul255(s.base[0], inv);
+    r += Mul255(s.base[1], inv);
+    g += Mul255(s.base[2], inv);
+    b += Mul255(s.base[3], inv);
+  }
+  return Lit(a, r, g, b, s);
+}
+
+struct Frame {
+  uint32_t* pixels;
+  float* depth;
+  int width, height;
+};
+
+// Where the edge from p to q (p.y < q.y) crosses the row centre yc. Computed from the lower
+// end, so two triangles sharing the edge get the same value to the bit and the pixel-centre
+// rule below gives each pixel to exactly one of them.
+inline float EdgeX(const ScreenVertex& p, const ScreenVertex& q, float yc) {
+  return p.x + (yc - p.y) * ((q.x - p.x) / (q.y - p.y));
+}
+
+// Fills the pixels whose centres lie inside the triangle: rows with yc in [ymin, ymax), columns
+// with xc in [xl, xr). The triangle is counter-clockwise (front-facing).
+void DrawTriangle(const Frame& f, ScreenVertex a, ScreenVertex b, ScreenVertex c, const Surface& surf) {
+  const float area2 = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+  if (!(area2 > 0)) return;
+  // Screen-space gradients of the attributes (linear in x and y once divided by w).
+  const float e1x = b.x - a.x, e1y = b.y - a.y, e2x = c.x - a.x, e2y = c.y - a.y;
+  auto ddx = [&](float fa, float fb, float fc) { return ((fb - fa) * e2y - (fc - fa) * e1y) / area2; };
+  auto ddy = [&](float fa, float fb, float fc) { return ((fc - fa) * e1x - (fb - fa) * e2x) / area2; };
+  const float dzdx = ddx(a.z, b.z, c.z), dzdy = ddy(a.z, b.z, c.z);
+  const float diwdx = ddx(a.iw, b.iw, c.iw), diwdy = ddy(a.iw, b.iw, c.iw);
+  const float dswdx = ddx(a.sw, b.sw, c.sw), dswdy = ddy(a.sw, b.sw, c.sw);
+  const float dtwdx = ddx(a.tw, b.tw, c.tw), dtwdy = ddy(a.tw, b.tw, c.tw);
+  const ScreenVertex origin = a;
+
+  if (b.y < a.y) std::swap(a, b);
+  if (c.y < a.y) std::swap(a, c);
+  if (c.y < b.y) std::swap(b, c);
+  const int y0 = std::max(0, static_cast<int>(std::ceil(a.y - 0.5f)));
+  const int y1 = std::min(f.height, static_cast<int>(std::ceil(c.y - 0.5f)));
+  const TexCache* tex = surf.tex;
+  const float sMax = tex ? static_cast<float>(tex->width - 1) : 0, tMax = tex ? static_cast<float>(tex->height - 1) : 0;
+  for (int y = y0; y < y1; ++y) {
+    const float yc = static_cast<float>(y) + 0.5f;
+    const float xLong = EdgeX(a, c, yc);
+    const float xShort = yc < b.y ? EdgeX(a, b, yc) : EdgeX(b, c, yc);
+    const float xl = std::min(xLong, xShort), xr = std::max(xLong, xShort);
+    const int x0 = std::max(0, static_cast<int>(std::ceil(xl - 0.5f)));
+    const int x1 = std::min(f.width, static_cast<int>(std::ceil(xr - 0.5f)));
+    if (x0 >= x1) continue;
+    const float dx = static_cast<float>(x0) + 0.5f - origin.x, dy = yc - origin.y;
+    float z = origin.z + dzdx * dx + dzdy * dy;
+    float iw = origin.iw + diwdx * dx + diwdy * dy;
+    float sw = origin.sw + dswdx * dx + dswdy * dy;
+    float tw = origin.tw + dtwdx * dx + dtwdy * dy;
+    const size_t row = static_cast<size_t>(f.height - 1 - y) * static_cast<size_t>(f.width);
+    uint32_t* dst = f.pixels + row;
+    float* zb = f.depth + row;
+    int64_t written = 0;
+    for (int x = x0; x < x1; ++x, z += dzdx, iw += diwdx, sw += dswdx, tw += dtwdx) {
+      if (!(z < zb[x])) continue;  // the nearer surface wins; on a tie, the one drawn first
+      zb[x] = z;
+      ++written;
+      if (!tex) {
+        dst[x] = surf.solid;
+        continue;
+      }
+      const float w = 1.0f / iw;
+      const float s = std::clamp(sw * w, 0.0f, sMax), t = std::clamp(tw * w, 0.0f, tMax);
+      const int si = static_cast<int>(s * 256.0f), ti = static_cast<int>(t * 256.0f);
+      const int ix = si >> 8, iy = ti >> 8;
+      const uint32_t fx = static_cast<uint32_t>(si & 255), fy = static_cast<uint32_t>(ti & 255);
+      const int ix1 = ix < tex->width - 1 ? ix + 1 : ix;
+      const uint32_t* r0 = tex->words.data() + static_cast<size_t>(iy) * static_cast<size_t>(tex->width);
+      const uint32_t* r1 = iy < tex->height - 1 ? r0 + tex->width : r0;
+      const uint32_t p = Lerp2(Lerp2(r0[ix], r0[ix1], fx), Lerp2(r1[ix], r1[ix1], fx), fy);
+      dst[x] = Shaded(p, surf);
+    }
+    g_stats.pixelsWritten += written;
+  }
+}
+
+// Cuts the polygon to the part in front of the near plane (z >= -w).
+int ClipNear(const ClipVertex* in, int n, ClipVertex* out) {
+  int m = 0;
+  for (int i = 0; i < n; ++i) {
+    const ClipVertex& p = in[i];
+    const ClipVertex& q = in[(i + 1) % n];
+    const float dp = p.pos.z + p.pos.w, dq = q.pos.z + q.pos.w;
+    if (dp >= 0) out[m++] = p;
+    if ((dp >= 0) != (dq >= 0)) {
+      const float k = dp / (dp - dq);
+      out[m++] = {p.pos + (q.pos - p.pos) * k, p.s + (q.s - p.s) * k, p.t + (q.t - p.t) * k};
+    }
+  }
+  return m;
+}
+
+uint32_t ShadeChannel(float ambient, float diffuse, float lambert) {
+  const float v = std::clamp(ambient + diffuse * lambert, 0.0f, 1.0f);
+  return static_cast<uint32_t>(v * 256.0f + 0.5f);
+}
+
+}  // namespace
+
+const Render3DStats& Rasterizer3D::LastStats() { return g_stats; }
+
+void Rasterizer3D::ClearCaches() { Cache().clear(); }
+
+void Rasterizer3D::Render(RenderTarget& target, const glm::mat4& viewProjection, std::span<const MeshDraw3D> draws,
+                          const Light3D& light, const Color& clear) {
+  g_stats = {};
+  target.Clear(clear);
+  const int width = target.Width(), height = target.Height();
+  if (width <= 0 || height <= 0) return;
+  // Reused between frames: a steady frame allocates nothing.
+  static std::vector<float> depth;
+  static std::vector<ClipVertex> clipped;
+  depth.assign(static_cast<size_t>(width) * height, std::numeric_limits<float>::infinity());  // z/w
+  const Frame frame{target.Pixels(), depth.data(), width, height};
+  const glm::vec3 toLight = glm::length(light.direction) > 0 ? glm::normalize(light.direction) : glm::vec3(0, 0, 1);
+  const float halfW = 0.5f * static_cast<float>(width), halfH = 0.5f * static_cast<float>(height);
+
+  for (const MeshDraw3D& d : draws) {
+    if (!d.mesh) continue;
+    const Mesh& mesh = *d.mesh;
+    if (std::string why = mesh.Check(); !why.empty()) {
+      Log::Error("Rasterizer3D: mesh skipped: " + why);
+      continue;
+    }
+    Surface surf;
+    if (d.texture && !d.texture->Empty()) surf.tex = Converted(*d.texture);
+    const Color32 base = d.color.ToColor32();
+    const uint32_t baseWord = PremultiplyWord(base);
+    surf.base[0] = baseWord >> 24;
+    surf.base[1] = (baseWord >> 16) & 255;
+    surf.base[2] = (baseWord >> 8) & 255;
+    surf.base[3] = baseWord & 255;
+    const float texW = surf.tex ? static_cast<float>(surf.tex->width) : 0;
+    const float texH = surf.tex ? static_cast<float>(surf.tex->height) : 0;
+
+    const glm::mat4 mvp = viewProjection * d.model;
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
+    clipped.resize(mesh.positions.size());
+    for (size_t i = 0; i < mesh.positions.size(); ++i)
+      // Texel centres sit at half-integers: s = u * width - 0.5 puts uv 0..1 edge to edge.
+      clipped[i] = {mvp * glm::vec4(mesh.positions[i], 1.0f), mesh.uvs[i].x * texW - 0.5f, mesh.uvs[i].y * texH - 0.5f};
+
+    for (size_t k = 0; k + 2 < mesh.indices.size(); k += 3) {
+      const uint32_t i0 = mesh.indices[k], i1 = mesh.indices[k + 1], i2 = mesh.indices[k + 2];
+      ClipVertex poly[4] = {clipped[i0], clipped[i1], clipped[i2]};
+      ClipVertex cut[4];
+      int n = 3;
+      const ClipVertex* verts = poly;
+      if (poly[0].pos.z < -poly[0].pos.w || poly[1].pos.z < -poly[1].pos.w || poly[2].pos.z < -poly[2].pos.w) {
+        n = ClipNear(poly, 3, cut);
+        verts = cut;
+      }
+      if (n < 3) {
+        ++g_stats.trianglesCulled;
+        continue;
+      }
+      ScreenVertex sv[4];
+      bool finite = true;
+      for (int v = 0; v < n; ++v) {
+        const glm::vec4& p = verts[v].pos;
+        const float iw = p.w > 0 ? 1.0f / p.w : 0.0f;
+        sv[v] = {(p.x * iw + 1.0f) * halfW, (p.y * iw + 1.0f) * halfH, p.z * iw, iw, verts[v].s * iw, verts[v].t * iw};
+        finite = finite && iw > 0 && std::isfinite(sv[v].x) && std::isfinite(sv[v].y);
+      }
+      if (!finite) {
+        ++g_stats.trianglesCulled;
+        continue;
+      }
+      // Clipping keeps the winding, so the first three corners tell the facing.
+      const float area2 = (sv[1].x - sv[0].x) * (sv[2].y - sv[0].y) - (sv[2].x - sv[0].x) * (sv[1].y - sv[0].y);
+      if (!(area2 > 0)) {
+        ++g_stats.trianglesCulled;
+        continue;
+      }
+      const glm::vec3 nsum = mesh.normals[i0] + mesh.normals[i1] + mesh.normals[i2];
+      const glm::vec3 nw = normalMatrix * nsum;
+      const float len = glm::length(nw);
+      const float lambert = len > 0 ? std::max(0.0f, glm::dot(nw / len, toLight)) : 0.0f;
+      surf.shade[0] = ShadeChannel(light.ambient.r, light.diffuse.r, lambert);
+      surf.shade[1] = ShadeChannel(light.ambient.g, light.diffuse.g, lambert);
+      surf.shade[2] = ShadeChannel(light.ambient.b, light.diffuse.b, lambert);
+      if (!surf.tex) surf.solid = Lit(surf.base[0], surf.base[1], surf.base[2], surf.base[3], surf);
+      for (int v = 1; v + 1 < n; ++v) {
+        ++g_stats.trianglesDrawn;
+        DrawTriangle(frame, sv[0], sv[v], sv[v + 1], surf);
+      }
+    }
+  }
+  target.MarkChanged();
+}
+
+}  // namespace tailor
