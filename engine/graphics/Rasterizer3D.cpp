@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -17,19 +18,42 @@
 #include "engine/graphics/RenderTarget.h"
 #include "engine/graphics/Texture.h"
 
+// The vector helpers return 32-byte vectors, which AVX and non-AVX code return differently; they
+// are always inlined, so each copy of the kernel compiles them for its own instruction set and no
+// such call exists (the compiler's note about it, emitted at the end of the file, is off here).
+#pragma GCC diagnostic ignored "-Wpsabi"
+#define VECTOR_HELPER [[gnu::always_inline]] inline
+
 namespace tailor {
 
 namespace {
 
 Render3DStats g_stats;
 
-// A texture as premultiplied 0xAARRGGBB words, rows bottom-up like the texture, kept while the
+// A texture as premultiplied 0xAARRGGBB words, rows bottom-up like the texture, with its last
+// column and row repeated once more (so that a bilinear fetch never needs clamping: the repeat
+// gets weight 0 at the edge, giving what a clamp gives), kept while the
 // texture's identity and version hold. A handful of entries: a frame uses three materials.
 struct TexCache {
   uint64_t id = 0, version = 0, lastUse = 0;
   int width = 0, height = 0;
+  int stride = 0;  // width + 1
   std::vector<uint32_t> words;
 };
+
+void Convert(const Texture& t, TexCache& e) {
+  e.width = t.Width();
+  e.height = t.Height();
+  e.stride = e.width + 1;
+  e.words.resize(static_cast<size_t>(e.stride) * (e.height + 1));
+  for (int y = 0; y < e.height; ++y) {
+    uint32_t* row = e.words.data() + static_cast<size_t>(y) * e.stride;
+    PremultiplyRow(t.Row(y), row, e.width);
+    row[e.width] = row[e.width - 1];
+  }
+  std::copy_n(e.words.data() + static_cast<size_t>(e.height - 1) * e.stride, e.stride,
+              e.words.data() + static_cast<size_t>(e.height) * e.stride);
+}
 constexpr size_t kCacheEntries = 8;
 std::vector<TexCache>& Cache() {
   static auto* c = new std::vector<TexCache>;  // never destroyed: textures may outlive statics
@@ -44,10 +68,7 @@ const TexCache* Converted(const Texture& t) {
     if (e.id == t.Id()) {
       if (e.version != t.Version() || e.width != t.Width() || e.height != t.Height()) {
         e.version = t.Version();
-        e.width = t.Width();
-        e.height = t.Height();
-        e.words.resize(static_cast<size_t>(e.width) * e.height);
-        PremultiplyRow(t.Data(), e.words.data(), e.width * e.height);
+        Convert(t, e);
       }
       e.lastUse = g_useClock;
       return &e;
@@ -58,11 +79,8 @@ const TexCache* Converted(const Texture& t) {
   TexCache e;
   e.id = t.Id();
   e.version = t.Version();
-  e.width = t.Width();
-  e.height = t.Height();
   e.lastUse = g_useClock;
-  e.words.resize(static_cast<size_t>(e.width) * e.height);
-  PremultiplyRow(t.Data(), e.words.data(), e.width * e.height);
+  Convert(t, e);
   cache.push_back(std::move(e));
   return &cache.back();
 }
@@ -130,9 +148,68 @@ inline float EdgeX(const ScreenVertex& p, const ScreenVertex& q, float yc) {
   return p.x + (yc - p.y) * ((q.x - p.x) / (q.y - p.y));
 }
 
+// The bilinear texel at (s, t) in texel units (clamped to the texture).
+inline uint32_t Bilinear(const TexCache& tex, float s, float t, float sMax, float tMax) {
+  s = std::min(std::max(s, 0.0f), sMax);
+  t = std::min(std::max(t, 0.0f), tMax);
+  const int si = static_cast<int>(s * 256.0f), ti = static_cast<int>(t * 256.0f);
+  const int ix = si >> 8, iy = ti >> 8;
+  const uint32_t fx = static_cast<uint32_t>(si & 255), fy = static_cast<uint32_t>(ti & 255);
+  const uint32_t* r0 = tex.words.data() + static_cast<size_t>(iy) * static_cast<size_t>(tex.stride);
+  const uint32_t* r1 = r0 + tex.stride;
+  return Lerp2(Lerp2(r0[ix], r0[ix + 1], fx), Lerp2(r1[ix], r1[ix + 1], fx), fy);
+}
+
+// Eight pixels at a time with the compiler's portable vector types (AVX2, or pairs of SSE2 or
+// NEON registers). Every step is the scalar path's arithmetic lane by lane, so both give the
+// same pixels: colour channels are 16-bit lanes, four pixels to a vector, with the same rounding.
+constexpr int kLanes = 8;
+using FV = float __attribute__((vector_size(32)));
+using IV = int32_t __attribute__((vector_size(32)));
+using UV = uint32_t __attribute__((vector_size(32)));
+using U16V = uint16_t __attribute__((vector_size(32)));
+using U8V = uint8_t __attribute__((vector_size(32)));
+
+// Vector casts reinterpret the bits.
+VECTOR_HELPER U16V Low16(const UV& p) {
+  const U8V b = (U8V)p;
+  return __builtin_convertvector(
+      __builtin_shufflevector(b, b, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), U16V);
+}
+VECTOR_HELPER U16V High16(const UV& p) {
+  const U8V b = (U8V)p;
+  return __builtin_convertvector(
+      __builtin_shufflevector(b, b, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31), U16V);
+}
+VECTOR_HELPER UV Pack(const U16V& lo, const U16V& hi) {
+  const U8V l = (U8V)lo, h = (U8V)hi;
+  const U8V r = __builtin_shufflevector(l, h, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36,
+                                        38, 40, 42, 44, 46, 48, 50, 52, 54, 56, 58, 60, 62);
+  return (UV)r;
+}
+VECTOR_HELPER U16V Lerp16(const U16V& a, const U16V& b, const U16V& f) { return (a * (256 - f) + b * f) >> 8; }
+// The weights of pixels 0..3 (or 4..7) spread over their four channels.
+VECTOR_HELPER U16V SpreadLow(const U16V& w) { return __builtin_shufflevector(w, w, 0, 0, 0, 0, 2, 2, 2, 2, 4, 4, 4, 4, 6, 6, 6, 6); }
+VECTOR_HELPER U16V SpreadHigh(const U16V& w) {
+  return __builtin_shufflevector(w, w, 8, 8, 8, 8, 10, 10, 10, 10, 12, 12, 12, 12, 14, 14, 14, 14);
+}
+
+// Texel over the surface colour, then lit: four pixels in 16-bit lanes (b, g, r, a each).
+VECTOR_HELPER U16V Shade16(const U16V& p, const U16V& base, const U16V& shade) {
+  const U16V inv = 255 - __builtin_shufflevector(p, p, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+  const U16V t = base * inv + 128;
+  return ((p + ((t + (t >> 8)) >> 8)) * shade) >> 8;
+}
+
 // Fills the pixels whose centres lie inside the triangle: rows with yc in [ymin, ymax), columns
-// with xc in [xl, xr). The triangle is counter-clockwise (front-facing).
-void DrawTriangle(const Frame& f, ScreenVertex a, ScreenVertex b, ScreenVertex c, const Surface& surf) {
+// with xc in [xl, xr). The triangle is counter-clockwise (front-facing). Attributes are worked
+// out per pixel from the span's start, not summed step by step, so the four-pixel and the
+// one-pixel paths agree to the bit.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+[[gnu::noinline, gnu::target_clones("avx2", "default")]]
+#endif
+void DrawTriangle(const Frame& f, ScreenVertex a, ScreenVertex b, ScreenVertex c, const Surface& surf,
+                  int64_t& written) {
   const float area2 = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
   if (!(area2 > 0)) return;
   // Screen-space gradients of the attributes (linear in x and y once divided by w).
@@ -152,6 +229,19 @@ void DrawTriangle(const Frame& f, ScreenVertex a, ScreenVertex b, ScreenVertex c
   const int y1 = std::min(f.height, static_cast<int>(std::ceil(c.y - 0.5f)));
   const TexCache* tex = surf.tex;
   const float sMax = tex ? static_cast<float>(tex->width - 1) : 0, tMax = tex ? static_cast<float>(tex->height - 1) : 0;
+  const uint32_t* texels = tex ? tex->words.data() : nullptr;
+  const int stride = tex ? tex->stride : 0;
+  // Per-pixel constants in lane form: b, g, r, a for four pixels.
+  U16V base, shade;
+  for (int i = 0; i < 16; i += 4) {
+    for (int ch = 0; ch < 3; ++ch) {
+      base[i + ch] = static_cast<uint16_t>(surf.base[3 - ch]);
+      shade[i + ch] = static_cast<uint16_t>(surf.shade[2 - ch]);
+    }
+    base[i + 3] = static_cast<uint16_t>(surf.base[0]);
+    shade[i + 3] = 256;
+  }
+  const FV lanes = {0, 1, 2, 3, 4, 5, 6, 7};
   for (int y = y0; y < y1; ++y) {
     const float yc = static_cast<float>(y) + 0.5f;
     const float xLong = EdgeX(a, c, yc);
@@ -161,34 +251,73 @@ void DrawTriangle(const Frame& f, ScreenVertex a, ScreenVertex b, ScreenVertex c
     const int x1 = std::min(f.width, static_cast<int>(std::ceil(xr - 0.5f)));
     if (x0 >= x1) continue;
     const float dx = static_cast<float>(x0) + 0.5f - origin.x, dy = yc - origin.y;
-    float z = origin.z + dzdx * dx + dzdy * dy;
-    float iw = origin.iw + diwdx * dx + diwdy * dy;
-    float sw = origin.sw + dswdx * dx + dswdy * dy;
-    float tw = origin.tw + dtwdx * dx + dtwdy * dy;
+    const float z0 = origin.z + dzdx * dx + dzdy * dy;
+    const float iw0 = origin.iw + diwdx * dx + diwdy * dy;
+    const float sw0 = origin.sw + dswdx * dx + dswdy * dy;
+    const float tw0 = origin.tw + dtwdx * dx + dtwdy * dy;
     const size_t row = static_cast<size_t>(f.height - 1 - y) * static_cast<size_t>(f.width);
     uint32_t* dst = f.pixels + row;
     float* zb = f.depth + row;
-    int64_t written = 0;
-    for (int x = x0; x < x1; ++x, z += dzdx, iw += diwdx, sw += dswdx, tw += dtwdx) {
-      if (!(z < zb[x])) continue;  // the nearer surface wins; on a tie, the one drawn first
+    int x = x0;
+    for (; x + kLanes <= x1; x += kLanes) {
+      const FV k = static_cast<float>(x - x0) + lanes;
+      const FV z = z0 + dzdx * k;
+      FV depth;
+      std::memcpy(&depth, zb + x, sizeof depth);
+      const IV nearer = z < depth;  // the nearer surface wins; on a tie, the one drawn first
+      int hits = 0;
+      for (int l = 0; l < kLanes; ++l) hits -= nearer[l];
+      if (hits == 0) continue;
+      written += hits;
+      const FV newDepth = nearer ? z : depth;
+      std::memcpy(zb + x, &newDepth, sizeof newDepth);
+      UV old;
+      std::memcpy(&old, dst + x, sizeof old);
+      UV out;
+      if (!tex) {
+        out = UV{} + surf.solid;
+      } else {
+        const FV w = 1.0f / (iw0 + diwdx * k);
+        FV s = (sw0 + dswdx * k) * w, t = (tw0 + dtwdx * k) * w;
+        s = s < 0.0f ? 0.0f : s;
+        s = s > sMax ? sMax : s;
+        t = t < 0.0f ? 0.0f : t;
+        t = t > tMax ? tMax : t;
+        const IV si = __builtin_convertvector(s * 256.0f, IV), ti = __builtin_convertvector(t * 256.0f, IV);
+        const IV ix = si >> 8, iy = ti >> 8;
+        const IV i00 = iy * stride + ix;
+        UV p00, p10, p01, p11;
+        for (int l = 0; l < kLanes; ++l) {
+          const uint32_t* q = texels + i00[l];
+          p00[l] = q[0];
+          p10[l] = q[1];
+          p01[l] = q[stride];
+          p11[l] = q[stride + 1];
+        }
+        const U16V fx = (U16V)si & 255, fy = (U16V)ti & 255;
+        const U16V fxLo = SpreadLow(fx), fxHi = SpreadHigh(fx), fyLo = SpreadLow(fy), fyHi = SpreadHigh(fy);
+        const U16V lo = Lerp16(Lerp16(Low16(p00), Low16(p10), fxLo), Lerp16(Low16(p01), Low16(p11), fxLo), fyLo);
+        const U16V hi =
+            Lerp16(Lerp16(High16(p00), High16(p10), fxHi), Lerp16(High16(p01), High16(p11), fxHi), fyHi);
+        out = Pack(Shade16(lo, base, shade), Shade16(hi, base, shade));
+      }
+      const UV keep = (UV)nearer;
+      const UV merged = (out & keep) | (old & ~keep);
+      std::memcpy(dst + x, &merged, sizeof merged);
+    }
+    for (; x < x1; ++x) {
+      const float k = static_cast<float>(x - x0);
+      const float z = z0 + dzdx * k;
+      if (!(z < zb[x])) continue;
       zb[x] = z;
       ++written;
       if (!tex) {
         dst[x] = surf.solid;
         continue;
       }
-      const float w = 1.0f / iw;
-      const float s = std::clamp(sw * w, 0.0f, sMax), t = std::clamp(tw * w, 0.0f, tMax);
-      const int si = static_cast<int>(s * 256.0f), ti = static_cast<int>(t * 256.0f);
-      const int ix = si >> 8, iy = ti >> 8;
-      const uint32_t fx = static_cast<uint32_t>(si & 255), fy = static_cast<uint32_t>(ti & 255);
-      const int ix1 = ix < tex->width - 1 ? ix + 1 : ix;
-      const uint32_t* r0 = tex->words.data() + static_cast<size_t>(iy) * static_cast<size_t>(tex->width);
-      const uint32_t* r1 = iy < tex->height - 1 ? r0 + tex->width : r0;
-      const uint32_t p = Lerp2(Lerp2(r0[ix], r0[ix1], fx), Lerp2(r1[ix], r1[ix1], fx), fy);
-      dst[x] = Shaded(p, surf);
+      const float w = 1.0f / (iw0 + diwdx * k);
+      dst[x] = Shaded(Bilinear(*tex, (sw0 + dswdx * k) * w, (tw0 + dtwdx * k) * w, sMax, tMax), surf);
     }
-    g_stats.pixelsWritten += written;
   }
 }
 
@@ -300,7 +429,7 @@ void Rasterizer3D::Render(RenderTarget& target, const glm::mat4& viewProjection,
       if (!surf.tex) surf.solid = Lit(surf.base[0], surf.base[1], surf.base[2], surf.base[3], surf);
       for (int v = 1; v + 1 < n; ++v) {
         ++g_stats.trianglesDrawn;
-        DrawTriangle(frame, sv[0], sv[v], sv[v + 1], surf);
+        DrawTriangle(frame, sv[0], sv[v], sv[v + 1], surf, g_stats.pixelsWritten);
       }
     }
   }

@@ -2,7 +2,9 @@
 // (against the exact answer from ray casts), and 3D cameras in the frame's render pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -217,6 +219,54 @@ TEST(Graphics3DTest, TexturingIsPerspectiveCorrect) {
   // not folded over the sky.
   EXPECT_NE(target.GetPixel32(kSize / 2, 0), kBackground);
   EXPECT_EQ(target.GetPixel32(kSize / 2, kSize - 1), kBackground);
+}
+
+// Bilinear filtering of a magnified texture with see-through texels over the surface colour,
+// against the filter worked out in floating point: within one step of rounding everywhere,
+// whatever the width of the span (the wide and the narrow code paths both show up).
+TEST(Graphics3DTest, BilinearSamplingOverTheSurfaceColour) {
+  constexpr int kTex = 6;
+  auto tex = Texture::Create(kTex, kTex);
+  for (int y = 0; y < kTex; ++y)
+    for (int x = 0; x < kTex; ++x)
+      tex->SetPixel32(x, y, {static_cast<uint8_t>(x * 45), static_cast<uint8_t>(250 - y * 40),
+                             static_cast<uint8_t>((x * 7 + y * 13) % 6 * 50), static_cast<uint8_t>(x == y ? 90 : 255)});
+  tex->Apply();
+  const Color base{0.2f, 0.5f, 0.8f, 1};
+  for (const int width : {37, 8, 11, 3}) {
+    const int x0 = 2, y0 = 3, height = 29;
+    Mesh quad = Rect(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x0 + width),
+                     static_cast<float>(y0 + height), 0);
+    RenderTarget target(48, 40);
+    const MeshDraw3D draw{&quad, glm::mat4(1.0f), tex.get(), base};
+    Rasterizer3D::Render(target, glm::ortho(0.0f, 48.0f, 0.0f, 40.0f, -10.0f, 10.0f), std::span(&draw, 1), Unlit(),
+                         kBackgroundColor);
+    int worst = 0;
+    std::string where;
+    for (int y = y0; y < y0 + height; ++y)
+      for (int x = x0; x < x0 + width; ++x) {
+        // Texel coordinates of the pixel centre; texel centres at half-integers; edges clamp.
+        const float s = std::clamp((x + 0.5f - x0) / width * kTex - 0.5f, 0.0f, kTex - 1.0f);
+        const float t = std::clamp((y + 0.5f - y0) / height * kTex - 0.5f, 0.0f, kTex - 1.0f);
+        const int sx = std::min(static_cast<int>(s), kTex - 2), ty = std::min(static_cast<int>(t), kTex - 2);
+        const float fx = s - sx, fy = t - ty;
+        float want[4] = {0, 0, 0, 0};  // premultiplied r, g, b, a
+        for (int j = 0; j < 2; ++j)
+          for (int i = 0; i < 2; ++i) {
+            const Color c = tex->GetPixel(sx + i, ty + j);
+            const float k = (i ? fx : 1 - fx) * (j ? fy : 1 - fy);
+            want[0] += k * c.r * c.a, want[1] += k * c.g * c.a, want[2] += k * c.b * c.a, want[3] += k * c.a;
+          }
+        const float under = 1 - want[3];
+        const float r = want[0] + base.r * under, g = want[1] + base.g * under, b = want[2] + base.b * under;
+        const Color32 got = target.GetPixel32(x, y);
+        for (auto [gv, wv] : {std::pair{got.r, r}, {got.g, g}, {got.b, b}}) {
+          const int d = std::abs(static_cast<int>(gv) - static_cast<int>(std::lround(wv * 255)));
+          if (d > worst) worst = d, where = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        }
+      }
+    EXPECT_LE(worst, 2) << "width " << width << ", worst at " << where;
+  }
 }
 
 // The frame's render pass walks 3D and 2D cameras alike, by depth: a 2D camera showing a 3D
