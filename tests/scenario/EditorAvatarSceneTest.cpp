@@ -97,7 +97,12 @@ class EditorAvatar : public UiTest, public ::testing::WithParamInterface<Layout>
   }
   // The editor shown in `mode`, as the session leaves it, and one rendered frame.
   void OpenEditor(int kind, DrawMode mode = DrawMode::FRONT) {
-    if (kind != manager_->NumberCategory) Tap(std::string("Canvas/MainWindow/KindButtons/Kind ") + (kind ? "Pants" : "Shirts"));
+    if (kind != manager_->NumberCategory) {
+      FindOrFail("Canvas/EditorWindow")->SetActive(false);
+      FindOrFail("Canvas/MainWindow")->SetActive(true);
+      Tap(std::string("Canvas/MainWindow/KindButtons/Kind ") + (kind ? "Pants" : "Shirts"));
+      ASSERT_EQ(manager_->NumberCategory, kind);
+    }
     FindOrFail("Canvas/MainWindow")->SetActive(false);
     FindOrFail("Canvas/EditorWindow")->SetActive(true);
     maker_->_DrawMode(mode);
@@ -197,7 +202,7 @@ TEST_P(EditorAvatar, EachTapAreaIsOnceInTheSceneAndPaintsThePartUnderIt) {
     std::vector<GameObject*> named;
     for (int i = 0; i < scene->rootCount(); ++i) Collect(scene->GetRoot(i), c.name, named);
     ASSERT_EQ(named.size(), 1u);
-    OpenEditor(c.kind, c.mode);
+    ASSERT_NO_FATAL_FAILURE(OpenEditor(c.kind, c.mode));
     ASSERT_TRUE(IsTappable(named[0]));
     maker_->SelectColor({0.9f, 0.2f, 0.3f, 1});
     const TexturePtr paint = maker_->textureSelected;
@@ -212,7 +217,7 @@ TEST_P(EditorAvatar, EachTapAreaIsOnceInTheSceneAndPaintsThePartUnderIt) {
     EXPECT_TRUE(layer->activeSelf());
     RawImage* picture = PaintPicture(layer, std::string(c.list) == "PartsBody");
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->texture, paint);
+    EXPECT_EQ(picture->texture.get(), paint.get());
     maker_->ClearCanvasTexture();
   }
 }
