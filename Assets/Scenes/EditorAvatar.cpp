@@ -356,8 +356,10 @@ void BuildEditorAvatar(GameObject* win, const LayoutMetrics& m, Manager* manager
   // Head with the face (front only), drawn as part of the figure.
   Image* head = MakeCard("Head", figure, at(0, pad, {kHead, kHead}), kFabric, 40);
   head->raycastTarget = false;
+  MakeImage("Hair", head->gameObject(), Place::Stretch(3), UiArt::AvatarHair(256), {1, 1, 1, 1})->raycastTarget = false;
   MakeImage("Head Outline", head->gameObject(), Fill(), UiArt::Frame(40, 6), Look::Grey, true)->raycastTarget = false;
-  Image* face = MakeImage("Face", head->gameObject(), Place::Stretch(30), UiArt::AvatarFace(256), {1, 1, 1, 1});
+  Image* face = MakeImage("Face", head->gameObject(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -14}, {-60, -60}},
+                          UiArt::AvatarFace(256), {1, 1, 1, 1});
   face->raycastTarget = false;
   maker->faceImage = face->gameObject();
 

@@ -394,4 +394,24 @@ SpritePtr UiArt::AvatarFace(int size) {
   return cache[size] = Sprite::Create(tex, 100);
 }
 
+SpritePtr UiArt::AvatarHair(int size) {
+  static std::map<int, SpritePtr> cache;
+  if (auto it = cache.find(size); it != cache.end()) return it->second;
+  auto tex = Draw(size, size, [&](cairo_t* cr) {
+    cairo_scale(cr, size / 100.0, size / 100.0);
+    RoundedPath(cr, 0, 0, 100, 100, 16);
+    cairo_clip(cr);
+    cairo_move_to(cr, 0, 0);
+    cairo_line_to(cr, 100, 0);
+    cairo_line_to(cr, 100, 34);
+    cairo_curve_to(cr, 90, 38, 78, 36, 70, 26);
+    cairo_curve_to(cr, 60, 36, 42, 38, 34, 24);
+    cairo_curve_to(cr, 26, 34, 12, 38, 0, 36);
+    cairo_close_path(cr);
+    cairo_set_source_rgba(cr, 0.26, 0.2, 0.18, 1);
+    cairo_fill(cr);
+  });
+  return cache[size] = Sprite::Create(tex, 100);
+}
+
 }  // namespace tailor

@@ -40,6 +40,8 @@ class UiArt {
   // The avatar's face on a transparent square of `size` pixels, in its own colours (show it
   // untinted): two eyes, a smile and soft cheeks.
   static SpritePtr AvatarFace(int size);
+  // The avatar's hair, a cap with a fringe over the top of a square head of `size` pixels.
+  static SpritePtr AvatarHair(int size);
 };
 
 }  // namespace tailor

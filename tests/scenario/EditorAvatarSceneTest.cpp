@@ -23,6 +23,7 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/Toast.h"
 #include "support/AppLayouts.h"
 #include "support/CatalogFixture.h"
 #include "support/UiTestKit.h"
@@ -267,6 +268,34 @@ TEST_P(EditorAvatar, TheViewSwitchChoosesTheCameraGroupAndWhatThePartsShow) {
   EXPECT_TRUE(Near(maker_->rTexture[0]->GetPixel32(128, 40), green)) << Str(maker_->rTexture[0]->GetPixel32(128, 40));
 }
 
+// The top bar's buttons beside Back: the shading button flips the shading once a sheet is
+// there (and shows its look through the button material), the 3D and Save buttons say they are
+// coming.
+TEST_P(EditorAvatar, TopBarButtonsAnswerATap) {
+  OpenEditor(0);
+  const std::string bar = "Canvas/EditorWindow/TopBar/";
+  EXPECT_EQ(FindOrFail(bar + "button: Shading/Icon")->GetComponent<Image>()->material,
+            manager_->ShadowEffectManager.ButtonMaterial);
+  EXPECT_EQ(maker_->ChangeModeButton.Get(), FindOrFail(bar + "button: Turn"));
+
+  Tap(bar + "button: Shading");
+  EXPECT_FALSE(manager_->isActiveShadow) << "no sheet: the shading stays off";
+  manager_->ShadowEffectManager.isReadyShadow = true;
+  Tap(bar + "button: Shading");
+  EXPECT_TRUE(manager_->isActiveShadow);
+
+  struct MessageCase {
+    const char* button;
+    const char* message;
+  };
+  const MessageCase cases[] = {{"button: 3D", "The 3D view is coming soon"}, {"button: Save", "Saving is coming soon"}};
+  for (const MessageCase& c : cases) {
+    Tap(bar + c.button);
+    ASSERT_TRUE(manager_->toast);
+    EXPECT_EQ(manager_->toast->Message(), c.message) << c.button;
+  }
+}
+
 // The front view with a shirt design's overlays over one painted part, written for a person to
 // look at.
 TEST_P(EditorAvatar, FrontViewWithTheDesignsOverlaysLooksFinished) {
@@ -294,10 +323,17 @@ TEST_P(EditorAvatar, FrontViewWithTheDesignsOverlaysLooksFinished) {
   RunSeconds(0.5);
   Frame();
   EXPECT_EQ(manager_->bodyPreviewMask->sprite, manager_->firstLoadedImage);
-  const std::string path = std::string(TAILOR_TEST_OUTPUT_DIR) + "/editor-avatar-front-" + GetParam().scene + ".png";
+  const std::string out = std::string(TAILOR_TEST_OUTPUT_DIR) + "/editor-avatar-";
   std::string err;
-  EXPECT_TRUE(Presenter::WriteScreenshot(path, &err)) << err;
+  EXPECT_TRUE(Presenter::WriteScreenshot(out + "front-" + GetParam().scene + ".png", &err)) << err;
   EXPECT_TRUE(FindOrFail("Canvas/EditorWindow/AvatarArea/Figure/Head/Face")->activeInHierarchy());
+
+  // The back: the design's back overlay, no face, the back's own (unpainted) parts.
+  maker_->_DrawMode(DrawMode::BACK);
+  Frame();
+  EXPECT_EQ(manager_->bodyPreviewMask->sprite, manager_->backLoadedImage);
+  EXPECT_FALSE(FindOrFail("Canvas/EditorWindow/AvatarArea/Figure/Head/Face")->activeInHierarchy());
+  EXPECT_TRUE(Presenter::WriteScreenshot(out + "back-" + GetParam().scene + ".png", &err)) << err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, EditorAvatar, ::testing::Values(kPhone, kTablet),
