@@ -433,6 +433,9 @@ void BuildEditorAvatar(GameObject* win, const LayoutMetrics& m, Manager* manager
   std::fill(plain->Data(), plain->Data() + 16, kFabric.ToColor32());
   plain->Apply();
   maker->clearTexture = plain;
+  // The template's background between its faces: clear, so an exported template shows only
+  // its faces.
+  maker->mocapTexture = ClearPicture(585, 559);
   maker->MaterialBody = std::make_shared<Material>("UI/Default");
   maker->MaterialHands = std::make_shared<Material>("UI/Default");
   maker->MaterialLegs = std::make_shared<Material>("UI/Default");
