@@ -185,12 +185,14 @@ Camera* AddCamera(const std::string& name, GameObject* group, GameObject* subjec
   return cam;
 }
 
-// The view's camera group: the parts into the targets the screen shows (`shown`), the belts into
-// the belt targets, and for the side view also the parts into the side renders.
+// The view's cameras: the parts into the targets the screen shows (`shown`), the belts into the
+// belt targets, and for the side view also the parts into the side renders. The view object
+// itself is the switchable group: with its cameras it switches off what they draw, so a view
+// that is not shown costs no frame any work.
 void BuildCameras(ViewParts& v, GameObject* view, const std::array<std::shared_ptr<RenderTarget>, 3>& shown,
                   TextureMaker* maker, bool side) {
   GameObject* group = GameObject::Create("Cameras", view, false);
-  v.options->TextureCamerasObj = group;
+  v.options->TextureCamerasObj = view;
   GameObject* parts[3] = {v.torso, v.arms, v.legs};
   const char* names[3] = {"Torso", "Arms", "Legs"};
   for (int i = 0; i < 3; ++i) {
@@ -201,7 +203,7 @@ void BuildCameras(ViewParts& v, GameObject* view, const std::array<std::shared_p
   for (int p = 0; p < 5; ++p)
     AddCamera("Belt Camera " + std::to_string(p), group, v.belts[beltStage[p]],
               maker->rTextureOnlyBelts[static_cast<size_t>(p)]);
-  group->SetActive(false);  // the painter turns on the current view's group
+  view->SetActive(false);  // the painter turns on the current view's group
 }
 
 // The views from above, read only by the texture build: kept off every camera and the screen.
