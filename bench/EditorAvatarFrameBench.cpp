@@ -2,8 +2,8 @@
 // as ratios against a memcpy of the same frame measured in the same run ("x_floor"):
 //  - at rest: nothing changes, so the cameras' subtrees and the screen compare and redraw nothing;
 //  - at rest after a paint: the same with every part painted and its "open" pop over;
-//  - a paint frame: the first frame after a part's paint layer is shown (what the view's
-//    camera and the screen redraw for it), the layer hidden again between iterations.
+//  - a paint frame: a tap's painting of the lower torso (front, back and side holders) and the
+//    frame that shows it, the editor cleared again between iterations.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -85,16 +85,18 @@ BENCHMARK(BM_EditorAtRestAfterPaint)->Unit(benchmark::kMicrosecond);
 
 void BM_EditorPaintFrame(benchmark::State& state) {
   if (!AtEditor()) return state.SkipWithError("the editor did not settle");
-  GameObject* layer = PaintLayer(Maker()->charOptionsFront.PartsBody[1], Plain({229, 72, 77, 255}));
+  TextureMaker* maker = Maker();
+  maker->SelectColor({0.9f, 0.28f, 0.3f, 1});
   double total = 0;
   const double floor = framefloor::FloorSeconds();
   for (auto _ : state) {
     state.PauseTiming();
-    layer->SetActive(false);
+    maker->ClearCanvasTexture();
     appboot::Settle(2);
-    layer->SetActive(true);
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
+    // The tap's work (all three views) and the frame that shows it.
+    maker->ClickPart("body bottom");
     OneFrame();
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }

@@ -62,12 +62,13 @@ RawImage* AddPicture(GameObject* go) {
   return img;
 }
 
-// The paint layer's pop when a part is painted: it fades in while it grows to its place.
+// The paint layer's pop when a part is painted: it grows to its place while it firms up; it
+// starts well visible, so the paint is on screen in the frame after the tap.
 void AddOpenAnimation(GameObject* layer) {
   layer->AddComponent<CanvasGroup>();
   auto* anim = layer->AddComponent<Animator>();
   anim->AddState({"open", 0.3f, false, Easing::EaseOut,
-                  {{AnimProperty::Alpha, {0, 0}, {1, 0}}, {AnimProperty::Scale, {0.92f, 0.92f}, {1, 1}}}});
+                  {{AnimProperty::Alpha, {0.45f, 0}, {1, 0}}, {AnimProperty::Scale, {0.9f, 0.9f}, {1, 1}}}});
 }
 
 // A holder whose paint layer (child 0, hidden) is its own picture: the torso's kind.

@@ -268,8 +268,8 @@ TEST_P(EditorAvatar, TheViewSwitchChoosesTheCameraGroupAndWhatThePartsShow) {
   EXPECT_TRUE(Near(maker_->rTexture[0]->GetPixel32(128, 40), green)) << Str(maker_->rTexture[0]->GetPixel32(128, 40));
 }
 
-// The top bar's buttons beside Back: the shading button flips the shading once a sheet is
-// there (and shows its look through the button material), the 3D and Save buttons say they are
+// The top bar's buttons beside Back: the toggle turns the avatar, the shading button flips the
+// shading once a sheet is there (and shows its look through the button material), the 3D and Save buttons say they are
 // coming.
 TEST_P(EditorAvatar, TopBarButtonsAnswerATap) {
   OpenEditor(0);
@@ -277,6 +277,9 @@ TEST_P(EditorAvatar, TopBarButtonsAnswerATap) {
   EXPECT_EQ(FindOrFail(bar + "button: Shading/Icon")->GetComponent<Image>()->material,
             manager_->ShadowEffectManager.ButtonMaterial);
   EXPECT_EQ(maker_->ChangeModeButton.Get(), FindOrFail(bar + "button: Turn"));
+  Tap(bar + "button: Turn");
+  EXPECT_EQ(maker_->_DrawMode(), DrawMode::BACK);
+  EXPECT_TRUE(maker_->rotateCharAnim->activeInHierarchy()) << "the turn shows while the view flips";
 
   Tap(bar + "button: Shading");
   EXPECT_FALSE(manager_->isActiveShadow) << "no sheet: the shading stays off";
