@@ -11,6 +11,7 @@
 #include "Scenes/SceneKit.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
+#include "engine/core/ActiveLink.h"
 #include "engine/core/Transform.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/RenderTarget.h"
@@ -186,14 +187,12 @@ Camera* AddCamera(const std::string& name, GameObject* group, GameObject* subjec
   return cam;
 }
 
-// The view's cameras: the parts into the targets the screen shows (`shown`), the belts into the
-// belt targets, and for the side view also the parts into the side renders. The view object
-// itself is the switchable group: with its cameras it switches off what they draw, so a view
-// that is not shown costs no frame any work.
+// The view's camera group: the parts into the targets the screen shows (`shown`), the belts into
+// the belt targets, and for the side view also the parts into the side renders.
 void BuildCameras(ViewParts& v, GameObject* view, const std::array<std::shared_ptr<RenderTarget>, 3>& shown,
                   TextureMaker* maker, bool side) {
   GameObject* group = GameObject::Create("Cameras", view, false);
-  v.options->TextureCamerasObj = view;
+  v.options->TextureCamerasObj = group;
   GameObject* parts[3] = {v.torso, v.arms, v.legs};
   const char* names[3] = {"Torso", "Arms", "Legs"};
   for (int i = 0; i < 3; ++i) {
@@ -204,7 +203,7 @@ void BuildCameras(ViewParts& v, GameObject* view, const std::array<std::shared_p
   for (int p = 0; p < 5; ++p)
     AddCamera("Belt Camera " + std::to_string(p), group, v.belts[beltStage[p]],
               maker->rTextureOnlyBelts[static_cast<size_t>(p)]);
-  view->SetActive(false);  // the painter turns on the current view's group
+  group->SetActive(false);  // the painter turns on the current view's group
 }
 
 // The views from above, read only by the texture build: kept off every camera and the screen.
@@ -240,7 +239,7 @@ Slot MakeSlot(const std::string& name, GameObject* figure, const Place& p, const
   s.overlay = MakeImage("Overlay", s.go, Fill(), nullptr, {1, 1, 1, 1});
   s.overlay->raycastTarget = false;
   s.overlay->gameObject()->SetActive(false);  // the session shows the design's overlay
-  s.outline = MakeImage("Outline", s.go, Fill(), UiArt::Frame(6, 6), Look::Accent, true);
+  s.outline = MakeImage("Outline", s.go, Fill(), UiArt::Frame(4, 6), Look::Accent, true);
   s.outline->raycastTarget = false;
   return s;
 }
@@ -307,8 +306,11 @@ void BuildEditorAvatar(GameObject* win, const LayoutMetrics& m, Manager* manager
   maker->rTextureOnlyBelts.clear();
   for (int i = 0; i < 5; ++i) maker->rTextureOnlyBelts.push_back(std::make_shared<RenderTarget>(kTarget, kTarget));
 
-  // The views live off the canvas: only their cameras draw them.
+  // The views live off the canvas: only their cameras draw them. They are there while the
+  // editor is (so every view's paint settles, shown or not) and cost nothing while it is closed.
   GameObject* views = GameObject::Create("Avatar Views");
+  views->SetActive(win->activeInHierarchy());
+  win->AddComponent<ActiveLink>()->target = views;
   struct {
     const char* name;
     TextureMaker::CharOptions* options;

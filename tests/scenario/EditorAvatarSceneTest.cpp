@@ -117,11 +117,13 @@ class EditorAvatar : public UiTest, public ::testing::WithParamInterface<Layout>
     const Vector2 p = WorldCenter(FindOrFail(path));
     return Presenter::ScreenTarget().GetPixel32(static_cast<int>(p.x), static_cast<int>(p.y));
   }
-  // Paints a holder's layer directly, as the painter does, without going through a tap.
+  // Paints a holder's layer directly, as the painter does (shown, then its "open" pop), without
+  // going through a tap.
   static void Paint(const Ref<GameObject>& holder, bool torso, const TexturePtr& paint) {
     GameObject* layer = holder->GetChild(0);
     PaintPicture(layer, torso)->texture = paint;
     layer->SetActive(true);
+    layer->GetComponent<Animator>()->Play("open");
   }
 
   catalogtest::ContentDirs dirs_;
@@ -231,12 +233,14 @@ TEST_P(EditorAvatar, TheViewSwitchChoosesTheCameraGroupAndWhatThePartsShow) {
   auto& f = maker_->charOptionsFront;
   auto& b = maker_->charOptionsBack;
   auto& s = maker_->charOptionsSide;
+  // Painted while the front is shown: the other views' paint has settled when they are turned to.
+  OpenEditor(0);
   Paint(f.PartsBody[1], true, Plain(red));
   Paint(f.Parts_lHand[0], false, Plain(yellow));
   Paint(b.PartsBody[1], true, Plain(blue));
   Paint(b.Parts_rHand[0], false, Plain(violet));
   Paint(s.PartsBody[1], true, Plain(green));
-  OpenEditor(0);
+  RunSeconds(0.5);
 
   struct ViewCase {
     DrawMode mode;
@@ -321,8 +325,12 @@ TEST_P(EditorAvatar, FrontViewWithTheDesignsOverlaysLooksFinished) {
   }
   for (int i = 3; i < 5; ++i) manager_->borderPartsCharater[static_cast<size_t>(i)]->GetComponent<Image>()->color.a = 0.3f;
   maker_->_DrawMode(DrawMode::FRONT);
-  Paint(maker_->charOptionsFront.PartsBody[1], true, Plain({86, 69, 239, 255}));
-  Paint(maker_->charOptionsFront.Parts_lHand[0], false, Plain({48, 164, 108, 255}));
+  // Two colours on two parts, through the taps; the back gets them too.
+  const std::string figure = "Canvas/EditorWindow/AvatarArea/Figure/";
+  maker_->SelectColor({0x56 / 255.0f, 0x45 / 255.0f, 0xEF / 255.0f, 1});
+  Tap(figure + "Torso/body bottom");
+  maker_->SelectColor({0x30 / 255.0f, 0xA4 / 255.0f, 0x6C / 255.0f, 1});
+  Tap(figure + "Arm L/Hand Taps/hand left 2");
   RunSeconds(0.5);
   Frame();
   EXPECT_EQ(manager_->bodyPreviewMask->sprite, manager_->firstLoadedImage);
@@ -331,7 +339,8 @@ TEST_P(EditorAvatar, FrontViewWithTheDesignsOverlaysLooksFinished) {
   EXPECT_TRUE(Presenter::WriteScreenshot(out + "front-" + GetParam().scene + ".png", &err)) << err;
   EXPECT_TRUE(FindOrFail("Canvas/EditorWindow/AvatarArea/Figure/Head/Face")->activeInHierarchy());
 
-  // The back: the design's back overlay, no face, the back's own (unpainted) parts.
+  // The back: the design's back overlay, no face, the torso and the L arm's back (on the
+  // right) painted.
   maker_->_DrawMode(DrawMode::BACK);
   Frame();
   EXPECT_EQ(manager_->bodyPreviewMask->sprite, manager_->backLoadedImage);
