@@ -12,6 +12,7 @@
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Main/Manager.h"
 #include "Scripts/Online/StickersPanel_Manager.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/ui/Animator.h"
@@ -330,7 +331,14 @@ void BuildColourPanel(GameObject* panel, Content_Loader* loader, const LayoutMet
       false;
   MakeImage("Plus", picker, Place::Stretch(m.swatch * 0.34f), UiArt::IconSprite(Icon::Plus, 96), Look::Ink)
       ->raycastTarget = false;
-  AddCase(picker, TypeCase::COLOR_SELECTOR);
+  CaseObj* entry = AddCase(picker, TypeCase::COLOR_SELECTOR);
+  // The entry opens the colour picker; until the picker is there the tap says so.
+  if (Manager* manager = loader->GetComponent<Manager>())
+    if (Button* b = entry->GetComponent<Button>())
+      b->onClick.AddListener(manager, [](Manager* mg) {
+        Log::Info("The colour picker is not available yet");
+        mg->ShowMessage("Colour picker: coming soon", "Палитра: скоро");
+      });
 }
 
 }  // namespace

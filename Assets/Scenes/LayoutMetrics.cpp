@@ -89,7 +89,7 @@ const LayoutMetrics& LayoutMetrics::Tablet() {
       .stickerCell = 162,
       .stickerColumns = 8,
       .swatch = 140,
-      .swatchSpacing = 48,
+      .swatchSpacing = 76,
   };
   return m;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,10 @@
 #include "engine/host/Presenter.h"
 #include "engine/io/Resources.h"
 #include "engine/platform/DeviceInfo.h"
+#include "engine/platform/Reachability.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toast.h"
 #include "support/AppLayouts.h"
 #include "support/CatalogFixture.h"
 #include "support/UiTestKit.h"
@@ -45,6 +48,12 @@ bool Same(Color a, Color b) {
          std::abs(a.a - b.a) < 1e-4f;
 }
 Color TextColor(const GameObject* go) { return go->GetComponent<Text>()->color; }
+
+// A network that is always there, so the no-connection message stays out of the screenshots.
+class Online final : public Reachability {
+ public:
+  NetworkReachability Current() override { return NetworkReachability::ReachableViaLocalAreaNetwork; }
+};
 
 // Cells of `type` under `root` that a tap at their centre reaches.
 int TappableCells(const GameObject* root, TypeCase type) {
@@ -87,6 +96,7 @@ class EditorPanels : public UiTest, public ::testing::WithParamInterface<Layout>
     loader_ = FindObjectOfType<Content_Loader>(true);
     manager_ = FindObjectOfType<Manager>(true);
     ASSERT_TRUE(loader_ && manager_);
+    Reachability::SetInstance(std::make_unique<Online>());
     for (int i = 0; i < 3000 && !loader_->loaded(); ++i) RunFrames(1);
     ASSERT_TRUE(loader_->loaded());
     // The editor as the catalogue will open it: over the main window.
@@ -96,6 +106,7 @@ class EditorPanels : public UiTest, public ::testing::WithParamInterface<Layout>
   }
   void TearDown() override {
     Presenter::Shutdown();
+    Reachability::SetInstance(nullptr);
     if (entered_) {
       dirs_.Leave();
       fs::remove_all(dirs_.dir);
@@ -251,6 +262,9 @@ TEST_P(EditorPanels, ThePanelsOwnControlsAnswerTaps) {
          EXPECT_FALSE(loader_->AllWrapperContentParent[1]->activeInHierarchy());
          EXPECT_GE(TappableCells(loader_->AllWrapperContentParent[0].Get(), TypeCase::WRAPPER), 4);
        }},
+      // The picker entry answers, though the picker itself comes later.
+      {3, kPanels + "Tool Colours/Colour Row/button: Colour picker",
+       [&] { EXPECT_EQ(manager_->toast->Message(), "Colour picker: coming soon"); }},
       // Another swatch takes the frame from the first.
       {3, kPanels + "Tool Colours/Colour Row/Colour 4",
        [&] {
