@@ -206,7 +206,7 @@ TEST_P(EditorPanels, EachToolOpensItsPanelOnItsFirstGroupWithTheGridFilled) {
         << "swatch " << i;
   Shot("Colours");
 
-  // Shapes: an honest empty state, nothing that looks tappable and does nothing.
+  // Shapes: an honest empty state until the colour shapes come.
   ASSERT_NO_FATAL_FAILURE(OpenTool(5));
   GameObject* empty = FindOrFail(kPanels + "Tool Shapes/EmptyState");
   EXPECT_TRUE(empty->activeInHierarchy());
