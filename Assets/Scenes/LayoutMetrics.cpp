@@ -84,7 +84,7 @@ const LayoutMetrics& LayoutMetrics::Tablet() {
       .panelHeight = 560,
       .toolMenuHeight = 150,
       .tabRowHeight = 84,
-      .panelTabFont = 24,
+      .panelTabFont = 28,
       .cell = 196,
       .stickerCell = 162,
       .stickerColumns = 8,
