@@ -122,10 +122,20 @@ GalleryPermission DesktopGallery::SaveImageToGallery(std::span<const uint8_t> by
   }
   const std::string albumPath = folder.path + "/" + album;
   lastAlbum_ = albumPath;
-  if (::mkdir(albumPath.c_str(), 0755) != 0 && errno != EEXIST)
+  const bool madeAlbum = ::mkdir(albumPath.c_str(), 0755) == 0;
+  if (!madeAlbum && errno != EEXIST)
     return deny("cannot create the album folder " + Quoted(albumPath) + ": " + ErrnoText(errno));
+  // A save that fails takes back the album it made, so that a refusal leaves the folders as
+  // they were.
+  auto dropAlbum = [&] {
+    if (madeAlbum) ::rmdir(albumPath.c_str());
+  };
   const int dir = ::open(albumPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return deny("cannot open the album folder " + Quoted(albumPath) + ": " + ErrnoText(errno));
+  if (dir < 0) {
+    const int e = errno;
+    dropAlbum();
+    return deny("cannot open the album folder " + Quoted(albumPath) + ": " + ErrnoText(e));
+  }
 
   // The temporary file: hidden, in the album itself so that the final move stays on one file
   // system and is never half done.
@@ -134,6 +144,7 @@ GalleryPermission DesktopGallery::SaveImageToGallery(std::span<const uint8_t> by
   if (fd < 0) {
     const int e = errno;
     ::close(dir);
+    dropAlbum();
     return deny("cannot write into the album folder " + Quoted(albumPath) + ": " + ErrnoText(e));
   }
   const std::string tempName = tempPath.substr(albumPath.size() + 1);
@@ -142,6 +153,7 @@ GalleryPermission DesktopGallery::SaveImageToGallery(std::span<const uint8_t> by
     if (fd >= 0) ::close(fd);
     ::unlinkat(dir, temp, 0);
     ::close(dir);
+    dropAlbum();
     return deny(step + ": " + ErrnoText(e));
   };
   // mkostemp makes the file private; a picture is for everyone who can see the album.

@@ -212,13 +212,43 @@ TEST_F(DesktopGalleryTest, ARefusedSaveIsDeniedWithItsReasonAndWritesNothing) {
   }
 }
 
-TEST_F(DesktopGalleryTest, TheAppsOwnGalleryFolderIsMadeWhenMissing) {
-  DesktopGallery gallery = Make(dir_ / "data" / "gallery", true);
+// The gallery the app installs asks for its folder at each save, so the folders the command line
+// sets after install are the ones used; only the data folder's own gallery is made when missing.
+TEST_F(DesktopGalleryTest, TheInstalledGalleryUsesTheFoldersChosenAfterInstall) {
+  struct RestorePaths {
+    ~RestorePaths() {
+      AppPaths::SetDataDir("");
+      AppPaths::SetGalleryDir("");
+    }
+  } restore;
   const Bytes png = Picture(10, 1);
-  EXPECT_EQ(gallery.SaveImageToGallery(png, "My Download Textures", "texture5.png"), GalleryPermission::Granted);
+  AppPaths::SetDataDir((dir_ / "data").string());
+  EXPECT_EQ(Gallery::Instance().SaveImageToGallery(png, "My Download Textures", "texture5.png"),
+            GalleryPermission::Granted)
+      << LogText();
   EXPECT_EQ(ReadTree(dir_ / "data"), (Tree{{"gallery/", ""},
                                            {"gallery/My Download Textures/", ""},
                                            {"gallery/My Download Textures/texture5.png", AsText(png)}}));
+  UrlOpener::Reset();
+  ASSERT_TRUE(Gallery::Instance().CanOpenSettings());
+  Gallery::Instance().OpenSettings();
+  EXPECT_EQ(UrlOpener::LastOpened(), "file://" + dir_.string() + "/data/gallery/My%20Download%20Textures");
+
+  AppPaths::SetGalleryDir((dir_ / "chosen").string());
+  EXPECT_EQ(Gallery::Instance().SaveImageToGallery(png, "My Download Textures", "texture5.png"),
+            GalleryPermission::Denied);
+  EXPECT_FALSE(fs::exists(dir_ / "chosen"));
+}
+
+TEST(NoGallery, WithNoGalleryInstalledASaveIsDeniedAndSaysWhy) {
+  Gallery::SetInstance(nullptr);
+  Log::Clear();
+  const Bytes png(10, 1);
+  EXPECT_EQ(Gallery::Instance().SaveImageToGallery(png, "Album", "Skin1.png"), GalleryPermission::Denied);
+  EXPECT_FALSE(Gallery::Instance().CanOpenSettings());
+  EXPECT_TRUE(LogHas("no gallery is installed")) << LogText();
+  EXPECT_STREQ(ToString(GalleryPermission::Granted), "Granted");
+  EXPECT_STREQ(ToString(GalleryPermission::Denied), "Denied");
 }
 
 // Root may write anywhere, so the unwritable folders are tried as an unprivileged user.
@@ -252,24 +282,29 @@ TEST_F(DesktopGalleryTest, AFolderThatCannotBeWrittenIsDeniedAndKeepsItsFiles) {
   }
 }
 
-// A write that fails halfway (a full disk; here a file size limit) leaves no partial picture
-// and no temporary file, and the old pictures as they were.
-TEST_F(DesktopGalleryTest, AWriteThatFailsHalfwayLeavesTheAlbumAsItWas) {
-  WriteFile(pictures_ / "Album" / "Skin8.png", "old picture");
-  const Tree before = ReadTree(pictures_);
-  const int code = InChild([&] {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{4096, 4096};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 77;
-    Log::Clear();
-    DesktopGallery gallery = Make(pictures_);
-    const Bytes png = Picture(64 * 1024, 2);
-    if (gallery.SaveImageToGallery(png, "Album", "Skin8.png") != GalleryPermission::Denied) return 1;
-    return LogHas("writing the picture failed: File too large") ? 0 : 2;
-  });
-  ASSERT_NE(code, 77) << "cannot limit the file size";
-  EXPECT_EQ(code, 0) << "1: not denied, 2: no reason logged";
-  EXPECT_EQ(ReadTree(pictures_), before);
+// A write that fails halfway (a full disk; here a file size limit) leaves no partial picture,
+// no temporary file and no new album, and the old pictures as they were.
+TEST_F(DesktopGalleryTest, AWriteThatFailsHalfwayLeavesTheFoldersAsTheyWere) {
+  for (const bool albumExists : {true, false}) {
+    SCOPED_TRACE(albumExists ? "album with a picture" : "album not made yet");
+    fs::remove_all(pictures_);
+    fs::create_directory(pictures_);
+    if (albumExists) WriteFile(pictures_ / "Album" / "Skin8.png", "old picture");
+    const Tree before = ReadTree(pictures_);
+    const int code = InChild([&] {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{4096, 4096};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 77;
+      Log::Clear();
+      DesktopGallery gallery = Make(pictures_);
+      const Bytes png = Picture(64 * 1024, 2);
+      if (gallery.SaveImageToGallery(png, "Album", "Skin8.png") != GalleryPermission::Denied) return 1;
+      return LogHas("writing the picture failed: File too large") ? 0 : 2;
+    });
+    ASSERT_NE(code, 77) << "cannot limit the file size";
+    EXPECT_EQ(code, 0) << "1: not denied, 2: no reason logged";
+    EXPECT_EQ(ReadTree(pictures_), before);
+  }
 }
 
 TEST_F(DesktopGalleryTest, SettingsShowTheAlbumFolderOrNothingWhenThereIsNoFolder) {
