@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string_view>
-#include <iterator>
 
 namespace tailor {
 
