@@ -4,12 +4,20 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
+#include "Scenes/LayoutMetrics.h"
+#include "Scenes/ViewerCanvas.h"
 #include "Scripts/Viewer/AvatarStage.h"
 #include "Scripts/Viewer/LightLook.h"
 #include "Scripts/Viewer/PoseAnimator.h"
 #include "Scripts/Viewer/Viewer3d_Manager.h"
 #include "engine/graphics/Camera3D.h"
+#include "engine/graphics/RenderTarget.h"
+#include "engine/io/ImageCodec.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UIRenderer.h"
 #include "support/UiTestKit.h"
 
 namespace tailor {
@@ -129,6 +137,52 @@ TEST_F(Viewer3dManagerTest, TheLightSwitchFlipsTheLookAndBack) {
   RunFrames(1);
   EXPECT_FALSE(anim->GetBool("dark"));
   EXPECT_EQ(stage.camera->backgroundColor, light);
+}
+
+// The 3D view canvas driven by taps: a model card selects its model, the light switch flips the
+// look of the picture and of the backdrop around it. Pictures of both looks go to the test
+// output.
+TEST_F(UiTest, ViewCanvasChoosesModelsAndLooksByTaps) {
+  DeviceInfo::SetScreen(540, 960, 200);
+  ViewerCanvas v;
+  LoadScene([&](Scene&) {
+    GameObject::Create("EventSystem", nullptr, false)->AddComponent<EventSystem>();
+    AvatarMaterials m = AvatarModels::CreateMaterials();
+    auto shirt = Texture::Create(585, 559);
+    for (int y = 0; y < 559; ++y)
+      for (int x = 0; x < 585; ++x)
+        shirt->SetPixel32(x, y, (y / 16) % 2 ? Color32{220, 60, 70, 255} : Color32{250, 250, 250, 255});
+    DressAvatar(m, GarmentKind::SHIRT, shirt);
+    v = Build3DViewCanvas(LayoutMetrics::Phone(), m, nullptr);
+  });
+  RunFrames(2);
+  const std::filesystem::path dir = std::filesystem::path(TAILOR_TEST_OUTPUT_DIR) / "viewer";
+  std::filesystem::create_directories(dir);
+  auto shoot = [&](const std::string& name) {
+    RenderTarget screen(540, 960);
+    UIRenderer::RenderScene(*SceneManager::GetActiveScene(), screen);
+    EXPECT_TRUE(ImageCodec::WritePngFile(*screen.ToTexture(), (dir / name).string()));
+    return screen.GetPixel32(4, 480);  // the backdrop at the left edge
+  };
+  const Color32 lightBackdrop = shoot("3d-view-light.png");
+
+  Tap("3DViewCanvas/Models/button: Model 3");
+  EXPECT_EQ(v.viewer->TargetModel.Get(), v.stage.models[2]);
+  EXPECT_TRUE(v.stage.models[2]->activeInHierarchy());
+  EXPECT_FALSE(v.stage.models[0]->activeInHierarchy());
+  EXPECT_TRUE(FindOrFail("3DViewCanvas/Models/button: Model 3/Selected")->activeSelf());
+  EXPECT_FALSE(FindOrFail("3DViewCanvas/Models/button: Model 1/Selected")->activeSelf());
+
+  Tap("3DViewCanvas/TopBar/button: Light");
+  EXPECT_TRUE(v.viewer->anim->GetBool("dark"));
+  RunSeconds(0.3);  // the walk moves on
+  const Color32 darkBackdrop = shoot("3d-view-dark-walking.png");
+  EXPECT_LT(darkBackdrop.r + darkBackdrop.g + darkBackdrop.b, lightBackdrop.r + lightBackdrop.g + lightBackdrop.b);
+
+  Tap("3DViewCanvas/Models/button: Model 1");
+  Tap("3DViewCanvas/TopBar/button: Light");
+  EXPECT_EQ(v.viewer->TargetModel.Get(), v.stage.models[0]);
+  EXPECT_EQ(shoot("3d-view-light-again.png"), lightBackdrop);
 }
 
 }  // namespace

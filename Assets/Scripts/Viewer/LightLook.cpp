@@ -2,6 +2,8 @@
 
 #include "engine/graphics/Camera3D.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace tailor {
 
@@ -12,6 +14,10 @@ void LightLook::Apply() {
   const int dark = a->GetBool("dark") ? 1 : 0;
   if (dark == shown_) return;  // setting the same look again would only cost a redraw check
   c->SetLook(dark ? Look3D::Dark : Look3D::Light);
+  if (Image* b = backdrop.Get()) b->color = c->backgroundColor;
+  const Color ink = dark ? Color{0.93f, 0.94f, 0.96f, 1} : Color{0x1A / 255.0f, 0x1A / 255.0f, 0x1A / 255.0f, 1};
+  for (const Ref<Text>& t : texts)
+    if (t) t->color = ink;
   shown_ = dark;
 }
 
