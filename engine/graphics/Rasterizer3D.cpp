@@ -150,8 +150,9 @@ inline float EdgeX(const ScreenVertex& p, const ScreenVertex& q, float yc) {
 
 // The bilinear texel at (s, t) in texel units (clamped to the texture).
 inline uint32_t Bilinear(const TexCache& tex, float s, float t, float sMax, float tMax) {
-  s = std::min(std::max(s, 0.0f), sMax);
-  t = std::min(std::max(t, 0.0f), tMax);
+  // Written so that a NaN (1/w rounding to nothing at a far edge) clamps to 0 like a negative.
+  s = s >= 0.0f ? (s <= sMax ? s : sMax) : 0.0f;
+  t = t >= 0.0f ? (t <= tMax ? t : tMax) : 0.0f;
   const int si = static_cast<int>(s * 256.0f), ti = static_cast<int>(t * 256.0f);
   const int ix = si >> 8, iy = ti >> 8;
   const uint32_t fx = static_cast<uint32_t>(si & 255), fy = static_cast<uint32_t>(ti & 255);
@@ -225,8 +226,9 @@ void DrawTriangle(const Frame& f, ScreenVertex a, ScreenVertex b, ScreenVertex c
   if (b.y < a.y) std::swap(a, b);
   if (c.y < a.y) std::swap(a, c);
   if (c.y < b.y) std::swap(b, c);
-  const int y0 = std::max(0, static_cast<int>(std::ceil(a.y - 0.5f)));
-  const int y1 = std::min(f.height, static_cast<int>(std::ceil(c.y - 0.5f)));
+  // Clamped as floats: a vertex close to the eye lies far outside, beyond what an int holds.
+  auto pixel = [](float v, int limit) { return static_cast<int>(std::clamp(std::ceil(v - 0.5f), 0.0f, static_cast<float>(limit))); };
+  const int y0 = pixel(a.y, f.height), y1 = pixel(c.y, f.height);
   const TexCache* tex = surf.tex;
   const float sMax = tex ? static_cast<float>(tex->width - 1) : 0, tMax = tex ? static_cast<float>(tex->height - 1) : 0;
   const uint32_t* texels = tex ? tex->words.data() : nullptr;
@@ -247,8 +249,7 @@ void DrawTriangle(const Frame& f, ScreenVertex a, ScreenVertex b, ScreenVertex c
     const float xLong = EdgeX(a, c, yc);
     const float xShort = yc < b.y ? EdgeX(a, b, yc) : EdgeX(b, c, yc);
     const float xl = std::min(xLong, xShort), xr = std::max(xLong, xShort);
-    const int x0 = std::max(0, static_cast<int>(std::ceil(xl - 0.5f)));
-    const int x1 = std::min(f.width, static_cast<int>(std::ceil(xr - 0.5f)));
+    const int x0 = pixel(xl, f.width), x1 = pixel(xr, f.width);
     if (x0 >= x1) continue;
     const float dx = static_cast<float>(x0) + 0.5f - origin.x, dy = yc - origin.y;
     const float z0 = origin.z + dzdx * dx + dzdy * dy;
@@ -279,10 +280,10 @@ void DrawTriangle(const Frame& f, ScreenVertex a, ScreenVertex b, ScreenVertex c
       } else {
         const FV w = 1.0f / (iw0 + diwdx * k);
         FV s = (sw0 + dswdx * k) * w, t = (tw0 + dtwdx * k) * w;
-        s = s < 0.0f ? 0.0f : s;
-        s = s > sMax ? sMax : s;
-        t = t < 0.0f ? 0.0f : t;
-        t = t > tMax ? tMax : t;
+        s = s >= 0.0f ? s : 0.0f;  // NaN clamps to 0 as in the one-pixel path
+        s = s <= sMax ? s : sMax;
+        t = t >= 0.0f ? t : 0.0f;
+        t = t <= tMax ? t : tMax;
         const IV si = __builtin_convertvector(s * 256.0f, IV), ti = __builtin_convertvector(t * 256.0f, IV);
         const IV ix = si >> 8, iy = ti >> 8;
         const IV i00 = iy * stride + ix;

@@ -112,6 +112,9 @@ TEST(Graphics3DTest, CoverageDepthAndFacing) {
       {"the nearer rectangle wins, drawn first",
        {{Rect(15, 15, 35, 35, 2), blue}, {Rect(5, 5, 25, 25, 1), red}},
        [&](int x, int y) { return inRect(x, y, 15, 15, 35, 35) ? B : inRect(x, y, 5, 5, 25, 25) ? R : kBackground; }},
+      {"a triangle reaching billions of pixels past the edges covers the whole screen",
+       {{Triangle({-3e10f, -3e10f}, {3e10f, -3e10f}, {0, 3e10f}, 0), red}},
+       [&](int, int) { return R; }},
       {"surfaces cut through each other where their depths cross",
        // Red leans from z -5 (left) to 5 (right); blue is flat at 0: red shows right of x 20.
        {{[] {
