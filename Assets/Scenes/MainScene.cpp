@@ -290,6 +290,7 @@ void WireMainScreen(GameObject* canvas, GameObject* lookbook, GameObject* notice
   // The editor: its tool panels and tool menu.
   if (GameObject* editor = canvas->Find("EditorWindow")) {
     manager->editTextureWindow = editor;
+    OnTap(editor->Find("TopBar/button: Back"), manager, &Manager::BackButton);
     for (const char* name : {"Tool Textures", "Tool Stickers", "Tool Wrappers", "Tool Colours", "Tool Shapes"})
       manager->ContentPanels.emplace_back(editor->Find(std::string("ContentPanels/") + name));
     if (GameObject* tools = editor->Find("ToolMenu")) {
