@@ -1,0 +1,177 @@
+// Edit sessions in the real app, by taps on the catalogue: each opening covers the screen while
+// the design downloads, opens the editor on the front view with the texture tool, and Back
+// returns to the catalogue; every third design opening shows an interstitial.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "Scenes/Scenes.h"
+#include "Scripts/Ads/Ads_Runner.h"
+#include "Scripts/Ads/GDRP_Request.h"
+#include "Scripts/Catalog/CaseObj.h"
+#include "Scripts/Catalog/Content_Loader.h"
+#include "Scripts/Editor/TextureMaker.h"
+#include "Scripts/Main/Manager.h"
+#include "content_server/ContentServer.h"
+#include "engine/core/AppPaths.h"
+#include "engine/core/Config.h"
+#include "engine/core/Settings.h"
+#include "engine/desktop/TestAdsProvider.h"
+#include "engine/desktop/TestConsentService.h"
+#include "engine/desktop/TestPushSdk.h"
+#include "engine/io/Resources.h"
+#include "engine/io/WebRequest.h"
+#include "engine/platform/DeviceInfo.h"
+#include "engine/platform/PushSdk.h"
+#include "support/AppLayouts.h"
+#include "support/CatalogFixture.h"
+#include "support/UiTestKit.h"
+
+namespace tailor {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace uitest;
+
+class EditSessionScenario : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    dirs_.Enter(catalogtest::ContentDirs::OutputDir("edit-session"));
+    RegisterAdsConfigDefaults();
+    auto ads = std::make_unique<TestAdsProvider>();
+    AdsSdk::SetInstance(std::move(ads));
+    ConsentService::SetInstance(std::make_unique<TestConsentService>());
+    PushSdk::SetInstance(std::make_unique<TestPushSdk>());
+    ASSERT_NE(server_.Start((fs::path(TAILOR_CONTENT_DIR) / "content/server").string()), 0);
+    Config::Set("server.resources", server_.BaseUrl());
+
+    const apptest::Layout& l = apptest::kPhone;
+    DeviceInfo::SetScreen(l.width, l.height, static_cast<float>(l.dpi));
+    RegisterAppScenes();
+    catalogtest::ContentSpec spec;
+    spec.shirts = 8;
+    spec.pants = 4;
+    catalogtest::WriteContent(dirs_.dir / "res", spec);
+    Resources::SetRoot((dirs_.dir / "res").string());
+    ASSERT_NE(LoadRegisteredScene(l.scene), nullptr);
+    loader_ = FindObjectOfType<Content_Loader>(true);
+    manager_ = FindObjectOfType<Manager>(true);
+    ASSERT_TRUE(loader_ && manager_ && manager_->tMaker);
+    ASSERT_TRUE(RunUntil([this] { return loader_->loaded(); }));
+    RunSeconds(1);  // the fade into the main window; the interstitial loads meanwhile
+    // The sample server announces a newer version: go on with this one.
+    if (Active("Canvas/Overlays/VersionWindow")) Tap("Canvas/Overlays/VersionWindow/Card/button: Not now");
+    RunSeconds(1);
+  }
+  void TearDown() override {
+    WebRequest::CloseConnections();
+    server_.Stop();
+    AdsSdk::SetInstance(nullptr);
+    ConsentService::SetInstance(nullptr);
+    PushSdk::SetInstance(nullptr);
+    dirs_.Leave();
+    fs::remove_all(dirs_.dir);
+    UiTest::TearDown();
+  }
+  static bool RunUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      RunFrames(1);
+      if (WebRequest::ActiveCount() > 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return done();
+  }
+  bool Active(const std::string& path) {
+    GameObject* g = FindOrFail(path);
+    return g && g->activeInHierarchy();
+  }
+  bool EditorShown() {
+    return Active("Canvas/EditorWindow") && !Active("Canvas/MainWindow") && !Active("Canvas/WaitPanel");
+  }
+  bool CatalogueShown() { return Active("Canvas/MainWindow") && !Active("Canvas/EditorWindow"); }
+  // A design cell of the shown catalogue of `kind`: a free one in view (number -1: any), or an
+  // ad-locked one.
+  GameObject* Cell(int kind, int number, bool locked) {
+    GameObject* grid = FindOrFail(std::string("Canvas/MainWindow/") + (kind == 0 ? "Catalog Shirts" : "Catalog Pants") +
+                                  "/Viewport/Content");
+    for (int i = 0; grid && i < grid->childCount(); ++i) {
+      GameObject* c = grid->GetChild(i);
+      CaseObj* co = c->GetComponent<CaseObj>();
+      if (co && c->activeSelf() && co->CaseType == TypeCase::MASK && co->isAds == locked &&
+          (locked || ((number < 0 || co->NumberCase == number) && IsTappable(c))))
+        return c;
+    }
+    return nullptr;
+  }
+
+  catalogtest::ContentDirs dirs_;
+  ContentServer server_;
+  Content_Loader* loader_ = nullptr;
+  Manager* manager_ = nullptr;
+};
+
+TEST_F(EditSessionScenario, EveryThirdDesignOpeningShowsAnInterstitialAndBackReturnsToTheCatalogue) {
+  enum How { Tap_, TShirt, Unlocked };
+  const struct {
+    How how;
+    int kind, number;
+    bool ad;
+  } kSteps[] = {
+      {Tap_, 0, 2, false}, {TShirt, 2, 0, false}, {Tap_, 1, -1, false}, {Tap_, 0, 3, true},
+      {Tap_, 0, 4, false}, {Tap_, 1, -1, false},  {Tap_, 0, 5, true},
+      // A rewarded ad's unlock starts the count again: two more without an ad.
+      {Unlocked, 0, -1, false}, {Tap_, 0, 6, false}, {Tap_, 0, 7, true},
+  };
+  int step = 0;
+  for (const auto& s : kSteps) {
+    SCOPED_TRACE("step " + std::to_string(++step));
+    ASSERT_TRUE(CatalogueShown());
+    const size_t adsBefore = Log::Count("Showing interstitial ad.");
+    if (s.how == TShirt) {
+      Tap("Canvas/MainWindow/TopTabs/Tab T-shirt");
+    } else {
+      Tap(std::string("Canvas/MainWindow/KindButtons/Kind ") + (s.kind == 0 ? "Shirts" : "Pants"));
+      GameObject* cell = Cell(s.kind, s.number, s.how == Unlocked);
+      ASSERT_NE(cell, nullptr);
+      if (s.how == Unlocked) {
+        cell->GetComponent<CaseObj>()->DisableAdsMode();  // what a rewarded ad's payout does
+      } else {
+        Tap(cell);
+      }
+      // The frame of the tap: the wait overlay already covers the catalogue.
+      EXPECT_TRUE(Active("Canvas/WaitPanel"));
+      EXPECT_FALSE(IsTappable(cell));
+    }
+    ASSERT_TRUE(RunUntil([this] { return EditorShown(); }));
+    EXPECT_EQ(manager_->NumberCategory, s.kind);
+    EXPECT_EQ(manager_->tMaker->_DrawMode(), DrawMode::FRONT);
+    EXPECT_EQ(manager_->numberEditModeTarget, 0) << "the texture tool";
+    EXPECT_EQ(manager_->numberTypeEditor, 0);
+    EXPECT_TRUE(Active("Canvas/EditorWindow/ContentPanels/Tool Textures"));
+    if (s.how != TShirt) {
+      EXPECT_TRUE(manager_->firstLoadedImage && manager_->backLoadedImage && manager_->secondLoadedImage &&
+                  manager_->maskLoadedImage);
+      EXPECT_EQ(manager_->tMaker->maskTexture, manager_->maskLoadedImage);
+    } else {
+      EXPECT_FALSE(manager_->tMaker->maskTexture);
+    }
+    EXPECT_EQ(Log::Count("Showing interstitial ad."), adsBefore + (s.ad ? 1 : 0));
+    if (s.ad) {
+      Tap("AdOverlay/button: Close Ad");
+      RunSeconds(1);  // the next interstitial loads
+    }
+    Tap("Canvas/EditorWindow/TopBar/button: Back");
+    ASSERT_TRUE(RunUntil([this] { return CatalogueShown(); }));
+    RunFrames(2);  // the clearing after the window change
+    EXPECT_FALSE(manager_->firstLoadedImage || manager_->backLoadedImage || manager_->secondLoadedImage ||
+                 manager_->maskLoadedImage);
+    EXPECT_FALSE(manager_->isActiveShadow);
+  }
+  EXPECT_EQ(Log::Count("Showing interstitial ad."), 3u);
+}
+
+}  // namespace
+}  // namespace tailor
