@@ -14,6 +14,7 @@
 #include "Scripts/Main/Manager.h"
 #include "content_server/ContentServer.h"
 #include "engine/core/Config.h"
+#include "engine/core/Input.h"
 #include "engine/io/ImageCodec.h"
 #include "engine/ui/Image.h"
 #include "support/UiTestKit.h"
@@ -255,7 +256,9 @@ TEST_F(EditSession, BackDuringTheDownloadsCancelsTheOpeningAndASecondOpeningIsIg
     EXPECT_EQ(WebRequest::ActiveCount(), 1u);
     EXPECT_EQ(manager_->NumberCategory, 1);
 
-    manager_->BackButton();
+    // The device's back key: the editor's own Back is under the wait overlay.
+    Input::PushKey(Input::KeyEscape);
+    RunFrames(1);
     EXPECT_EQ(WebRequest::ActiveCount(), 0u);
     EXPECT_FALSE(wait_->activeSelf());
     EXPECT_FALSE(maker_->charOptionsFront.TextureCamerasObj->activeSelf());
@@ -266,6 +269,7 @@ TEST_F(EditSession, BackDuringTheDownloadsCancelsTheOpeningAndASecondOpeningIsIg
     // Back again while the catalogue is shown: nothing happens.
     Log::Clear();
     manager_->BackButton();
+    Input::PushKey(Input::KeyEscape);
     RunSeconds(1);
     EXPECT_TRUE(CatalogueShown());
     EXPECT_TRUE(Log::Lines().empty());

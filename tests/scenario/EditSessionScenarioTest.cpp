@@ -17,6 +17,7 @@
 #include "content_server/ContentServer.h"
 #include "engine/core/AppPaths.h"
 #include "engine/core/Config.h"
+#include "engine/core/Input.h"
 #include "engine/core/Settings.h"
 #include "engine/desktop/TestAdsProvider.h"
 #include "engine/desktop/TestConsentService.h"
@@ -119,11 +120,13 @@ TEST_F(EditSessionScenario, EveryThirdDesignOpeningShowsAnInterstitialAndBackRet
     How how;
     int kind, number;
     bool ad;
+    bool backKey;  // leaves by the device's back key rather than the editor's Back
   } kSteps[] = {
-      {Tap_, 0, 2, false}, {TShirt, 2, 0, false}, {Tap_, 1, -1, false}, {Tap_, 0, 3, true},
-      {Tap_, 0, 4, false}, {Tap_, 1, -1, false},  {Tap_, 0, 5, true},
+      {Tap_, 0, 2, false, false}, {TShirt, 2, 0, false, true}, {Tap_, 1, -1, false, false},
+      {Tap_, 0, 3, true, true},   {Tap_, 0, 4, false, false},  {Tap_, 1, -1, false, false},
+      {Tap_, 0, 5, true, false},
       // A rewarded ad's unlock starts the count again: two more without an ad.
-      {Unlocked, 0, -1, false}, {Tap_, 0, 6, false}, {Tap_, 0, 7, true},
+      {Unlocked, 0, -1, false, false}, {Tap_, 0, 6, false, true}, {Tap_, 0, 7, true, false},
   };
   int step = 0;
   for (const auto& s : kSteps) {
@@ -163,7 +166,15 @@ TEST_F(EditSessionScenario, EveryThirdDesignOpeningShowsAnInterstitialAndBackRet
       Tap("AdOverlay/button: Close Ad");
       RunSeconds(1);  // the next interstitial loads
     }
-    Tap("Canvas/EditorWindow/TopBar/button: Back");
+    if (s.backKey) {
+      Input::PushKey(Input::KeyEscape);
+      RunFrames(1);
+    } else {
+      Tap("Canvas/EditorWindow/TopBar/button: Back");
+    }
+    if (s.how == TShirt) {
+      EXPECT_EQ(manager_->NumberCategory, 0) << "the shirts before the window change";
+    }
     ASSERT_TRUE(RunUntil([this] { return CatalogueShown(); }));
     RunFrames(2);  // the clearing after the window change
     EXPECT_FALSE(manager_->firstLoadedImage || manager_->backLoadedImage || manager_->secondLoadedImage ||

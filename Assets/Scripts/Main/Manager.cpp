@@ -14,6 +14,7 @@
 #include "engine/core/DumpWriter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Settings.h"
@@ -24,6 +25,7 @@
 #include "engine/platform/Reachability.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -145,6 +147,11 @@ void Manager::ShadowHandler() {
 void Manager::Start() { SelectSlider(0); }
 
 void Manager::Update() {
+  // The device's back key does what the editor's Back does; during an opening, where the
+  // editor's own control is under the wait overlay, it cancels the opening.
+  if (EventSystem* es = EventSystem::current())
+    for (int key : es->unclaimedKeys())
+      if (key == Input::KeyEscape) BackButton();
   Content_Loader* cl = cLoader.Get();
   if (cl && cl->_json && cl->_json->isInternetCheck) ChekerInternet();
   ShadowEffectManager.Shadow_AnimatorManager(isActiveShadow);
