@@ -33,6 +33,7 @@
 #include "engine/platform/DeviceInfo.h"
 #include "engine/ui/ScrollRect.h"
 
+#include "AppBoot.h"
 #include "FrameFloor.h"
 
 using namespace tailor;
@@ -58,43 +59,8 @@ namespace {
 
 using namespace framefloor;
 
-constexpr double kFrame = 1.0 / 60;
-
-void OneFrame() {
-  Engine::Frame(kFrame);
-  Presenter::RenderFrame();
-}
-
-// Boots the app to its main window and runs it until a few frames in a row draw nothing new.
-bool AtMainWindow() {
-  static bool ready = [] {
-    AppPaths::SetDataDir("/tmp/tailor-main-frame-bench");
-    Settings::Reload();
-    Config::Set("offline", "true");
-    Log::SetEcho(false);
-    Resources::SetRoot(std::string(TAILOR_CONTENT_DIR) + "/Resources");
-    Config::Set("content.source", "local");
-    RegisterAppScenes();
-    DeviceInfo::SetScreen(kW, kH, 400);
-    Presenter::Init(kW, kH);
-    SceneManager::LoadScene("Scene_Start");
-    Content_Loader* cl = nullptr;
-    for (int n = 0; n < 3000 && !(cl && cl->loaded()); ++n) {
-      OneFrame();
-      if (!cl) cl = FindObjectOfType<Content_Loader>(true);
-    }
-    if (!cl || !cl->loaded()) return false;
-    Scene* s = SceneManager::GetActiveScene();
-    int quiet = 0;
-    for (int n = 0; n < 3000 && quiet < 30; ++n) {
-      Engine::Frame(kFrame);
-      const bool loading = s->Find("Canvas/LoadingWindow") && s->Find("Canvas/LoadingWindow")->activeInHierarchy();
-      quiet = Presenter::RenderFrame() || loading ? 0 : quiet + 1;
-    }
-    return quiet >= 30;
-  }();
-  return ready;
-}
+using appboot::AtMainWindow;
+using appboot::OneFrame;
 
 void BM_MemcpyFrame(benchmark::State& state) {
   std::vector<uint8_t> a(kFrameBytes, 1), b(kFrameBytes, 2);

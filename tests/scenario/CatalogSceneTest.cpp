@@ -461,8 +461,9 @@ TEST_P(CatalogScene, TexturePanelShowsATappedGroupAfterTheLoadButton) {
     EXPECT_LE(r.y + r.height, view.y + view.height + 1) << i;
     EXPECT_TRUE(IsTappable(shown[i])) << i;
   }
-  // Two rows: the second cell under the first, the third beside the first.
-  EXPECT_NEAR(World(shown[1]).x, World(shown[0]).x, 1);
+  // Two rows: the second cell under the first, the third beside the first. Centres are
+  // compared: the selected first texture is drawn a little larger about its centre.
+  EXPECT_NEAR(World(shown[1]).x + World(shown[1]).width / 2, World(shown[0]).x + World(shown[0]).width / 2, 1);
   EXPECT_LT(World(shown[1]).y, World(shown[0]).y);
   EXPECT_GT(World(shown[2]).x, World(shown[0]).x);
   // Knit's cells wait in the hidden holder.

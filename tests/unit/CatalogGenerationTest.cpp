@@ -145,7 +145,10 @@ TEST_F(CatalogGeneration, TextureGroupsAreBuiltOnceAndParkedWhenAnotherOpens) {
   std::vector<std::string> order;
   for (auto& c : lists[2]) order.push_back(c->GetChild(0)->GetComponent<Image>()->sprite->name);
   EXPECT_EQ(order, (std::vector<std::string>{"tex0", "tex1", "tex2", "tex10"}));
-  EXPECT_TRUE(Log::Contains("Painting is not available yet (TEXTURE 0)"));
+  // Opening the group selects its first texture as the paint.
+  TextureMaker* maker = FindObjectOfType<TextureMaker>(true);
+  EXPECT_EQ(maker->textureSelected, firstBuilt->GetChild(0)->GetComponent<Image>()->sprite->texture);
+  EXPECT_TRUE(firstBuilt->GetComponent<CaseObj>()->isSelected);
   EXPECT_TRUE(tab(2)->isSelected);
   EXPECT_TRUE(tab(2)->gameObject()->GetChild(0)->activeSelf());
 
@@ -163,9 +166,9 @@ TEST_F(CatalogGeneration, TextureGroupsAreBuiltOnceAndParkedWhenAnotherOpens) {
   EXPECT_EQ(lists[0][0]->parent(), holder);
 
   // A tap on the selected tab does nothing.
-  Log::Clear();
+  maker->textureSelected = nullptr;
   tab(2)->SelectCase(false);
-  EXPECT_FALSE(Log::Contains("Painting is not available yet"));
+  EXPECT_EQ(maker->textureSelected, nullptr);
   // Ad-locked texture 1 carries its badge.
   EXPECT_TRUE(lists[2][1]->GetComponent<CaseObj>()->isAds);
   EXPECT_TRUE(lists[2][1]->GetChild(1)->activeSelf());

@@ -14,6 +14,7 @@
 #include "engine/platform/UrlOpener.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 
 namespace tailor {
@@ -60,6 +61,12 @@ void CaseObj::FindCompanions() {
     tMaker = m->GetComponent<TextureMaker>();
     cLoader = m->GetComponent<Content_Loader>();
   }
+}
+
+TexturePtr CaseObj::PictureTexture() const {
+  const GameObject* picture = Child(gameObject(), 0);
+  const Image* img = picture ? picture->GetComponent<Image>() : nullptr;
+  return img && img->sprite ? img->sprite->texture : nullptr;
 }
 
 std::string CaseObj::TabText() const {
@@ -131,7 +138,7 @@ void CaseObj::SelectCase(bool isRealod) {
       return;
     case TypeCase::TEXTURE:
       if (isAds) return AskForRewardedAd();
-      NotAvailable("Painting", "Раскраска");
+      if (TextureMaker* tm = tMaker.Get()) tm->SelectTexture(PictureTexture(), NumberCase, gameObject()->parent(), false);
       return;
     case TypeCase::STICKER:
       if (isAds) return AskForRewardedAd();
@@ -149,14 +156,20 @@ void CaseObj::SelectCase(bool isRealod) {
         pictures[k] = cl->GetWrapperSprite(_codeName + suffixes[k]);
         complete = pictures[k] != nullptr && complete;
       }
-      if (complete) NotAvailable("Wrappers", "Обёртки");
+      if (!complete) return;  // the catalogue logged the missing picture
+      if (TextureMaker* tm = tMaker.Get()) tm->SelectWripper({pictures.begin(), pictures.end()}, false);
+      isSelected = true;
       return;
     }
     case TypeCase::UNSELECT_ALL_WRAPPER:
       if (cl) cl->UnselectAllWrapperCases();
+      if (TextureMaker* tm = tMaker.Get()) tm->SelectWripper({}, true);
       return;
     case TypeCase::COLOR: {
       if (isSelected && !isRealod) return;
+      if (TextureMaker* tm = tMaker.Get())
+        if (GameObject* swatch = Child(gameObject(), 1))
+          if (Image* img = swatch->GetComponent<Image>()) tm->SelectColor(img->color);
       SetChildActive(gameObject(), 0, true);
       isSelected = true;
       if (GameObject* parent = gameObject()->parent())
@@ -168,7 +181,6 @@ void CaseObj::SelectCase(bool isRealod) {
           SetChildActive(sibling, 0, false);
           if (co) co->isSelected = false;
         }
-      NotAvailable("Painting with colours", "Раскраска цветом");
       return;
     }
     case TypeCase::COLOR_SELECTOR:
@@ -189,8 +201,10 @@ void CaseObj::SelectCase(bool isRealod) {
       UrlOpener::Open(_urlSocial);
       return;
     case TypeCase::UPLOAD_TEXTURE:
-    case TypeCase::SET_UPLOAD_TEXTURE:
       NotAvailable("Painting with your pictures", "Раскраска своими картинками");
+      return;
+    case TypeCase::SET_UPLOAD_TEXTURE:
+      if (TextureMaker* tm = tMaker.Get()) tm->SelectTexture(PictureTexture(), -1, gameObject()->parent(), false);
       return;
   }
 }
@@ -227,8 +241,12 @@ void CaseObj::AnimatorManager() {
       return;
     case TypeCase::UNSELECT_ALL_WRAPPER:
       if (!tMaker) tMaker = FindObjectOfType<TextureMaker>();
-      // The wrapper layer arrives with the editor; until then no wrapper is ever applied.
-      a->SetBool("isSelected", true);
+      // Selected exactly while no wrapper is shown; without a wrapper layer none ever is.
+      {
+        const TextureMaker* tm = tMaker.Get();
+        const RawImage* layer = tm ? tm->WrapperImages.Get() : nullptr;
+        a->SetBool("isSelected", !(layer && layer->texture));
+      }
       return;
     default:
       return;

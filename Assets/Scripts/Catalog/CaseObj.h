@@ -83,6 +83,8 @@ class CaseObj : public Component {
 
   // Text of a tab cell (on the cell itself).
   std::string TabText() const;
+  // The texture of the picture a texture cell shows (its child 0's sprite); none without one.
+  TexturePtr PictureTexture() const;
 
  private:
   void FindCompanions();
