@@ -163,6 +163,9 @@ TEST_F(EditSessionScenario, EveryThirdDesignOpeningShowsAnInterstitialAndBackRet
     }
     EXPECT_EQ(Log::Count("Showing interstitial ad."), adsBefore + (s.ad ? 1 : 0));
     if (s.ad) {
+      Input::PushKey(Input::KeyEscape);
+      RunSeconds(1);
+      EXPECT_TRUE(EditorShown()) << "the back key over the ad is the ad's";
       Tap("AdOverlay/button: Close Ad");
       RunSeconds(1);  // the next interstitial loads
     }

@@ -21,6 +21,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/io/WebRequest.h"
+#include "engine/platform/AdsSdk.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/UrlOpener.h"
@@ -148,10 +149,11 @@ void Manager::Start() { SelectSlider(0); }
 
 void Manager::Update() {
   // The device's back key does what the editor's Back does; during an opening, where the
-  // editor's own control is under the wait overlay, it cancels the opening.
+  // editor's own control is under the wait overlay, it cancels the opening. Over a full-screen
+  // ad the key is the ad's.
   if (EventSystem* es = EventSystem::current())
     for (int key : es->unclaimedKeys())
-      if (key == Input::KeyEscape) BackButton();
+      if (key == Input::KeyEscape && !AdsSdk::FullScreenAdShown()) BackButton();
   Content_Loader* cl = cLoader.Get();
   if (cl && cl->_json && cl->_json->isInternetCheck) ChekerInternet();
   ShadowEffectManager.Shadow_AnimatorManager(isActiveShadow);
