@@ -568,6 +568,8 @@ void Manager::DumpFields(DumpWriter& w) const {
   w.Field("numberBottomMenuTarget", numberBottomMenuTarget);
   w.Field("numberEditModeTarget", numberEditModeTarget);
   w.Field("timerCheck", timerCheck);
+  w.Field("sessionOpening", opening_.Running());
+  w.Field("sessionClosing", closing_);
   w.Field("hasContentLoader", static_cast<bool>(cLoader));
   w.Field("hasTextureMaker", static_cast<bool>(tMaker));
 }

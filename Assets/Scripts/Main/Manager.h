@@ -119,7 +119,7 @@ class Manager : public Component {
   void SelectMenu(int num);
   // Opens design `numberCase` of kind `_typeMask` (the current kind when absent) in the editor.
   void OpenEditTexture(int numberCase, std::optional<int> _typeMask = std::nullopt);
-  // Closes the edit session and clears the editor.
+  // Closes the edit session and clears the editor; during an opening, cancels it.
   void BackButton();
   void SelectBottomMenu(int index);
   void BorderVisibleManager(bool isVisible);
