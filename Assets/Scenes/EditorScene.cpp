@@ -11,7 +11,10 @@
 #include "Scripts/Catalog/ContentManagerSizeSlider.h"
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Main/Manager.h"
+#include "Scripts/Online/StickersPanel_Manager.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/DeviceInfo.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -133,28 +136,76 @@ void BuildTexturePanel(GameObject* panel, Content_Loader* loader, const LayoutMe
   loader->parentTextures = grid;
 }
 
-void BuildStickerPanel(GameObject* panel, Content_Loader* loader, const LayoutMetrics& m,
+// A panel's honest empty state: what will be here, in the panel's own sizes.
+void MakePanelEmptyState(GameObject* panel, const LayoutMetrics& m, Localization* loc, Icon icon,
+                         const char* titleEn, const char* titleRu, const char* bodyEn, const char* bodyRu) {
+  const float w = m.referenceResolution.x - 4 * m.margin;
+  const float iconSize = m.cell * 0.5f, titleH = m.bodyFont * 1.6f, bodyH = m.captionFont * 4.2f;
+  const float h = iconSize + 24 + titleH + 8 + bodyH;
+  GameObject* box = MakeRect("EmptyState", panel, Place::Centre({0, 0}, {w, h}));
+  MakeImage("Icon", box, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {iconSize, iconSize}},
+            UiArt::IconSprite(icon, static_cast<int>(iconSize)), Look::Accent)
+      ->raycastTarget = false;
+  MakeText("Title", box, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -(iconSize + 24)}, {0, titleH}}, titleEn, titleRu,
+           m.bodyFont, loc, Look::Ink, TextAnchor::MiddleCenter, true);
+  MakeText("Body", box, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -(iconSize + 24 + titleH + 8)}, {0, bodyH}}, bodyEn, bodyRu,
+           m.captionFont, loc, Look::Grey, TextAnchor::UpperCenter);
+}
+
+// A tab of the sticker panel's views: child 0 its icon, child 1 its underline (shown while the
+// tab is selected), the label on the tab itself. Its tap opens the view through the tool menu,
+// so the menu's highlight and the panel's view always agree.
+CaseObj* MakeViewTab(const std::string& name, GameObject* row, float x, const char* en, const char* ru, Icon icon,
+                     const LayoutMetrics& m, Localization* loc, float& width) {
+  const float h = m.tabRowHeight - 12, iconSize = m.panelTabFont * 1.3f, gap = m.panelTabFont * 0.4f;
+  Text* label = MakeText(name, row, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {x, 0}, {100, h}}, en, ru, m.panelTabFont, loc,
+                         Look::Grey, TextAnchor::MiddleRight, true);
+  label->wrap = false;
+  label->raycastTarget = true;  // the label is the tab's tap area
+  // Sized for the label it shows: the language is the device's and stays for the run.
+  const bool russian = loc && DeviceInfo::IsRussian();
+  width = iconSize + gap + LabelWidth(label, russian ? ru : en, russian ? ru : en) + 8;
+  label->rectTransform()->SetWidth(width);
+  GameObject* tab = label->gameObject();
+  MakeImage("Icon", tab, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {iconSize, iconSize}},
+            UiArt::IconSprite(icon, static_cast<int>(iconSize)), Look::Grey)
+      ->raycastTarget = false;
+  Image* line = MakeCard("Underline", tab, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 6}}, Look::StickerTab, 3);
+  line->raycastTarget = false;
+  line->gameObject()->SetActive(false);
+  return AddCase(tab, TypeCase::GROUP_STICKER);
+}
+
+void BuildStickerPanel(GameObject* panel, Content_Loader* loader, Manager* manager, const LayoutMetrics& m,
                        Localization* loc) {
   GameObject* tabs = MakeRect("Sticker Tabs", panel, Place::Top(m.tabRowHeight, 8));
   const struct {
     const char* en;
     const char* ru;
-  } kTabs[2] = {{"Stickers", "Стикеры"}, {"Belts", "Ремни"}};
+    Icon icon;
+    int tool;  // the tool menu entry that opens the tab's view
+  } kTabs[2] = {{"Stickers", "Стикеры", Icon::Sticker, 1}, {"Belts", "Ремни", Icon::Belt, 4}};
+  auto* views = panel->AddComponent<StickersPanel_Manager>();
   float x = m.margin;
   for (const auto& t : kTabs) {
-    const float w = TabWidth(t.en, t.ru);
-    GameObject* tab = MakeTab(std::string("Tab ") + t.en, tabs, x, w, m.tabRowHeight - 12, t.en, t.ru, m.panelTabFont,
-                              loc, Look::Grey, true, TypeCase::GROUP_STICKER);
-    loader->groupsStickers.emplace_back(tab);
-    x += w + 30;
+    float w = 0;
+    CaseObj* tab = MakeViewTab(std::string("Tab ") + t.en, tabs, x, t.en, t.ru, t.icon, m, loc, w);
+    loader->groupsStickers.emplace_back(tab->gameObject());
+    views->viewTabs.emplace_back(tab);
+    if (Button* b = tab->GetComponent<Button>(); b && manager) {
+      b->onClick.RemoveAllListeners();
+      const int tool = t.tool;
+      b->onClick.AddListener(manager, [tool](Manager* mg) { mg->SelectMenu(tool); });
+    }
+    x += w + 2 * m.margin;
   }
   loader->firstCaseGroupSticker = loader->groupsStickers[0]->GetComponent<CaseObj>();
+  if (manager) manager->stickersPanel_Manager = views;
 
   // The content views under the tabs: 0 the sticker scroll view (its child 0 the catalogue list,
-  // shown while the search text is empty; search results go beside it as child 1), 1 the search
-  // bar's place, 2 the belts.
-  GameObject* views = MakeRect("Sticker Views", panel, BelowTop(m.tabRowHeight + 8));
-  ScrollRect* scroll = MakeScrollView("Stickers Scroll", views, Place::Stretch(), false);
+  // shown while the search text is empty), 1 the search results, 2 the belts.
+  GameObject* viewsRoot = MakeRect("Sticker Views", panel, BelowTop(m.tabRowHeight + 8));
+  ScrollRect* scroll = MakeScrollView("Stickers Scroll", viewsRoot, Place::Stretch(), false);
   loader->mainScrollRectInStickers = scroll;
   GameObject* list = MakeRect("Sticker Groups", scroll->gameObject(), {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0}});
   scroll->content = list->rectTransform();
@@ -181,14 +232,19 @@ void BuildStickerPanel(GameObject* panel, Content_Loader* loader, const LayoutMe
   sizer->transformChilds = grid->transform();
   sizer->correctLength = titleH;
 
-  MakeRect("Sticker Search", views, Place::Stretch(), false);  // the search bar and keys come here
+  // The search results' place; until the search is there it says so.
+  GameObject* search = MakeRect("Sticker Search", viewsRoot, Place::Stretch(), false);
+  MakePanelEmptyState(search, m, loc, Icon::Sticker, "Sticker search is on its way", "Поиск стикеров уже в пути",
+                      "Soon you can find stickers by a word or pick one of the suggested tags.",
+                      "Скоро стикеры можно будет найти по слову или выбрать один из предложенных тегов.");
 
-  ScrollRect* beltScroll = MakeScrollView("Belts Panel", views, Place::Stretch(), false);
+  ScrollRect* beltScroll = MakeScrollView("Belts Panel", viewsRoot, Place::Stretch(), false);
   GameObject* belts = MakeColumnGrid("Belt Grid", beltScroll->gameObject(), m, m.stickerCell, m.stickerColumns);
   belts->AddComponent<ContentManagerSizeSlider>();
   beltScroll->content = belts->rectTransform();
   MakeItemCell("Belt Cell", belts, m.stickerCell, TypeCase::STICKER, false, true);
   beltScroll->gameObject()->SetActive(false);
+  views->contentParents = {scroll->gameObject(), search, beltScroll->gameObject()};
 
   GameObject* templates = MakeRect("Sticker Templates", panel, Place::Stretch(), false);
   MakeItemCell("Sticker Cell", templates, m.stickerCell, TypeCase::STICKER, false, true);
@@ -275,7 +331,14 @@ void BuildColourPanel(GameObject* panel, Content_Loader* loader, const LayoutMet
       false;
   MakeImage("Plus", picker, Place::Stretch(m.swatch * 0.34f), UiArt::IconSprite(Icon::Plus, 96), Look::Ink)
       ->raycastTarget = false;
-  AddCase(picker, TypeCase::COLOR_SELECTOR);
+  CaseObj* entry = AddCase(picker, TypeCase::COLOR_SELECTOR);
+  // The entry opens the colour picker; until the picker is there the tap says so.
+  if (Manager* manager = loader->GetComponent<Manager>())
+    if (Button* b = entry->GetComponent<Button>())
+      b->onClick.AddListener(manager, [](Manager* mg) {
+        Log::Info("The colour picker is not available yet");
+        mg->ShowMessage("Colour picker: coming soon", "Палитра: скоро");
+      });
 }
 
 }  // namespace
@@ -296,10 +359,13 @@ GameObject* BuildEditorWindow(GameObject* canvas, Content_Loader* loader, const 
   GameObject* panel[5];
   for (int i = 0; i < 5; ++i) panel[i] = MakeRect(names[i], panels, Place::Stretch(), i == 0);
   BuildTexturePanel(panel[0], loader, m);
-  BuildStickerPanel(panel[1], loader, m, loc);
+  BuildStickerPanel(panel[1], loader, loader->GetComponent<Manager>(), m, loc);
   BuildWrapperPanel(panel[2], loader, m, loc);
   BuildColourPanel(panel[3], loader, m, loc);
-  // panel[4]: the colour shapes fill it.
+  // The colour shapes come here; until then the panel says so.
+  MakePanelEmptyState(panel[4], m, loc, Icon::Shapes, "Colour shapes are on their way", "Цветные фигуры уже в пути",
+                      "Soon you can put shapes on your design and colour them as you like.",
+                      "Скоро на дизайн можно будет добавлять фигуры и раскрашивать их как угодно.");
 
   BuildToolMenu(win, m, loc);
   win->SetActive(false);

@@ -84,12 +84,12 @@ const LayoutMetrics& LayoutMetrics::Tablet() {
       .panelHeight = 560,
       .toolMenuHeight = 150,
       .tabRowHeight = 84,
-      .panelTabFont = 24,
+      .panelTabFont = 28,
       .cell = 196,
       .stickerCell = 162,
       .stickerColumns = 8,
       .swatch = 140,
-      .swatchSpacing = 48,
+      .swatchSpacing = 76,
   };
   return m;
 }

@@ -48,7 +48,7 @@ struct LayoutMetrics {
   float stickerCell;
   int stickerColumns;
   float swatch;
-  float swatchSpacing;
+  float swatchSpacing;  // across: seven swatches fill the width between the margins
 
   static const LayoutMetrics& Phone();
   static const LayoutMetrics& Tablet();

@@ -22,6 +22,7 @@ inline constexpr Color Surface{0xF5 / 255.0f, 0xF5 / 255.0f, 0xF5 / 255.0f, 1};
 inline constexpr Color Ink{0x1A / 255.0f, 0x1A / 255.0f, 0x1A / 255.0f, 1};
 inline constexpr Color Grey{0.68f, 0.68f, 0.69f, 1};
 inline constexpr Color Accent{0x56 / 255.0f, 0x45 / 255.0f, 0xEF / 255.0f, 1};
+inline constexpr Color StickerTab{0.42f, 0.44f, 0.91f, 1};  // the selected sticker tab's colour
 inline constexpr Color Danger{0xE5 / 255.0f, 0x48 / 255.0f, 0x4D / 255.0f, 1};
 inline constexpr Color Dim{0, 0, 0, 0.6f};
 constexpr float CardRadius = 24;

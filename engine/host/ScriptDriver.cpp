@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -12,11 +13,12 @@
 #include "engine/core/Transform.h"
 #include "engine/host/Presenter.h"
 #include "engine/host/SceneDump.h"
+#include "engine/ui/EventSystem.h"
 
 namespace tailor {
 
 namespace {
-enum class Kind { Tap, TapAt, Drag, Type, Key, Wait, WaitFrames, WaitActive, SetActive, Dump, Screenshot, Quit };
+enum class Kind { Tap, TapAt, TapNamed, Drag, Type, Key, Wait, WaitFrames, WaitActive, SetActive, Dump, Screenshot, Quit };
 
 struct Step {
   Kind kind;
@@ -32,6 +34,7 @@ const char* KindName(Kind k) {
   switch (k) {
     case Kind::Tap: return "tap";
     case Kind::TapAt: return "tapAt";
+    case Kind::TapNamed: return "tapNamed";
     case Kind::Drag: return "drag";
     case Kind::Type: return "type";
     case Kind::Key: return "key";
@@ -114,6 +117,16 @@ bool ScriptDriver::LoadText(const std::string& text, std::string& error) {
     double n = 0;
     if (str("tap", st.path)) {
       st.kind = Kind::Tap;
+    } else if (s.contains("tapNamed")) {
+      st.kind = Kind::TapNamed;
+      if (!str("tapNamed", st.path) || st.path.empty()) {
+        error = where + ": tapNamed needs an object name";
+        return false;
+      }
+      if (s.contains("timeout") && !num("timeout", st.seconds)) {
+        error = where + ": tapNamed's timeout needs seconds (a number, 0 or more)";
+        return false;
+      }
     } else if (s.contains("tapAt")) {
       st.kind = Kind::TapAt;
       if (!ReadPoint(s["tapAt"], st.point)) {
@@ -198,6 +211,30 @@ bool CentreOf(GameObject* go, Vector2& out) {
   }
   return std::isfinite(out.x) && std::isfinite(out.y);
 }
+
+// The first object called `name`, in draw order, that a tap at its centre would reach: shown,
+// and the topmost raycast target there is the object or one of its children. `seen` counts the
+// objects of that name, so a failure can say whether the name exists at all.
+GameObject* FindReachable(const std::string& name, Vector2& centre, int& seen) {
+  seen = 0;
+  Scene* s = SceneManager::GetActiveScene();
+  if (!s) return nullptr;
+  std::vector<GameObject*> stack;
+  for (int i = s->rootCount(); i-- > 0;) stack.push_back(s->GetRoot(i));
+  while (!stack.empty()) {
+    GameObject* go = stack.back();
+    stack.pop_back();
+    if (go->name == name) {
+      ++seen;
+      if (go->activeInHierarchy() && CentreOf(go, centre)) {
+        GameObject* hit = EventSystem::RaycastTopmost(*s, centre);
+        if (hit && hit->IsChildOf(go)) return go;
+      }
+    }
+    for (int i = go->childCount(); i-- > 0;) stack.push_back(go->GetChild(i));
+  }
+  return nullptr;
+}
 }  // namespace
 
 ScriptDriver::Status ScriptDriver::BeforeFrame() {
@@ -231,6 +268,27 @@ ScriptDriver::Status ScriptDriver::BeforeFrame() {
           }
           Input::Push({PointerPhase::Down, 0, m.origin});
           m.phase = 1;
+          return Status::Running;
+        }
+        Input::Push({PointerPhase::Up, 0, m.origin});
+        next();
+        return Status::Running;
+      }
+      case Kind::TapNamed: {
+        if (m.phase <= 1) {
+          m.phase = 1;
+          int seen = 0;
+          if (!FindReachable(st.path, m.origin, seen)) {
+            // Same rule as waitActive: the limit holds for the app's time and the real time.
+            const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - m.startWall).count();
+            if (Time::timeAsDouble - m.startTime >= st.seconds && wall >= st.seconds)
+              return fail(seen == 0 ? "no object named '" + st.path + "'"
+                                    : std::to_string(seen) + " object(s) named '" + st.path +
+                                          "', none shown where a tap reaches it");
+            return Status::Running;
+          }
+          Input::Push({PointerPhase::Down, 0, m.origin});
+          m.phase = 2;
           return Status::Running;
         }
         Input::Push({PointerPhase::Up, 0, m.origin});

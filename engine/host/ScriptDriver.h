@@ -5,6 +5,9 @@
 // Steps (objects, run in order):
 //   {"tap": "Canvas/MainWindow/Button"}            press and release at the object's centre
 //   {"tapAt": [x, y]}                               same at a screen point (pixels, bottom-left)
+//   {"tapNamed": "hand left 2", "timeout": 5}      tap the first object of that name, anywhere in
+//                                                   the scene, that is shown and not covered at its
+//                                                   centre; with a timeout, wait for one first
 //   {"drag": "path", "by": [dx, dy], "frames": 10} press at the centre, move, release
 //   {"type": "text"}    {"key": "backspace"|"return"|"escape"|"left"|"right"|"delete"}
 //   {"wait": 1.5}       {"waitFrames": 10}

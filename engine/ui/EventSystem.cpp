@@ -20,9 +20,16 @@ Ref<EventSystem> g_current;
 bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 // Local point of `screen` in `t`'s space; false when the transform cannot be inverted.
+// The point of the object's own plane (local z = 0) drawn at `screen`. Only the plane's part of
+// the matrix is solved: an object flattened in depth (z scale 0) or turned about its vertical
+// axis is still hit where it is drawn, where a full inverse would be singular or off.
 bool ToLocal(const Transform* t, Vector2 screen, Vector2& local) {
-  const Vector3 p = t->InverseTransformPoint({screen.x, screen.y, 0});
-  local = {p.x, p.y};
+  const Matrix4x4& m = t->LocalToWorldMatrix();
+  const float a = m.m[0][0], b = m.m[0][1], c = m.m[1][0], d = m.m[1][1];
+  const float det = a * d - b * c;
+  if (!(std::abs(det) > 1e-12f)) return false;
+  const float x = screen.x - m.m[0][3], y = screen.y - m.m[1][3];
+  local = {(d * x - b * y) / det, (a * y - c * x) / det};
   return Finite(local);
 }
 

@@ -4,10 +4,13 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/host/ScriptDriver.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "support/UiTestKit.h"
 
 namespace tailor {
@@ -57,6 +60,105 @@ TEST_F(ScriptWaitTest, WaitActiveFailsOnceBothTimesPassed) {
   ASSERT_TRUE(script.LoadText(R"([{"waitActive": "Canvas/Late", "timeout": 0.2}])", err)) << err;
   EXPECT_EQ(Run(script, 1e9, 30), ScriptDriver::Status::Failed);
   EXPECT_NE(script.error().find("'Canvas/Late' not active"), std::string::npos) << script.error();
+}
+
+
+// Taps by name: the editor's tap areas sit deep in the scene, several views carry the same
+// names, and only the one shown and uncovered may take the tap.
+class ScriptTapNamedTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> taps;
+
+  void SetUp() override {
+    ResetEngine();
+    LoadScene([this](Scene&) {
+      GameObject* c = MakeCanvas();
+      // Drawing order: a hidden view, a view under a cover, then the view in use.
+      GameObject* hidden = MakeRect("Back View", c, {300, 300}, {-300, 0});
+      hidden->SetActive(false);
+      GameObject* covered = MakeRect("Side View", c, {300, 300}, {0, 0});
+      GameObject* shown = MakeRect("Front View", c, {300, 300}, {300, 0});
+      for (GameObject* view : {hidden, covered, shown}) {
+        GameObject* area = MakeRect("hand left 2", view, {200, 200});
+        area->AddComponent<Image>();
+        const std::string where = view->name;
+        area->AddComponent<Button>()->onClick.AddListener([this, where] { taps.push_back(where); });
+      }
+      MakeRect("Cover", c, {300, 300}, {0, 0})->AddComponent<Image>();
+      // Only covered: the later object of this name is under the cover too.
+      GameObject* lone = MakeRect("toggle", covered, {100, 100});
+      lone->AddComponent<Image>();
+      // Appears later, in app time.
+      GameObject* late = MakeRect("Late", c, {200, 200}, {0, 500});
+      late->SetActive(false);
+      GameObject* button = MakeRect("late button", late, {100, 100});
+      button->AddComponent<Image>();
+      button->AddComponent<Button>()->onClick.AddListener([this] { taps.push_back("Late"); });
+    });
+  }
+  void TearDown() override { ResetEngine(); }
+
+  // Runs the script to its end; `Canvas/Late` is shown once `showLateAt` of app time passed.
+  ScriptDriver::Status Run(const std::string& text, double showLateAt = 1e9) {
+    ScriptDriver script;
+    std::string err;
+    EXPECT_TRUE(script.LoadText(text, err)) << err;
+    for (int frame = 0; frame < 2000; ++frame) {
+      if (Time::timeAsDouble >= showLateAt)
+        if (GameObject* g = FindOrFail("Canvas/Late")) g->SetActive(true);
+      const auto st = script.BeforeFrame();
+      if (st != ScriptDriver::Status::Running) {
+        error = script.error();
+        return st;
+      }
+      Engine::Frame(kFrame);
+    }
+    return ScriptDriver::Status::Running;
+  }
+  std::string error;
+};
+
+TEST_F(ScriptTapNamedTest, TapsTheFirstReachableObjectOrSaysWhyNone) {
+  struct Case {
+    const char* script;
+    ScriptDriver::Status status;
+    std::vector<std::string> taps;
+    const char* error;  // part of the failure message
+  };
+  const Case cases[] = {
+      {R"([{"tapNamed": "hand left 2"}])", ScriptDriver::Status::Finished, {"Front View"}, ""},
+      {R"([{"tapNamed": "hand left 2"}, {"wait": 0.1}, {"tapNamed": "hand left 2"}])",
+       ScriptDriver::Status::Finished, {"Front View", "Front View"}, ""},
+      {R"([{"tapNamed": "toggle"}])", ScriptDriver::Status::Failed, {},
+       "1 object(s) named 'toggle', none shown where a tap reaches it"},
+      {R"([{"tapNamed": "no such part"}])", ScriptDriver::Status::Failed, {}, "no object named 'no such part'"},
+      {R"([{"tapNamed": "late button"}])", ScriptDriver::Status::Failed, {}, "none shown"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    taps.clear();
+    EXPECT_EQ(Run(c.script), c.status) << error;
+    EXPECT_EQ(taps, c.taps);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+}
+
+TEST_F(ScriptTapNamedTest, WithATimeoutWaitsForTheObjectToBeShown) {
+  // Shown after half a second of app time: a success never waits on the real clock.
+  EXPECT_EQ(Run(R"([{"tapNamed": "late button", "timeout": 30}])", 0.5), ScriptDriver::Status::Finished) << error;
+  EXPECT_EQ(taps, std::vector<std::string>{"Late"});
+  EXPECT_GE(Time::timeAsDouble, 0.5);
+}
+
+TEST(ScriptLoadTest, RefusesMalformedTapNamedSteps) {
+  const char* bad[] = {R"([{"tapNamed": ""}])", R"([{"tapNamed": 3}])", R"([{"tapNamed": "x", "timeout": -1}])",
+                       R"([{"tapNamed": "x", "timeout": "soon"}])"};
+  for (const char* text : bad) {
+    ScriptDriver script;
+    std::string err;
+    EXPECT_FALSE(script.LoadText(text, err)) << text;
+    EXPECT_NE(err.find("tapNamed"), std::string::npos) << err;
+  }
 }
 
 }  // namespace

@@ -55,6 +55,42 @@ TwoButtons Build() {
   return t;
 }
 
+// A tap lands where a control is drawn, whatever its depth: a tab flattened to a zero depth
+// scale when it is selected, a card turned about its vertical axis as it flips.
+TEST_F(UiTest, TapHitsAControlWhereItIsDrawnWhateverItsDepth) {
+  struct Case {
+    const char* what;
+    Vector3 scale, euler;
+    float dx;  // the tap, right of the control's centre (its width is 200)
+    bool hit;
+  };
+  const Case cases[] = {
+      {"flat, centre", {1, 1, 0}, {0, 0, 0}, 0, true},
+      {"flat, inside", {1, 1, 0}, {0, 0, 0}, 90, true},
+      {"flat, outside", {1, 1, 0}, {0, 0, 0}, 110, false},
+      {"flat and wide, inside", {2, 1, 0}, {0, 0, 0}, 190, true},
+      {"flat and wide, outside", {2, 1, 0}, {0, 0, 0}, 210, false},
+      {"turned 60 degrees, inside", {1, 1, 1}, {0, 60, 0}, 40, true},
+      {"turned 60 degrees, where it no longer reaches", {1, 1, 1}, {0, 60, 0}, 60, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int taps = 0;
+    GameObject* control = nullptr;
+    LoadScene([&](Scene&) {
+      GameObject* canvas = MakeCanvas();
+      control = MakeRect("Control", canvas, {200, 100});
+      control->AddComponent<Image>();
+      control->AddComponent<Button>()->onClick.AddListener([&taps] { ++taps; });
+      control->transform()->SetLocalScale(c.scale);
+      control->transform()->SetLocalEulerAngles(c.euler);
+    });
+    RunFrames(1);
+    TapAt({540 + c.dx, 960});
+    EXPECT_EQ(taps, c.hit ? 1 : 0);
+  }
+}
+
 TEST_F(UiTest, TapReachesTheTopmostTargetOnly) {
   TwoButtons t = Build();
   TapAt({540 + 100, 960});  // where both overlap: the later sibling is on top

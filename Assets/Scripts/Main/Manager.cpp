@@ -9,6 +9,7 @@
 #include "Scripts/Catalog/MainSlider_Manager.h"
 #include "Scripts/Editor/Extensions.h"
 #include "Scripts/Editor/TextureMaker.h"
+#include "Scripts/Online/StickersPanel_Manager.h"
 #include "Scripts/Startup/AppSetup.h"
 #include "engine/core/Config.h"
 #include "engine/core/DumpWriter.h"
@@ -242,6 +243,7 @@ void Manager::SelectMenu(int num) {
       break;
     case 1:
       SetActive(At(ContentPanels, 1), true);
+      if (StickersPanel_Manager* sp = stickersPanel_Manager.Get()) sp->OpenStickerTypeContent(0, true, true);
       numberTypeEditor = 1;
       break;
     case 2:
@@ -256,6 +258,7 @@ void Manager::SelectMenu(int num) {
       break;
     case 4:
       SetActive(At(ContentPanels, 1), true);
+      if (StickersPanel_Manager* sp = stickersPanel_Manager.Get()) sp->OpenStickerTypeContent(2, true, true);
       numberTypeEditor = 1;
       break;
     case 5:

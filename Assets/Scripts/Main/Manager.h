@@ -22,6 +22,7 @@ class Image;
 class ContentManagerSizeSlider;
 class MainSlider_Manager;
 class Toast;
+class StickersPanel_Manager;
 
 // The highlight of one row of menu buttons: the chosen one in the accent colour, the others grey.
 class ButtomMenuPanel : public Component {
@@ -94,6 +95,7 @@ class Manager : public Component {
   Ref<GameObject> WaitPanel;
   // Short messages over the screen (a tap whose target is not there yet).
   Ref<Toast> toast;
+  Ref<StickersPanel_Manager> stickersPanel_Manager;  // the editor's sticker panel and its views
 
   Ref<Content_Loader> cLoader;
   Ref<TextureMaker> tMaker;
