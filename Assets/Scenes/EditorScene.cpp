@@ -29,8 +29,6 @@ namespace tailor {
 
 namespace {
 
-constexpr Color kSilhouette{0.86f, 0.86f, 0.88f, 1};
-
 struct Tool {
   const char* en;
   const char* ru;
@@ -72,24 +70,10 @@ void BuildTopBar(GameObject* win, const LayoutMetrics& m, Localization* loc) {
   iconButton("button: Shading", Icon::Shade, -(m.margin + saveW + 24 + icon * 2.7f), 1);
 }
 
-// Where the avatar of the current view goes: a blocky silhouette until the editor builds it.
+// Where the avatar of the current view goes; the avatar's own builder fills it.
 void BuildAvatarArea(GameObject* win, const LayoutMetrics& m) {
   const float top = m.topBarHeight, bottom = m.toolMenuHeight + m.panelHeight;
-  GameObject* area = MakeRect("AvatarArea", win, Inset(0, 0, top, bottom));
-  MakeCard("Stage", area, Inset(m.margin, m.margin, 24, 24), Look::Surface)->raycastTarget = false;
-  const float h = m.referenceResolution.y - top - bottom - 48;
-  const float u = std::min(h / 820.0f, 1.2f);  // the silhouette is 820 units high
-  GameObject* fig = MakeRect("Silhouette", area, Place::Centre({0, 0}, {600 * u, 820 * u}));
-  auto block = [&](const char* name, float x, float y, float w, float hh) {
-    MakeCard(name, fig, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {x * u, -y * u}, {w * u, hh * u}}, kSilhouette, 18 * u)
-        ->raycastTarget = false;
-  };
-  block("Head", 0, 0, 150, 150);
-  block("Torso", 0, 165, 300, 300);
-  block("Arm L", -227, 165, 140, 300);
-  block("Arm R", 227, 165, 140, 300);
-  block("Leg L", -76, 480, 146, 330);
-  block("Leg R", 76, 480, 146, 330);
+  MakeRect("AvatarArea", win, Inset(0, 0, top, bottom));
 }
 
 void BuildToolMenu(GameObject* win, const LayoutMetrics& m, Localization* loc) {

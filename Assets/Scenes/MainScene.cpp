@@ -2,6 +2,7 @@
 
 #include "Scenes/AdsScene.h"
 #include "Scenes/CatalogScene.h"
+#include "Scenes/EditorAvatar.h"
 #include "Scenes/LayoutMetrics.h"
 #include "Scenes/LoadingScene.h"
 #include "Scenes/SceneKit.h"
@@ -338,7 +339,7 @@ void BuildMainScene(Scene&, const LayoutMetrics& m) {
   GameObject* main = GameObject::Create("Main", nullptr, false);
   auto* manager = main->AddComponent<Manager>();
   main->AddComponent<Content_Loader>();
-  main->AddComponent<TextureMaker>();
+  auto* maker = main->AddComponent<TextureMaker>();
 
   BuildMainWindow(canvasObj, m, loc);
   GameObject* third = MakeRect("ThirdWindow", canvasObj, Place::Stretch(), false);
@@ -355,6 +356,7 @@ void BuildMainScene(Scene&, const LayoutMetrics& m) {
   MakeFadePanel("BlackPanel", canvasObj);
   GameObject* rateUs = BuildRateUsWindow(canvasObj, m, loc);
   BuildCatalogScene(canvasObj, main, m, loc);
+  BuildEditorAvatar(canvasObj->Find("EditorWindow"), m, manager, maker);
 
   manager->RateUsWindow = rateUs;
   manager->TutorialPanels = {tut0, tut1};

@@ -203,6 +203,19 @@ void IconPath(cairo_t* cr, Icon icon) {
       cairo_move_to(cr, 50, 70);
       cairo_line_to(cr, 80, 50);
       break;
+    case Icon::Turn:
+      // Two half circles chasing each other, each with its arrow head.
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, 50, 50, 30, kPi * 1.1, kPi * 1.9);
+      cairo_move_to(cr, 74, 22);
+      cairo_line_to(cr, 78, 36);
+      cairo_line_to(cr, 64, 38);
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, 50, 50, 30, kPi * 0.1, kPi * 0.9);
+      cairo_move_to(cr, 26, 78);
+      cairo_line_to(cr, 22, 64);
+      cairo_line_to(cr, 36, 62);
+      break;
     case Icon::Mark:
       break;
   }
@@ -332,6 +345,73 @@ SpritePtr UiArt::HueDisc(int diameter) {
     }
   });
   return cache[diameter] = Sprite::Create(tex, 100);
+}
+
+SpritePtr UiArt::Frame(float radius, float width) {
+  static std::map<std::pair<float, float>, SpritePtr> cache;
+  const auto key = std::make_pair(radius, width);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  const int r = static_cast<int>(std::ceil(radius + width));
+  const int size = 2 * r + 4;
+  auto tex = Draw(size, size, [&](cairo_t* cr) {
+    RoundedPath(cr, width / 2, width / 2, size - width, size - width, radius);
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+  });
+  const float b = static_cast<float>(r + 1);
+  const float border[4] = {b, b, b, b};
+  return cache[key] = Sprite::Create(tex, Rect{0, 0, static_cast<float>(size), static_cast<float>(size)}, 100, border,
+                                     "frame");
+}
+
+SpritePtr UiArt::AvatarFace(int size) {
+  static std::map<int, SpritePtr> cache;
+  if (auto it = cache.find(size); it != cache.end()) return it->second;
+  auto tex = Draw(size, size, [&](cairo_t* cr) {
+    cairo_scale(cr, size / 100.0, size / 100.0);
+    // Cheeks first, so the smile's ends sit over them.
+    cairo_set_source_rgba(cr, 0xE5 / 255.0, 0x48 / 255.0, 0x4D / 255.0, 0.22);
+    cairo_arc(cr, 24, 62, 9, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_arc(cr, 76, 62, 9, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_set_source_rgba(cr, 0x1A / 255.0, 0x1A / 255.0, 0x1A / 255.0, 1);
+    cairo_arc(cr, 33, 44, 7, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_arc(cr, 67, 44, 7, 0, 2 * kPi);
+    cairo_fill(cr);
+    // A glint in each eye makes the face look at the user.
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_arc(cr, 35.5, 41.5, 2.2, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_arc(cr, 69.5, 41.5, 2.2, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_set_source_rgba(cr, 0x1A / 255.0, 0x1A / 255.0, 0x1A / 255.0, 1);
+    cairo_arc(cr, 50, 58, 14, kPi * 0.15, kPi * 0.85);
+    Stroke(cr, 5);
+  });
+  return cache[size] = Sprite::Create(tex, 100);
+}
+
+SpritePtr UiArt::AvatarHair(int size) {
+  static std::map<int, SpritePtr> cache;
+  if (auto it = cache.find(size); it != cache.end()) return it->second;
+  auto tex = Draw(size, size, [&](cairo_t* cr) {
+    cairo_scale(cr, size / 100.0, size / 100.0);
+    RoundedPath(cr, 0, 0, 100, 100, 16);
+    cairo_clip(cr);
+    cairo_move_to(cr, 0, 0);
+    cairo_line_to(cr, 100, 0);
+    cairo_line_to(cr, 100, 34);
+    cairo_curve_to(cr, 90, 38, 78, 36, 70, 26);
+    cairo_curve_to(cr, 60, 36, 42, 38, 34, 24);
+    cairo_curve_to(cr, 26, 34, 12, 38, 0, 36);
+    cairo_close_path(cr);
+    cairo_set_source_rgba(cr, 0.26, 0.2, 0.18, 1);
+    cairo_fill(cr);
+  });
+  return cache[size] = Sprite::Create(tex, 100);
 }
 
 }  // namespace tailor

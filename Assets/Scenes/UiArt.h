@@ -10,7 +10,9 @@ namespace tailor {
 enum class Icon {
   Shirt, Pants, TShirt, Home, Lookbook, Learn, Star, Mark,
   // The editor's tools and bars.
-  Plus, None, Back, Cube, Brush, Sticker, Layers, Palette, Belt, Shapes, Pencil, Shade
+  Plus, None, Back, Cube, Brush, Sticker, Layers, Palette, Belt, Shapes, Pencil, Shade,
+  // The avatar's front/back turn.
+  Turn
 };
 
 class UiArt {
@@ -33,6 +35,13 @@ class UiArt {
   // The clothing-kind pill: accent when chosen, surface grey otherwise (drawn in its colour,
   // shown untinted), 9-sliced.
   static SpritePtr KindPill(bool selected);
+  // A white rounded frame of line width `width`, 9-sliced so it outlines a rectangle of any size.
+  static SpritePtr Frame(float radius, float width);
+  // The avatar's face on a transparent square of `size` pixels, in its own colours (show it
+  // untinted): two eyes, a smile and soft cheeks.
+  static SpritePtr AvatarFace(int size);
+  // The avatar's hair, a cap with a fringe over the top of a square head of `size` pixels.
+  static SpritePtr AvatarHair(int size);
 };
 
 }  // namespace tailor

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 
 namespace tailor {
 
@@ -17,6 +19,71 @@ std::string Env(const char* name) {
 std::string Home() {
   std::string h = Env("HOME");
   return h.empty() ? std::string("/tmp") : h;
+}
+
+// The folder a user-dirs.dirs text names for XDG_PICTURES_DIR, or empty. Values are
+// "$HOME/..." or absolute, in double quotes with backslash escapes; the last line wins, as
+// xdg-user-dir reads it.
+std::string PicturesFromUserDirs(const std::string& text, const std::string& home) {
+  static constexpr std::string_view kKey = "XDG_PICTURES_DIR";
+  std::string found;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + pos, end - pos);
+    pos = end + 1;
+    auto skipBlanks = [&line] {
+      while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    };
+    skipBlanks();
+    if (!line.starts_with(kKey)) continue;
+    line.remove_prefix(kKey.size());
+    skipBlanks();
+    if (!line.starts_with('=')) continue;
+    line.remove_prefix(1);
+    skipBlanks();
+    if (!line.starts_with('"')) continue;
+    line.remove_prefix(1);
+    std::string value;
+    if (line.starts_with("$HOME") && (line.size() == 5 || line[5] == '/' || line[5] == '"')) {
+      value = home;
+      line.remove_prefix(5);
+    } else if (!line.starts_with('/')) {
+      continue;  // neither $HOME-relative nor absolute: not a folder xdg-user-dir would use
+    }
+    bool closed = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '"') {
+        closed = true;
+        break;
+      }
+      if (line[i] == '\\' && i + 1 < line.size()) ++i;
+      value += line[i];
+    }
+    if (closed) found = value;
+  }
+  return found;
+}
+
+std::string UserPicturesDir() {
+  std::string x = Env("XDG_PICTURES_DIR");
+  if (!x.empty()) return x;
+  const std::string config = Env("XDG_CONFIG_HOME");
+  const std::string file = (config.empty() ? Home() + "/.config" : config) + "/user-dirs.dirs";
+  // A list of a few folder names; anything much larger is not that file.
+  constexpr std::streamsize kMaxBytes = 64 * 1024;
+  std::ifstream in(file, std::ios::binary);
+  if (in) {
+    std::string text(kMaxBytes + 1, '\0');
+    in.read(text.data(), kMaxBytes + 1);
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() <= static_cast<size_t>(kMaxBytes)) {
+      std::string dir = PicturesFromUserDirs(text, Home());
+      if (!dir.empty()) return dir;
+    }
+  }
+  return Home() + "/Pictures";
 }
 }  // namespace
 
@@ -47,11 +114,11 @@ std::string AppPaths::CacheDir() {
 std::string AppPaths::GalleryDir() {
   if (!g_galleryDir.empty()) return g_galleryDir;
   if (!g_dataDir.empty()) return g_dataDir + "/gallery";
-  std::string x = Env("XDG_PICTURES_DIR");
-  return x.empty() ? Home() + "/Pictures" : x;
+  return UserPicturesDir();
 }
 
 void AppPaths::SetGalleryDir(const std::string& dir) { g_galleryDir = dir; }
+bool AppPaths::GalleryDirIsOwn() { return g_galleryDir.empty() && !g_dataDir.empty(); }
 
 bool AppPaths::EnsureDir(const std::string& dir) {
   std::error_code ec;

@@ -15,8 +15,13 @@ class AppPaths {
   static std::string DataDir();
   static std::string ConfigDir();   // settings
   static std::string CacheDir();    // content bundle cache
-  static std::string GalleryDir();  // the gallery albums (Pictures)
+  // The gallery albums: --gallery, else the data folder's "gallery", else the user's Pictures
+  // folder ($XDG_PICTURES_DIR, the one named in user-dirs.dirs, else ~/Pictures).
+  static std::string GalleryDir();
   static void SetGalleryDir(const std::string& dir);
+  // True when the gallery folder is the data folder's own, which the app may create; the user's
+  // Pictures folder and a --gallery folder are the user's to make.
+  static bool GalleryDirIsOwn();
   // Creates a folder and its parents; false when it cannot.
   static bool EnsureDir(const std::string& dir);
 };

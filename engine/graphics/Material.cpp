@@ -15,7 +15,11 @@ void Material::SetShader(const std::string& name) {
   ++version_;
 }
 
+// A write of the value already held is no change: a material set every frame to the same
+// inputs must not make its quads redraw every frame.
 void Material::SetTexture(const std::string& name, TexturePtr t) {
+  auto it = textures_.find(name);
+  if (it != textures_.end() && it->second == t) return;  // the texture's own version is signed apart
   textures_[name] = std::move(t);
   ++version_;
 }
@@ -24,6 +28,9 @@ TexturePtr Material::GetTexture(const std::string& name) const {
   return it == textures_.end() ? nullptr : it->second;
 }
 void Material::SetColor(const std::string& name, Color c) {
+  auto it = colors_.find(name);
+  if (it != colors_.end() && it->second.r == c.r && it->second.g == c.g && it->second.b == c.b && it->second.a == c.a)
+    return;
   colors_[name] = c;
   ++version_;
 }
@@ -32,6 +39,8 @@ Color Material::GetColor(const std::string& name) const {
   return it == colors_.end() ? Color::White() : it->second;
 }
 void Material::SetFloat(const std::string& name, float v) {
+  auto it = floats_.find(name);
+  if (it != floats_.end() && it->second == v) return;
   floats_[name] = v;
   ++version_;
 }
@@ -40,6 +49,8 @@ float Material::GetFloat(const std::string& name) const {
   return it == floats_.end() ? 0.0f : it->second;
 }
 void Material::SetVector(const std::string& name, float x, float y, float z, float w) {
+  auto it = vectors_.find(name);
+  if (it != vectors_.end() && it->second.x == x && it->second.y == y && it->second.z == z && it->second.w == w) return;
   vectors_[name] = {x, y, z, w};
   ++version_;
 }

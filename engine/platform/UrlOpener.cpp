@@ -59,6 +59,37 @@ bool UrlOpener::Open(const std::string& url) {
   return launcher(url);
 }
 
+std::string UrlOpener::FolderUrl(const std::string& absolutePath) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (unsigned char c : absolutePath) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      url += static_cast<char>(c);
+    } else {
+      url += '%';
+      url += kHex[c >> 4];
+      url += kHex[c & 15];
+    }
+  }
+  return url;
+}
+
+bool UrlOpener::OpenFolder(const std::string& absolutePath) {
+  if (absolutePath.empty() || absolutePath.front() != '/') {
+    Log::Error("Refusing to open the folder \"" + Printable(absolutePath) + "\": not an absolute path");
+    return false;
+  }
+  const std::string url = FolderUrl(absolutePath);
+  lastOpened = url;
+  Log::Info("Open folder " + url);
+  if (!launchEnabled) return true;
+  if (!launcher) {
+    Log::Error("No link opener is installed; cannot open " + url);
+    return false;
+  }
+  return launcher(url);
+}
+
 void UrlOpener::SetLauncher(Launcher l) { launcher = std::move(l); }
 void UrlOpener::SetLaunchEnabled(bool enabled) { launchEnabled = enabled; }
 const std::string& UrlOpener::LastOpened() { return lastOpened; }

@@ -21,6 +21,12 @@ class UrlOpener {
   static void SetLaunchEnabled(bool enabled);
   static const std::string& LastOpened();
   static void Reset();
+
+  // Shows a local folder (an absolute path) in the system's file manager, through the same
+  // launcher, as a file:// link with every byte outside a plain path character percent-encoded.
+  // Only the app's own folders come here, which is why this is apart from Open's link policy.
+  static bool OpenFolder(const std::string& absolutePath);
+  static std::string FolderUrl(const std::string& absolutePath);
 };
 
 }  // namespace tailor

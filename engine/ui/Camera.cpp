@@ -25,7 +25,7 @@ std::vector<Camera*>& Live() {
 Camera::Camera() { Live().push_back(this); }
 Camera::Camera(const Camera& o)
     : Component(o), targetTexture(o.targetTexture), backgroundColor(o.backgroundColor),
-      orthographicSize(o.orthographicSize), depth(o.depth) {
+      orthographicSize(o.orthographicSize), depth(o.depth), root(o.root) {
   Live().push_back(this);
 }
 Camera::~Camera() {
@@ -34,8 +34,14 @@ Camera::~Camera() {
 }
 const std::vector<Camera*>& Camera::All() { return Live(); }
 
+GameObject* Camera::Subject() const {
+  if (GameObject* r = root.Get()) return r;
+  return gameObject();
+}
+
 Affine2D Camera::ViewMatrix() const {
-  Transform* t = transform();
+  GameObject* subject = Subject();
+  Transform* t = subject ? subject->transform() : nullptr;
   if (!t || !targetTexture) return {};
   const float w = static_cast<float>(targetTexture->Width()), h = static_cast<float>(targetTexture->Height());
   const Affine2D toLocal = Affine2D::FromMatrix(t->WorldToLocalMatrix());
@@ -43,7 +49,7 @@ Affine2D Camera::ViewMatrix() const {
   if (orthographicSize > 0 && std::isfinite(orthographicSize)) {
     const float s = h / (2 * orthographicSize);
     map = Affine2D::Translate(w * 0.5f, h * 0.5f) * Affine2D::Scale(s, s);
-  } else if (RectTransform* rt = rectTransform(); rt && rt->rect().width > 0 && rt->rect().height > 0) {
+  } else if (RectTransform* rt = subject->rectTransform(); rt && rt->rect().width > 0 && rt->rect().height > 0) {
     const Rect r = rt->rect();
     map = Affine2D::Scale(w / r.width, h / r.height) * Affine2D::Translate(-r.x, -r.y);
   } else {
@@ -54,9 +60,11 @@ Affine2D Camera::ViewMatrix() const {
 
 void Camera::Render() {
   RenderTarget* target = targetTexture.get();
-  GameObject* go = gameObject();
+  GameObject* go = Subject();
   if (!target || !go || target->Width() <= 0 || target->Height() <= 0) return;
-  DrawList list;
+  // Reused, so that a camera over an unchanged subtree allocates nothing per frame.
+  static DrawList list;
+  list.Clear();
   UIRenderer::AppendTree(list, go, ViewMatrix(), ClipRect{0, 0, static_cast<float>(target->Width()),
                                                            static_cast<float>(target->Height())}, 1.0f);
   Rasterizer::Render(*target, list, backgroundColor);
@@ -65,6 +73,7 @@ void Camera::Render() {
 void Camera::DumpFields(DumpWriter& w) const {
   w.Field("hasTarget", static_cast<bool>(targetTexture));
   w.Field("orthographicSize", orthographicSize);
+  w.Field("hasRoot", static_cast<bool>(root));
 }
 
 }  // namespace tailor

@@ -208,5 +208,45 @@ TEST_F(UiTest, CameraRendersItsCanvasIntoATargetShownByARawImage) {
   EXPECT_TRUE(IsColor(At(screen, 90, 96), 0, 0, 0));
 }
 
+// Cameras that show another object's subtree: each frames that subtree by its rectangle, their
+// own children stay out of the picture, and a camera whose group is off leaves its target as it
+// was.
+TEST_F(UiTest, CamerasWithARootShowThatSubtreeIntoTheirOwnTargets) {
+  auto big = std::make_shared<RenderTarget>(40, 20);
+  auto small = std::make_shared<RenderTarget>(20, 10);
+  GameObject* groupB = nullptr;
+  Image* left = nullptr;
+  LoadScene([&](Scene&) {
+    GameObject* stage = GameObject::Create("Stage");
+    stage->rectTransform()->SetSizeDelta({200, 100});
+    left = MakeRect("Left", stage, {100, 100}, {-50, 0})->AddComponent<Image>();
+    left->color = Color(1, 0, 0, 1);
+    MakeRect("Right", stage, {100, 100}, {50, 0})->AddComponent<Image>()->color = Color(0, 0, 1, 1);
+    GameObject* groupA = GameObject::Create("Group A", nullptr, false);
+    groupB = GameObject::Create("Group B", nullptr, false);
+    for (auto [group, target] : {std::pair{groupA, big}, std::pair{groupB, small}}) {
+      GameObject* go = GameObject::Create("Camera", group);
+      auto* cam = go->AddComponent<Camera>();
+      cam->root = stage;
+      cam->targetTexture = target;
+      // The camera's own child is not what it shows.
+      MakeRect("Own", go, {1000, 1000})->AddComponent<Image>()->color = Color(0, 1, 0, 1);
+    }
+  });
+  RunFrames(1);
+  RenderTarget screen(108, 192);
+  UIRenderer::RenderScene(*SceneManager::GetActiveScene(), screen);
+  EXPECT_TRUE(IsColor(At(*big, 5, 10), 255, 0, 0));
+  EXPECT_TRUE(IsColor(At(*big, 35, 10), 0, 0, 255));
+  EXPECT_TRUE(IsColor(At(*small, 2, 5), 255, 0, 0));
+  EXPECT_TRUE(IsColor(At(*small, 18, 5), 0, 0, 255));
+
+  groupB->SetActive(false);
+  left->color = Color(1, 1, 0, 1);
+  UIRenderer::RenderScene(*SceneManager::GetActiveScene(), screen);
+  EXPECT_TRUE(IsColor(At(*big, 5, 10), 255, 255, 0));
+  EXPECT_TRUE(IsColor(At(*small, 2, 5), 255, 0, 0)) << "a camera whose group is off drew";
+}
+
 }  // namespace
 }  // namespace tailor

@@ -101,6 +101,24 @@ class TextureMaker : public Component {
   Ref<Ads_Runner> adsRunner;
   PickImageMode pickImageMode = PickImageMode::TEXTURE;
   bool isTargetSticker_Handle = false;
+
+  // ---- Texture build: image steps (TextureMaker_Build.cpp) ---------------------------------
+  // Each makes a new texture and leaves its inputs alone.
+
+  // `_beltTex` laid over `_originTex` pixel by pixel (by index, rows bottom-up), weighted by
+  // the belt's alpha, on all four channels; origin pixels past the belt's end are kept.
+  static TexturePtr AddBeltTexture(const TexturePtr& _originTex, const TexturePtr& _beltTex);
+  // The belts render `_rt` (256 x 256) read back, scaled to 128 x 128, cut to one half when
+  // `_isHalf` (`_numPosHalf` 0 the left, 1 the right) and laid over `_originTex`. `_rt` stays
+  // the active render target.
+  static TexturePtr CreateFragmentTextureWithBelts(const TexturePtr& _originTex, RenderTarget* _rt, bool _isHalf,
+                                                   int _numPosHalf);
+  // A clear layer of `originTex`'s size with the wrapper's torso faces at their template places:
+  // [1] front, [2] back, [3] L side, [4] R side, [5] top ([0], the whole image, is not used).
+  static TexturePtr CreateWrapperTexture(const TexturePtr& originTex, const std::vector<TexturePtr>& texArray);
+  // `texture` (the masked template) with the selected wrapper laid over it; opaque wrapper
+  // pixels cover masked ones too.
+  TexturePtr CombineTextureWrapper(const TexturePtr& texture) const;
 };
 
 }  // namespace tailor

@@ -3,12 +3,15 @@
 #include <memory>
 
 #include "Scripts/Startup/AppSetup.h"
+#include "engine/core/AppPaths.h"
 #include "engine/core/Config.h"
+#include "engine/desktop/DesktopGallery.h"
 #include "engine/desktop/DesktopUrlLauncher.h"
 #include "engine/desktop/ServerReachability.h"
 #include "engine/desktop/TestAdsProvider.h"
 #include "engine/desktop/TestConsentService.h"
 #include "engine/desktop/TestPushSdk.h"
+#include "engine/platform/Gallery.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/UrlOpener.h"
 
@@ -30,6 +33,10 @@ void InstallPlatformBackends() {
   ConsentService::SetInstance(std::move(consent));
   PushSdk::SetInstance(std::make_unique<TestPushSdk>());
   UrlOpener::SetLauncher(&DesktopUrlLauncher::Open);
+  // Albums are folders in the gallery folder the command line chose (read at each save).
+  Gallery::SetInstance(std::make_unique<DesktopGallery>(
+      [] { return DesktopGallery::Folder{AppPaths::GalleryDir(), AppPaths::GalleryDirIsOwn()}; },
+      &UrlOpener::OpenFolder));
   // The network counts as there while one of the app's servers answers; offline it never is.
   Reachability::SetInstance(std::make_unique<ServerReachability>([] {
     return ServerReachability::Targets{Config::GetBool("offline"),

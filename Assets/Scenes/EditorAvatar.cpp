@@ -1,0 +1,451 @@
+#include "Scenes/EditorAvatar.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Scenes/CellKit.h"
+#include "Scenes/LayoutMetrics.h"
+#include "Scenes/SceneKit.h"
+#include "Scripts/Editor/TextureMaker.h"
+#include "Scripts/Main/Manager.h"
+#include "engine/core/ActiveLink.h"
+#include "engine/core/Transform.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/RenderTarget.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectMask.h"
+
+namespace tailor {
+
+namespace {
+
+constexpr float kUnit = 1.56f;  // figure units per holder unit (the tap areas are sized with it)
+constexpr float kStage = 256;   // a stage's side, in holder units
+constexpr float kLimb = 128;    // a limb's width, in holder units
+constexpr int kTarget = 256;    // render targets' side, in pixels
+constexpr int kBeltSide = 128;  // an empty belt layer's picture
+constexpr float kGap = 10;      // between the torso and an arm, in figure units
+constexpr float kHead = 240;    // the head's side, in figure units
+// Where the extra limb images wait while the session's kind does not use them: above the limb.
+constexpr float kExtraAway = 270;
+
+// The unpainted fabric of a part, and the marking of the current kind's limbs (the manager
+// gives the limb base this colour for the current kind and white otherwise).
+constexpr Color kFabric{0xF5 / 255.0f, 0xF5 / 255.0f, 0xF5 / 255.0f, 1};
+constexpr Color kClear{1, 1, 1, 0};
+
+// Leg segments from the top: "leg left 1" is the thigh.
+constexpr float kSegment[3][2] = {{2 / 3.0f, 1}, {1 / 3.0f, 2 / 3.0f}, {0, 1 / 3.0f}};
+
+Place Fill() { return Place::Stretch(); }
+Place LeftHalf() { return {{0, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}; }
+Place RightHalf() { return {{0.5f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}; }
+Place Band(float y0, float y1) { return {{0, y0}, {1, y1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}; }
+
+TexturePtr ClearPicture(int w, int h) {
+  auto tex = Texture::CreateUninitialized(w, h);
+  std::fill(tex->Data(), tex->Data() + static_cast<size_t>(w) * h, Color32{0, 0, 0, 0});
+  tex->Apply();
+  return tex;
+}
+
+RawImage* AddPicture(GameObject* go) {
+  RawImage* img = UiKit::AddRawImage(go, nullptr);
+  img->raycastTarget = false;
+  return img;
+}
+
+// The paint layer's pop when a part is painted: it grows to its place while it firms up; it
+// starts well visible, so the paint is on screen in the frame after the tap.
+void AddOpenAnimation(GameObject* layer) {
+  layer->AddComponent<CanvasGroup>();
+  auto* anim = layer->AddComponent<Animator>();
+  anim->AddState({"open", 0.3f, false, Easing::EaseOut,
+                  {{AnimProperty::Alpha, {0.45f, 0}, {1, 0}}, {AnimProperty::Scale, {0.9f, 0.9f}, {1, 1}}}});
+}
+
+// A holder whose paint layer (child 0, hidden) is its own picture: the torso's kind.
+GameObject* TorsoHolder(const std::string& name, GameObject* parent, const Place& p) {
+  GameObject* holder = MakeRect(name, parent, p);
+  GameObject* layer = MakeRect("Paint", holder, Fill(), false);
+  AddPicture(layer);
+  AddOpenAnimation(layer);
+  return holder;
+}
+
+// A holder whose paint layer shows the paint in its first child: the limbs' kind (and the
+// views from above, which the texture build reads the same way).
+GameObject* LimbHolder(const std::string& name, GameObject* parent, const Place& p) {
+  GameObject* holder = MakeRect(name, parent, p);
+  GameObject* layer = MakeRect("Paint", holder, Fill(), false);
+  AddOpenAnimation(layer);
+  AddPicture(MakeRect("Picture", layer, Fill()));
+  return holder;
+}
+
+// What one view's stages are made of, as the painter and the texture build address them.
+struct ViewParts {
+  TextureMaker::CharOptions* options;
+  std::vector<Ref<GameObject>>* extra;           // Manager.RawImgAdditionalTex<View>
+  std::vector<Ref<GameObject>>* stickerCopies;   // per part, the stickers the cameras see
+  std::vector<Ref<GameObject>>* beltCopies;      // per part, the belts the belt cameras see
+  Ref<Image> armsBase, legsBase;
+  GameObject* torso = nullptr;
+  GameObject* arms = nullptr;
+  GameObject* legs = nullptr;
+  GameObject* belts[3] = {};  // torso, arms, legs
+};
+
+GameObject* MakeStage(const std::string& name, GameObject* parent) {
+  return MakeRect(name, parent, Place::Centre({0, 0}, {kStage, kStage}));
+}
+
+void AddBeltLayer(ViewParts& v, GameObject* stage, const Place& p) {
+  RawImage* belt = AddPicture(MakeRect("Belt " + std::to_string(v.options->CharRawImageBelts_UI.size()), stage, p));
+  belt->texture = ClearPicture(kBeltSide, kBeltSide);
+  v.options->CharRawImageBelts_UI.emplace_back(belt);
+}
+
+void AddStickerCopies(ViewParts& v, GameObject* stage, const Place& p) {
+  v.stickerCopies->emplace_back(MakeRect("Stickers " + std::to_string(v.stickerCopies->size()), stage, p));
+}
+
+// The extra limb area of kind `kind`: its image sits above the limb until the session places it
+// where the design's mask says the limb begins; `holder` names the torso-painted area inside.
+GameObject* ExtraArea(ViewParts& v, GameObject* stage) {
+  Place p{{0, 0}, {1, 0}, {0.5f, 0}, {0, kExtraAway}, {0, kStage}};
+  GameObject* extra = MakeRect("Extra", stage, p);
+  v.extra->emplace_back(extra);
+  v.options->PartAdditional.emplace_back(TorsoHolder("Additional", extra, Fill()));
+  return extra;
+}
+
+void BuildStages(ViewParts& v, GameObject* view) {
+  TextureMaker::CharOptions& o = *v.options;
+
+  // Torso: the base picture is the holders' parent (the texture build switches it off for an
+  // unpainted T-shirt), the upper and lower areas split at the design's waist (256 in all).
+  v.torso = MakeStage("Torso", view);
+  GameObject* base = MakeImage("Base", v.torso, Fill(), nullptr, kFabric)->gameObject();
+  o.PartsBody.emplace_back(TorsoHolder("Upper", base, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kStage / 2}}));
+  o.PartsBody.emplace_back(TorsoHolder("Lower", base, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, kStage / 2}}));
+  AddBeltLayer(v, v.torso, Fill());
+  AddStickerCopies(v, v.torso, Fill());
+
+  // Arms: L in the left half, R in the right half, then the shirt's extra area over them.
+  v.arms = MakeStage("Arms", view);
+  Image* arms = MakeImage("Base", v.arms, Fill(), nullptr, kFabric);
+  v.armsBase = arms;
+  o.Parts_lHand.emplace_back(LimbHolder("Arm L", arms->gameObject(), LeftHalf()));
+  o.Parts_rHand.emplace_back(LimbHolder("Arm R", arms->gameObject(), RightHalf()));
+  ExtraArea(v, v.arms);
+  AddBeltLayer(v, v.arms, LeftHalf());
+  AddBeltLayer(v, v.arms, RightHalf());
+  AddStickerCopies(v, v.arms, LeftHalf());
+  AddStickerCopies(v, v.arms, RightHalf());
+
+  // Legs: three segments each, then the pants' waist area that the lower torso's paint covers.
+  v.legs = MakeStage("Legs", view);
+  Image* legs = MakeImage("Base", v.legs, Fill(), nullptr, kFabric);
+  v.legsBase = legs;
+  GameObject* legL = MakeRect("Leg L", legs->gameObject(), LeftHalf());
+  GameObject* legR = MakeRect("Leg R", legs->gameObject(), RightHalf());
+  for (int k = 0; k < 3; ++k) {
+    const std::string n = std::to_string(k + 1);
+    o.Parts_lLeg.emplace_back(LimbHolder("Segment " + n, legL, Band(kSegment[k][0], kSegment[k][1])));
+    o.Parts_rLeg.emplace_back(LimbHolder("Segment " + n, legR, Band(kSegment[k][0], kSegment[k][1])));
+  }
+  ExtraArea(v, v.legs);
+  AddBeltLayer(v, v.legs, LeftHalf());
+  AddBeltLayer(v, v.legs, RightHalf());
+  AddStickerCopies(v, v.legs, LeftHalf());
+  AddStickerCopies(v, v.legs, RightHalf());
+
+  // What the belt cameras see: the belts placed on each part, alone.
+  const char* beltStages[3] = {"Torso Belts", "Arms Belts", "Legs Belts"};
+  for (int i = 0; i < 3; ++i) v.belts[i] = MakeStage(beltStages[i], view);
+  v.beltCopies->emplace_back(MakeRect("Belts 0", v.belts[0], Fill()));
+  for (int i = 1; i < 3; ++i) {
+    v.beltCopies->emplace_back(MakeRect("Belts " + std::to_string(2 * i - 1), v.belts[i], LeftHalf()));
+    v.beltCopies->emplace_back(MakeRect("Belts " + std::to_string(2 * i), v.belts[i], RightHalf()));
+  }
+}
+
+Camera* AddCamera(const std::string& name, GameObject* group, GameObject* subject,
+                  const std::shared_ptr<RenderTarget>& target) {
+  auto* cam = GameObject::Create(name, group, false)->AddComponent<Camera>();
+  cam->root = subject;
+  cam->targetTexture = target;
+  return cam;
+}
+
+// The view's camera group: the parts into the targets the screen shows (`shown`), the belts into
+// the belt targets, and for the side view also the parts into the side renders.
+void BuildCameras(ViewParts& v, GameObject* view, const std::array<std::shared_ptr<RenderTarget>, 3>& shown,
+                  TextureMaker* maker, bool side) {
+  GameObject* group = GameObject::Create("Cameras", view, false);
+  v.options->TextureCamerasObj = group;
+  GameObject* parts[3] = {v.torso, v.arms, v.legs};
+  const char* names[3] = {"Torso", "Arms", "Legs"};
+  for (int i = 0; i < 3; ++i) {
+    AddCamera(std::string(names[i]) + " Camera", group, parts[i], shown[static_cast<size_t>(i)]);
+    if (side) AddCamera(std::string(names[i]) + " Side Camera", group, parts[i], maker->rTexture[static_cast<size_t>(i)]);
+  }
+  const int beltStage[5] = {0, 1, 1, 2, 2};
+  for (int p = 0; p < 5; ++p)
+    AddCamera("Belt Camera " + std::to_string(p), group, v.belts[beltStage[p]],
+              maker->rTextureOnlyBelts[static_cast<size_t>(p)]);
+  group->SetActive(false);  // the painter turns on the current view's group
+}
+
+// The views from above, read only by the texture build: kept off every camera and the screen.
+void BuildTops(TextureMaker::CharOptions& front, GameObject* view) {
+  GameObject* tops = MakeRect("Tops", view, Place::Centre({0, 0}, {kStage, kStage}));
+  front.PartsBody.emplace_back(LimbHolder("Torso Top", tops, {{0, 0.5f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}));
+  front.Parts_lHand.emplace_back(LimbHolder("Arm L Top", tops, {{0, 0}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}));
+  front.Parts_rHand.emplace_back(LimbHolder("Arm R Top", tops, {{0.5f, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}));
+}
+
+// One part of the figure on screen: a slot at `p` showing `target` (for a limb, the half of the
+// pair's render that is this limb), with its overlay and outline.
+struct Slot {
+  GameObject* go;
+  RawImage* image;
+  Image* overlay;
+  Image* outline;
+};
+
+Slot MakeSlot(const std::string& name, GameObject* figure, const Place& p, const std::shared_ptr<RenderTarget>& target,
+              int half) {
+  Slot s{};
+  s.go = MakeRect(name, figure, p);
+  Place picture = Fill();
+  if (half != 0) {
+    // A limb shows its half of the pair's render: the picture is twice as wide, clipped.
+    s.go->AddComponent<RectMask>();
+    const float x = half < 0 ? 0.0f : 1.0f;
+    picture = {{x, 0}, {x, 1}, {x, 0.5f}, {0, 0}, {2 * p.size.x, 0}};
+  }
+  s.image = AddPicture(MakeRect("Image", s.go, picture));
+  s.image->renderTexture = target;
+  s.overlay = MakeImage("Overlay", s.go, Fill(), nullptr, {1, 1, 1, 1});
+  s.overlay->raycastTarget = false;
+  s.overlay->gameObject()->SetActive(false);  // the session shows the design's overlay
+  s.outline = MakeImage("Outline", s.go, Fill(), UiArt::Frame(4, 6), Look::Accent, true);
+  s.outline->raycastTarget = false;
+  return s;
+}
+
+Image* TapArea(const std::string& name, GameObject* parent, const Place& p, TextureMaker* maker) {
+  Image* area = MakeImage(name, parent, p, nullptr, kClear);
+  area->gameObject()->AddComponent<Button>()->onClick.AddListener(maker,
+                                                                 [name](TextureMaker* t) { t->ClickPart(name); });
+  return area;
+}
+
+// A limb's tap areas ride in a group whose top the session moves to where the design's limb
+// begins; the group hangs from that point over the limb.
+GameObject* LimbTapGroup(const std::string& name, GameObject* slot, Vector2 size) {
+  return MakeRect(name, slot, {{0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {0, size.y}, size});
+}
+
+void BuildTopBarControls(GameObject* win, Manager* manager, TextureMaker* maker) {
+  GameObject* bar = win->Find("TopBar");
+  if (!bar) return;
+  auto tap = [](GameObject* go, auto* target, auto call) {
+    if (Button* b = go ? go->GetComponent<Button>() : nullptr) b->onClick.AddListener(target, call);
+  };
+
+  // The front/back toggle, left of the shading button, in the same style.
+  if (GameObject* shading = bar->Find("button: Shading")) {
+    RectTransform* rt = shading->rectTransform();
+    const Vector2 size = rt->sizeDelta();
+    Place p{{1, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {rt->anchoredPosition().x - size.x - 8, 0}, size};
+    GameObject* toggle = MakeRect("button: Turn", bar, p);
+    CatchArea(toggle);
+    toggle->AddComponent<Button>();
+    MakeImage("Icon", toggle, Place::Stretch(size.x * 0.2f), UiArt::IconSprite(Icon::Turn, 96), Look::Ink)
+        ->raycastTarget = false;
+    maker->ChangeModeButton = toggle;
+    tap(toggle, maker, &TextureMaker::ChangeDrawMode);
+
+    // The shading button's look follows the shading: its icon is drawn through the button material.
+    if (GameObject* icon = shading->Find("Icon"))
+      if (auto* img = icon->GetComponent<Image>()) {
+        img->material = manager->ShadowEffectManager.ButtonMaterial;
+        img->color = {1, 1, 1, 1};  // the material gives the colour
+      }
+    tap(shading, manager, &Manager::ShadowHandler);
+  }
+  tap(bar->Find("button: 3D"), manager,
+      [](Manager* m) { m->ShowMessage("The 3D view is coming soon", "3D-просмотр скоро появится"); });
+  tap(bar->Find("button: Save"), manager,
+      [](Manager* m) { m->ShowMessage("Saving is coming soon", "Сохранение скоро появится"); });
+}
+
+}  // namespace
+
+void BuildEditorAvatar(GameObject* win, const LayoutMetrics& m, Manager* manager, TextureMaker* maker) {
+  GameObject* area = win ? win->Find("AvatarArea") : nullptr;
+  if (!area || !manager || !maker) return;
+
+  // The renders: what the screen shows of the current view (torso, arms, legs), the side renders
+  // the texture build reads, and the belts alone by part.
+  std::array<std::shared_ptr<RenderTarget>, 3> shown;
+  for (auto& t : shown) t = std::make_shared<RenderTarget>(kTarget, kTarget);
+  maker->rTexture.clear();
+  for (int i = 0; i < 3; ++i) maker->rTexture.push_back(std::make_shared<RenderTarget>(kTarget, kTarget));
+  maker->rTextureOnlyBelts.clear();
+  for (int i = 0; i < 5; ++i) maker->rTextureOnlyBelts.push_back(std::make_shared<RenderTarget>(kTarget, kTarget));
+
+  // The views live off the canvas: only their cameras draw them. They are there while the
+  // editor is (so every view's paint settles, shown or not) and cost nothing while it is closed.
+  GameObject* views = GameObject::Create("Avatar Views");
+  views->SetActive(win->activeInHierarchy());
+  win->AddComponent<ActiveLink>()->target = views;
+  struct {
+    const char* name;
+    TextureMaker::CharOptions* options;
+    std::vector<Ref<GameObject>>* extra;
+    std::vector<Ref<GameObject>>* stickers;
+    std::vector<Ref<GameObject>>* belts;
+    std::vector<Ref<Image>>* pivots;
+  } kViews[3] = {
+      {"Front", &maker->charOptionsFront, &manager->RawImgAdditionalTexFront, &maker->stickerObjectInRenderTextureFront,
+       &maker->stickerObjectInRenderTextureFrontBelts, &manager->pivotRenderTextureFront},
+      {"Back", &maker->charOptionsBack, &manager->RawImgAdditionalTexBack, &maker->stickerObjectInRenderTextureBack,
+       &maker->stickerObjectInRenderTextureBackBelts, &manager->pivotRenderTextureBack},
+      {"Side", &maker->charOptionsSide, &manager->RawImgAdditionalTexSide, &maker->stickerObjectInRenderTextureSide,
+       &maker->stickerObjectInRenderTextureSideBelts, nullptr},
+  };
+  for (int i = 0; i < 3; ++i) {
+    auto& k = kViews[i];
+    *k.options = {};
+    k.extra->clear();
+    k.stickers->clear();
+    k.belts->clear();
+    GameObject* view = MakeRect(k.name, views, Place::Centre({0, 0}, {kStage, kStage}));
+    ViewParts v{k.options, k.extra, k.stickers, k.belts};
+    BuildStages(v, view);
+    if (i == 0) BuildTops(*k.options, view);
+    BuildCameras(v, view, shown, maker, i == 2);
+    if (k.pivots) *k.pivots = {v.armsBase, v.legsBase};
+  }
+
+  // The figure on screen, in figure units, scaled as a whole to the area.
+  MakeCard("Stage", area, Inset(m.margin, m.margin, 24, 24), Look::Background, Look::CardRadius, true)->raycastTarget =
+      false;
+  const float torso = kStage * kUnit, limbW = kLimb * kUnit, limbH = kStage * kUnit;
+  const float pad = 30;
+  const Vector2 figureSize{2 * (limbW + kGap) + torso + 2 * pad, pad + kHead + 12 + torso + 6 + limbH + pad};
+  const float top = m.topBarHeight, bottom = m.toolMenuHeight + m.panelHeight;
+  const float areaH = m.referenceResolution.y - top - bottom - 48, areaW = m.referenceResolution.x - 2 * m.margin;
+  const float u = std::min({areaH / figureSize.y, areaW / figureSize.x, 1.15f});
+  GameObject* figure = MakeRect("Figure", area, Place::Centre({0, 0}, figureSize));
+  figure->transform()->SetLocalScale({u, u, 1});
+
+  auto at = [&](float x, float y, Vector2 size) {
+    return Place{{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {x, -y}, size};
+  };
+  const float torsoTop = pad + kHead + 12, legsTop = torsoTop + torso + 6;
+  const float armX = torso / 2 + kGap + limbW / 2;
+
+  // Head with the face (front only), drawn as part of the figure.
+  Image* head = MakeCard("Head", figure, at(0, pad, {kHead, kHead}), kFabric, 40);
+  head->raycastTarget = false;
+  MakeImage("Hair", head->gameObject(), Place::Stretch(3), UiArt::AvatarHair(256), {1, 1, 1, 1})->raycastTarget = false;
+  MakeImage("Head Outline", head->gameObject(), Fill(), UiArt::Frame(40, 6), Look::Grey, true)->raycastTarget = false;
+  Image* face = MakeImage("Face", head->gameObject(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -14}, {-60, -60}},
+                          UiArt::AvatarFace(256), {1, 1, 1, 1});
+  face->raycastTarget = false;
+  maker->faceImage = face->gameObject();
+
+  Slot torsoSlot = MakeSlot("Torso", figure, at(0, torsoTop, {torso, torso}), shown[0], 0);
+  Slot armL = MakeSlot("Arm L", figure, at(-armX, torsoTop, {limbW, limbH}), shown[1], -1);
+  Slot armR = MakeSlot("Arm R", figure, at(armX, torsoTop, {limbW, limbH}), shown[1], 1);
+  Slot legL = MakeSlot("Leg L", figure, at(-limbW / 2 - 3, legsTop, {limbW, limbH}), shown[2], -1);
+  Slot legR = MakeSlot("Leg R", figure, at(limbW / 2 + 3, legsTop, {limbW, limbH}), shown[2], 1);
+  // The torso is drawn over the arms' and legs' edges.
+  torsoSlot.go->SetSiblingIndex(figure->childCount() - 1);
+
+  LoadShadowEffect& shading = manager->ShadowEffectManager;
+  shading.AllParts = {torsoSlot.image, armL.image, armR.image, legL.image, legR.image};
+  manager->borderPartsCharater = {torsoSlot.outline->gameObject(), armL.outline->gameObject(),
+                                  armR.outline->gameObject(), legL.outline->gameObject(), legR.outline->gameObject()};
+  manager->bodyPreviewMask = torsoSlot.overlay;
+  manager->handsPreviewMask = {armL.overlay, armR.overlay};
+  manager->legsPreviewMask = {legL.overlay, legR.overlay};
+
+  // The wrapper layer over the torso's picture and overlay, under its outline.
+  GameObject* wrapper = MakeRect("Wrapper", torsoSlot.go, Fill());
+  wrapper->SetSiblingIndex(torsoSlot.outline->gameObject()->GetSiblingIndex());
+  RawImage* wrapperImage = UiKit::AddRawImage(wrapper, nullptr, {1, 1, 1, 0});
+  wrapperImage->raycastTarget = false;
+  maker->WrapperImages = wrapperImage;
+
+  // Tap areas, over the pictures: the torso's two halves, then each limb's group.
+  manager->bodyTriggers = {
+      TapArea("body top", torsoSlot.go, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kStage / 2 * kUnit}}, maker)
+          ->gameObject(),
+      TapArea("body bottom", torsoSlot.go, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, kStage / 2 * kUnit}}, maker)
+          ->gameObject()};
+  manager->handleFromBodyTriggersHands.clear();
+  manager->handleFromBodyTriggersLegs.clear();
+  manager->handTriggers.clear();
+  manager->legTriggers.clear();
+  const Vector2 limbSize{limbW, limbH};
+  for (int side = 0; side < 2; ++side) {
+    const std::string word = side == 0 ? "left" : "right";
+    GameObject* hands = LimbTapGroup("Hand Taps", (side == 0 ? armL : armR).go, limbSize);
+    manager->handleFromBodyTriggersHands.emplace_back(hands);
+    manager->handTriggers.emplace_back(TapArea("hand " + word + " 2", hands, Fill(), maker));
+    GameObject* legs = LimbTapGroup("Leg Taps", (side == 0 ? legL : legR).go, limbSize);
+    manager->handleFromBodyTriggersLegs.emplace_back(legs);
+    for (int k = 0; k < 3; ++k)
+      manager->legTriggers.emplace_back(
+          TapArea("leg " + word + " " + std::to_string(k + 1), legs, Band(kSegment[k][0], kSegment[k][1]), maker));
+  }
+
+  // Sticker parents, per part, over the tap areas: stickers take their own taps.
+  manager->stickerParents.clear();
+  for (const Slot* s : {&torsoSlot, &armL, &armR, &legL, &legR})
+    manager->stickerParents.emplace_back(MakeRect("Stickers", s->go, Fill()));
+
+  // The turn shown while the view flips: the toggle's sign over the figure, turning.
+  Image* turn = MakeImage("Turning", figure, Place::Centre({0, 0}, {220, 220}), UiArt::Circle(220), Look::Background);
+  turn->raycastTarget = false;
+  MakeImage("Ring", turn->gameObject(), Fill(), UiArt::Ring(220, 6), Look::Accent)->raycastTarget = false;
+  MakeImage("Icon", turn->gameObject(), Place::Stretch(44), UiArt::IconSprite(Icon::Turn, 128), Look::Accent)
+      ->raycastTarget = false;
+  auto* spin = turn->gameObject()->AddComponent<Animator>();
+  AnimState flip{"turn", 0.375f, true, Easing::EaseInOut, {{AnimProperty::Scale, {1, 1}, {0.2f, 1}}}};
+  flip.pingPong = true;
+  spin->AddState(flip);
+  spin->defaultState = "turn";
+  turn->gameObject()->SetActive(false);
+  maker->rotateCharAnim = turn->gameObject();
+
+  // What the 3D avatar wears until a build, and its surfaces.
+  auto plain = Texture::CreateUninitialized(4, 4);
+  std::fill(plain->Data(), plain->Data() + 16, kFabric.ToColor32());
+  plain->Apply();
+  maker->clearTexture = plain;
+  // The template's background between its faces: clear, so an exported template shows only
+  // its faces.
+  maker->mocapTexture = ClearPicture(585, 559);
+  maker->MaterialBody = std::make_shared<Material>("UI/Default");
+  maker->MaterialHands = std::make_shared<Material>("UI/Default");
+  maker->MaterialLegs = std::make_shared<Material>("UI/Default");
+
+  BuildTopBarControls(win, manager, maker);
+}
+
+}  // namespace tailor
