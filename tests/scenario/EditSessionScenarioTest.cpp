@@ -22,6 +22,7 @@
 #include "engine/desktop/TestAdsProvider.h"
 #include "engine/desktop/TestConsentService.h"
 #include "engine/desktop/TestPushSdk.h"
+#include "engine/io/ImageCodec.h"
 #include "engine/io/Resources.h"
 #include "engine/io/WebRequest.h"
 #include "engine/platform/DeviceInfo.h"
@@ -41,15 +42,18 @@ class EditSessionScenario : public UiTest {
   void SetUp() override {
     UiTest::SetUp();
     dirs_.Enter(catalogtest::ContentDirs::OutputDir("edit-session"));
+  }
+  // The real scene of layout `l` on a small built-in catalogue, with the design files served
+  // from `serverRoot`.
+  void Boot(const fs::path& serverRoot, const apptest::Layout& l) {
     RegisterAdsConfigDefaults();
     auto ads = std::make_unique<TestAdsProvider>();
     AdsSdk::SetInstance(std::move(ads));
     ConsentService::SetInstance(std::make_unique<TestConsentService>());
     PushSdk::SetInstance(std::make_unique<TestPushSdk>());
-    ASSERT_NE(server_.Start((fs::path(TAILOR_CONTENT_DIR) / "content/server").string()), 0);
+    ASSERT_NE(server_.Start(serverRoot.string()), 0);
     Config::Set("server.resources", server_.BaseUrl());
 
-    const apptest::Layout& l = apptest::kPhone;
     DeviceInfo::SetScreen(l.width, l.height, static_cast<float>(l.dpi));
     RegisterAppScenes();
     catalogtest::ContentSpec spec;
@@ -115,6 +119,7 @@ class EditSessionScenario : public UiTest {
 };
 
 TEST_F(EditSessionScenario, EveryThirdDesignOpeningShowsAnInterstitialAndBackReturnsToTheCatalogue) {
+  ASSERT_NO_FATAL_FAILURE(Boot(fs::path(TAILOR_CONTENT_DIR) / "content/server", apptest::kPhone));
   enum How { Tap_, TShirt, Unlocked };
   const struct {
     How how;
@@ -186,6 +191,73 @@ TEST_F(EditSessionScenario, EveryThirdDesignOpeningShowsAnInterstitialAndBackRet
   }
   EXPECT_EQ(Log::Count("Showing interstitial ad."), 3u);
 }
+
+// The mask's markers fit the real scene's torso, touch areas and limb images, in both layouts:
+// shirts here have masks without markers, pants masks with markers at rows 407 and 140.
+class EditSessionSizes : public EditSessionScenario, public ::testing::WithParamInterface<apptest::Layout> {};
+
+TEST_P(EditSessionSizes, TheMasksMarkersSizeTheTorsoAndPlaceTheLimbs) {
+  const fs::path root = dirs_.dir / "server";
+  const fs::path assets = root / "resources/vestra_android/Assets";
+  Texture marked(585, 559);
+  for (int y = 0; y < 559; ++y)
+    for (int x = 0; x < 585; ++x)
+      marked.SetPixel32(x, y, x == 0 && (y == 407 || y == 140) ? Color32{255, 0, 0, 255} : Color32{255, 255, 255, 255});
+  for (int n = 0; n < 8; ++n) {
+    for (const char* kind : {"Shirt", "Pants"}) {
+      const fs::path dir = assets / kind / ("mask" + std::to_string(n));
+      catalogtest::WritePng(dir / "first.png", 512, 512);
+      catalogtest::WritePng(dir / "back.png", 512, 512);
+      catalogtest::WritePng(dir / "second.png", 256, 512);
+    }
+    catalogtest::WritePng(assets / "Shirt" / ("mask" + std::to_string(n)) / "mask.png", 585, 559, {255, 255, 255, 255});
+    ASSERT_TRUE(ImageCodec::WritePngFile(marked, (assets / "Pants" / ("mask" + std::to_string(n)) / "mask.png").string()));
+  }
+  ASSERT_NO_FATAL_FAILURE(Boot(root, GetParam()));
+  const struct {
+    int kind;
+    float torso, trigger0, trigger1, limbY, extraY;
+  } kCases[] = {{0, 256, 0, 399.36f, 399.36f, 256}, {1, 100, 243.36f, 156, 199.68f, 128}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.kind == 0 ? "shirt without markers" : "pants with markers");
+    Tap(std::string("Canvas/MainWindow/KindButtons/Kind ") + (c.kind == 0 ? "Shirts" : "Pants"));
+    GameObject* cell = Cell(c.kind, -1, false);
+    ASSERT_NE(cell, nullptr);
+    Tap(cell);
+    ASSERT_TRUE(RunUntil([this] { return EditorShown(); }));
+    TextureMaker* tm = manager_->tMaker.Get();
+    auto h = [](const Ref<GameObject>& g) { return g->rectTransform()->size().y; };
+    auto y = [](const Ref<GameObject>& g) { return g->rectTransform()->anchoredPosition().y; };
+    for (const TextureMaker::CharOptions* set : {&tm->charOptionsFront, &tm->charOptionsBack, &tm->charOptionsSide}) {
+      ASSERT_GE(set->PartsBody.size(), 2u);
+      EXPECT_FLOAT_EQ(h(set->PartsBody[1]), c.torso);
+      EXPECT_FLOAT_EQ(h(set->PartsBody[0]), 256 - c.torso);
+    }
+    ASSERT_EQ(manager_->bodyTriggers.size(), 2u);
+    EXPECT_NEAR(h(manager_->bodyTriggers[0]), c.trigger0, 1e-3);
+    EXPECT_NEAR(h(manager_->bodyTriggers[1]), c.trigger1, 1e-3);
+    const auto& limbs = c.kind == 0 ? manager_->handleFromBodyTriggersHands : manager_->handleFromBodyTriggersLegs;
+    const auto& others = c.kind == 0 ? manager_->handleFromBodyTriggersLegs : manager_->handleFromBodyTriggersHands;
+    ASSERT_FALSE(limbs.empty());
+    for (size_t i = 0; i < limbs.size(); ++i) {
+      EXPECT_NEAR(y(limbs[i]), c.limbY, 1e-3);
+      EXPECT_TRUE(limbs[i]->activeSelf());
+      if (i < others.size()) {
+        EXPECT_FALSE(others[i]->activeSelf());
+      }
+    }
+    for (const auto* list : {&manager_->RawImgAdditionalTexFront, &manager_->RawImgAdditionalTexBack,
+                             &manager_->RawImgAdditionalTexSide}) {
+      ASSERT_FALSE(list->empty());
+      for (size_t i = 0; i < list->size(); ++i)
+        EXPECT_FLOAT_EQ(y((*list)[i]), static_cast<int>(i) == c.kind ? c.extraY : 270) << i;
+    }
+    Tap("Canvas/EditorWindow/TopBar/button: Back");
+    ASSERT_TRUE(RunUntil([this] { return CatalogueShown(); }));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, EditSessionSizes, ::testing::Values(apptest::kPhone, apptest::kTablet));
 
 }  // namespace
 }  // namespace tailor
