@@ -32,7 +32,7 @@ class TestAdsProvider : public AdsSdk {
   int LoadCount(TestAdKind kind) const;
   // Loads and callbacks not delivered yet.
   size_t PendingCallbacks() const;
-  bool IsShowingFullScreenAd() const;
+  bool IsShowingFullScreenAd() const override;
   // The last request's keywords per kind.
   AdRequest LastRequest(TestAdKind kind) const;
 

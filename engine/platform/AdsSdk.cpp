@@ -77,4 +77,6 @@ AdsSdk& AdsSdk::Instance() {
 
 void AdsSdk::SetInstance(std::unique_ptr<AdsSdk> sdk) { Current() = std::move(sdk); }
 
+bool AdsSdk::FullScreenAdShown() { return Current() && Current()->IsShowingFullScreenAd(); }
+
 }  // namespace tailor

@@ -134,11 +134,16 @@ class AdsSdk {
                                   InterstitialLoadCallback callback) = 0;
   virtual void LoadRewardedAd(const std::string& unitId, const AdRequest& request, RewardedLoadCallback callback) = 0;
   virtual std::shared_ptr<AdLoader> CreateNativeAdLoader(const std::string& unitId) = 0;
+  // A full-screen ad covers the app: the device's keys are the ad's meanwhile. (On a phone the
+  // ad is a screen of its own that the app never hears keys from.)
+  virtual bool IsShowingFullScreenAd() const { return false; }
 
   // The SDK in use. With none installed: one that logs so once and fails every load.
   static AdsSdk& Instance();
   // Installs the SDK (none: the failing one on the next Instance()).
   static void SetInstance(std::unique_ptr<AdsSdk> sdk);
+  // Whether the installed SDK shows a full-screen ad; false with none installed.
+  static bool FullScreenAdShown();
 };
 
 }  // namespace tailor

@@ -281,6 +281,7 @@ void EventSystem::Process() {
   std::vector<PointerEvent> events = Input::TakePointerEvents();
   std::string text = Input::TakeText();
   std::vector<int> keys = Input::TakeKeys();
+  unclaimed_.clear();
   if (!isActiveAndEnabled()) return;  // input while the UI is switched off is dropped
   Scene* scene = gameObject() ? gameObject()->scene() : nullptr;
   if (!scene) return;
@@ -295,6 +296,10 @@ void EventSystem::Process() {
   if (sel && !sel->activeInHierarchy()) {
     SetSelectedGameObject(nullptr);
     sel = nullptr;
+  }
+  if (!sel || sel->GetComponents<ISelectHandler>().empty()) {
+    unclaimed_ = std::move(keys);
+    keys.clear();
   }
   if (sel && (!text.empty() || !keys.empty())) {
     Ref<GameObject> selRef(sel);

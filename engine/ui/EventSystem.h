@@ -9,6 +9,7 @@
 // It drives the frame's input phase (set when an event system first wakes): the phase processes
 // the current event system only, so one that is gone, with its scene, is never reached.
 #include <map>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/ui/EventData.h"
@@ -34,6 +35,9 @@ class EventSystem : public Component {
   GameObject* currentSelectedGameObject() const { return selected_.Get(); }
   void SetSelectedGameObject(GameObject* go);
   bool IsPointerDown(int pointerId = 0) const { return pointers_.count(pointerId) > 0; }
+  // This frame's keys that no selected object took: screen-wide keys such as the device's back
+  // key, for the components that answer them in their updates.
+  const std::vector<int>& unclaimedKeys() const { return unclaimed_; }
 
   // The topmost raycast target at `screen` in the canvases shown on screen; none if nothing.
   static GameObject* RaycastTopmost(Scene& scene, Vector2 screen);
@@ -53,6 +57,7 @@ class EventSystem : public Component {
   void SelectFromPress(GameObject* hit);
   std::map<int, PointerEventData> pointers_;
   Ref<GameObject> selected_;
+  std::vector<int> unclaimed_;
 };
 
 }  // namespace tailor

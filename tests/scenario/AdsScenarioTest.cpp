@@ -163,7 +163,10 @@ TEST_F(AdsScenario, RewardedAdPlaysItsCountdownThenUnlocksTheCell) {
   ASSERT_EQ(LogLines("reward"), 1u);
   EXPECT_EQ(LogLines("Rewarded ad rewarded the user. Type: coins, amount: 1."), 1u);
   EXPECT_FALSE(Locked());
-  EXPECT_EQ(manager->isShowFullscreen, 2) << "the next two sessions open without an interstitial";
+  // The countdown starts again from 2, and the unlocked design's opening (its files cannot be
+  // fetched here) is the first of the two without an interstitial.
+  for (int i = 0; i < 600 && !Log::Contains("it was finish CreateShadowParts"); ++i) RunFrames(1);
+  EXPECT_EQ(manager->isShowFullscreen, 1) << "the next session opens without an interstitial too";
   EXPECT_FALSE(runner->isRewardActive);
   EXPECT_FALSE(runner->caseObj);
   EXPECT_EQ(provider->LoadCount(TestAdKind::Rewarded), 2) << "the reward starts a new load";

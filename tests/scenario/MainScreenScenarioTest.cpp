@@ -209,19 +209,27 @@ TEST_P(MainScreen, EveryManagerReferenceTheScreenNeedsIsAssigned) {
     EXPECT_FALSE(FindOrFail(path)->activeSelf()) << path;
 }
 
-TEST_P(MainScreen, TShirtTabKeepsTheCataloguesHidesTheWrapperToolAndSaysItComesLater) {
+TEST_P(MainScreen, TShirtTabOpensTheEmptyEditorWithoutTheWrapperToolAndBackReturnsToShirts) {
   ASSERT_NO_FATAL_FAILURE(Boot(GetParam()));
   Tap("Canvas/MainWindow/KindButtons/Kind Pants");
   Tap("Canvas/MainWindow/TopTabs/Tab T-shirt");
   EXPECT_EQ(manager_->NumberCategory, 2);
   EXPECT_FALSE(Active("Canvas/MainWindow/Catalog Shirts"));
-  EXPECT_TRUE(Active("Canvas/MainWindow/Catalog Pants"));
   EXPECT_FALSE(FindOrFail("Canvas/EditorWindow/ToolMenu/tool: Wrappers")->activeSelf());
-  EXPECT_EQ(manager_->toast->Message(), "The T-shirt editor is coming soon");
-  // Back to shirts: the wrapper tool returns.
-  Tap("Canvas/MainWindow/TopTabs/Tab Shirts");
+  RunSeconds(0.5);
+  EXPECT_TRUE(Active("Canvas/EditorWindow"));
+  EXPECT_FALSE(Active("Canvas/MainWindow"));
+  EXPECT_FALSE(Active("Canvas/WaitPanel")) << "nothing to download";
+  EXPECT_EQ(manager_->numberEditModeTarget, 0) << "the texture tool";
+  // Back: the shirt tab is chosen before the window change starts, so the catalogue behind the
+  // closing editor is already the shirts'.
+  Tap("Canvas/EditorWindow/TopBar/button: Back");
+  EXPECT_EQ(manager_->NumberCategory, 0);
+  EXPECT_TRUE(FindOrFail("Canvas/MainWindow/Catalog Shirts")->activeSelf());
   EXPECT_TRUE(FindOrFail("Canvas/EditorWindow/ToolMenu/tool: Wrappers")->activeSelf());
+  RunSeconds(1);
   EXPECT_TRUE(Active("Canvas/MainWindow/Catalog Shirts"));
+  EXPECT_FALSE(Active("Canvas/EditorWindow"));
 }
 
 // ---- A tap that cannot do anything yet ------------------------------------------------------
@@ -231,21 +239,13 @@ struct ToastCase {
   const char* message;
 };
 
-TEST_P(MainScreen, DesignCellTapShowsAShortMessageThatGoesAndLetsTapsThrough) {
-  const ToastCase cases[] = {{"en", "The editor: coming soon"}, {"ru", "Редактор: скоро"}};
+TEST_P(MainScreen, ShortMessageShowsInTheDeviceLanguageGoesAndLetsTapsThrough) {
+  const ToastCase cases[] = {{"en", "Stickers: coming soon"}, {"ru", "Стикеры: скоро"}};
   ASSERT_NO_FATAL_FAILURE(Boot(GetParam()));
   for (const ToastCase& c : cases) {
     SCOPED_TRACE(c.lang);
     DeviceInfo::SetLanguage(c.lang);
-    GameObject* cell = nullptr;
-    GameObject* grid = FindOrFail("Canvas/MainWindow/Catalog Shirts/Viewport/Content");
-    for (int i = 0; i < grid->childCount() && !cell; ++i) {
-      CaseObj* co = grid->GetChild(i)->GetComponent<CaseObj>();
-      if (co && co->CaseType == TypeCase::MASK && !co->isAds && grid->GetChild(i)->activeSelf()) cell = grid->GetChild(i);
-    }
-    ASSERT_NE(cell, nullptr);
-    Tap(cell);
-    EXPECT_TRUE(Log::Contains("The editor is not available yet (MASK"));
+    manager_->ShowMessage("Stickers: coming soon", "Стикеры: скоро");
     EXPECT_EQ(manager_->toast->Message(), c.message);
     // The message never takes a tap: what is under it still answers.
     GameObject* toast = manager_->toast->gameObject();

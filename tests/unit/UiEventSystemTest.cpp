@@ -3,10 +3,12 @@
 
 #include <limits>
 
+#include "engine/core/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventTrigger.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollRect.h"
@@ -330,6 +332,41 @@ TEST_F(UiTest, ListenersFollowInstantiatedCopies) {
   Tap(copy);
   EXPECT_TRUE(rec->calls.empty());
   EXPECT_EQ(copy->GetComponent<Recorder>()->calls, std::vector<std::string>({"click"}));
+}
+
+// A key no selected object takes is the screen's (the device's back key); a text field being
+// typed in keeps it.
+TEST_F(UiTest, KeysGoToTheSelectedFieldOrAreLeftForTheScreen) {
+  GameObject *button = nullptr, *field = nullptr;
+  LoadScene([&](Scene&) {
+    GameObject* canvas = MakeCanvas();
+    button = MakeRect("Button", canvas, {200, 100}, {0, 300});
+    button->AddComponent<Image>();
+    button->AddComponent<Button>();
+    field = MakeRect("Field", canvas, {400, 100}, {0, -300});
+    field->AddComponent<Image>();
+    field->AddComponent<InputField>();
+  });
+  RunFrames(1);
+  const struct {
+    const char* name;
+    GameObject** selected;
+    bool screensKey;
+  } kCases[] = {{"nothing selected", nullptr, true}, {"a button", &button, true}, {"a text field", &field, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (c.selected) {
+      Tap(*c.selected);
+    } else {
+      EventSystem::current()->SetSelectedGameObject(nullptr);
+    }
+    Input::PushKey(Input::KeyEscape);
+    RunFrames(1);
+    EXPECT_EQ(EventSystem::current()->unclaimedKeys(),
+              c.screensKey ? std::vector<int>{Input::KeyEscape} : std::vector<int>{});
+    RunFrames(1);
+    EXPECT_TRUE(EventSystem::current()->unclaimedKeys().empty()) << "one frame only";
+  }
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ void CaseObj::SelectCase(bool isRealod) {
   switch (CaseType) {
     case TypeCase::MASK:
       if (isAds) return AskForRewardedAd();
-      NotAvailable("The editor", "Редактор");
+      if (Manager* m = manager.Get()) m->OpenEditTexture(NumberCase, NumberGroup);
       return;
     case TypeCase::GROUP_TEXTURE:
       if (isSelected || !cl) return;

@@ -3,25 +3,31 @@
 #include <algorithm>
 #include <limits>
 
+#include "Scripts/Ads/Ads_Runner.h"
 #include "Scripts/Catalog/ContentManagerSizeSlider.h"
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Catalog/MainSlider_Manager.h"
 #include "Scripts/Editor/Extensions.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Online/StickersPanel_Manager.h"
+#include "Scripts/Startup/AppSetup.h"
 #include "engine/core/Config.h"
 #include "engine/core/DumpWriter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/io/WebRequest.h"
+#include "engine/platform/AdsSdk.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -55,6 +61,29 @@ void SetTextColor(GameObject* go, Color c) {
 void Play(Animator* a, const char* state) {
   if (a) a->Play(state);
 }
+
+void SetHeight(GameObject* go, float h) {
+  if (go) go->rectTransform()->SetHeight(h);
+}
+
+float Height(GameObject* go) { return go ? go->rectTransform()->size().y : 0; }
+
+void SetAnchored(GameObject* go, Vector2 p) {
+  if (go) go->rectTransform()->SetAnchoredPosition(p);
+}
+
+// The torso touch areas are this much larger than the torso images they cover.
+constexpr float kTriggerScale = 1.56f;
+// Where the extra limb images of the kinds not being edited are parked.
+constexpr Vector2 kAdditionalParked{0, 270};
+// A design's files on the resources server, by kind word and design number.
+constexpr const char* kDesignBase = "/resources/vestra_android/Assets";
+
+struct DesignFile {
+  const char* name;
+  bool sprite;  // the mask stays a texture; the overlays become sprites
+};
+constexpr DesignFile kDesignFiles[4] = {{"first.png", true}, {"back.png", true}, {"second.png", true}, {"mask.png", false}};
 
 }  // namespace
 
@@ -120,6 +149,12 @@ void Manager::ShadowHandler() {
 void Manager::Start() { SelectSlider(0); }
 
 void Manager::Update() {
+  // The device's back key does what the editor's Back does; during an opening, where the
+  // editor's own control is under the wait overlay, it cancels the opening. Over a full-screen
+  // ad the key is the ad's.
+  if (EventSystem* es = EventSystem::current())
+    for (int key : es->unclaimedKeys())
+      if (key == Input::KeyEscape && !AdsSdk::FullScreenAdShown()) BackButton();
   Content_Loader* cl = cLoader.Get();
   if (cl && cl->_json && cl->_json->isInternetCheck) ChekerInternet();
   ShadowEffectManager.Shadow_AnimatorManager(isActiveShadow);
@@ -181,9 +216,7 @@ void Manager::SelectSlider(int numberSlider) {
       }
     }
   } else {
-    // The T-shirt editor opens from here once the editor is part of the app.
-    Log::Info("The T-shirt editor is not available yet");
-    ShowMessage("The T-shirt editor is coming soon", "Редактор футболок скоро появится");
+    OpenTShirtEditor();
   }
 
   Color grey{0.5f, 0.5f, 0.5f, 1};
@@ -252,7 +285,11 @@ void Manager::SelectBottomMenu(int index) {
   StartCoroutine(SelectBottomMenuRoutine(index));
 }
 
-void Manager::OnDisable() { bottomMenuSwitching_ = false; }
+void Manager::OnDisable() {
+  // Routines stop with the component; none of them is running any more.
+  bottomMenuSwitching_ = false;
+  closing_ = false;
+}
 
 Coroutine Manager::SelectBottomMenuRoutine(int index) {
   const int c = numberBottomMenuTarget;
@@ -298,6 +335,202 @@ void Manager::BorderVisibleManager(bool isVisible) {
   }
 }
 
+// ---- The edit session ---------------------------------------------------------------------
+
+void Manager::OpenEditTexture(int numberCase, std::optional<int> _typeMask) {
+  // The wait overlay covers the catalogue during an opening; a tap that still arrives (or a
+  // second call) must not start a second set of downloads into the same editor.
+  if (opening_.Running() || closing_) return;
+  const int k = _typeMask.value_or(NumberCategory);
+  if (k != 0 && k != 1) {
+    // Kind 2 has no designs: choosing it here would open the T-shirt editor under a download.
+    Log::Error("OpenEditTexture: no designs of kind " + std::to_string(k));
+    return;
+  }
+  if (_typeMask) SelectSlider(k);
+  // In the tap's frame, before the first download starts.
+  if (TextureMaker* t = tMaker.Get()) SetActive(t->charOptionsFront.TextureCamerasObj.Get(), true);
+  SetActive(WaitPanel.Get(), true);
+  opening_ = StartCoroutine(OpenEditTextureRoutine(numberCase, k));
+}
+
+Coroutine Manager::OpenEditTextureRoutine(int numberCase, int kind) {
+  const std::string word = kind == 0 ? "Shirt" : "Pants";
+  const std::string folder =
+      Endpoints::Resources() + kDesignBase + "/" + word + "/mask" + std::to_string(numberCase) + "/";
+  SpritePtr* sprites[3] = {&firstLoadedImage, &backLoadedImage, &secondLoadedImage};
+  for (int i = 0; i < 4; ++i) {
+    // Held by this routine's frame: stopping the routine drops it, which cancels the transfer.
+    WebRequestPtr req = WebRequest::GetTexture(folder + kDesignFiles[i].name, PictureBudgets::DesignFile);
+    req->SendWebRequest();
+    co_await Await(*req);
+    if (req->result() == WebResult::Success && req->texture()) {
+      if (kDesignFiles[i].sprite)
+        *sprites[i] = Sprite::Create(req->texture());
+      else
+        maskLoadedImage = req->texture();
+    } else {
+      // The image stays absent for this session; the others still come.
+      Log::Error(req->error());
+    }
+  }
+  co_await ShadowEffectManager.CreateShadowParts(numberCase, word);
+  FinishOpening(kind);
+}
+
+void Manager::FinishOpening(int k) {
+  TextureMaker* tm = tMaker.Get();
+  ShadowEffectManager.SetTypeShadowsFromMask(k);
+
+  SetActive(WaitPanel.Get(), false);
+  windowChange_ = StartCoroutine(Extensions::OpenNewWindow(mainWindow.Get(), editTextureWindow.Get(), 0.5f));
+
+  for (const auto& img : legsPreviewMask)
+    if (Image* i = img.Get()) {
+      i->sprite = secondLoadedImage;
+      i->gameObject()->SetActive(k == 1);
+    }
+  for (const auto& img : handsPreviewMask)
+    if (Image* i = img.Get()) {
+      i->sprite = secondLoadedImage;
+      i->gameObject()->SetActive(k != 1);
+    }
+
+  for (int j = 1; j <= 4; ++j) {
+    Image* outline = At(borderPartsCharater, j) ? At(borderPartsCharater, j)->GetComponent<Image>() : nullptr;
+    const bool ofKind = j <= 2 ? k == 0 : k == 1;
+    if (outline) Extensions::SetAlphaColor(outline, ofKind ? 1.0f : 0.3f);
+  }
+
+  if (Image* body = bodyPreviewMask.Get()) {
+    body->sprite = firstLoadedImage;
+    body->gameObject()->SetActive(true);
+  }
+
+  SelectMenu(0);
+
+  std::pair<float, float> sizes{256.0f, 256.0f};
+  if (tm) tm->maskTexture = maskLoadedImage;
+  if (maskLoadedImage) {
+    sizes = Extensions::SetSizeVerticalBody(maskLoadedImage);
+  } else {
+    // Without a mask there are no markers to read: the editor takes the sizes of a design
+    // whose mask has none.
+    Log::Error("The design has no mask: the torso and limbs keep their full sizes");
+  }
+  const float T = sizes.first, L = sizes.second;
+  if (tm) {
+    for (TextureMaker::CharOptions* set : {&tm->charOptionsFront, &tm->charOptionsBack, &tm->charOptionsSide}) {
+      SetHeight(At(set->PartsBody, 1), T);
+      SetHeight(At(set->PartsBody, 0), 256 - T);
+    }
+    SetHeight(At(bodyTriggers, 0), kTriggerScale * Height(At(tm->charOptionsFront.PartsBody, 0)));
+    SetHeight(At(bodyTriggers, 1), kTriggerScale * Height(At(tm->charOptionsFront.PartsBody, 1)));
+  }
+
+  for (auto* list : {&RawImgAdditionalTexFront, &RawImgAdditionalTexBack, &RawImgAdditionalTexSide})
+    for (size_t i = 0; i < list->size(); ++i)
+      SetAnchored((*list)[i].Get(), static_cast<int>(i) == k ? Vector2{0, L} : kAdditionalParked);
+
+  if (k == 0 || k == 1) {
+    const auto& shown = k == 0 ? handleFromBodyTriggersHands : handleFromBodyTriggersLegs;
+    const auto& hidden = k == 0 ? handleFromBodyTriggersLegs : handleFromBodyTriggersHands;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      SetAnchored(shown[i].Get(), {0, L * kTriggerScale});
+      SetActive(shown[i].Get(), true);
+      SetActive(At(hidden, static_cast<int>(i)), false);
+    }
+  }
+
+  if (Content_Loader* cl = cLoader.Get()) cl->OpenFirtsTextureGroup();
+
+  // From 2, the third, sixth, ninth ... opening shows the ad.
+  if (isShowFullscreen != 0) {
+    --isShowFullscreen;
+  } else {
+    if (Ads_Runner* ads = adsRunner.Get()) ads->ShowInterstitial();
+    isShowFullscreen = 2;
+  }
+}
+
+void Manager::OpenTShirtEditor() {
+  TextureMaker* tm = tMaker.Get();
+  if (tm) {
+    SetActive(tm->charOptionsFront.TextureCamerasObj.Get(), true);
+    tm->ClearCanvasTexture();
+    tm->maskTexture = nullptr;
+  }
+  for (size_t j = 1; j < borderPartsCharater.size(); ++j)
+    if (Image* outline = borderPartsCharater[j] ? borderPartsCharater[j]->GetComponent<Image>() : nullptr)
+      Extensions::SetAlphaColor(outline, 0.35f);
+
+  windowChange_ = StartCoroutine(Extensions::OpenNewWindow(mainWindow.Get(), editTextureWindow.Get(), 0));
+
+  for (auto* list : {&handleFromBodyTriggersHands, &handleFromBodyTriggersLegs})
+    for (const auto& h : *list) SetAnchored(h.Get(), {0, 30});
+  for (auto* list : {&RawImgAdditionalTexFront, &RawImgAdditionalTexBack, &RawImgAdditionalTexSide})
+    for (const auto& r : *list) SetAnchored(r.Get(), kAdditionalParked);
+
+  if (tm) {
+    // The side view has no T-shirt.
+    for (TextureMaker::CharOptions* set : {&tm->charOptionsFront, &tm->charOptionsBack}) {
+      SetHeight(At(set->PartsBody, 1), 256);
+      SetHeight(At(set->PartsBody, 0), 0);
+    }
+    SetHeight(At(bodyTriggers, 0), kTriggerScale * Height(At(tm->charOptionsFront.PartsBody, 0)));
+    SetHeight(At(bodyTriggers, 1), kTriggerScale * Height(At(tm->charOptionsFront.PartsBody, 1)));
+  }
+  SelectMenu(0);
+}
+
+void Manager::BackButton() {
+  if (opening_.Running()) return CancelOpening();
+  GameObject* editor = editTextureWindow.Get();
+  if (!editor || !editor->activeSelf() || closing_) return;
+  // The opening's own window change may still be under way: it would hide the catalogue again
+  // after this closing has shown it.
+  StopCoroutine(windowChange_);
+  closing_ = true;
+  StartCoroutine(BackButtonRoutine());
+}
+
+void Manager::CancelOpening() {
+  // Dropping the routine drops its request, so no late download reaches the editor.
+  StopCoroutine(opening_);
+  opening_ = {};
+  ReleaseDesignImages();
+  SetActive(WaitPanel.Get(), false);
+  if (TextureMaker* tm = tMaker.Get()) SetActive(tm->charOptionsFront.TextureCamerasObj.Get(), false);
+  Log::Info("The design's opening was cancelled");
+}
+
+Coroutine Manager::BackButtonRoutine() {
+  if (NumberCategory == 2) SelectSlider(0);
+  co_await Extensions::OpenNewWindow(editTextureWindow.Get(), mainWindow.Get(), 0.5f);
+  if (TextureMaker* tm = tMaker.Get()) {
+    tm->ClearCanvasTexture();
+    tm->ClearMeshIntoTexure();
+    tm->_DrawMode(DrawMode::FRONT);
+  }
+  isActiveShadow = false;
+  if (Content_Loader* cl = cLoader.Get()) cl->UnselectAllWrapperCases();
+  if (TextureMaker* tm = tMaker.Get()) tm->SelectWripper({}, true);
+  ReleaseDesignImages();
+  co_await NextFrame{};
+  if (TextureMaker* tm = tMaker.Get()) {
+    SetActive(tm->charOptionsFront.TextureCamerasObj.Get(), false);
+    SetActive(tm->charOptionsBack.TextureCamerasObj.Get(), false);
+  }
+  closing_ = false;
+}
+
+void Manager::ReleaseDesignImages() {
+  firstLoadedImage.reset();
+  backLoadedImage.reset();
+  secondLoadedImage.reset();
+  maskLoadedImage.reset();
+}
+
 std::string Manager::StorePageUrl() { return "market://details?id=" + Config::GetString("app.package"); }
 
 void Manager::ShowRateUs_NativeWindow() { UrlOpener::Open(StorePageUrl()); }
@@ -338,6 +571,8 @@ void Manager::DumpFields(DumpWriter& w) const {
   w.Field("numberBottomMenuTarget", numberBottomMenuTarget);
   w.Field("numberEditModeTarget", numberEditModeTarget);
   w.Field("timerCheck", timerCheck);
+  w.Field("sessionOpening", opening_.Running());
+  w.Field("sessionClosing", closing_);
   w.Field("hasContentLoader", static_cast<bool>(cLoader));
   w.Field("hasTextureMaker", static_cast<bool>(tMaker));
 }

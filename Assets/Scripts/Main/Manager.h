@@ -121,7 +121,7 @@ class Manager : public Component {
   void SelectMenu(int num);
   // Opens design `numberCase` of kind `_typeMask` (the current kind when absent) in the editor.
   void OpenEditTexture(int numberCase, std::optional<int> _typeMask = std::nullopt);
-  // Closes the edit session and clears the editor.
+  // Closes the edit session and clears the editor; during an opening, cancels it.
   void BackButton();
   void SelectBottomMenu(int index);
   void BorderVisibleManager(bool isVisible);
@@ -140,6 +140,16 @@ class Manager : public Component {
   void ChekerInternet();
   Coroutine InactiveBottomMenu(float seconds);
   Coroutine SelectBottomMenuRoutine(int index);
+  // The edit session: the opening's downloads and finish, the T-shirt opening, the closing.
+  Coroutine OpenEditTextureRoutine(int numberCase, int kind);
+  void FinishOpening(int kind);
+  void OpenTShirtEditor();
+  void CancelOpening();
+  Coroutine BackButtonRoutine();
+  void ReleaseDesignImages();
+  RoutineHandle opening_;       // the opening routine while it downloads
+  RoutineHandle windowChange_;  // the opening's change to the editor window, not waited for
+  bool closing_ = false;
   bool versionWindowClosing_ = false;
   bool bottomMenuSwitching_ = false;
 };
