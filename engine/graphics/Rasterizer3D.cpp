@@ -139,7 +139,43 @@ struct Frame {
   uint32_t* pixels;
   float* depth;
   int width, height;
+  int* spanMin;  // per stored row (top first): the columns drawn this frame
+  int* spanMax;
 };
+
+// What a target keeps between frames: its depth buffer and, per row, the columns the last frame
+// drew, so that the next frame clears only those. The rest still holds the clear colour and no
+// depth, as long as nothing else wrote to the target (its version is ours) and the clear colour
+// is the same; otherwise the whole target is cleared.
+struct TargetState {
+  uint64_t id = 0, version = 0, lastUse = 0;
+  uint32_t clearWord = 0;
+  int width = 0, height = 0;
+  std::vector<float> depth;
+  std::vector<int> spanMin, spanMax;
+};
+constexpr size_t kTargetStates = 4;
+std::vector<TargetState>& TargetStates() {
+  static auto* v = new std::vector<TargetState>;
+  return *v;
+}
+
+TargetState& StateFor(const RenderTarget& target) {
+  auto& states = TargetStates();
+  ++g_useClock;
+  for (TargetState& st : states)
+    if (st.id == target.Id()) {
+      st.lastUse = g_useClock;
+      return st;
+    }
+  if (states.size() >= kTargetStates)
+    states.erase(std::min_element(states.begin(), states.end(),
+                                  [](const TargetState& a, const TargetState& b) { return a.lastUse < b.lastUse; }));
+  states.push_back({});
+  states.back().id = target.Id();
+  states.back().lastUse = g_useClock;
+  return states.back();
+}
 
 // Where the edge from p to q (p.y < q.y) crosses the row centre yc. Computed from the lower
 // end, so two triangles sharing the edge get the same value to the bit and the pixel-centre
@@ -251,6 +287,9 @@ void DrawTriangle(const Frame& f, ScreenVertex a, ScreenVertex b, ScreenVertex c
     const float xl = std::min(xLong, xShort), xr = std::max(xLong, xShort);
     const int x0 = pixel(xl, f.width), x1 = pixel(xr, f.width);
     if (x0 >= x1) continue;
+    const int stored = f.height - 1 - y;
+    f.spanMin[stored] = std::min(f.spanMin[stored], x0);
+    f.spanMax[stored] = std::max(f.spanMax[stored], x1);
     const float dx = static_cast<float>(x0) + 0.5f - origin.x, dy = yc - origin.y;
     const float z0 = origin.z + dzdx * dx + dzdy * dy;
     const float iw0 = origin.iw + diwdx * dx + diwdy * dy;
@@ -347,19 +386,46 @@ uint32_t ShadeChannel(float ambient, float diffuse, float lambert) {
 
 const Render3DStats& Rasterizer3D::LastStats() { return g_stats; }
 
-void Rasterizer3D::ClearCaches() { Cache().clear(); }
+void Rasterizer3D::ClearCaches() {
+  Cache().clear();
+  TargetStates().clear();
+}
 
 void Rasterizer3D::Render(RenderTarget& target, const glm::mat4& viewProjection, std::span<const MeshDraw3D> draws,
                           const Light3D& light, const Color& clear) {
   g_stats = {};
-  target.Clear(clear);
   const int width = target.Width(), height = target.Height();
-  if (width <= 0 || height <= 0) return;
+  if (width <= 0 || height <= 0) {
+    target.Clear(clear);
+    return;
+  }
+  constexpr float kFar = std::numeric_limits<float>::infinity();  // depth is z/w
+  TargetState& st = StateFor(target);
+  const uint32_t clearWord = PremultiplyWord(clear.ToColor32());
+  const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+  if (st.width != width || st.height != height || st.version != target.Version() || st.clearWord != clearWord) {
+    target.Clear(clear);
+    st.width = width;
+    st.height = height;
+    st.clearWord = clearWord;
+    st.depth.assign(n, kFar);
+    st.spanMin.assign(static_cast<size_t>(height), width);
+    st.spanMax.assign(static_cast<size_t>(height), 0);
+  } else {
+    uint32_t* px = target.Pixels();
+    for (int r = 0; r < height; ++r) {
+      const int a = st.spanMin[static_cast<size_t>(r)], b = st.spanMax[static_cast<size_t>(r)];
+      if (a >= b) continue;
+      const size_t row = static_cast<size_t>(r) * static_cast<size_t>(width);
+      std::fill(px + row + a, px + row + b, clearWord);
+      std::fill(st.depth.data() + row + a, st.depth.data() + row + b, kFar);
+      st.spanMin[static_cast<size_t>(r)] = width;
+      st.spanMax[static_cast<size_t>(r)] = 0;
+    }
+  }
   // Reused between frames: a steady frame allocates nothing.
-  static std::vector<float> depth;
   static std::vector<ClipVertex> clipped;
-  depth.assign(static_cast<size_t>(width) * height, std::numeric_limits<float>::infinity());  // z/w
-  const Frame frame{target.Pixels(), depth.data(), width, height};
+  const Frame frame{target.Pixels(), st.depth.data(), width, height, st.spanMin.data(), st.spanMax.data()};
   const glm::vec3 toLight = glm::length(light.direction) > 0 ? glm::normalize(light.direction) : glm::vec3(0, 0, 1);
   const float halfW = 0.5f * static_cast<float>(width), halfH = 0.5f * static_cast<float>(height);
 
@@ -435,6 +501,7 @@ void Rasterizer3D::Render(RenderTarget& target, const glm::mat4& viewProjection,
     }
   }
   target.MarkChanged();
+  st.version = target.Version();
 }
 
 }  // namespace tailor

@@ -133,6 +133,43 @@ TEST(Graphics3DTest, CoverageDepthAndFacing) {
   }
 }
 
+// A target drawn into again shows the new frame only: nothing of an earlier, larger picture,
+// of another writer's pixels or of an earlier background colour is left over.
+TEST(Graphics3DTest, EachFrameStartsFromItsOwnBackground) {
+  const Mesh big = Rect(2, 2, 38, 38, 0), small = Rect(15, 12, 22, 30, 0), high = Rect(5, 30, 35, 36, 1);
+  const glm::mat4 view = glm::ortho(0.0f, 40.0f, 0.0f, 40.0f, -10.0f, 10.0f);
+  struct Step {
+    const char* what;
+    std::vector<const Mesh*> meshes;
+    Color clear;
+    bool otherWriter;  // something else draws into the target before the frame
+  };
+  const Step steps[] = {
+      {"a large picture", {&big}, kBackgroundColor, false},
+      {"then a small one", {&small}, kBackgroundColor, false},
+      {"after another writer", {&small, &high}, kBackgroundColor, true},
+      {"on a new background", {&high}, {0.2f, 0.4f, 0.6f, 1}, false},
+      {"and the small one again", {&small}, {0.2f, 0.4f, 0.6f, 1}, false},
+  };
+  RenderTarget reused(40, 40);
+  auto draw = [&](RenderTarget& t, const Step& s) {
+    std::vector<MeshDraw3D> draws;
+    for (const Mesh* m : s.meshes) draws.push_back({m, glm::mat4(1.0f), nullptr, {1, 0.5f, 0, 1}});
+    Rasterizer3D::Render(t, view, draws, Unlit(), s.clear);
+  };
+  for (const Step& s : steps) {
+    if (s.otherWriter) {
+      reused.Clear({0, 1, 0, 1});
+      reused.Pixels()[5] = 0xFF00FFFFu;
+      reused.MarkChanged();
+    }
+    draw(reused, s);
+    RenderTarget fresh(40, 40);
+    draw(fresh, s);
+    EXPECT_EQ(reused.ToTexture()->GetPixels32(), fresh.ToTexture()->GetPixels32()) << s.what;
+  }
+}
+
 // Triangles that share edges at odd angles leave no pixel of their union undrawn and draw none
 // outside it: a fan of six around an off-grid centre.
 TEST(Graphics3DTest, SharedEdgesLeaveNoGaps) {
