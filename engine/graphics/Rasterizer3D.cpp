@@ -299,12 +299,16 @@ void DrawTriangle(const Frame& f, ScreenVertex a, ScreenVertex b, ScreenVertex c
     uint32_t* dst = f.pixels + row;
     float* zb = f.depth + row;
     int x = x0;
-    for (; x + kLanes <= x1; x += kLanes) {
+    // Whole groups of eight, and the span's last few pixels as a group whose extra lanes are
+    // masked off (they read and write back what is there), unless the row ends first.
+    const float count = static_cast<float>(x1 - x0);
+    for (; x < x1 && x + kLanes <= f.width; x += kLanes) {
       const FV k = static_cast<float>(x - x0) + lanes;
       const FV z = z0 + dzdx * k;
       FV depth;
       std::memcpy(&depth, zb + x, sizeof depth);
-      const IV nearer = z < depth;  // the nearer surface wins; on a tie, the one drawn first
+      // The nearer surface wins; on a tie, the one drawn first.
+      const IV nearer = (z < depth) & (k < count);
       int hits = 0;
       for (int l = 0; l < kLanes; ++l) hits -= nearer[l];
       if (hits == 0) continue;
