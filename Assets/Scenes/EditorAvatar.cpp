@@ -9,6 +9,7 @@
 #include "Scenes/CellKit.h"
 #include "Scenes/LayoutMetrics.h"
 #include "Scenes/SceneKit.h"
+#include "Scripts/Editor/StickerObj_Manager.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
 #include "engine/core/ActiveLink.h"
@@ -18,6 +19,8 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Camera.h"
+#include "engine/ui/EventTrigger.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
@@ -36,6 +39,9 @@ constexpr float kGap = 10;      // between the torso and an arm, in figure units
 constexpr float kHead = 240;    // the head's side, in figure units
 // Where the extra limb images wait while the session's kind does not use them: above the limb.
 constexpr float kExtraAway = 270;
+constexpr float kStickerCopyScale = 0.628f;  // what the sticker code scales a copy by
+constexpr float kSticker = 200;              // a new sticker's side, in figure units
+constexpr float kHandle = 72;                // the frame's handles, in figure units at any scale
 
 // The unpainted fabric of a part, and the marking of the current kind's limbs (the manager
 // gives the limb base this colour for the current kind and white otherwise).
@@ -114,8 +120,13 @@ void AddBeltLayer(ViewParts& v, GameObject* stage, const Place& p) {
   v.options->CharRawImageBelts_UI.emplace_back(belt);
 }
 
+// A sticker's copy keeps its place in the part's sticker parent times the copy scale; the layer's
+// own scale takes that to holder units.
 void AddStickerCopies(ViewParts& v, GameObject* stage, const Place& p) {
-  v.stickerCopies->emplace_back(MakeRect("Stickers " + std::to_string(v.stickerCopies->size()), stage, p));
+  GameObject* layer = MakeRect("Stickers " + std::to_string(v.stickerCopies->size()), stage, p);
+  const float s = 1 / (kUnit * kStickerCopyScale);
+  layer->transform()->SetLocalScale({s, s, 1});
+  v.stickerCopies->emplace_back(layer);
 }
 
 // The extra limb area of kind `kind`: its image sits above the limb until the session places it
@@ -291,6 +302,67 @@ void BuildTopBarControls(GameObject* win, Manager* manager, TextureMaker* maker)
       [](Manager* m) { m->ShowMessage("Saving is coming soon", "Сохранение скоро появится"); });
 }
 
+// The selected stickers' parent over the whole figure, and in it the sticker template (hidden):
+// the touch area, child 0 the picture, child 1 the frame with its handles (0 the corner handle
+// that turns and scales, then delete and confirm). New stickers start at the torso's centre.
+void BuildStickerTemplate(GameObject* figure, Vector2 torsoCentre, TextureMaker* maker) {
+  GameObject* selected = MakeRect("Selected Stickers", figure, Fill());
+  Image* root = MakeImage("Sticker", selected, Place::Centre(torsoCentre, {kSticker, kSticker}), nullptr, kClear);
+  GameObject* sticker = root->gameObject();
+  Image* picture = MakeImage("Picture", sticker, Fill(), nullptr, {1, 1, 1, 1});
+  picture->preserveAspect = true;
+  picture->raycastTarget = false;
+  GameObject* frame = MakeRect("Frame", sticker, Fill());
+  Image* border = MakeImage("Border", frame, Place::Stretch(-6), UiArt::Frame(10, 4), Look::Accent, true);
+  border->raycastTarget = false;
+  auto* sm = sticker->AddComponent<StickerObj_Manager>();
+  sm->_border = border;
+  const struct {
+    const char* name;
+    Vector2 corner;
+    Icon icon;
+    Color colour;
+  } kHandles[3] = {{"Handle Turn", {1, 0}, Icon::Turn, Look::Accent},
+                   {"Handle Delete", {0, 1}, Icon::None, Look::Danger},
+                   {"Handle Confirm", {1, 1}, Icon::Mark, Look::Accent}};
+  for (const auto& h : kHandles) {
+    Image* disc = MakeImage(h.name, frame, Place::At(h.corner, {0, 0}, {kHandle, kHandle}), UiArt::Circle(96), h.colour);
+    MakeImage("Icon", disc->gameObject(), Place::Stretch(kHandle * 0.2f), UiArt::IconSprite(h.icon, 96),
+              Look::Background)
+        ->raycastTarget = false;
+    sm->_handlers.emplace_back(disc->gameObject());
+  }
+  GameObject* turn = sm->_handlers[0].Get();
+  turn->AddComponent<EventTrigger>()->AddListener(EventTriggerType::Drag, sm, &StickerObj_Manager::StickerRotateAndScale);
+  sm->_handlers[1]->AddComponent<Button>()->onClick.AddListener(sm, &StickerObj_Manager::DeleteSticker);
+  sm->_handlers[2]->AddComponent<Button>()->onClick.AddListener(sm, &StickerObj_Manager::ConfimSticker);
+  auto* touch = sticker->AddComponent<EventTrigger>();
+  touch->AddListener(EventTriggerType::PointerDown, sm, &StickerObj_Manager::SelectSticker);
+  touch->AddListener(EventTriggerType::Drag, sm, &StickerObj_Manager::StickerMovement);
+  touch->AddListener(EventTriggerType::EndDrag, sm, &StickerObj_Manager::DropSticker);
+  sticker->SetActive(false);
+  maker->stickerObjectExample = sticker;
+  maker->selectedStickerParent = selected;
+}
+
+// The sticker tools the sticker panel carries (flip, copy, opacity), bound to the painter.
+void BindStickerTools(GameObject* win, TextureMaker* maker) {
+  GameObject* strip = win->Find("ContentPanels/Tool Stickers/Sticker Tools");
+  if (!strip) return;
+  maker->flipButton = strip->Find("button: Flip");
+  maker->copyButton = strip->Find("button: Copy");
+  if (Button* b = maker->flipButton ? maker->flipButton->GetComponent<Button>() : nullptr)
+    b->onClick.AddListener(maker, &TextureMaker::FlipSticker);
+  if (Button* b = maker->copyButton ? maker->copyButton->GetComponent<Button>() : nullptr)
+    b->onClick.AddListener(maker, &TextureMaker::CopySticker);
+  if (GameObject* o = strip->Find("Opacity"))
+    if (auto* s = o->GetComponent<Slider>()) {
+      maker->opacitySlider = s;
+      s->onValueChanged.AddListener(maker, [](TextureMaker* t, float) { t->EditOpacitySticker(); });
+    }
+  maker->isTargetSticker(false);
+}
+
 }  // namespace
 
 void BuildEditorAvatar(GameObject* win, const LayoutMetrics& m, Manager* manager, TextureMaker* maker) {
@@ -418,6 +490,9 @@ void BuildEditorAvatar(GameObject* win, const LayoutMetrics& m, Manager* manager
   manager->stickerParents.clear();
   for (const Slot* s : {&torsoSlot, &armL, &armR, &legL, &legR})
     manager->stickerParents.emplace_back(MakeRect("Stickers", s->go, Fill()));
+
+  BuildStickerTemplate(figure, {0, figureSize.y / 2 - torsoTop - torso / 2}, maker);
+  BindStickerTools(win, maker);
 
   // The turn shown while the view flips: the toggle's sign over the figure, turning.
   Image* turn = MakeImage("Turning", figure, Place::Centre({0, 0}, {220, 220}), UiArt::Circle(220), Look::Background);

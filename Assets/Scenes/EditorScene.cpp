@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Scenes/CellKit.h"
@@ -22,6 +23,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 
@@ -168,6 +170,8 @@ CaseObj* MakeViewTab(const std::string& name, GameObject* row, float x, const ch
   return AddCase(tab, TypeCase::GROUP_STICKER);
 }
 
+void BuildStickerTools(GameObject* panel, const LayoutMetrics& m, Localization* loc);
+
 void BuildStickerPanel(GameObject* panel, Content_Loader* loader, Manager* manager, const LayoutMetrics& m,
                        Localization* loc) {
   GameObject* tabs = MakeRect("Sticker Tabs", panel, Place::Top(m.tabRowHeight, 8));
@@ -241,6 +245,48 @@ void BuildStickerPanel(GameObject* panel, Content_Loader* loader, Manager* manag
   GameObject* templates = MakeRect("Sticker Templates", panel, Place::Stretch(), false);
   MakeItemCell("Sticker Cell", templates, m.stickerCell, TypeCase::STICKER, false, true);
   loader->new_ParentSticker = templates;
+  BuildStickerTools(panel, m, loc);
+}
+
+// The selected sticker's tools, in a strip over the top edge of the sticker panel, so they are
+// there while the sticker tools are open: flip and copy (an outline and a label, child 0, that
+// take the tools' colour together), then the opacity slider (0 track, 1 fill area with its bar,
+// 2 handle area, 3 label). The editor binds them.
+void BuildStickerTools(GameObject* panel, const LayoutMetrics& m, Localization* loc) {
+  const float h = m.tabRowHeight;
+  GameObject* strip = MakeImage("Sticker Tools", panel, {{0, 1}, {1, 1}, {0.5f, 0}, {0, 0}, {0, h}}, nullptr,
+                                Look::Background)
+                          ->gameObject();
+  const float bw = m.panelTabFont * 4.2f, bh = h * 0.72f;
+  float x = m.margin;
+  for (const auto& [name, en, ru] : {std::tuple{"button: Flip", "Flip", "Отразить"},
+                                     std::tuple{"button: Copy", "Copy", "Копия"}}) {
+    Image* b = MakeImage(name, strip, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {x, 0}, {bw, bh}}, UiArt::Frame(bh * 0.5f, 4),
+                         Look::Grey, true);
+    b->gameObject()->AddComponent<Button>();
+    Text* t = MakeText("Text", b->gameObject(), Place::Stretch(), en, ru, m.panelTabFont * 0.85f, loc, Look::Grey,
+                       TextAnchor::MiddleCenter, true);
+    t->raycastTarget = false;
+    x += bw + m.margin * 0.6f;
+  }
+  const float labelW = m.panelTabFont * 4.4f;
+  GameObject* slider = MakeRect("Opacity", strip, {{0, 0}, {1, 1}, {0, 0.5f}, {x, 0}, {-x - m.margin, 0}});
+  CatchArea(slider);
+  const Place track{{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {labelW / 2, 0}, {-labelW - 40, 10}};
+  MakeImage("Track", slider, track, UiArt::RoundedRect(5), {0.9f, 0.9f, 0.91f, 1}, true)->raycastTarget = false;
+  GameObject* fillArea = MakeRect("Fill Area", slider, track);
+  Image* fill = MakeImage("Fill", fillArea, Place::Stretch(), UiArt::RoundedRect(5), Look::Grey, true);
+  fill->raycastTarget = false;
+  GameObject* handleArea = MakeRect("Handle Area", slider, track);
+  Image* handle = MakeImage("Handle", handleArea, Place::Centre({0, 0}, {44, 44}), UiArt::Circle(44), Look::Accent);
+  handle->raycastTarget = false;
+  Text* label = MakeText("Label", slider, {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {labelW, 0}}, "Opacity", "Прозрачность",
+                         m.panelTabFont * 0.8f, loc, Look::Grey, TextAnchor::MiddleLeft, true);
+  label->raycastTarget = false;
+  auto* s = slider->AddComponent<Slider>();
+  s->fillRect = fill->rectTransform();
+  s->handleRect = handle->rectTransform();
+  s->SetValueWithoutNotify(1);
 }
 
 void BuildWrapperPanel(GameObject* panel, Content_Loader* loader, const LayoutMetrics& m,

@@ -140,10 +140,19 @@ void CaseObj::SelectCase(bool isRealod) {
       if (isAds) return AskForRewardedAd();
       if (TextureMaker* tm = tMaker.Get()) tm->SelectTexture(PictureTexture(), NumberCase, gameObject()->parent(), false);
       return;
-    case TypeCase::STICKER:
+    case TypeCase::STICKER: {
       if (isAds) return AskForRewardedAd();
-      NotAvailable("Stickers", "Стикеры");
+      TextureMaker* tm = tMaker.Get();
+      const GameObject* picture = Child(gameObject(), 0);
+      const Image* img = picture ? picture->GetComponent<Image>() : nullptr;
+      if (!tm || !img || !img->sprite) return;
+      // The tablet layout is told by its scene, as the layouts are one builder with two tables.
+      const Scene* scene = SceneManager::GetActiveScene();
+      const float s = scene && scene->name() == "Scene_IPad" ? 1.2f : 1.0f;
+      GameObject* placed = nullptr;
+      tm->SelectSticker(img->sprite, {0, 0}, NumberCase, placed, beltSprite, std::nullopt, Vector2{s, s});
       return;
+    }
     case TypeCase::WRAPPER: {
       if (isAds) return AskForRewardedAd();
       if (isSelected || !cl) return;

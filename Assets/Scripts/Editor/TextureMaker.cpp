@@ -11,6 +11,7 @@
 #include "engine/graphics/Material.h"
 #include "Scripts/Catalog/CaseObj.h"
 #include "Scripts/Editor/Extensions.h"
+#include "Scripts/Editor/StickerObj_Manager.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
@@ -84,7 +85,8 @@ void TextureMaker::ChangeDrawMode() {
   if (flip && flip->activeSelf()) return;  // a flip is still turning
   if (flip) flip->SetActive(true);
   _DrawMode(_DrawMode() != DrawMode::FRONT ? DrawMode::FRONT : DrawMode::BACK);
-  // Placed stickers choose their own visibility for the new view once they exist.
+  for (const auto& s : AllStickersObject)
+    if (auto* sm = s ? s->GetComponent<StickerObj_Manager>() : nullptr) sm->ModeAndVisibleManager();
   RawImage* wrapper = WrapperImages.Get();
   const size_t face = _DrawMode() == DrawMode::FRONT ? 1 : 2;
   if (wrapper && wrapper->texture && face < textureWrapper.size()) wrapper->texture = textureWrapper[face];
@@ -306,9 +308,9 @@ void TextureMaker::TextureLoadProgress(bool isActive) {
 }
 
 void TextureMaker::Update() {
-  // Placed stickers are updated first here once they exist.
+  StickerObjManager();
   TextureLoadProgress(false);  // the gallery picker's busy state joins here
-  // Then the sticker tools' buttons follow the selected sticker.
+  PropertiesStickerButtonActiveManager();
   GameObject* toggle = ChangeModeButton.Get();
   Manager* m = manager.Get();
   if (!toggle || !m) return;

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/graphics/Color.h"
+#include "engine/graphics/Sprite.h"
 #include "engine/graphics/Texture.h"
 
 namespace tailor {
@@ -101,6 +103,26 @@ class TextureMaker : public Component {
   Ref<Ads_Runner> adsRunner;
   PickImageMode pickImageMode = PickImageMode::TEXTURE;
   bool isTargetSticker_Handle = false;
+
+  // ---- Stickers (TextureMaker_Stickers.cpp) ------------------------------------------------
+  // Creates a selected sticker from the template, placed at `newPos` (world units of the 2D
+  // camera; (0, 0) keeps the template's place), releasing every other one.
+  void SelectSticker(const SpritePtr& stickerSprite, Vector2 newPos, std::optional<int> number, GameObject*& outObj,
+                     const SpritePtr& _beltSprite, std::optional<float> rotStick = std::nullopt,
+                     std::optional<Vector2> scaleStick = std::nullopt, std::optional<float> opacityStick = std::nullopt,
+                     bool isFlip = false);
+  // Releases every sticker but `targetStick` (none: all).
+  void UnselectedStickers(GameObject* targetStick);
+  void FlipSticker();
+  void CopySticker();
+  void EditOpacitySticker();
+  // Per frame: stickers take part only in the sticker tools; the tools' look follows the selection.
+  void StickerObjManager();
+  void PropertiesStickerButtonActiveManager();
+  bool isTargetSticker() const { return isTargetSticker_Handle; }
+  void isTargetSticker(bool v);
+  // The first selected sticker, or none.
+  GameObject* FirstSelectedSticker() const;
 
   // ---- Texture build: image steps (TextureMaker_Build.cpp) ---------------------------------
   // Each makes a new texture and leaves its inputs alone.

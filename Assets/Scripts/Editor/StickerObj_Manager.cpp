@@ -1,0 +1,290 @@
+#include "Scripts/Editor/StickerObj_Manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "Scripts/Editor/Extensions.h"
+#include "Scripts/Editor/TextureMaker.h"
+#include "Scripts/Main/Manager.h"
+#include "engine/core/DumpWriter.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+
+namespace tailor {
+
+namespace {
+constexpr float kRenderScale = 0.628f;  // editor units to render-scene units
+constexpr float kUnitsPerWorld = 100;   // canvas units per world unit of the 2D camera
+constexpr float kHandleTurn = 135;      // the corner handle, clockwise from the sticker's up
+
+// Whether part `i` (0 torso, 1 and 2 arms, 3 and 4 legs) can take stickers for clothing `kind`
+// (0 shirt, 1 pants, 2 T-shirt).
+bool PartTakesStickers(int kind, size_t i) {
+  const bool arm = i == 1 || i == 2, leg = i == 3 || i == 4;
+  if (kind == 0) return !leg;
+  if (kind == 1) return !arm;
+  return !arm && !leg;
+}
+
+float CanvasScale(const GameObject* go) {
+  float scale = 1;
+  for (const GameObject* g = go; g; g = g->parent())
+    if (const Canvas* c = g->GetComponent<Canvas>()) scale = c->scaleFactor();
+  return scale > 0 && std::isfinite(scale) ? scale : 1;
+}
+
+Image* PictureOf(const GameObject* sticker) {
+  GameObject* picture = sticker && sticker->childCount() > 0 ? sticker->GetChild(0) : nullptr;
+  return picture ? picture->GetComponent<Image>() : nullptr;
+}
+}  // namespace
+
+void StickerObj_Manager::Awake() { FindCompanions(); }
+
+void StickerObj_Manager::OnEnable() { ScaleHandles(); }
+
+void StickerObj_Manager::FindCompanions() {
+  if (!tMaker) tMaker = FindObjectOfType<TextureMaker>(true);
+  if (!manager)
+    if (TextureMaker* t = tMaker.Get()) manager = t->manager;
+  if (!originParent)
+    if (TextureMaker* t = tMaker.Get()) originParent = t->selectedStickerParent;
+}
+
+bool StickerObj_Manager::IsPhoneLayout() {
+  const Scene* s = SceneManager::GetActiveScene();
+  return s && s->name() == "Scene_iPhone";
+}
+
+std::pair<float, float> StickerObj_Manager::ScaleForDistance(float d, bool phoneLayout) {
+  if (!std::isfinite(d)) d = 0;
+  if (phoneLayout) {
+    const float s = std::clamp(d * 0.7f, 0.15f, 2.0f);
+    return {s, s};
+  }
+  const float s = std::clamp(d * 0.95f, 0.35f, 2.0f);
+  return {s, s + 4};
+}
+
+Vector2 StickerObj_Manager::ScreenToWorld(Vector2 screen) const {
+  const float perWorld = CanvasScale(gameObject()) * kUnitsPerWorld;
+  const Vector2 centre{0.5f * static_cast<float>(Screen::width()), 0.5f * static_cast<float>(Screen::height())};
+  return {(screen.x - centre.x) / perWorld, (screen.y - centre.y) / perWorld};
+}
+
+Vector2 StickerObj_Manager::WorldPosition(const GameObject* go) const {
+  const Vector3 p = go->transform()->position();
+  return ScreenToWorld({p.x, p.y});
+}
+
+void StickerObj_Manager::SetWorldPosition(Vector2 world) {
+  const float perWorld = CanvasScale(gameObject()) * kUnitsPerWorld;
+  Transform* t = transform();
+  const Vector3 now = t->position();
+  t->SetPosition({world.x * perWorld + 0.5f * static_cast<float>(Screen::width()),
+                  world.y * perWorld + 0.5f * static_cast<float>(Screen::height()), now.z});
+}
+
+void StickerObj_Manager::MoveKeepingPlace(GameObject* parent) {
+  if (!parent) return;
+  Transform* t = transform();
+  const Vector3 worldPos = t->position();
+  const float worldTurn = t->eulerAngles().z;
+  const Vector3 worldScale = t->lossyScale();
+  gameObject()->SetParent(parent);
+  Transform* p = parent->transform();
+  const Vector3 ps = p->lossyScale();
+  const float sx = ps.x != 0 ? worldScale.x / ps.x : worldScale.x;
+  const float sy = ps.y != 0 ? worldScale.y / ps.y : worldScale.y;
+  t->SetLocalScale({sx, sy, 0});
+  Vector3 e = t->localEulerAngles();
+  e.z = worldTurn - p->eulerAngles().z;
+  t->SetLocalEulerAngles(e);
+  t->SetPosition(worldPos);
+}
+
+void StickerObj_Manager::SelectSticker() {
+  FindCompanions();
+  Log::Info("selected");
+  isActive = true;
+  for (Ref<GameObject>* copy : {&renderTextureStickerObj, &renderTextureStickerObjBeltBack, &renderTextureStickerObjBeltSide}) {
+    if (GameObject* g = copy->Get()) Object::Destroy(g);
+    *copy = nullptr;
+  }
+  GameObject* go = gameObject();
+  if (go->childCount() > 0) go->GetChild(0)->SetActive(true);
+  if (GameObject* origin = originParent.Get(); origin && go->parent() != origin) MoveKeepingPlace(origin);
+  else if (origin) go->SetSiblingIndex(origin->childCount() - 1);
+  selectPos = WorldPosition(go);
+  const Vector2 pointer = ScreenToWorld(Input::mousePosition);
+  delta = {selectPos.x - pointer.x, selectPos.y - pointer.y, 0};
+  if (go->childCount() > 1) go->GetChild(1)->SetActive(true);
+  TextureMaker* tm = tMaker.Get();
+  if (tm) tm->UnselectedStickers(go);
+  Manager* m = manager.Get();
+  allDist.assign(m ? m->borderPartsCharater.size() : 0, 0.0f);
+  if (tm)
+    if (Slider* s = tm->opacitySlider.Get())
+      if (Image* pic = PictureOf(go)) s->SetValue(pic->color.a);
+  ScaleHandles();
+  // A belt's images are rebuilt without its copies here once belts can be placed.
+}
+
+void StickerObj_Manager::StickerMovement() {
+  Manager* m = manager.Get();
+  if (!isStartDrag) {
+    if (m) m->BorderVisibleManager(false);
+    isStartDrag = true;
+  }
+  const Vector2 pointer = ScreenToWorld(Input::mousePosition);
+  SetWorldPosition({pointer.x + delta.x, pointer.y + delta.y});
+  if (!m) return;
+  const int kind = m->NumberCategory;
+  for (size_t i = 0; i < allDist.size(); ++i) {
+    GameObject* outline = i < m->borderPartsCharater.size() ? m->borderPartsCharater[i].Get() : nullptr;
+    if (!PartTakesStickers(kind, i) || !outline) {
+      allDist[i] = 100;
+      continue;
+    }
+    const Vector2 o = WorldPosition(outline);
+    allDist[i] = std::hypot(pointer.x - o.x, pointer.y - o.y);
+  }
+  if (!allDist.empty())
+    selectedPartNumber = static_cast<int>(std::min_element(allDist.begin(), allDist.end()) - allDist.begin());
+  for (size_t i = 0; i < m->borderPartsCharater.size() && i < 5; ++i) {
+    Image* img = m->borderPartsCharater[i] ? m->borderPartsCharater[i]->GetComponent<Image>() : nullptr;
+    if (!img) continue;
+    float a;
+    if (static_cast<int>(i) == selectedPartNumber) a = 1;
+    else if (i == 0) a = 0;
+    else if (i <= 2) a = kind == 0 ? 0 : 0.35f;
+    else a = kind == 1 ? 0 : 0.35f;
+    img->color = {1, 1, 1, a};
+  }
+}
+
+void StickerObj_Manager::DropSticker() { isStartDrag = false; }
+
+void StickerObj_Manager::StickerRotateAndScale() {
+  const Vector2 pointer = ScreenToWorld(Input::mousePosition);
+  const float perWorld = CanvasScale(gameObject()) * kUnitsPerWorld;
+  Transform* t = transform();
+  Extensions::LookAt2D(t,
+                       {pointer.x * perWorld + 0.5f * static_cast<float>(Screen::width()),
+                        pointer.y * perWorld + 0.5f * static_cast<float>(Screen::height()), 0},
+                       kHandleTurn);
+  const Vector2 c = WorldPosition(gameObject());
+  const auto [s, mult] = ScaleForDistance(std::hypot(pointer.x - c.x, pointer.y - c.y), IsPhoneLayout());
+  t->SetLocalScale({s, s, 0});
+  if (Image* border = _border.Get()) border->pixelsPerUnitMultiplier = mult;
+  ScaleHandles();
+}
+
+void StickerObj_Manager::ScaleHandles() {
+  Transform* t = transform();
+  if (!t) return;
+  const float sx = t->localScale().x;
+  const float inv = sx != 0 && std::isfinite(sx) ? 1 / sx : 1;
+  const float worldTurn = t->eulerAngles().z;
+  // The z of the turn's quaternion, as the handles' own small counter-turn.
+  const float qz = std::sin(worldTurn * 0.5f * 3.14159265f / 180.0f);
+  for (size_t i = 0; i < _handlers.size(); ++i) {
+    GameObject* h = _handlers[i].Get();
+    if (!h) continue;
+    Transform* ht = h->transform();
+    ht->SetLocalScale({inv, inv, 0});
+    Vector3 e = ht->localEulerAngles();
+    e.z = -qz - (ht->eulerAngles().z - e.z);
+    ht->SetLocalEulerAngles(e);
+    if (i == 0) h->SetActive(!tempSpriteBelt);
+  }
+}
+
+void StickerObj_Manager::InsertSpriteBelt(SpritePtr _tempSprite) {
+  Log::Info("--- Sticker added belt sprite Obj ---");
+  tempSpriteBelt = std::move(_tempSprite);
+}
+
+void StickerObj_Manager::UnselectSticker() {
+  if (!isActive) return;
+  FindCompanions();
+  TextureMaker* tm = tMaker.Get();
+  Manager* m = manager.Get();
+  isActive = false;
+  if (tm) _DrawMode = tm->_DrawMode();
+  GameObject* go = gameObject();
+  if (go->childCount() > 1) go->GetChild(1)->SetActive(false);
+  const int p = selectedPartNumber;
+  GameObject* parent = m && p >= 0 && static_cast<size_t>(p) < m->stickerParents.size()
+                           ? m->stickerParents[static_cast<size_t>(p)].Get()
+                           : nullptr;
+  MoveKeepingPlace(parent);
+  Log::Info(std::to_string(p));
+  if (tm) {
+    const auto& layers =
+        tm->_DrawMode() != DrawMode::FRONT ? tm->stickerObjectInRenderTextureBack : tm->stickerObjectInRenderTextureFront;
+    GameObject* layer = p >= 0 && static_cast<size_t>(p) < layers.size() ? layers[static_cast<size_t>(p)].Get() : nullptr;
+    // Belt stickers get their belt copies here once belts can be placed.
+    if (layer) renderTextureStickerObj = SpawnedSprite(layer, false, DrawMode::FRONT);
+  }
+  if (go->childCount() > 0) go->GetChild(0)->SetActive(false);
+  ModeAndVisibleManager();
+}
+
+GameObject* StickerObj_Manager::SpawnedSprite(GameObject* parent, bool isBelts, DrawMode mode) {
+  (void)mode;
+  if (!parent || isBelts) return nullptr;
+  Transform* t = transform();
+  const Vector3 local = t->localPosition();
+  GameObject* copy = Instantiate(gameObject(), parent);
+  Transform* ct = copy->transform();
+  const Vector3 s = t->localScale();
+  ct->SetLocalScale({s.x * kRenderScale, s.y * kRenderScale, s.z * kRenderScale});
+  ct->SetLocalEulerAngles(t->localEulerAngles());
+  ct->SetLocalPosition({local.x * kRenderScale, local.y * kRenderScale, 0});
+  // The copy is a picture only: it takes no touches and manages nothing.
+  if (auto* cm = copy->GetComponent<StickerObj_Manager>()) {
+    cm->isActive = false;
+    cm->SetEnabled(false);
+  }
+  if (Image* touch = copy->GetComponent<Image>()) touch->raycastTarget = false;
+  return copy;
+}
+
+void StickerObj_Manager::ModeAndVisibleManager() {
+  TextureMaker* tm = tMaker.Get();
+  if (Image* touch = GetComponent<Image>()) touch->SetEnabled(!tm || _DrawMode == tm->_DrawMode() || isActive);
+}
+
+void StickerObj_Manager::DeleteSticker() {
+  FindCompanions();
+  GameObject* go = gameObject();
+  if (TextureMaker* tm = tMaker.Get())
+    std::erase_if(tm->AllStickersObject, [go](const Ref<GameObject>& s) { return s.Get() == go; });
+  if (Manager* m = manager.Get()) m->BorderVisibleManager(true);
+  Object::Destroy(go);
+}
+
+void StickerObj_Manager::ConfimSticker() {
+  FindCompanions();
+  if (TextureMaker* tm = tMaker.Get()) tm->UnselectedStickers(nullptr);
+  if (Manager* m = manager.Get()) m->BorderVisibleManager(true);
+}
+
+void StickerObj_Manager::DumpFields(DumpWriter& w) const {
+  w.Field("isActive", isActive);
+  w.Field("selectedPartNumber", selectedPartNumber);
+  w.Field("numberSticker", numberSticker);
+  w.Field("_DrawMode", DrawModeName(_DrawMode));
+  w.Field("hasBelt", static_cast<bool>(tempSpriteBelt));
+}
+
+}  // namespace tailor
