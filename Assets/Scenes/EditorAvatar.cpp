@@ -323,8 +323,8 @@ void BuildStickerTemplate(GameObject* figure, Vector2 torsoCentre, TextureMaker*
     Icon icon;
     Color colour;
   } kHandles[3] = {{"Handle Turn", {1, 0}, Icon::Turn, Look::Accent},
-                   {"Handle Delete", {0, 1}, Icon::None, Look::Danger},
-                   {"Handle Confirm", {1, 1}, Icon::Mark, Look::Accent}};
+                   {"Handle Delete", {0, 1}, Icon::Cross, Look::Danger},
+                   {"Handle Confirm", {1, 1}, Icon::Check, Look::Accent}};
   for (const auto& h : kHandles) {
     Image* disc = MakeImage(h.name, frame, Place::At(h.corner, {0, 0}, {kHandle, kHandle}), UiArt::Circle(96), h.colour);
     MakeImage("Icon", disc->gameObject(), Place::Stretch(kHandle * 0.2f), UiArt::IconSprite(h.icon, 96),
@@ -333,6 +333,8 @@ void BuildStickerTemplate(GameObject* figure, Vector2 torsoCentre, TextureMaker*
     sm->_handlers.emplace_back(disc->gameObject());
   }
   GameObject* turn = sm->_handlers[0].Get();
+  // On top of the others: at the smallest scales the handles overlap, and this one grows it back.
+  turn->SetSiblingIndex(frame->childCount() - 1);
   turn->AddComponent<EventTrigger>()->AddListener(EventTriggerType::Drag, sm, &StickerObj_Manager::StickerRotateAndScale);
   sm->_handlers[1]->AddComponent<Button>()->onClick.AddListener(sm, &StickerObj_Manager::DeleteSticker);
   sm->_handlers[2]->AddComponent<Button>()->onClick.AddListener(sm, &StickerObj_Manager::ConfimSticker);
@@ -413,15 +415,18 @@ void BuildEditorAvatar(GameObject* win, const LayoutMetrics& m, Manager* manager
   }
 
   // The figure on screen, in figure units, scaled as a whole to the area.
-  MakeCard("Stage", area, Inset(m.margin, m.margin, 24, 24), Look::Background, Look::CardRadius, true)->raycastTarget =
+  // The sticker tools' strip (a tab row high) sits over the area's bottom while it is open, so
+  // the figure keeps clear of it.
+  const float strip = m.tabRowHeight;
+  MakeCard("Stage", area, Inset(m.margin, m.margin, 24, 24 + strip), Look::Background, Look::CardRadius, true)->raycastTarget =
       false;
   const float torso = kStage * kUnit, limbW = kLimb * kUnit, limbH = kStage * kUnit;
   const float pad = 30;
   const Vector2 figureSize{2 * (limbW + kGap) + torso + 2 * pad, pad + kHead + 12 + torso + 6 + limbH + pad};
-  const float top = m.topBarHeight, bottom = m.toolMenuHeight + m.panelHeight;
+  const float top = m.topBarHeight, bottom = m.toolMenuHeight + m.panelHeight + strip;
   const float areaH = m.referenceResolution.y - top - bottom - 48, areaW = m.referenceResolution.x - 2 * m.margin;
   const float u = std::min({areaH / figureSize.y, areaW / figureSize.x, 1.15f});
-  GameObject* figure = MakeRect("Figure", area, Place::Centre({0, 0}, figureSize));
+  GameObject* figure = MakeRect("Figure", area, Place::Centre({0, strip / 2}, figureSize));
   figure->transform()->SetLocalScale({u, u, 1});
 
   auto at = [&](float x, float y, Vector2 size) {

@@ -216,6 +216,17 @@ void IconPath(cairo_t* cr, Icon icon) {
       cairo_line_to(cr, 22, 64);
       cairo_line_to(cr, 36, 62);
       break;
+    case Icon::Cross:
+      cairo_move_to(cr, 28, 28);
+      cairo_line_to(cr, 72, 72);
+      cairo_move_to(cr, 72, 28);
+      cairo_line_to(cr, 28, 72);
+      break;
+    case Icon::Check:
+      cairo_move_to(cr, 24, 52);
+      cairo_line_to(cr, 42, 70);
+      cairo_line_to(cr, 76, 32);
+      break;
     case Icon::Mark:
       break;
   }

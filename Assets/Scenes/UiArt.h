@@ -12,7 +12,9 @@ enum class Icon {
   // The editor's tools and bars.
   Plus, None, Back, Cube, Brush, Sticker, Layers, Palette, Belt, Shapes, Pencil, Shade,
   // The avatar's front/back turn.
-  Turn
+  Turn,
+  // A sticker frame's delete and confirm handles.
+  Cross, Check
 };
 
 class UiArt {

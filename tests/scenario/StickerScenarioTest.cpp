@@ -1,0 +1,335 @@
+// Stickers in the real editor on the sample catalogue, on both layouts, driven only through the
+// pointer: a catalogue sticker placed selected, dragged to a part, turned and scaled by its
+// corner handle, released into the part's render layer, flipped, faded and copied.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Scenes/Scenes.h"
+#include "Scripts/Catalog/CaseObj.h"
+#include "Scripts/Catalog/Content_Loader.h"
+#include "Scripts/Editor/StickerObj_Manager.h"
+#include "Scripts/Editor/TextureMaker.h"
+#include "Scripts/Main/Manager.h"
+#include "engine/graphics/RenderTarget.h"
+#include "engine/host/Presenter.h"
+#include "engine/io/Resources.h"
+#include "engine/platform/DeviceInfo.h"
+#include "engine/platform/Reachability.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "support/AppLayouts.h"
+#include "support/CatalogFixture.h"
+#include "support/UiTestKit.h"
+
+namespace tailor {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace uitest;
+using apptest::Layout;
+
+const std::string kEditor = "Canvas/EditorWindow/";
+const std::string kFigure = kEditor + "AvatarArea/Figure/";
+const std::string kTools = kEditor + "ContentPanels/Tool Stickers/Sticker Tools/";
+constexpr Color kLit{109 / 255.0f, 114 / 255.0f, 234 / 255.0f, 1};
+constexpr Color kGrey{214 / 255.0f, 214 / 255.0f, 214 / 255.0f, 1};
+
+bool Same(Color a, Color b) {
+  return std::abs(a.r - b.r) < 1e-4f && std::abs(a.g - b.g) < 1e-4f && std::abs(a.b - b.b) < 1e-4f &&
+         std::abs(a.a - b.a) < 1e-4f;
+}
+
+class Online final : public Reachability {
+ public:
+  NetworkReachability Current() override { return NetworkReachability::ReachableViaLocalAreaNetwork; }
+};
+
+class Stickers : public UiTest, public ::testing::WithParamInterface<Layout> {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    const Layout& l = GetParam();
+    dirs_.Enter(catalogtest::ContentDirs::OutputDir("stickers"));
+    entered_ = true;
+    DeviceInfo::SetScreen(l.width, l.height, static_cast<float>(l.dpi));
+    const fs::path sample = fs::path(TAILOR_BINARY_DIR) / "Resources";
+    ASSERT_TRUE(fs::is_directory(sample)) << sample;
+    Resources::SetRoot(sample.string());
+    RegisterAppScenes();
+    ASSERT_NE(LoadRegisteredScene(l.scene), nullptr);
+    loader_ = FindObjectOfType<Content_Loader>(true);
+    manager_ = FindObjectOfType<Manager>(true);
+    ASSERT_TRUE(loader_ && manager_ && manager_->tMaker);
+    tm_ = manager_->tMaker.Get();
+    Reachability::SetInstance(std::make_unique<Online>());
+    for (int i = 0; i < 3000 && !loader_->loaded(); ++i) RunFrames(1);
+    ASSERT_TRUE(loader_->loaded());
+    FindOrFail("Canvas/MainWindow")->SetActive(false);
+    FindOrFail("Canvas/EditorWindow")->SetActive(true);
+    tm_->_DrawMode(DrawMode::FRONT);  // as an edit session opens it: the front view's cameras on
+    RunSeconds(0.6);  // the window and the tool menu's lock
+    Tap(kEditor + "ToolMenu/tool: Stickers");
+    RunSeconds(0.3);
+  }
+  void TearDown() override {
+    Presenter::Shutdown();
+    Reachability::SetInstance(nullptr);
+    if (entered_) {
+      dirs_.Leave();
+      fs::remove_all(dirs_.dir);
+    }
+    UiTest::TearDown();
+  }
+
+  // Taps the first sticker cell in view and returns the sticker it placed.
+  GameObject* PlaceSticker() {
+    std::vector<GameObject*> stack{FindOrFail(kEditor + "ContentPanels/Tool Stickers/Sticker Views/Stickers Scroll")};
+    while (!stack.empty()) {
+      GameObject* g = stack.back();
+      stack.pop_back();
+      const CaseObj* c = g->GetComponent<CaseObj>();
+      if (c && c->CaseType == TypeCase::STICKER && !c->isAds && IsTappable(g)) {
+        const size_t before = tm_->AllStickersObject.size();
+        Tap(g);
+        EXPECT_EQ(tm_->AllStickersObject.size(), before + 1) << "a tap on a sticker cell places one sticker";
+        return tm_->AllStickersObject.size() > before ? tm_->AllStickersObject.back().Get() : nullptr;
+      }
+      for (int i = g->childCount() - 1; i >= 0; --i) stack.push_back(g->GetChild(i));
+    }
+    ADD_FAILURE() << "no free sticker cell in view";
+    return nullptr;
+  }
+  static StickerObj_Manager* Of(GameObject* s) { return s->GetComponent<StickerObj_Manager>(); }
+  GameObject* Handle(GameObject* s, const char* name) { return s->Find(std::string("Frame/") + name); }
+  // Screen pixels per world unit of the editor's 2D camera: the screens here are the layouts'
+  // reference sizes, so one canvas unit is one pixel.
+  static float PixelsPerWorld() { return 100; }
+  // The screen's pixel at `p` after a frame drawn.
+  Color32 ScreenAt(Vector2 p) {
+    Presenter::Init(GetParam().width, GetParam().height);
+    RunFrames(1);
+    Presenter::RenderFrame();
+    return Presenter::ScreenTarget().GetPixel32(static_cast<int>(p.x), static_cast<int>(p.y));
+  }
+  float OutlineAlpha(size_t i) const { return manager_->borderPartsCharater[i]->GetComponent<Image>()->color.a; }
+  void Shot(const std::string& name) {
+    const fs::path dir = fs::path(TAILOR_TEST_OUTPUT_DIR) / "stickers";
+    fs::create_directories(dir);
+    Presenter::Init(GetParam().width, GetParam().height);
+    RunFrames(1);
+    Presenter::RenderFrame();
+    std::string err;
+    EXPECT_TRUE(Presenter::WriteScreenshot((dir / (std::string(GetParam().scene) + "-" + name + ".png")).string(), &err))
+        << err;
+  }
+
+  catalogtest::ContentDirs dirs_;
+  bool entered_ = false;
+  Content_Loader* loader_ = nullptr;
+  Manager* manager_ = nullptr;
+  TextureMaker* tm_ = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, Stickers, ::testing::Values(apptest::kPhone, apptest::kTablet),
+                         [](const auto& info) { return std::string(info.param.scene); });
+
+TEST_P(Stickers, ACatalogueStickerIsPlacedSelectedOnTheTorsoWithItsFrame) {
+  GameObject* s = PlaceSticker();
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->parent(), tm_->selectedStickerParent.Get());
+  EXPECT_TRUE(Of(s)->isActive);
+  EXPECT_TRUE(s->GetChild(0)->activeSelf());
+  EXPECT_TRUE(s->GetChild(1)->activeSelf()) << "the frame";
+  EXPECT_TRUE(s->GetChild(0)->GetComponent<Image>()->sprite);
+  const float scale = GetParam().width == 1080 ? 1.0f : 1.2f;
+  EXPECT_FLOAT_EQ(s->transform()->localScale().x, scale);
+  EXPECT_FLOAT_EQ(s->transform()->localScale().y, scale);
+  // On the torso's centre, with its handles to hand.
+  const Vector2 torso = WorldCenter(FindOrFail(kFigure + "Torso/Outline"));
+  EXPECT_NEAR(WorldCenter(s).x, torso.x, 1);
+  EXPECT_NEAR(WorldCenter(s).y, torso.y, 1);
+  for (const char* h : {"Handle Turn", "Handle Delete", "Handle Confirm"}) EXPECT_TRUE(IsTappable(Handle(s, h))) << h;
+  RunFrames(1);
+  EXPECT_TRUE(tm_->isTargetSticker());
+  EXPECT_TRUE(Same(tm_->flipButton->GetComponent<Image>()->color, kLit));
+  EXPECT_TRUE(tm_->opacitySlider->interactable);
+
+  // Deleting it leaves nothing behind and greys the tools.
+  Tap(Handle(s, "Handle Delete"));
+  RunFrames(1);
+  EXPECT_TRUE(tm_->AllStickersObject.empty());
+  EXPECT_FALSE(tm_->isTargetSticker());
+  EXPECT_TRUE(Same(tm_->copyButton->GetChild(0)->GetComponent<Text>()->color, kGrey));
+}
+
+TEST_P(Stickers, ADroppedStickerJoinsTheNearestPartItsKindAllows) {
+  const struct Case {
+    int kind;               // 0 shirt, 1 pants, 2 T-shirt
+    const char* dropOn;     // the slot the pointer is released over
+    int part;               // where the sticker goes
+  } kCases[] = {
+      {0, "Arm L", 1}, {0, "Arm R", 2}, {0, "Leg L", 0},  // legs never for shirts
+      {1, "Leg R", 4}, {1, "Arm L", 0},                   // arms never for pants
+      {2, "Arm R", 0}, {2, "Leg L", 0},                   // only the torso for T-shirts
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string("kind ") + std::to_string(c.kind) + " on " + c.dropOn);
+    manager_->NumberCategory = c.kind;
+    GameObject* s = PlaceSticker();
+    ASSERT_TRUE(s);
+    // Above the slot's centre, so that a copy out of scale would land elsewhere.
+    GameObject* slot = FindOrFail(kFigure + c.dropOn + "/Outline");
+    Vector3 corners[4];
+    slot->rectTransform()->GetWorldCorners(corners);
+    const Vector2 target = WorldCenter(slot) + Vector2{0, 0.3f * (corners[1].y - corners[0].y)};
+    Drag(WorldCenter(s), target);
+    EXPECT_EQ(Of(s)->selectedPartNumber, c.part);
+    EXPECT_NEAR(WorldCenter(s).x, target.x, 1) << "the sticker follows the finger";
+    // While it is held: its part lit, the other usable parts hidden, the unusable ones dim.
+    for (size_t i = 0; i < 5; ++i) {
+      const bool arm = i == 1 || i == 2, leg = i == 3 || i == 4;
+      const bool usable = c.kind == 0 ? !leg : c.kind == 1 ? !arm : i == 0;
+      const float expected = static_cast<int>(i) == c.part ? 1.0f : usable ? 0.0f : 0.35f;
+      EXPECT_FLOAT_EQ(OutlineAlpha(i), expected) << "outline " << i;
+    }
+    Tap(Handle(s, "Handle Confirm"));
+    EXPECT_FALSE(Of(s)->isActive);
+    EXPECT_EQ(s->parent(), manager_->stickerParents[static_cast<size_t>(c.part)].Get());
+    EXPECT_FALSE(s->GetChild(0)->activeSelf()) << "seen through its copy from now on";
+    GameObject* copy = Of(s)->renderTextureStickerObj.Get();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->parent(), tm_->stickerObjectInRenderTextureFront[static_cast<size_t>(c.part)].Get());
+    EXPECT_FLOAT_EQ(copy->transform()->localScale().x, s->transform()->localScale().x * 0.628f);
+    EXPECT_TRUE(copy->GetChild(0)->activeSelf());
+    EXPECT_FALSE(copy->GetChild(1)->activeSelf()) << "a copy has no frame";
+    EXPECT_FLOAT_EQ(OutlineAlpha(0), 1.0f) << "confirming shows the outlines again";
+    // Dropped inside its part, the part's render shows it where it was dropped (the sample
+    // stickers are yellow faces; the fabric is light grey).
+    const char* kSlots[5] = {"Torso", "Arm L", "Arm R", "Leg L", "Leg R"};
+    if (std::string(kSlots[c.part]) == c.dropOn) {
+      const Color32 seen = ScreenAt(target);
+      EXPECT_TRUE(seen.r > 200 && seen.g > 140 && seen.b < 120)
+          << "rgb " << int(seen.r) << " " << int(seen.g) << " " << int(seen.b);
+    }
+  }
+}
+
+TEST_P(Stickers, TheCornerHandleTurnsAndScalesByTheLayoutsRule) {
+  const bool phone = GetParam().width == 1080;
+  GameObject* s = PlaceSticker();
+  ASSERT_TRUE(s);
+  auto handleWidth = [&] {
+    Vector3 c[4];
+    Handle(s, "Handle Turn")->rectTransform()->GetWorldCorners(c);
+    return std::hypot(c[3].x - c[0].x, c[3].y - c[0].y);
+  };
+  const float handle = handleWidth();
+  const struct Case {
+    float distance;  // world units from the sticker's centre to the released pointer
+    Vector2 dir;     // where, from the centre
+    float turn;      // the sticker's turn, degrees anticlockwise
+    float phoneScale, phoneFrame, tabletScale, tabletFrame;
+  } kCases[] = {
+      {1, {1, 0}, 45, 0.7f, 0.7f, 0.95f, 4.95f},
+      {0.1f, {0.7071068f, -0.7071068f}, 0, 0.15f, 0.15f, 0.35f, 4.35f},  // the lower clamps
+      {4, {0, -1}, -45, 2, 2, 2, 6},                                    // the upper clamps
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE("distance " + std::to_string(c.distance));
+    const Vector2 centre = WorldCenter(s);
+    Drag(WorldCenter(Handle(s, "Handle Turn")), centre + c.dir * (c.distance * PixelsPerWorld()));
+    const float scale = phone ? c.phoneScale : c.tabletScale;
+    EXPECT_NEAR(s->transform()->localScale().x, scale, 1e-3f);
+    EXPECT_NEAR(s->transform()->localScale().y, scale, 1e-3f);
+    EXPECT_NEAR(Of(s)->_border->pixelsPerUnitMultiplier, phone ? c.phoneFrame : c.tabletFrame, 1e-3f);
+    const float turn = std::remainder(s->transform()->eulerAngles().z - c.turn, 360.0f);
+    EXPECT_NEAR(turn, 0, 0.5f);
+    EXPECT_NEAR(handleWidth(), handle, 0.5f) << "the handles keep their size";
+    EXPECT_NEAR(std::remainder(Handle(s, "Handle Turn")->transform()->eulerAngles().z, 360.0f), 0, 1.0f)
+        << "and stay upright";
+    if (c.distance == 1) Shot("selected-turned-scaled");
+  }
+}
+
+TEST_P(Stickers, AStickerReleasedOnTheBackTakesNoTouchesInTheFront) {
+  Tap(kEditor + "TopBar/button: Turn");
+  RunSeconds(0.8);
+  ASSERT_EQ(tm_->_DrawMode(), DrawMode::BACK);
+  GameObject* s = PlaceSticker();
+  ASSERT_TRUE(s);
+  Tap(Handle(s, "Handle Confirm"));
+  ASSERT_TRUE(Of(s)->renderTextureStickerObj);
+  EXPECT_EQ(Of(s)->renderTextureStickerObj->parent(), tm_->stickerObjectInRenderTextureBack[0].Get());
+  EXPECT_TRUE(IsTappable(s));
+
+  Tap(kEditor + "TopBar/button: Turn");
+  RunSeconds(0.8);
+  ASSERT_EQ(tm_->_DrawMode(), DrawMode::FRONT);
+  EXPECT_FALSE(IsTappable(s));
+  Tap(s);
+  EXPECT_FALSE(Of(s)->isActive) << "a tap where it lies does not select it";
+  EXPECT_TRUE(Of(s)->renderTextureStickerObj) << "and its copy stays";
+
+  Tap(kEditor + "TopBar/button: Turn");
+  RunSeconds(0.8);
+  Tap(s);
+  EXPECT_TRUE(Of(s)->isActive) << "back on the back it answers again";
+  EXPECT_FALSE(Of(s)->renderTextureStickerObj);
+}
+
+TEST_P(Stickers, FlipCopyAndOpacityActOnlyOnASelectedSticker) {
+  GameObject* s = PlaceSticker();
+  ASSERT_TRUE(s);
+  Tap(Handle(s, "Handle Confirm"));
+  RunFrames(1);
+  Image* picture = s->GetChild(0)->GetComponent<Image>();
+  // Nothing selected: the tools are grey and do nothing.
+  for (GameObject* g : {tm_->flipButton.Get(), tm_->flipButton->GetChild(0), tm_->copyButton.Get(),
+                        tm_->opacitySlider->gameObject()->GetChild(3), tm_->opacitySlider->gameObject()->GetChild(1)->GetChild(0)}) {
+    const Image* img = g->GetComponent<Image>();
+    const Text* txt = g->GetComponent<Text>();
+    EXPECT_TRUE(Same(img ? img->color : txt->color, kGrey)) << g->name;
+  }
+  EXPECT_FALSE(tm_->opacitySlider->interactable);
+  GameObject* fillArea = FindOrFail(kTools + "Opacity/Fill Area");
+  Vector3 track[4];
+  fillArea->rectTransform()->GetWorldCorners(track);
+  auto at = [&](float t) { return Vector2{track[0].x + (track[3].x - track[0].x) * t, (track[0].y + track[1].y) / 2}; };
+  Tap(kTools + "button: Flip");
+  Tap(kTools + "button: Copy");
+  TapAt(at(0.4f));
+  EXPECT_EQ(tm_->AllStickersObject.size(), 1u);
+  EXPECT_FLOAT_EQ(s->GetChild(0)->transform()->localScale().x, 1);
+  EXPECT_FLOAT_EQ(picture->color.a, 1);
+
+  // Selected again: flipped, faded to 40 %, copied.
+  Tap(kFigure + "Torso/Outline");
+  Tap(s);
+  ASSERT_TRUE(Of(s)->isActive);
+  RunFrames(1);
+  EXPECT_TRUE(Same(tm_->copyButton->GetComponent<Image>()->color, kLit));
+  Tap(kTools + "button: Flip");
+  EXPECT_FLOAT_EQ(s->GetChild(0)->transform()->localScale().x, -1);
+  TapAt(at(0.4f));
+  EXPECT_NEAR(picture->color.a, 0.4f, 0.01f);
+  const Vector2 from = WorldCenter(s);
+  Tap(kTools + "button: Copy");
+  ASSERT_EQ(tm_->AllStickersObject.size(), 2u);
+  GameObject* copy = tm_->AllStickersObject.back().Get();
+  EXPECT_TRUE(Of(copy)->isActive);
+  EXPECT_FALSE(Of(s)->isActive) << "the original is released";
+  EXPECT_FLOAT_EQ(copy->GetChild(0)->transform()->localScale().x, -1);
+  EXPECT_FLOAT_EQ(copy->GetChild(0)->GetComponent<Image>()->color.a, picture->color.a);
+  const Vector2 to = WorldCenter(copy);
+  EXPECT_NEAR(to.x - from.x, 0.25f * PixelsPerWorld(), 1);
+  EXPECT_NEAR(to.y - from.y, -0.25f * PixelsPerWorld(), 1);
+}
+
+}  // namespace
+}  // namespace tailor
