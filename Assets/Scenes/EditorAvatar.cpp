@@ -307,7 +307,7 @@ void BuildTopBarControls(GameObject* win, Manager* manager, TextureMaker* maker)
 // that turns and scales, then delete and confirm). New stickers start at the torso's centre.
 void BuildStickerTemplate(GameObject* figure, Vector2 torsoCentre, TextureMaker* maker) {
   GameObject* selected = MakeRect("Selected Stickers", figure, Fill());
-  Image* root = MakeImage("Sticker", selected, Place::Centre(torsoCentre, {kSticker, kSticker}), nullptr, kClear);
+  Image* root = MakeImage("Sticker Template", selected, Place::Centre(torsoCentre, {kSticker, kSticker}), nullptr, kClear);
   GameObject* sticker = root->gameObject();
   Image* picture = MakeImage("Picture", sticker, Fill(), nullptr, {1, 1, 1, 1});
   picture->preserveAspect = true;

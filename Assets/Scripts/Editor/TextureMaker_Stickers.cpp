@@ -41,6 +41,7 @@ void TextureMaker::SelectSticker(const SpritePtr& stickerSprite, Vector2 newPos,
   const float r = rotStick.value_or(0);
   const Vector2 scale = scaleStick.value_or(Vector2{1, 1});
   GameObject* clone = Instantiate(example, example->parent());
+  clone->name = "Sticker";  // the selected one is then "Selected Stickers/Sticker" to scripts
   Transform* t = clone->transform();
   Vector3 e = t->localEulerAngles();
   e.z = r - (t->parent() ? t->parent()->eulerAngles().z : 0);
