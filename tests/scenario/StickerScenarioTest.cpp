@@ -220,6 +220,65 @@ TEST_P(Stickers, ADroppedStickerJoinsTheNearestPartItsKindAllows) {
   }
 }
 
+TEST_P(Stickers, AFingerThatLeavesTheFigureLeavesTheStickerWithinReach) {
+  const float w = static_cast<float>(GetParam().width), h = static_cast<float>(GetParam().height);
+  const struct Case {
+    const char* what;
+    Vector2 to;  // where the finger is released, screen pixels
+  } kCases[] = {
+      {"off the left of the window", {-300, h * 0.6f}},
+      {"down over the tool panel", {w * 0.5f, 40}},
+      {"beyond the top right corner", {w + 400, h + 400}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    GameObject* s = PlaceSticker();
+    ASSERT_TRUE(s);
+    Drag(WorldCenter(s), c.to);
+    Vector3 fig[4];
+    tm_->selectedStickerParent->rectTransform()->GetWorldCorners(fig);
+    const Vector2 at = WorldCenter(s);
+    EXPECT_TRUE(at.x >= fig[0].x - 0.5f && at.x <= fig[2].x + 0.5f && at.y >= fig[0].y - 0.5f && at.y <= fig[2].y + 0.5f)
+        << "at " << at.x << ", " << at.y;
+    ASSERT_TRUE(IsTappable(s)) << "it can be picked up again";
+    const Vector2 torso = WorldCenter(FindOrFail(kFigure + "Torso/Outline"));
+    Drag(at, torso);
+    EXPECT_NEAR(WorldCenter(s).x, torso.x, 1) << "and brought back";
+    EXPECT_NEAR(WorldCenter(s).y, torso.y, 1);
+    Tap(Handle(s, "Handle Confirm"));
+    EXPECT_TRUE(Of(s)->renderTextureStickerObj);
+  }
+}
+
+TEST_P(Stickers, DeletingTheStickerWhileItIsDraggedEndsTheDragCleanly) {
+  GameObject* s = PlaceSticker();
+  ASSERT_TRUE(s);
+  const Vector2 from = WorldCenter(s), del = WorldCenter(Handle(s, "Handle Delete"));
+  Press(from);
+  RunFrames(1);
+  for (int i = 1; i <= 4; ++i) {
+    MoveTo(from + Vector2{0, -20.0f * static_cast<float>(i)});
+    RunFrames(1);
+  }
+  // A second finger on the delete handle while the first still holds the sticker.
+  Press(del + Vector2{0, -80}, 1);
+  RunFrames(1);
+  Release(del + Vector2{0, -80}, 1);
+  RunFrames(1);
+  MoveTo(from + Vector2{0, -200});
+  RunFrames(1);
+  Release(from + Vector2{0, -200});
+  RunFrames(2);
+  EXPECT_TRUE(tm_->AllStickersObject.empty());
+  EXPECT_FALSE(tm_->isTargetSticker());
+  EXPECT_FLOAT_EQ(OutlineAlpha(0), 1.0f) << "the outlines come back";
+  // The editor goes on: a new sticker is placed and released as usual.
+  GameObject* next = PlaceSticker();
+  ASSERT_TRUE(next);
+  Tap(Handle(next, "Handle Confirm"));
+  EXPECT_TRUE(Of(next)->renderTextureStickerObj);
+}
+
 TEST_P(Stickers, TheCornerHandleTurnsAndScalesByTheLayoutsRule) {
   const bool phone = GetParam().width == 1080;
   GameObject* s = PlaceSticker();

@@ -145,7 +145,17 @@ void StickerObj_Manager::StickerMovement() {
     isStartDrag = true;
   }
   const Vector2 pointer = ScreenToWorld(Input::mousePosition);
-  SetWorldPosition({pointer.x + delta.x, pointer.y + delta.y});
+  Vector2 to{pointer.x + delta.x, pointer.y + delta.y};
+  // A finger that leaves the figure (off the window, or over the tool panel) would leave the
+  // sticker where no touch reaches it: its centre stays on the figure.
+  if (const RectTransform* area = originParent ? originParent->rectTransform() : nullptr) {
+    Vector3 c[4];
+    area->GetWorldCorners(c);
+    const Vector2 lo = ScreenToWorld({std::min({c[0].x, c[1].x, c[2].x, c[3].x}), std::min({c[0].y, c[1].y, c[2].y, c[3].y})});
+    const Vector2 hi = ScreenToWorld({std::max({c[0].x, c[1].x, c[2].x, c[3].x}), std::max({c[0].y, c[1].y, c[2].y, c[3].y})});
+    if (lo.x <= hi.x && lo.y <= hi.y) to = {std::clamp(to.x, lo.x, hi.x), std::clamp(to.y, lo.y, hi.y)};
+  }
+  SetWorldPosition(to);
   if (!m) return;
   const int kind = m->NumberCategory;
   for (size_t i = 0; i < allDist.size(); ++i) {
