@@ -79,14 +79,22 @@ void BuildAvatarArea(GameObject* win, const LayoutMetrics& m) {
 void BuildToolMenu(GameObject* win, const LayoutMetrics& m, Localization* loc) {
   GameObject* menu = MakeImage("ToolMenu", win, Place::Bottom(m.toolMenuHeight), nullptr, Look::Background)
                          ->gameObject();
-  MakeImage("Divider", menu, Place::Top(2), nullptr, {0.9f, 0.9f, 0.91f, 1})->raycastTarget = false;
+  Place divider{{0, 0}, {1, 0}, {0.5f, 1}, {0, m.toolMenuHeight}, {0, 2}};
+  MakeImage("Tool Divider", win, divider, nullptr, {0.9f, 0.9f, 0.91f, 1})->raycastTarget = false;
   const float step = m.referenceResolution.x / 6;
   const float icon = m.toolMenuHeight * 0.4f;
+  // One row, centred: a tool hidden for a kind (the T-shirt has no wrappers) leaves no hole.
+  auto* row = menu->AddComponent<GridLayoutGroup>();
+  row->cellSize = {icon, icon};
+  row->spacing = {step - icon, 0};
+  row->padding.top = static_cast<int>(m.toolMenuHeight * 0.14f);
+  row->constraint = GridLayoutGroup::Constraint::FixedRowCount;
+  row->constraintCount = 1;
+  row->childAlignment = GridLayoutGroup::Alignment::UpperCenter;
   for (int i = 0; i < 6; ++i) {
     // The entry is its icon image with the caption as child 0, as the menu highlight expects.
-    Place p{{0, 1}, {0, 1}, {0.5f, 1}, {step * (static_cast<float>(i) + 0.5f), -m.toolMenuHeight * 0.14f}, {icon, icon}};
-    Image* entry = MakeImage(std::string("tool: ") + kTools[i].en, menu, p, UiArt::IconSprite(kTools[i].icon, 96),
-                             Look::Grey);
+    Image* entry = MakeImage(std::string("tool: ") + kTools[i].en, menu, Place::Centre({0, 0}, {icon, icon}),
+                             UiArt::IconSprite(kTools[i].icon, 96), Look::Grey);
     Text* caption = MakeText("Label", entry->gameObject(),
                              {{0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {0, -10}, {step, m.captionFont * 1.5f}}, kTools[i].en,
                              kTools[i].ru, m.captionFont * 0.9f, loc, Look::Grey);

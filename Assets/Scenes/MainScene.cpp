@@ -11,6 +11,7 @@
 #include "Scripts/Main/Manager.h"
 #include "Scripts/Main/TabRowsCollapse.h"
 #include "Scripts/Editor/TextureMaker.h"
+#include "engine/core/ActiveLink.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Animator.h"
@@ -291,6 +292,11 @@ void WireMainScreen(GameObject* canvas, GameObject* lookbook, GameObject* notice
   // The editor: its tool panels and tool menu.
   if (GameObject* editor = canvas->Find("EditorWindow")) {
     manager->editTextureWindow = editor;
+    // Its own tool menu takes the main menu's place: the window change puts the editor at a
+    // fixed place among the canvas's children, below the main menu, which would catch its taps.
+    auto* menuOff = editor->AddComponent<ActiveLink>();
+    menuOff->target = canvas->Find("BottomMenu");
+    menuOff->whileActive = false;
     OnTap(editor->Find("TopBar/button: Back"), manager, &Manager::BackButton);
     for (const char* name : {"Tool Textures", "Tool Stickers", "Tool Wrappers", "Tool Colours", "Tool Shapes"})
       manager->ContentPanels.emplace_back(editor->Find(std::string("ContentPanels/") + name));

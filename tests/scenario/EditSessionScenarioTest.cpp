@@ -27,6 +27,9 @@
 #include "engine/io/WebRequest.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/PushSdk.h"
+#include "engine/host/Presenter.h"
+#include "engine/graphics/RenderTarget.h"
+#include "engine/ui/RawImage.h"
 #include "support/AppLayouts.h"
 #include "support/CatalogFixture.h"
 #include "support/UiTestKit.h"
@@ -258,6 +261,155 @@ TEST_P(EditSessionSizes, TheMasksMarkersSizeTheTorsoAndPlaceTheLimbs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, EditSessionSizes, ::testing::Values(apptest::kPhone, apptest::kTablet));
+
+// The whole road by taps only, on both layouts: a shirt design from the catalogue, two textures
+// and a colour on different parts, the view turned, a wrapper, the shading, and Back. What is
+// painted shows on screen in the front and the back views; a screenshot of each goes to the
+// test output.
+class EditorRoad : public EditSessionScenario, public ::testing::WithParamInterface<apptest::Layout> {
+ protected:
+  // The first cell of `type` under `path` that a tap reaches, not ad-locked, and not selected
+  // unless `selected` allows it.
+  GameObject* FreeCell(const std::string& path, TypeCase type, bool selected = false) {
+    std::vector<GameObject*> stack{FindOrFail(path)};
+    while (!stack.empty()) {
+      GameObject* g = stack.back();
+      stack.pop_back();
+      if (!g) continue;
+      const CaseObj* c = g->GetComponent<CaseObj>();
+      if (c && c->CaseType == type && (selected || !c->isSelected) && !c->isAds && IsTappable(g)) return g;
+      for (int i = g->childCount() - 1; i >= 0; --i) stack.push_back(g->GetChild(i));
+    }
+    return nullptr;
+  }
+  static RawImage* Paint(const Ref<GameObject>& holder) {
+    GameObject* layer = holder->GetChild(0);
+    GameObject* pictured = layer->childCount() > 0 ? layer->GetChild(0) : layer;
+    return layer->activeSelf() ? pictured->GetComponent<RawImage>() : nullptr;
+  }
+  Color32 ScreenAt(const std::string& path) {
+    const Vector2 p = WorldCenter(FindOrFail(path));
+    RunFrames(1);
+    Presenter::RenderFrame();
+    return Presenter::ScreenTarget().GetPixel32(static_cast<int>(p.x), static_cast<int>(p.y));
+  }
+  void Screenshot(const std::string& what) {
+    RunFrames(1);
+    Presenter::RenderFrame();
+    std::string err;
+    EXPECT_TRUE(Presenter::WriteScreenshot(std::string(TAILOR_TEST_OUTPUT_DIR) + "/editor-road-" + what + "-" +
+                                               GetParam().scene + ".png",
+                                           &err))
+        << err;
+  }
+};
+
+TEST_P(EditorRoad, FromTheCatalogueToAPaintedShirtByTapsOnly) {
+  ASSERT_NO_FATAL_FAILURE(Boot(fs::path(TAILOR_CONTENT_DIR) / "content/server", GetParam()));
+  Presenter::Init(GetParam().width, GetParam().height);
+  const std::string editor = "Canvas/EditorWindow/", figure = editor + "AvatarArea/Figure/";
+  const std::string textures = editor + "ContentPanels/Tool Textures";
+  TextureMaker* tm = manager_->tMaker.Get();
+  Tap("Canvas/MainWindow/KindButtons/Kind Shirts");
+  GameObject* design = Cell(0, -1, false);
+  ASSERT_NE(design, nullptr);
+  Tap(design);
+  ASSERT_TRUE(RunUntil([this] { return EditorShown(); }));
+  RunSeconds(0.6);  // the window's change and the tool menu's lock
+
+  // A texture on the upper torso (the group's first, which the panel has already chosen).
+  GameObject* cell = FreeCell(textures, TypeCase::TEXTURE, true);
+  ASSERT_NE(cell, nullptr);
+  Tap(cell);
+  const TexturePtr first = tm->textureSelected;
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(cell->GetComponent<CaseObj>()->isSelected);
+  Tap(figure + "Torso/body top");
+  // Another group's texture on the lower torso.
+  GameObject* tab = FreeCell(textures, TypeCase::GROUP_TEXTURE);
+  ASSERT_NE(tab, nullptr);
+  Tap(tab);
+  cell = FreeCell(textures, TypeCase::TEXTURE, true);
+  ASSERT_NE(cell, nullptr);
+  Tap(cell);
+  const TexturePtr second = tm->textureSelected;
+  ASSERT_TRUE(second && second != first);
+  Tap(figure + "Torso/body bottom");
+  // A colour on the L arm.
+  Tap(editor + "ToolMenu/tool: Colours");
+  Tap(editor + "ContentPanels/Tool Colours/Colour Row/Colour 2");
+  ASSERT_TRUE(tm->textureSelected);
+  const Color32 red = tm->textureSelected->GetPixel32(50, 50);
+  Tap(figure + "Arm L/Hand Taps/hand left 2");
+  RunSeconds(0.5);  // the parts' "open"
+
+  const auto& f = tm->charOptionsFront;
+  const auto& b = tm->charOptionsBack;
+  const auto& s = tm->charOptionsSide;
+  struct Painted {
+    const char* what;
+    const Ref<GameObject>& holder;
+    const TexturePtr paint;
+  };
+  const Painted painted[] = {{"front upper torso", f.PartsBody[0], first},  {"back upper torso", b.PartsBody[0], first},
+                             // The lower torso's tap also paints the torso seen from above, whose side twin
+                             // is the side view's upper torso.
+                             {"side upper torso", s.PartsBody[0], second},  {"front lower torso", f.PartsBody[1], second},
+                             {"back lower torso", b.PartsBody[1], second},  {"side lower torso", s.PartsBody[1], second},
+                             {"front L arm", f.Parts_lHand[0], nullptr},    {"back R-side arm", b.Parts_rHand[0], nullptr},
+                             {"side L arm", s.Parts_lHand[0], nullptr}};
+  for (const Painted& p : painted) {
+    RawImage* img = Paint(p.holder);
+    ASSERT_NE(img, nullptr) << p.what << " is not painted";
+    if (p.paint) {
+      EXPECT_EQ(img->texture, p.paint) << p.what;
+    } else {
+      EXPECT_EQ(img->texture->GetPixel32(10, 10), red) << p.what;
+    }
+  }
+  EXPECT_EQ(Paint(f.Parts_rHand[0]), nullptr) << "the R arm was not tapped";
+  // On screen the L arm shows the colour under the design's overlay; the R arm does not.
+  auto reddish = [](Color32 c) { return c.r > c.g + 60 && c.r > c.b + 60; };
+  Screenshot("front");
+  EXPECT_TRUE(reddish(ScreenAt(figure + "Arm L/Hand Taps/hand left 2")));
+  EXPECT_FALSE(reddish(ScreenAt(figure + "Arm R/Hand Taps/hand right 2")));
+
+  // Turned to the back: the L arm's paint is now on the right of the screen.
+  Tap(editor + "TopBar/button: Turn");
+  RunSeconds(0.8);
+  EXPECT_EQ(tm->_DrawMode(), DrawMode::BACK);
+  EXPECT_TRUE(reddish(ScreenAt(figure + "Arm R/Hand Taps/hand right 2")));
+  EXPECT_FALSE(reddish(ScreenAt(figure + "Arm L/Hand Taps/hand left 2")));
+  // A wrapper in the back view shows its back; turning to the front shows its front.
+  Tap(editor + "ToolMenu/tool: Wrappers");
+  GameObject* wrapper = FreeCell(editor + "ContentPanels/Tool Wrappers", TypeCase::WRAPPER);
+  ASSERT_NE(wrapper, nullptr);
+  Tap(wrapper);
+  ASSERT_EQ(tm->textureWrapper.size(), 6u);
+  EXPECT_EQ(tm->WrapperImages->texture, tm->textureWrapper[2]);
+  Tap(editor + "TopBar/button: Turn");
+  RunSeconds(0.8);
+  EXPECT_EQ(tm->WrapperImages->texture, tm->textureWrapper[1]);
+  // The design has a shading sheet: the button switches it on, and its look follows in ten frames.
+  ASSERT_TRUE(manager_->ShadowEffectManager.isReadyShadow);
+  Tap(editor + "TopBar/button: Shading");
+  EXPECT_TRUE(manager_->isActiveShadow);
+  RunFrames(10);
+  EXPECT_FLOAT_EQ(manager_->ShadowEffectManager.blend, 1.0f);
+  Screenshot("wrapped-shaded");
+
+  // Back: the catalogue, and an editor with nothing painted and no wrapper.
+  Tap(editor + "TopBar/button: Back");
+  ASSERT_TRUE(RunUntil([this] { return CatalogueShown(); }));
+  RunFrames(2);
+  for (const Painted& p : painted) EXPECT_EQ(Paint(p.holder), nullptr) << p.what << " after Back";
+  EXPECT_TRUE(tm->textureWrapper.empty());
+  EXPECT_FALSE(manager_->isActiveShadow);
+  Presenter::Shutdown();
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, EditorRoad, ::testing::Values(apptest::kPhone, apptest::kTablet),
+                         [](const auto& info) { return std::string(info.param.scene); });
 
 }  // namespace
 }  // namespace tailor

@@ -221,6 +221,14 @@ TEST_P(MainScreen, TShirtTabOpensTheEmptyEditorWithoutTheWrapperToolAndBackRetur
   EXPECT_FALSE(Active("Canvas/MainWindow"));
   EXPECT_FALSE(Active("Canvas/WaitPanel")) << "nothing to download";
   EXPECT_EQ(manager_->numberEditModeTarget, 0) << "the texture tool";
+  // The five tools left close ranks about the middle of the screen: no hole where the wrappers were.
+  const char* kShown[5] = {"Textures", "Stickers", "Colours", "Belts", "Shapes"};
+  const float middle = WorldCenter(FindOrFail("Canvas/EditorWindow/ToolMenu")).x;
+  for (int i = 0; i < 5; ++i) {
+    const float x = WorldCenter(FindOrFail(std::string("Canvas/EditorWindow/ToolMenu/tool: ") + kShown[i])).x;
+    const float mirror = WorldCenter(FindOrFail(std::string("Canvas/EditorWindow/ToolMenu/tool: ") + kShown[4 - i])).x;
+    EXPECT_NEAR(x - middle, middle - mirror, 1.0f) << kShown[i];
+  }
   // Back: the shirt tab is chosen before the window change starts, so the catalogue behind the
   // closing editor is already the shirts'.
   Tap("Canvas/EditorWindow/TopBar/button: Back");
