@@ -363,6 +363,7 @@ void BuildMainScene(Scene&, const LayoutMetrics& m) {
   GameObject* rateUs = BuildRateUsWindow(canvasObj, m, loc);
   BuildCatalogScene(canvasObj, main, m, loc);
   BuildEditorAvatar(canvasObj->Find("EditorWindow"), m, manager, maker);
+  BuildSaveWindows(canvasObj->Find("EditorWindow"), m, loc, maker);
 
   manager->RateUsWindow = rateUs;
   manager->TutorialPanels = {tut0, tut1};

@@ -273,8 +273,8 @@ TEST_P(EditorAvatar, TheViewSwitchChoosesTheCameraGroupAndWhatThePartsShow) {
 }
 
 // The top bar's buttons beside Back: the toggle turns the avatar, the shading button flips the
-// shading once a sheet is there (and shows its look through the button material), the 3D and Save buttons say they are
-// coming.
+// shading once a sheet is there (and shows its look through the button material), the 3D button says it is
+// coming, Save starts a save under its overlay.
 TEST_P(EditorAvatar, TopBarButtonsAnswerATap) {
   OpenEditor(0);
   const std::string bar = "Canvas/EditorWindow/TopBar/";
@@ -295,12 +295,16 @@ TEST_P(EditorAvatar, TopBarButtonsAnswerATap) {
     const char* button;
     const char* message;
   };
-  const MessageCase cases[] = {{"button: 3D", "The 3D view is coming soon"}, {"button: Save", "Saving is coming soon"}};
+  const MessageCase cases[] = {{"button: 3D", "The 3D view is coming soon"}};
   for (const MessageCase& c : cases) {
     Tap(bar + c.button);
     ASSERT_TRUE(manager_->toast);
     EXPECT_EQ(manager_->toast->Message(), c.message) << c.button;
   }
+  manager_->ShadowEffectManager.SetTypeShadowsFromMask(0);  // as a session's opening ends
+  Tap(bar + "button: Save");
+  EXPECT_TRUE(maker_->IsSaving());
+  EXPECT_TRUE(maker_->waitPanel->activeInHierarchy()) << "the save's overlay outlives the frame's progress step";
 }
 
 // The front view with a shirt design's overlays over one painted part, written for a person to

@@ -90,7 +90,7 @@ void TextureMaker::ChangeDrawMode() {
   if (wrapper && wrapper->texture && face < textureWrapper.size()) wrapper->texture = textureWrapper[face];
   if (flip) StartCoroutine(Extensions::SetActiveDelay(flip, false, 0.75f));
   if (Manager* m = manager.Get()) m->ShadowEffectManager.SetTextureFromParts(_DrawMode() == DrawMode::BACK);
-  // The belt layers are recombined here once belts can be placed.
+  for (int part = 0; part < 5; ++part) StartCoroutine(CombineTextureWithBelts(part));
 }
 
 void TextureMaker::ClickPart(const std::string& _partName) {
@@ -307,7 +307,9 @@ void TextureMaker::TextureLoadProgress(bool isActive) {
 
 void TextureMaker::Update() {
   // Placed stickers are updated first here once they exist.
-  TextureLoadProgress(false);  // the gallery picker's busy state joins here
+  // The overlay stays up while a save runs: its build and the gallery write span frames. The
+  // gallery picker's busy state joins here.
+  TextureLoadProgress(IsSaving());
   // Then the sticker tools' buttons follow the selected sticker.
   GameObject* toggle = ChangeModeButton.Get();
   Manager* m = manager.Get();
