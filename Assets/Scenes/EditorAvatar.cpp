@@ -304,7 +304,8 @@ Button* AddButton(GameObject* parent, const std::string& name, const Place& p, c
 
 void BuildSaveWindows(GameObject* win, const LayoutMetrics& m, Localization* loc, TextureMaker* maker) {
   if (!win || !maker) return;
-  // The result window: child 0 the saved picture, child 1 the notice that the gallery refused.
+  // The result window: child 0 the saved picture, child 1 the notice that the gallery refused
+  // (cards without the soft shadow, whose extra sibling would move them; the dim sets them off).
   Image* dim = MakeImage("SavedWindow", win, Place::Stretch(), nullptr, Look::Dim);
   GameObject* saved = dim->gameObject();
   AddWindowAnimator(saved);
@@ -315,7 +316,7 @@ void BuildSaveWindows(GameObject* win, const LayoutMetrics& m, Localization* loc
   // The picture keeps the template's proportions (a T-shirt's square picture is letterboxed).
   const float pw = cw - 2 * 48, ph = pw * 559.0f / 585.0f;
   const float sh = 48 + ph + 40 + m.titleFont * 1.4f + 16 + m.captionFont * 2.8f + 40 + button + 48;
-  GameObject* success = MakeCard("Success", saved, Place::Centre({0, 0}, {cw, sh}), Look::Background, Look::CardRadius, true)
+  GameObject* success = MakeCard("Success", saved, Place::Centre({0, 0}, {cw, sh}), Look::Background, Look::CardRadius)
                             ->gameObject();
   GameObject* frame = MakeCard("Preview Frame", success, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -48}, {pw, ph}}, Look::Surface,
                                Look::CardRadius)
@@ -335,7 +336,7 @@ void BuildSaveWindows(GameObject* win, const LayoutMetrics& m, Localization* loc
   success->SetActive(false);
 
   const float fh = 48 + 140 + 32 + m.titleFont * 1.4f + 16 + m.bodyFont * 3.6f + 40 + button + 20 + button + 40;
-  GameObject* failure = MakeCard("Failure", saved, Place::Centre({0, 0}, {cw, fh}), Look::Background, Look::CardRadius, true)
+  GameObject* failure = MakeCard("Failure", saved, Place::Centre({0, 0}, {cw, fh}), Look::Background, Look::CardRadius)
                             ->gameObject();
   Image* badge = MakeImage("Badge", failure, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -48}, {140, 140}}, UiArt::Circle(140),
                            Look::Danger);

@@ -2,10 +2,14 @@
 // capture draws (the part image or the side render, with or without the shading face) and where
 // the face repeats.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
 #include "engine/core/GameObject.h"
+#include "engine/desktop/DesktopGallery.h"
 #include "engine/graphics/BuiltinShaders.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/RenderTarget.h"
@@ -16,6 +20,7 @@ namespace tailor {
 namespace {
 
 using namespace uitest;
+namespace fs = std::filesystem;
 
 constexpr Color32 kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kGreen{0, 255, 0, 255}, kBlack{0, 0, 0, 255};
 
@@ -106,6 +111,31 @@ TEST_F(Capture, ShadesThePartOrTheSideRenderWhereTheFaceLies) {
       EXPECT_EQ(part->material->shaderName(), "UI/Default");
     }
   }
+}
+
+// With no part images to capture the build leaves nothing: the save hides its overlay at once and
+// neither writes a file nor shows the result window.
+TEST_F(Capture, ASaveWithNothingBuiltHidesTheOverlayAndWritesNothing) {
+  const fs::path dir = fs::path(TAILOR_TEST_OUTPUT_DIR) / ("save-nothing-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  Gallery::SetInstance(std::make_unique<DesktopGallery>([dir] { return DesktopGallery::Folder{dir.string(), false}; },
+                                                        [](const std::string&) { return true; }));
+  maker->waitPanel = GameObject::Create("Wait");
+  maker->savedWindow = GameObject::Create("Saved");
+  maker->savedWindow->SetActive(false);
+  for (int kind : {0, 1, 2}) {
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    manager->NumberCategory = kind;
+    maker->SaveTexture();
+    RunFrames(1);
+    EXPECT_FALSE(maker->IsSaving());
+    EXPECT_FALSE(maker->waitPanel->activeSelf());
+    EXPECT_FALSE(maker->savedWindow->activeSelf());
+    EXPECT_TRUE(fs::is_empty(dir));
+  }
+  Gallery::SetInstance(nullptr);
+  fs::remove_all(dir);
 }
 
 // Over opaque light grey by the picture's own alpha: clear becomes the grey, opaque keeps its
