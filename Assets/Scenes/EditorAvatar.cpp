@@ -11,6 +11,7 @@
 #include "Scenes/SceneKit.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
+#include "Scripts/Viewer/AvatarModels.h"
 #include "engine/core/ActiveLink.h"
 #include "engine/core/Transform.h"
 #include "engine/graphics/Material.h"
@@ -286,8 +287,7 @@ void BuildTopBarControls(GameObject* win, Manager* manager, TextureMaker* maker)
       }
     tap(shading, manager, &Manager::ShadowHandler);
   }
-  tap(bar->Find("button: 3D"), manager,
-      [](Manager* m) { m->ShowMessage("The 3D view is coming soon", "3D-просмотр скоро появится"); });
+  tap(bar->Find("button: 3D"), manager, &Manager::ViewModel);
   tap(bar->Find("button: Save"), maker, &TextureMaker::SaveTexture);
 }
 
@@ -514,9 +514,14 @@ void BuildEditorAvatar(GameObject* win, const LayoutMetrics& m, Manager* manager
   // The template's background between its faces: clear, so an exported template shows only
   // its faces.
   maker->mocapTexture = ClearPicture(585, 559);
-  maker->MaterialBody = std::make_shared<Material>("UI/Default");
-  maker->MaterialHands = std::make_shared<Material>("UI/Default");
-  maker->MaterialLegs = std::make_shared<Material>("UI/Default");
+  // The 3D avatars wear these very materials, so that a build shows on them.
+  const AvatarMaterials avatar = AvatarModels::CreateMaterials();
+  maker->MaterialBody = avatar.body;
+  maker->MaterialHands = avatar.hands;
+  maker->MaterialLegs = avatar.legs;
+  // As after a session: the parts a build leaves alone look the same in the first preview as in
+  // any later one.
+  maker->ClearMeshIntoTexure();
 
   BuildTopBarControls(win, manager, maker);
 }
