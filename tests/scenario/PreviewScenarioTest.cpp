@@ -3,6 +3,7 @@
 // and another model, and Back returns to the editor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -28,6 +29,8 @@
 #include "engine/graphics/Camera3D.h"
 #include "engine/graphics/CameraPass.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/RenderTarget.h"
 #include "engine/host/Presenter.h"
 #include "engine/io/ImageCodec.h"
@@ -90,14 +93,18 @@ class PreviewScenario : public UiTest, public ::testing::WithParamInterface<appt
     UiTest::TearDown();
   }
 
-  // Design 0 of the shirts: a mask that keeps every face, clear overlays, a plain sheet.
+  // Design 0 of the shirts and of the pants: a mask that keeps every face, clear overlays, a
+  // plain sheet.
   void WriteServer(const fs::path& root) {
-    const fs::path d = root / "resources/vestra_android/Assets/Shirt/mask0";
-    catalogtest::WritePng(d / "first.png", 512, 512, {0, 0, 0, 0});
-    catalogtest::WritePng(d / "back.png", 512, 512, {0, 0, 0, 0});
-    catalogtest::WritePng(d / "second.png", 256, 512, {0, 0, 0, 0});
-    catalogtest::WritePng(d / "mask.png", 585, 559, {255, 255, 255, 255});
-    catalogtest::WritePng(root / "resources/vestra_android/Assets/Shadows/Shirt/sh0.png", 585, 559, {255, 255, 255, 255});
+    for (const char* kind : {"Shirt", "Pants"}) {
+      const fs::path d = root / "resources/vestra_android/Assets" / kind / "mask0";
+      catalogtest::WritePng(d / "first.png", 512, 512, {0, 0, 0, 0});
+      catalogtest::WritePng(d / "back.png", 512, 512, {0, 0, 0, 0});
+      catalogtest::WritePng(d / "second.png", 256, 512, {0, 0, 0, 0});
+      catalogtest::WritePng(d / "mask.png", 585, 559, {255, 255, 255, 255});
+      catalogtest::WritePng(root / "resources/vestra_android/Assets/Shadows" / kind / "sh0.png", 585, 559,
+                            {255, 255, 255, 255});
+    }
   }
 
   void Boot(const apptest::Layout& l) {
@@ -144,20 +151,25 @@ class PreviewScenario : public UiTest, public ::testing::WithParamInterface<appt
     return Active("Canvas/EditorWindow") && !Active("Canvas/MainWindow") && !Active("Canvas/WaitPanel");
   }
 
-  // Opens shirt design 0, paints the torso and both arms in colour swatch `swatch` by taps, and
-  // returns that colour.
-  Color32 PaintShirt(int swatch) {
-    Tap("Canvas/MainWindow/KindButtons/Kind Shirts");
-    GameObject* grid = FindOrFail("Canvas/MainWindow/Catalog Shirts/Viewport/Content");
-    GameObject* cell = nullptr;
-    for (int i = 0; grid && i < grid->childCount() && !cell; ++i) {
-      CaseObj* co = grid->GetChild(i)->GetComponent<CaseObj>();
-      if (co && co->CaseType == TypeCase::MASK && co->NumberCase == 0 && IsTappable(grid->GetChild(i)))
-        cell = grid->GetChild(i);
+  // Opens design 0 of `kind` (2: the T-shirt editor), paints the torso and the kind's limbs in
+  // colour swatch `swatch` by taps, and returns that colour.
+  Color32 Paint(int kind, int swatch) {
+    if (kind == 2) {
+      Tap("Canvas/MainWindow/TopTabs/Tab T-shirt");
+    } else {
+      Tap(std::string("Canvas/MainWindow/KindButtons/Kind ") + (kind == 0 ? "Shirts" : "Pants"));
+      GameObject* grid = FindOrFail(std::string("Canvas/MainWindow/") + (kind == 0 ? "Catalog Shirts" : "Catalog Pants") +
+                                    "/Viewport/Content");
+      GameObject* cell = nullptr;
+      for (int i = 0; grid && i < grid->childCount() && !cell; ++i) {
+        CaseObj* co = grid->GetChild(i)->GetComponent<CaseObj>();
+        if (co && co->CaseType == TypeCase::MASK && co->NumberCase == 0 && IsTappable(grid->GetChild(i)))
+          cell = grid->GetChild(i);
+      }
+      EXPECT_NE(cell, nullptr);
+      if (!cell) return {};
+      Tap(cell);
     }
-    EXPECT_NE(cell, nullptr);
-    if (!cell) return {};
-    Tap(cell);
     EXPECT_TRUE(RunUntil([this] { return EditorShown(); }));
     RunSeconds(0.6);  // past the tool menu's lock
     Tap(kEditor + "ToolMenu/tool: Colours");
@@ -169,10 +181,29 @@ class PreviewScenario : public UiTest, public ::testing::WithParamInterface<appt
     const std::string torso =
         IsTappable(FindOrFail(kFigure + "Torso/body bottom")) ? kFigure + "Torso/body bottom" : kFigure + "Torso/body top";
     Tap(torso);
-    Tap(kFigure + "Arm L/Hand Taps/hand left 2");
-    Tap(kFigure + "Arm R/Hand Taps/hand right 2");
+    if (kind == 0) {
+      Tap(kFigure + "Arm L/Hand Taps/hand left 2");
+      Tap(kFigure + "Arm R/Hand Taps/hand right 2");
+    } else if (kind == 1) {
+      for (const char* n : {"1", "2", "3"}) {
+        Tap(kFigure + "Leg L/Leg Taps/leg left " + n);
+        Tap(kFigure + "Leg R/Leg Taps/leg right " + n);
+      }
+    }
     RunSeconds(0.5);
     return c;
+  }
+  void Enter3D() {
+    Tap(kEditor + "TopBar/button: 3D");
+    EXPECT_TRUE(Active("Canvas/WaitPanel")) << "the build covers the editor";
+    ASSERT_TRUE(RunUntil([this] { return Active("3DViewCanvas"); }));
+  }
+  void CloseSession() {
+    Tap(kView + "TopBar/button: Back");
+    ASSERT_TRUE(RunUntil([this] { return EditorShown(); }));
+    Tap(kEditor + "TopBar/button: Back");
+    ASSERT_TRUE(RunUntil([this] { return Active("Canvas/MainWindow") && !Active("Canvas/EditorWindow"); }));
+    RunFrames(2);
   }
 
   TextureMaker* maker() const { return manager_->tMaker.Get(); }
@@ -215,7 +246,7 @@ class PreviewScenario : public UiTest, public ::testing::WithParamInterface<appt
 
 TEST_P(PreviewScenario, TheDesignShowsOnTheTurningAvatarAndBackReturnsToTheEditor) {
   ASSERT_NO_FATAL_FAILURE(Boot(GetParam()));
-  const Color32 paint = PaintShirt(4);
+  const Color32 paint = Paint(0, 4);
   ASSERT_FALSE(HasFailure());
   Camera* camera2D = manager_->_camera2D.Get();
   Camera3D* camera3D = manager_->_camera3D.Get();
@@ -224,10 +255,7 @@ TEST_P(PreviewScenario, TheDesignShowsOnTheTurningAvatarAndBackReturnsToTheEdito
   EXPECT_FALSE(camera3D->enabled()) << "the editor shows first";
 
   // 3D: the build runs under the wait overlay, then the 3D view replaces the editor.
-  Tap(kEditor + "TopBar/button: 3D");
-  EXPECT_TRUE(Active("Canvas/WaitPanel")) << "the build covers the editor";
-  EXPECT_FALSE(Active("3DViewCanvas"));
-  ASSERT_TRUE(RunUntil([this] { return Active("3DViewCanvas"); }));
+  ASSERT_NO_FATAL_FAILURE(Enter3D());
   EXPECT_FALSE(Active("Canvas"));
   EXPECT_TRUE(Active(kView + "BlackPanel"));
   EXPECT_FALSE(camera2D->enabled());
@@ -241,23 +269,28 @@ TEST_P(PreviewScenario, TheDesignShowsOnTheTurningAvatarAndBackReturnsToTheEdito
 
   GameObject* rig = Model(0)->GetChild(0);
   GameObject* torso = rig->Find("Torso");
-  ASSERT_TRUE(torso);
-  // The torso's front, and after a quarter turn its right side, wear the painted colour.
+  GameObject* arm = rig->Find("Right Arm");
+  ASSERT_TRUE(torso && arm);
+  float armX = 0;  // the arm's outer face
+  for (const auto& p : arm->GetComponent<MeshRenderer>()->mesh->positions) armX = std::min(armX, p.x);
+  // The torso's front, and after a quarter turn the right arm's outer side, wear the painted
+  // colour.
   const struct {
     const char* what;
     float dragX;  // screen pixels to the right
     float yaw;
-    Vector3 point;  // on the torso, in its own space
+    GameObject* part;
+    Vector3 point;  // in the part's own space
   } kTurns[] = {
-      {"front", 0, 0, {0, 1, 0.5f}},
-      {"turned by a drag", 150, 90, {-1, 1, 0}},
+      {"front", 0, 0, torso, {0, 1, 0.5f}},
+      {"turned by a drag", 150, 90, arm, {armX, -1, 0}},
   };
   const Vector2 centre{static_cast<float>(GetParam().width) / 2, static_cast<float>(GetParam().height) / 2};
   for (const auto& t : kTurns) {
     SCOPED_TRACE(t.what);
     if (t.dragX != 0) Drag(centre, centre + Vector2{t.dragX, 0});
     EXPECT_NEAR(Yaw(), t.yaw, 1.0f);
-    const Color32 got = Unlit(torso, t.point);
+    const Color32 got = Unlit(t.part, t.point);
     EXPECT_TRUE(Near(got, paint)) << Str(got) << " want " << Str(paint);
     Shot(std::string(t.dragX == 0 ? "front" : "turned") + "-light");
     Tap(kView + "TopBar/button: Light");
@@ -297,13 +330,75 @@ TEST_P(PreviewScenario, TheDesignShowsOnTheTurningAvatarAndBackReturnsToTheEdito
   EXPECT_TRUE(Near(Unlit(torso, {0, 1, 0.5f}), paint));
 
   // Closing the session undresses the avatar: it wears the editor's clear texture again.
-  Tap(kView + "TopBar/button: Back");
-  ASSERT_TRUE(RunUntil([this] { return EditorShown(); }));
-  Tap(kEditor + "TopBar/button: Back");
-  ASSERT_TRUE(RunUntil([this] { return Active("Canvas/MainWindow") && !Active("Canvas/EditorWindow"); }));
+  ASSERT_NO_FATAL_FAILURE(CloseSession());
   const Color32 clear = maker()->clearTexture->GetPixel32(0, 0);
   const Color32 got = Unlit(torso, {0, 1, 0.5f});
   EXPECT_TRUE(Near(got, clear)) << Str(got) << " want " << Str(clear);
+}
+
+// Each kind dresses its own parts of the avatar: shirts the torso and arms, pants the torso and
+// legs, the T-shirt the torso's front (its back stays light grey); the parts a kind does not
+// dress wear the editor's clear texture.
+TEST_P(PreviewScenario, EachKindDressesItsOwnParts) {
+  ASSERT_NO_FATAL_FAILURE(Boot(GetParam()));
+  enum Wears { PAINT, CLEAR, GREY };
+  const struct {
+    const char* name;
+    int kind;
+    Wears torsoFront, torsoBack, arm, leg;
+  } kCases[] = {
+      {"shirt", 0, PAINT, PAINT, PAINT, CLEAR},
+      {"pants", 1, PAINT, PAINT, CLEAR, PAINT},
+      {"T-shirt", 2, PAINT, GREY, CLEAR, CLEAR},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Color32 paint = Paint(c.kind, 2);
+    ASSERT_NO_FATAL_FAILURE(Enter3D());
+    const Color32 clear = maker()->clearTexture->GetPixel32(0, 0);
+    auto want = [&](Wears w) { return w == PAINT ? paint : w == CLEAR ? clear : Color32{245, 245, 245, 255}; };
+    GameObject* rig = Model(0)->GetChild(0);
+    // The limbs' front faces lie at their meshes' largest z.
+    auto front = [](GameObject* part) {
+      float z = 0;
+      for (const auto& p : part->GetComponent<MeshRenderer>()->mesh->positions) z = std::max(z, p.z);
+      return z;
+    };
+    GameObject* arm = rig->Find("Right Arm");
+    GameObject* leg = rig->Find("Right Leg");
+    const struct {
+      const char* what;
+      GameObject* part;
+      Vector3 point;
+      Wears wears;
+    } kProbes[] = {
+        {"torso front", rig->Find("Torso"), {0, 0.5f, 0.5f}, c.torsoFront},
+        {"right arm front", arm, {0, -1, front(arm)}, c.arm},
+        {"right leg front", leg, {0, -1, front(leg)}, c.leg},
+    };
+    for (const auto& p : kProbes) {
+      const Color32 got = Unlit(p.part, p.point);
+      EXPECT_TRUE(Near(got, want(p.wears))) << p.what << ": " << Str(got) << " want " << Str(want(p.wears));
+    }
+    if (c.kind != 0) Shot(std::string(c.name) + "-front");
+    // A quarter turn shows the avatar's right side: the outer faces of its right arm and leg.
+    const Vector2 centre{static_cast<float>(GetParam().width) / 2, static_cast<float>(GetParam().height) / 2};
+    Drag(centre, centre + Vector2{150, 0});
+    const struct {
+      const char* what;
+      GameObject* part;
+      Wears wears;
+    } kSides[] = {{"right arm side", arm, c.arm}, {"right leg side", leg, c.leg}};
+    for (const auto& p : kSides) {
+      const Color32 got = Unlit(p.part, {-front(p.part), -1, 0});
+      EXPECT_TRUE(Near(got, want(p.wears))) << p.what << ": " << Str(got) << " want " << Str(want(p.wears));
+    }
+    // Another quarter: the back.
+    Drag(centre, centre + Vector2{150, 0});
+    const Color32 back = Unlit(rig->Find("Torso"), {0, 0.5f, -0.5f});
+    EXPECT_TRUE(Near(back, want(c.torsoBack))) << "torso back: " << Str(back) << " want " << Str(want(c.torsoBack));
+    ASSERT_NO_FATAL_FAILURE(CloseSession());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, PreviewScenario, ::testing::Values(apptest::kPhone, apptest::kTablet),
