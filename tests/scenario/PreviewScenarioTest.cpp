@@ -305,6 +305,7 @@ TEST_P(PreviewScenario, TheDesignShowsOnTheTurningAvatarAndBackReturnsToTheEdito
   EXPECT_TRUE(Model(1)->activeSelf());
   EXPECT_FALSE(Model(0)->activeSelf());
   EXPECT_EQ(manager_->viewManager->TargetModel.Get(), Model(1));
+  EXPECT_NE(Model(1)->GetChild(0)->GetComponent<PoseAnimator>()->CurrentState(0), "null");
   RunSeconds(0.4);
   Shot("walking");
 
@@ -319,6 +320,7 @@ TEST_P(PreviewScenario, TheDesignShowsOnTheTurningAvatarAndBackReturnsToTheEdito
   EXPECT_EQ(manager_->viewManager->TargetModel.Get(), Model(0));
   EXPECT_TRUE(Model(0)->activeSelf());
   EXPECT_FALSE(Model(1)->activeSelf());
+  EXPECT_EQ(Model(1)->GetChild(0)->GetComponent<PoseAnimator>()->CurrentState(0), "null") << "left mid-walk";
   const float before = Yaw();
   Drag(centre, centre + Vector2{150, 0});
   EXPECT_EQ(Yaw(), before) << "no turn in the editor";
