@@ -3,11 +3,13 @@
 // the gallery write, as the frame loop runs them. Reported:
 //  - max_frame_ms: the longest frame of the save (engine phases, routines and the screen), the
 //    number that must stay under 16 ms on one core; frames: how many frames the save spans;
+//  - view_switch_ms: a frame that only switches the view (what the cameras and the screen cost);
 //  - where the time goes inside the save, each part timed alone in the same run: the part
 //    captures of one view (capture_view_ms), the composition alone (compose_ms,
 //    Extensions::CreateTexture on the captured slots), the wrapper pass (wrapper_ms), the PNG
 //    encode (png_ms) and the gallery write (gallery_ms);
-//  - max_frame_x_compose: the longest frame as a multiple of the composition alone.
+//  - max_frame_x_compose: the longest frame as a multiple of the composition alone;
+//  - frameN_ms: the longest N-th frame of the save (0: the tap's frame).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -113,16 +115,20 @@ void BM_WholeSave(benchmark::State& state) {
   TextureMaker* maker = Maker();
   double maxFrame = 0, total = 0;
   int frames = 0;
+  std::vector<double> perFrame(16, 0.0);  // the longest of each frame of the save, by its place
   for (auto _ : state) {
     int n = 0;
     const auto t0 = Clock::now();
     maker->SaveTexture();  // the tap's work: the first step of the build
     appboot::OneFrame();
     double longest = Ms(t0, Clock::now());
+    perFrame[0] = std::max(perFrame[0], longest);
     for (++n; maker->IsSaving() && n < 100; ++n) {
       const auto f0 = Clock::now();
       appboot::OneFrame();
-      longest = std::max(longest, Ms(f0, Clock::now()));
+      const double ms = Ms(f0, Clock::now());
+      longest = std::max(longest, ms);
+      if (size_t(n) < perFrame.size()) perFrame[size_t(n)] = std::max(perFrame[size_t(n)], ms);
     }
     total += Ms(t0, Clock::now());
     maxFrame = std::max(maxFrame, longest);
@@ -150,6 +156,13 @@ void BM_WholeSave(benchmark::State& state) {
     for (size_t k = 0; k < 3; ++k)
       benchmark::DoNotOptimize(maker->CreateFragmentTextureWithShadow(shade.CharPatternParts[k].Get(), shade.shadowParts[k], false, nullptr));
   });
+  // A view switch's frame alone (the cameras and the screen drawing the other view).
+  const double viewSwitch = best([&] {
+    maker->_DrawMode(maker->_DrawMode() == DrawMode::FRONT ? DrawMode::BACK : DrawMode::FRONT);
+    appboot::OneFrame();
+  });
+  maker->_DrawMode(DrawMode::FRONT);
+  appboot::Settle(2);
   std::vector<TexturePtr> slots;
   for (int i = 0; i < 10; ++i) slots.push_back(i == 6 ? Stripes(256, 128) : Stripes(128, 128));
   const double compose = best([&] {
@@ -171,10 +184,12 @@ void BM_WholeSave(benchmark::State& state) {
   state.counters["frames"] = frames;
   state.counters["capture_view_ms"] = captureView;
   state.counters["compose_ms"] = compose;
+  state.counters["view_switch_ms"] = viewSwitch;
   state.counters["wrapper_ms"] = wrapper;
   state.counters["png_ms"] = png;
   state.counters["gallery_ms"] = gallery;
   state.counters["max_frame_x_compose"] = maxFrame / compose;
+  for (int i = 0; i < frames && i < int(perFrame.size()); ++i) state.counters["frame" + std::to_string(i) + "_ms"] = perFrame[size_t(i)];
 }
 BENCHMARK(BM_WholeSave)->Unit(benchmark::kMillisecond)->Iterations(10);
 
