@@ -5,7 +5,7 @@
 //    number that must stay under 16 ms on one core; frames: how many frames the save spans;
 //  - view_switch_ms: a frame that only switches the view (what the cameras and the screen cost);
 //  - where the time goes inside the save, each part timed alone in the same run: the part
-//    captures of one view (capture_view_ms), the composition alone (compose_ms,
+//    captures of one view (capture_view_ms), the front step's six (front_captures_ms), the composition alone (compose_ms,
 //    Extensions::CreateTexture on the captured slots), the wrapper pass (wrapper_ms), the PNG
 //    encode (png_ms) and the gallery write (gallery_ms);
 //  - max_frame_x_compose: the longest frame as a multiple of the composition alone;
@@ -163,6 +163,17 @@ void BM_WholeSave(benchmark::State& state) {
   });
   maker->_DrawMode(DrawMode::FRONT);
   appboot::Settle(2);
+  // The front step's six captures alone: the three views from above and the three part images.
+  auto top = [](const Ref<GameObject>& holder) {
+    return holder->GetChild(0)->GetChild(0)->GetComponent<RawImage>();
+  };
+  auto& f = maker->charOptionsFront;
+  const double frontCaptures = best([&] {
+    for (RawImage* img : {top(f.PartsBody[2]), top(f.Parts_lHand[1]), top(f.Parts_rHand[1])})
+      benchmark::DoNotOptimize(maker->CreateFragmentTextureWithShadow(img, shade.shadowParts[12], true, nullptr));
+    for (size_t k = 0; k < 3; ++k)
+      benchmark::DoNotOptimize(maker->CreateFragmentTextureWithShadow(shade.CharPatternParts[k].Get(), shade.shadowParts[k], false, nullptr));
+  });
   std::vector<TexturePtr> slots;
   for (int i = 0; i < 10; ++i) slots.push_back(i == 6 ? Stripes(256, 128) : Stripes(128, 128));
   const double compose = best([&] {
@@ -185,6 +196,7 @@ void BM_WholeSave(benchmark::State& state) {
   state.counters["capture_view_ms"] = captureView;
   state.counters["compose_ms"] = compose;
   state.counters["view_switch_ms"] = viewSwitch;
+  state.counters["front_captures_ms"] = frontCaptures;
   state.counters["wrapper_ms"] = wrapper;
   state.counters["png_ms"] = png;
   state.counters["gallery_ms"] = gallery;

@@ -15,6 +15,7 @@
 #include "Scripts/Ads/Ads_Runner.h"
 #include "Scripts/Catalog/CaseObj.h"
 #include "Scripts/Catalog/Content_Loader.h"
+#include "Scripts/Editor/LoadShadowEffect.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
 #include "content_server/ContentServer.h"
@@ -410,6 +411,11 @@ TEST_P(SaveScenario, ASavedDesignHoldsThePaintedFacesWhereTheTemplatePutsThem) {
     ASSERT_TRUE(preview->sprite);
     EXPECT_EQ(preview->sprite->texture, maker_->createdTexture);
 
+    if (c.kind < 2) {
+      // The editor's shading shows the front's faces again, as the view it returned to.
+      const LoadShadowEffect& shade = manager_->ShadowEffectManager;
+      for (size_t k = 0; k < 3; ++k) EXPECT_EQ(shade.shadowMaterials[k]->GetTexture("_ShadowTex"), shade.shadowParts[k]) << k;
+    }
     const Decoded png = ReadPng(gallery_ / file);
     ASSERT_EQ(png.width, c.width);
     ASSERT_EQ(png.height, c.height);

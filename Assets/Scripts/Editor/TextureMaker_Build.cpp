@@ -283,6 +283,9 @@ Coroutine TextureMaker::CreateTexture(int numberCategory, bool isAlpha) {
   auto pattern = [&shadowManager](size_t k) { return Pattern(shadowManager, k); };
   auto finish = [this, m, oldMode] {
     _DrawMode(oldMode);
+    // The front and back captures left their faces in the image's overlay materials: give the
+    // restored view its own again, or its shading would show the other side's folds.
+    m->ShadowEffectManager.SetTextureFromParts(oldMode == DrawMode::BACK);
     SetActive(m->WaitPanel, false);
   };
 
