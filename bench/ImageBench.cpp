@@ -19,32 +19,13 @@
 #include "engine/core/Log.h"
 #include "engine/io/ImageCodec.h"
 
+#include "Interleaved.h"
+
 using namespace tailor;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-// Times `ours` and `reference` alternately, once each per iteration.
-template <class Ours, class Reference>
-void Interleaved(benchmark::State& state, Ours&& ours, Reference&& reference) {
-  double tOurs = 0, tRef = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    reference();
-    const auto t1 = Clock::now();
-    ours();
-    const auto t2 = Clock::now();
-    tRef += Seconds(t0, t1);
-    tOurs += Seconds(t1, t2);
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["ours_us"] = tOurs / n * 1e6;
-  state.counters["ref_us"] = tRef / n * 1e6;
-  state.counters["ratio"] = tOurs / tRef;
-}
+using interleaved::Interleaved;
 
 // Smooth value noise in 0..1, the look of a fabric texture.
 float ValueNoise(float x, float y, uint32_t seed) {

@@ -21,31 +21,13 @@
 #include "engine/core/Log.h"
 #include "engine/desktop/DesktopGallery.h"
 
+#include "Interleaved.h"
+
 using namespace tailor;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-template <class Ours, class Reference>
-void Interleaved(benchmark::State& state, Ours&& ours, Reference&& reference) {
-  double tOurs = 0, tRef = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    reference();
-    const auto t1 = Clock::now();
-    ours();
-    const auto t2 = Clock::now();
-    tRef += Seconds(t0, t1);
-    tOurs += Seconds(t1, t2);
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["ours_us"] = tOurs / n * 1e6;
-  state.counters["ref_us"] = tRef / n * 1e6;
-  state.counters["ratio"] = tOurs / tRef;
-}
+using interleaved::Interleaved;
 
 // Pixels of every kind the passes meet: clear, opaque and partly covered.
 TexturePtr Pattern(int w, int h, uint32_t seed) {

@@ -24,7 +24,7 @@ std::vector<Camera*>& Live() {
 
 Camera::Camera() { Live().push_back(this); }
 Camera::Camera(const Camera& o)
-    : Component(o), targetTexture(o.targetTexture), backgroundColor(o.backgroundColor),
+    : Component(o), CameraPass(o), targetTexture(o.targetTexture), backgroundColor(o.backgroundColor),
       orthographicSize(o.orthographicSize), depth(o.depth), root(o.root) {
   Live().push_back(this);
 }
@@ -69,6 +69,9 @@ void Camera::Render() {
                                                            static_cast<float>(target->Height())}, 1.0f);
   Rasterizer::Render(*target, list, backgroundColor);
 }
+
+const Scene* Camera::PassScene() const { return gameObject() ? gameObject()->scene() : nullptr; }
+bool Camera::PassReady() const { return isActiveAndEnabled() && targetTexture != nullptr; }
 
 void Camera::DumpFields(DumpWriter& w) const {
   w.Field("hasTarget", static_cast<bool>(targetTexture));

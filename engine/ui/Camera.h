@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/graphics/CameraPass.h"
 #include "engine/graphics/Color.h"
 
 namespace tailor {
@@ -17,7 +18,7 @@ namespace tailor {
 class RenderTarget;
 struct Affine2D;
 
-class Camera : public Component {
+class Camera : public Component, public CameraPass {
   TAILOR_COMPONENT(Camera)
  public:
   std::shared_ptr<RenderTarget> targetTexture;
@@ -38,6 +39,11 @@ class Camera : public Component {
   // The map from world space to target pixels.
   Affine2D ViewMatrix() const;
   void DumpFields(DumpWriter& w) const override;
+
+  const Scene* PassScene() const override;
+  int PassDepth() const override { return depth; }
+  bool PassReady() const override;
+  void RenderPass() override { Render(); }
 };
 
 }  // namespace tailor

@@ -90,17 +90,12 @@ void UIRenderer::AppendTree(DrawList& out, GameObject* root, const Affine2D& vie
 
 void UIRenderer::RenderScene(Scene& scene, RenderTarget& screen) {
   // Reused, so that an unchanged frame allocates nothing.
-  static std::vector<Camera*> cams;
+  static std::vector<CameraPass*> passes;
   static std::vector<Canvas*> canvases;
   static DrawList list;
-  cams.clear();
-  for (Camera* c : Camera::All())
-    if (c->gameObject() && c->gameObject()->scene() == &scene) cams.push_back(c);
-  // Insertion sort: stable, and unlike std::stable_sort it needs no buffer.
-  for (size_t i = 1; i < cams.size(); ++i)
-    for (size_t j = i; j > 0 && cams[j]->depth < cams[j - 1]->depth; --j) std::swap(cams[j], cams[j - 1]);
-  for (Camera* c : cams)
-    if (c->isActiveAndEnabled() && c->targetTexture) c->Render();
+  // 2D and 3D cameras alike, by depth.
+  CameraPass::ReadyPasses(scene, passes);
+  for (CameraPass* p : passes) p->RenderPass();
 
   list.Clear();
   const ClipRect screenClip{0, 0, static_cast<float>(screen.Width()), static_cast<float>(screen.Height())};

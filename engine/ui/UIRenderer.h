@@ -1,7 +1,7 @@
 #pragma once
-// The UI's render pass. The host calls RenderScene once per frame after Engine::Frame: enabled
-// cameras render into their targets first (by depth), then every screen canvas, bottom first,
-// is drawn into `screen` (cleared to white).
+// The UI's render pass. The host calls RenderScene once per frame after Engine::Frame: the ready
+// camera passes (the UI's 2D cameras and the 3D cameras) render into their targets first, by
+// depth; then every screen canvas, bottom first, is drawn into `screen` (cleared to white).
 #include "engine/graphics/Color.h"
 
 namespace tailor {
