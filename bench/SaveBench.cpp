@@ -140,8 +140,8 @@ void BM_WholeSave(benchmark::State& state) {
   if (!maker->createdTexture) return state.SkipWithError("nothing was built");
 
   // Each part alone, on what this save built.
-  const int reps = 5;
-  auto best = [reps](auto&& body) {
+  constexpr int reps = 5;
+  auto best = [](auto&& body) {
     double b = 1e9;
     for (int i = 0; i < reps; ++i) {
       const auto t0 = Clock::now();
