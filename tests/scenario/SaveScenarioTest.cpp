@@ -15,6 +15,7 @@
 #include "Scripts/Ads/Ads_Runner.h"
 #include "Scripts/Catalog/CaseObj.h"
 #include "Scripts/Catalog/Content_Loader.h"
+#include "Scripts/Editor/LoadShadowEffect.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
 #include "content_server/ContentServer.h"
@@ -34,6 +35,7 @@
 #include "engine/platform/PushSdk.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "support/AppLayouts.h"
 #include "support/CatalogFixture.h"
 #include "support/UiTestKit.h"
@@ -409,6 +411,11 @@ TEST_P(SaveScenario, ASavedDesignHoldsThePaintedFacesWhereTheTemplatePutsThem) {
     ASSERT_TRUE(preview->sprite);
     EXPECT_EQ(preview->sprite->texture, maker_->createdTexture);
 
+    if (c.kind < 2) {
+      // The editor's shading shows the front's faces again, as the view it returned to.
+      const LoadShadowEffect& shade = manager_->ShadowEffectManager;
+      for (size_t k = 0; k < 3; ++k) EXPECT_EQ(shade.shadowMaterials[k]->GetTexture("_ShadowTex"), shade.shadowParts[k]) << k;
+    }
     const Decoded png = ReadPng(gallery_ / file);
     ASSERT_EQ(png.width, c.width);
     ASSERT_EQ(png.height, c.height);
@@ -505,6 +512,49 @@ TEST_P(SaveScenario, TheBuildStepsThroughTheViewsFrameByFrame) {
     ASSERT_TRUE(maker_->MaterialBody->GetTexture("_MainTex"));
     EXPECT_EQ(maker_->MaterialBody->GetTexture("_MainTex")->Width(), 585) << "the avatar wears a template";
     ASSERT_NO_FATAL_FAILURE(CloseEditor());
+  }
+}
+
+// Turning the avatar refreshes the front view's belt layers from the belt renders: the torso's
+// whole, a left limb's left half, a right limb's right half.
+TEST_P(SaveScenario, TurningShowsEachPartsBeltsOnItsLayer) {
+  ASSERT_NO_FATAL_FAILURE(Boot(GetParam()));
+  ASSERT_NO_FATAL_FAILURE(OpenEditor(0));
+  // Belts placed on the torso (green) and the R arm (red) of the front view, as the belt
+  // cameras see them.
+  const auto& belts = maker_->stickerObjectInRenderTextureFrontBelts;
+  ASSERT_GE(belts.size(), 5u);
+  const struct {
+    size_t part;
+    Color32 colour;
+  } kPlaced[] = {{0, {0, 200, 0, 255}}, {2, {220, 0, 0, 255}}};
+  for (const auto& b : kPlaced) {
+    GameObject* belt = GameObject::Create("Belt", belts[b.part].Get());
+    belt->rectTransform()->SetAnchors({0, 0}, {1, 1});
+    belt->rectTransform()->SetSizeDelta({0, 0});
+    auto picture = Texture::Create(8, 8);
+    for (int i = 0; i < 64; ++i) picture->Data()[i] = b.colour;
+    picture->Apply();
+    belt->AddComponent<RawImage>()->texture = picture;
+  }
+  for (int turn = 0; turn < 2; ++turn) {
+    Tap(kBar + "button: Turn");
+    RunSeconds(1);
+  }
+  ASSERT_EQ(maker_->_DrawMode(), DrawMode::FRONT);
+  const Color32 clear{0, 0, 0, 0};
+  const struct {
+    size_t part;
+    Color32 left, right;  // at x 64 and x 192 of the 256-wide layer picture
+  } kCases[] = {{0, {0, 200, 0, 255}, {0, 200, 0, 255}}, {1, clear, clear}, {2, clear, {220, 0, 0, 255}},
+                {3, clear, clear},                       {4, clear, clear}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE("part " + std::to_string(c.part));
+    const TexturePtr shown = maker_->charOptionsFront.CharRawImageBelts_UI[c.part]->texture;
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->Width(), 256);
+    EXPECT_TRUE(Near(shown->GetPixel32(64, 128), c.left)) << Str(shown->GetPixel32(64, 128));
+    EXPECT_TRUE(Near(shown->GetPixel32(192, 128), c.right)) << Str(shown->GetPixel32(192, 128));
   }
 }
 

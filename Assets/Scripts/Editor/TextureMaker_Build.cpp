@@ -260,6 +260,11 @@ TexturePtr TextureMaker::TShirtPreview(const TexturePtr& picture) {
   return out;
 }
 
+// The steps rely on the frame order: routines resume after Update and before the frame's render
+// phase, where every enabled camera draws its target. A view switched on in one step is drawn
+// in that frame's render; the belt targets released in the next step are drawn again whole in
+// that frame's render; the step after reads them. So each capture sees its view, belts
+// included, and the pattern images (which show the same targets) too.
 Coroutine TextureMaker::CreateTexture(int numberCategory, bool isAlpha) {
   Manager* m = manager.Get();
   if (!m || !Pattern(m->ShadowEffectManager, 0)) {
@@ -278,6 +283,9 @@ Coroutine TextureMaker::CreateTexture(int numberCategory, bool isAlpha) {
   auto pattern = [&shadowManager](size_t k) { return Pattern(shadowManager, k); };
   auto finish = [this, m, oldMode] {
     _DrawMode(oldMode);
+    // The front and back captures left their faces in the image's overlay materials: give the
+    // restored view its own again, or its shading would show the other side's folds.
+    m->ShadowEffectManager.SetTextureFromParts(oldMode == DrawMode::BACK);
     SetActive(m->WaitPanel, false);
   };
 

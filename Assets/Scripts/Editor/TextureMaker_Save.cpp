@@ -54,6 +54,14 @@ Coroutine TextureMaker::SaveRoutine() {
     co_return;
   }
 
+  // The build's last frame already holds the side captures and the composition; the encoding
+  // and the gallery write take the next one, so that no frame carries both.
+  co_await NextFrame();
+  if (!createdTexture) {
+    isSaving = false;
+    TextureLoadProgress(false);
+    co_return;
+  }
   const std::vector<uint8_t> png = ImageCodec::EncodePng(*createdTexture);
   const int n = Random::Range(0, 100);
   const GalleryPermission permission = Gallery::Instance().SaveImageToGallery(png, SaveAlbum(kind), WithNumber(SaveFileName(kind), n));
