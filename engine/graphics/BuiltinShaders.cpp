@@ -44,12 +44,6 @@ struct Premul {
 inline Premul Lerp(const Premul& x, const Premul& y, float t) {
   return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
 }
-inline Premul Bilinear(const Premul* img, int w, const Tap& tx, const Tap& ty) {
-  const Premul* r0 = img + size_t(ty.i0) * w;
-  const Premul* r1 = img + size_t(ty.i1) * w;
-  if (tx.t == 0 && ty.t == 0) return r0[tx.i0];
-  return Lerp(Lerp(r0[tx.i0], r0[tx.i1], tx.t), Lerp(r1[tx.i0], r1[tx.i1], tx.t), ty.t);
-}
 
 // A texture as premultiplied floats (0..1), rows bottom-up.
 std::vector<Premul> PremulImage(const Texture& t) {
@@ -111,10 +105,6 @@ bool AxisAlignedOverlay(const ShaderContext& ctx, const Texture* shadow, Vector4
     const float a = c.a * k;
     return {c.r * k * a, c.g * k * a, c.b * k * a, a};
   };
-  auto sample = [&](const Tap& tx, const Tap& ty) -> Premul {
-    if (tx.t == 0 && ty.t == 0) return fetch(tx.i0, ty.i0);
-    return Lerp(Lerp(fetch(tx.i0, ty.i0), fetch(tx.i1, ty.i0), tx.t), Lerp(fetch(tx.i0, ty.i1), fetch(tx.i1, ty.i1), tx.t), ty.t);
-  };
   const bool shaded = shadow && !shadow->Empty();
   const int hw = shaded ? shadow->Width() : 0, hh = shaded ? shadow->Height() : 0;
   const std::vector<Premul> shade = shaded ? PremulImage(*shadow) : std::vector<Premul>{};
@@ -144,28 +134,37 @@ bool AxisAlignedOverlay(const ShaderContext& ctx, const Texture* shadow, Vector4
   for (int y = y0; y < y1; ++y) rows[size_t(y - y0)] = axis(y, A.d, A.ty, l.y, l.height, q.uv.y, q.uv.height, sh, st.y, st.w, hh);
 
   const float tr = q.tint.r, tg = q.tint.g, tb = q.tint.b, ta = Mathf::Clamp01(q.tint.a);
+  // Both samples are bilinear, so each output row first blends its two source rows and its two
+  // shading rows once; a pixel then blends two neighbours of each. The shading is kept as its
+  // factor (1 - a + rgb premultiplied), which is linear in the texel and so blends the same way.
+  std::vector<Premul> srcRow(static_cast<size_t>(sw));
+  std::vector<Premul> factorRow(static_cast<size_t>(std::max(hw, 1)), Premul{1, 1, 1, 0});
   uint32_t* px = target.Pixels();
   for (int y = y0; y < y1; ++y) {
     const Axis& ry = rows[size_t(y - y0)];
     if (!ry.inside) continue;
+    for (int i = 0; i < sw; ++i)
+      srcRow[size_t(i)] = ry.src.t == 0 ? fetch(i, ry.src.i0) : Lerp(fetch(i, ry.src.i0), fetch(i, ry.src.i1), ry.src.t);
+    if (shaded) {
+      const Premul* r0 = shade.data() + size_t(ry.shade.i0) * hw;
+      const Premul* r1 = shade.data() + size_t(ry.shade.i1) * hw;
+      for (int i = 0; i < hw; ++i) {
+        const Premul v = Lerp(r0[i], r1[i], ry.shade.t);
+        factorRow[size_t(i)] = {1 - v.a + v.r, 1 - v.a + v.g, 1 - v.a + v.b, 0};
+      }
+    }
     uint32_t* row = px + size_t(H - 1 - y) * W;
     for (int x = x0; x < x1; ++x) {
       const Axis& cx = cols[size_t(x - x0)];
       if (!cx.inside) continue;
-      const Premul m = sample(cx.src, ry.src);
-      float fr = 1, fg = 1, fb = 1;
-      if (shaded) {
-        const Premul s = Bilinear(shade.data(), hw, cx.shade, ry.shade);
-        fr = 1 - s.a + s.r;
-        fg = 1 - s.a + s.g;
-        fb = 1 - s.a + s.b;
-      }
+      const Premul m = cx.src.t == 0 ? srcRow[size_t(cx.src.i0)] : Lerp(srcRow[size_t(cx.src.i0)], srcRow[size_t(cx.src.i1)], cx.src.t);
+      const Premul f = shaded ? Lerp(factorRow[size_t(cx.shade.i0)], factorRow[size_t(cx.shade.i1)], cx.shade.t) : Premul{1, 1, 1, 0};
       const float a = Mathf::Clamp01(m.a) * ta;
       // Round to nearest; the values are in 0..1 by construction (clamped against stray excess).
       auto byte = [](float v) { return uint32_t(std::min(std::max(v, 0.0f), 1.0f) * 255.0f + 0.5f); };
       const uint32_t sa = byte(a);
-      const uint32_t sr = std::min(sa, byte(m.r * tr * fr * ta)), sg = std::min(sa, byte(m.g * tg * fg * ta)),
-                     sb = std::min(sa, byte(m.b * tb * fb * ta));
+      const uint32_t sr = std::min(sa, byte(m.r * tr * f.r * ta)), sg = std::min(sa, byte(m.g * tg * f.g * ta)),
+                     sb = std::min(sa, byte(m.b * tb * f.b * ta));
       const uint32_t inv = 255 - sa, d = row[x];
       auto ch = [&](uint32_t v, int shift) { return std::min<uint32_t>(255, v + Mul255((d >> shift) & 255, inv)); };
       row[x] = (ch(sa, 24) << 24) | (ch(sr, 16) << 16) | (ch(sg, 8) << 8) | ch(sb, 0);
