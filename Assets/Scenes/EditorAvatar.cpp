@@ -12,6 +12,7 @@
 #include "Scripts/Editor/StickerObj_Manager.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
+#include "Scripts/Viewer/AvatarModels.h"
 #include "engine/core/ActiveLink.h"
 #include "engine/core/Transform.h"
 #include "engine/graphics/Material.h"
@@ -25,6 +26,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/Text.h"
 
 namespace tailor {
 
@@ -296,10 +298,17 @@ void BuildTopBarControls(GameObject* win, Manager* manager, TextureMaker* maker)
       }
     tap(shading, manager, &Manager::ShadowHandler);
   }
-  tap(bar->Find("button: 3D"), manager,
-      [](Manager* m) { m->ShowMessage("The 3D view is coming soon", "3D-просмотр скоро появится"); });
-  tap(bar->Find("button: Save"), manager,
-      [](Manager* m) { m->ShowMessage("Saving is coming soon", "Сохранение скоро появится"); });
+  tap(bar->Find("button: 3D"), manager, &Manager::ViewModel);
+  tap(bar->Find("button: Save"), maker, &TextureMaker::SaveTexture);
+}
+
+Button* AddButton(GameObject* parent, const std::string& name, const Place& p, const std::string& en, const std::string& ru,
+                  bool primary, const LayoutMetrics& m, Localization* loc) {
+  Image* card = MakeCard(name, parent, p, primary ? Look::Accent : Look::Surface, p.size.y / 2);
+  MakeText("Text", card->gameObject(), Place::Stretch(), en, ru, m.bodyFont, loc, primary ? Look::Background : Look::Ink,
+           TextAnchor::MiddleCenter, true)
+      ->raycastTarget = false;
+  return card->gameObject()->AddComponent<Button>();
 }
 
 // The selected stickers' parent over the whole figure, and in it the sticker template (hidden):
@@ -366,6 +375,70 @@ void BindStickerTools(GameObject* win, TextureMaker* maker) {
 }
 
 }  // namespace
+
+void BuildSaveWindows(GameObject* win, const LayoutMetrics& m, Localization* loc, TextureMaker* maker) {
+  if (!win || !maker) return;
+  // The result window: child 0 the saved picture, child 1 the notice that the gallery refused
+  // (cards without the soft shadow, whose extra sibling would move them; the dim sets them off).
+  Image* dim = MakeImage("SavedWindow", win, Place::Stretch(), nullptr, Look::Dim);
+  GameObject* saved = dim->gameObject();
+  AddWindowAnimator(saved);
+  const float cw = std::min(860.0f, m.referenceResolution.x - 2 * m.margin);
+  const float button = m.bodyFont * 3;
+  auto close = [maker](Button* b) { b->onClick.AddListener(maker, &TextureMaker::CloseSaveWindow); };
+
+  // The picture keeps the template's proportions (a T-shirt's square picture is letterboxed).
+  const float pw = cw - 2 * 48, ph = pw * 559.0f / 585.0f;
+  const float sh = 48 + ph + 40 + m.titleFont * 1.4f + 16 + m.captionFont * 2.8f + 40 + button + 48;
+  GameObject* success = MakeCard("Success", saved, Place::Centre({0, 0}, {cw, sh}), Look::Background, Look::CardRadius)
+                            ->gameObject();
+  GameObject* frame = MakeCard("Preview Frame", success, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -48}, {pw, ph}}, Look::Surface,
+                               Look::CardRadius)
+                          ->gameObject();
+  Image* preview = MakeImage("Preview", frame, Place::Stretch(16), nullptr, {1, 1, 1, 1});
+  preview->preserveAspect = true;
+  preview->raycastTarget = false;
+  float y = -(48 + ph + 40);
+  MakeText("Title", success, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, y}, {cw - 80, m.titleFont * 1.4f}}, "Saved to your gallery",
+           "Сохранено в галерею", m.titleFont, loc, Look::Ink, TextAnchor::MiddleCenter, true);
+  y -= m.titleFont * 1.4f + 16;
+  MakeText("Body", success, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, y}, {cw - 120, m.captionFont * 2.8f}},
+           "Upload it to Roblox as your clothing's template", "Загрузите его в Roblox как шаблон одежды", m.captionFont, loc,
+           Look::Grey);
+  close(AddButton(success, "button: Done", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 48}, {cw - 160, button}}, "Done", "Готово", true,
+                  m, loc));
+  success->SetActive(false);
+
+  const float fh = 48 + 140 + 32 + m.titleFont * 1.4f + 16 + m.bodyFont * 3.6f + 40 + button + 20 + button + 40;
+  GameObject* failure = MakeCard("Failure", saved, Place::Centre({0, 0}, {cw, fh}), Look::Background, Look::CardRadius)
+                            ->gameObject();
+  Image* badge = MakeImage("Badge", failure, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -48}, {140, 140}}, UiArt::Circle(140),
+                           Look::Danger);
+  badge->raycastTarget = false;
+  MakeText("Mark", badge->gameObject(), Place::Stretch(), "!", 96, Look::Background, TextAnchor::MiddleCenter, true)
+      ->raycastTarget = false;
+  y = -(48 + 140 + 32);
+  MakeText("Title", failure, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, y}, {cw - 80, m.titleFont * 1.4f}},
+           "Couldn't save to the gallery", "Не удалось сохранить в галерею", m.titleFont, loc, Look::Ink,
+           TextAnchor::MiddleCenter, true);
+  y -= m.titleFont * 1.4f + 16;
+  MakeText("Body", failure, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, y}, {cw - 120, m.bodyFont * 3.6f}},
+           "Allow Tailor to add photos in the settings, then save again",
+           "Разрешите Tailor добавлять фото в настройках и сохраните снова", m.bodyFont, loc, Look::Grey);
+  AddButton(failure, "button: Open settings", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40 + button + 20}, {cw - 160, button}},
+            "Open settings", "Открыть настройки", true, m, loc)
+      ->onClick.AddListener(maker, &TextureMaker::OpenSettingsDevices);
+  close(AddButton(failure, "button: Close", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {cw - 160, button}}, "Close", "Закрыть",
+                  false, m, loc));
+  failure->SetActive(false);
+  saved->SetActive(false);
+  maker->savedWindow = saved;
+
+  // While a save runs: takes every tap (the build's own wait overlay dims the screen meanwhile).
+  Image* wait = MakeImage("SaveWaitPanel", win, Place::Stretch(), nullptr, {0, 0, 0, 0});
+  wait->gameObject()->SetActive(false);
+  maker->waitPanel = wait->gameObject();
+}
 
 void BuildEditorAvatar(GameObject* win, const LayoutMetrics& m, Manager* manager, TextureMaker* maker) {
   GameObject* area = win ? win->Find("AvatarArea") : nullptr;
@@ -521,9 +594,14 @@ void BuildEditorAvatar(GameObject* win, const LayoutMetrics& m, Manager* manager
   // The template's background between its faces: clear, so an exported template shows only
   // its faces.
   maker->mocapTexture = ClearPicture(585, 559);
-  maker->MaterialBody = std::make_shared<Material>("UI/Default");
-  maker->MaterialHands = std::make_shared<Material>("UI/Default");
-  maker->MaterialLegs = std::make_shared<Material>("UI/Default");
+  // The 3D avatars wear these very materials, so that a build shows on them.
+  const AvatarMaterials avatar = AvatarModels::CreateMaterials();
+  maker->MaterialBody = avatar.body;
+  maker->MaterialHands = avatar.hands;
+  maker->MaterialLegs = avatar.legs;
+  // As after a session: the parts a build leaves alone look the same in the first preview as in
+  // any later one.
+  maker->ClearMeshIntoTexure();
 
   BuildTopBarControls(win, manager, maker);
 }

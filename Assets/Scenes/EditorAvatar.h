@@ -10,6 +10,7 @@
 namespace tailor {
 
 class GameObject;
+class Localization;
 class Manager;
 class TextureMaker;
 struct LayoutMetrics;
@@ -18,5 +19,8 @@ struct LayoutMetrics;
 // the manager and the painter their references, and binds the tap areas, the front/back toggle
 // and the top bar's shading, 3D and Save buttons.
 void BuildEditorAvatar(GameObject* editorWindow, const LayoutMetrics& m, Manager* manager, TextureMaker* maker);
+// The save's result window ("SavedWindow": the saved picture, or the notice that the gallery
+// refused with "Open settings") and the overlay that takes taps while a save runs, over the editor.
+void BuildSaveWindows(GameObject* editorWindow, const LayoutMetrics& m, Localization* loc, TextureMaker* maker);
 
 }  // namespace tailor

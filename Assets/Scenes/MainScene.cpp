@@ -6,16 +6,20 @@
 #include "Scenes/LayoutMetrics.h"
 #include "Scenes/LoadingScene.h"
 #include "Scenes/SceneKit.h"
+#include "Scenes/ViewerCanvas.h"
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Startup/Localization.h"
 #include "Scripts/Main/Manager.h"
 #include "Scripts/Main/TabRowsCollapse.h"
 #include "Scripts/Editor/TextureMaker.h"
+#include "Scripts/Viewer/Viewer3d_Manager.h"
 #include "engine/core/ActiveLink.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/graphics/Camera3D.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -331,6 +335,26 @@ void WireMainScreen(GameObject* canvas, GameObject* lookbook, GameObject* notice
   manager->InternetChecker = checker;
   if (GameObject* t = notices->Find("Toast")) manager->toast = t->GetComponent<Toast>();
 }
+// The 3D preview: its canvas and avatars dressed in the editor's avatar materials, the two
+// cameras of which one is on, and Back. The viewer lives on the main object, so that the drag
+// rotation also serves while the preview's canvas is hidden.
+void Wire3DView(const LayoutMetrics& m, Localization* loc, GameObject* main, Manager* manager, TextureMaker* maker) {
+  const AvatarMaterials materials{maker->MaterialBody, maker->MaterialHands, maker->MaterialLegs};
+  ViewerCanvas view = Build3DViewCanvas(m, materials, loc, main);
+  // The screen's canvases are drawn straight onto it; this camera stands for that view: its
+  // size gives the world units of the editor (100 canvas units each) that the drag is read in.
+  auto* camera2D = GameObject::Create("Camera 2D", nullptr, false)->AddComponent<Camera>();
+  camera2D->orthographicSize = m.referenceResolution.y / 200;
+  view.viewer->camera2D = camera2D;
+  view.stage.camera->SetEnabled(false);  // the editor is shown first
+  view.canvas->SetActive(false);
+  manager->_camera2D = camera2D;
+  manager->_camera3D = view.stage.camera;
+  manager->bgCanvas = view.canvas;
+  manager->BlackPanel_3DViewCanvas = view.fade;
+  manager->viewManager = view.viewer;
+  OnTap(view.canvas->Find("TopBar/button: Back"), manager, &Manager::On2dView);
+}
 }  // namespace
 
 void BuildMainScene(Scene&, const LayoutMetrics& m) {
@@ -363,6 +387,7 @@ void BuildMainScene(Scene&, const LayoutMetrics& m) {
   GameObject* rateUs = BuildRateUsWindow(canvasObj, m, loc);
   BuildCatalogScene(canvasObj, main, m, loc);
   BuildEditorAvatar(canvasObj->Find("EditorWindow"), m, manager, maker);
+  BuildSaveWindows(canvasObj->Find("EditorWindow"), m, loc, maker);
 
   manager->RateUsWindow = rateUs;
   manager->TutorialPanels = {tut0, tut1};
@@ -373,6 +398,7 @@ void BuildMainScene(Scene&, const LayoutMetrics& m) {
   GameObject* lookbook = BuildLookbookCanvas(m, loc);
   GameObject* notices = BuildNoticeCanvas(m, loc);
   WireMainScreen(canvasObj, lookbook, notices, manager);
+  Wire3DView(m, loc, main, manager, maker);
 }
 
 }  // namespace tailor

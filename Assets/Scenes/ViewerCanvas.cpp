@@ -25,7 +25,7 @@ struct ModelLabel {
   const char* ru;
 };
 const ModelLabel kModelLabels[AvatarModels::kModelCount] = {
-    {"Classic", "Классика"}, {"Casual", "Повседневный"}, {"Sport", "Спорт"}};
+    {"Classic", "Классика"}, {"Casual", "Обычный"}, {"Sport", "Спорт"}};
 
 }  // namespace
 
@@ -97,6 +97,9 @@ ViewerCanvas Build3DViewCanvas(const LayoutMetrics& m, const AvatarMaterials& ma
     button->onClick.AddListener(v.viewer, [i](Viewer3d_Manager* mgr) { mgr->ButtonSwither(i); });
     v.viewer->buttons.push_back(b->gameObject());
   }
+  // The fade over the whole view, shown while the view is; "close" darkens it on the way out.
+  v.fade = MakeFadePanel("BlackPanel", v.canvas)->GetComponent<Animator>();
+  v.fade->gameObject()->SetActive(false);
   return v;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // The 3D view canvas: the turning avatar on a soft background that follows the light and dark
-// looks, the model selector row, the light switch and a Back button ("button: Back", bound by
-// whoever opens the view).
+// looks, the model selector row, the light switch, a Back button ("button: Back", bound by
+// whoever opens the view) and the view's fade panel.
 #include "Scripts/Viewer/AvatarStage.h"
 
 namespace tailor {
 
+class Animator;
 class GameObject;
 class Localization;
 class Viewer3d_Manager;
@@ -14,6 +15,7 @@ struct LayoutMetrics;
 struct ViewerCanvas {
   GameObject* canvas = nullptr;
   Viewer3d_Manager* viewer = nullptr;
+  Animator* fade = nullptr;  // "BlackPanel", inactive until the view is shown
   AvatarStage stage;
 };
 

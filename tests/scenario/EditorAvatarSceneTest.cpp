@@ -273,8 +273,8 @@ TEST_P(EditorAvatar, TheViewSwitchChoosesTheCameraGroupAndWhatThePartsShow) {
 }
 
 // The top bar's buttons beside Back: the toggle turns the avatar, the shading button flips the
-// shading once a sheet is there (and shows its look through the button material), the 3D and Save buttons say they are
-// coming.
+// shading once a sheet is there (and shows its look through the button material), the 3D button
+// opens the 3D view, Save starts a save under its overlay.
 TEST_P(EditorAvatar, TopBarButtonsAnswerATap) {
   OpenEditor(0);
   const std::string bar = "Canvas/EditorWindow/TopBar/";
@@ -291,16 +291,19 @@ TEST_P(EditorAvatar, TopBarButtonsAnswerATap) {
   Tap(bar + "button: Shading");
   EXPECT_TRUE(manager_->isActiveShadow);
 
-  struct MessageCase {
-    const char* button;
-    const char* message;
-  };
-  const MessageCase cases[] = {{"button: 3D", "The 3D view is coming soon"}, {"button: Save", "Saving is coming soon"}};
-  for (const MessageCase& c : cases) {
-    Tap(bar + c.button);
-    ASSERT_TRUE(manager_->toast);
-    EXPECT_EQ(manager_->toast->Message(), c.message) << c.button;
-  }
+  // 3D shows the 3D view (with no session here there is nothing to build); its Back returns.
+  Tap(bar + "button: 3D");
+  GameObject* view = FindOrFail("3DViewCanvas");
+  for (int f = 0; f < 120 && !view->activeInHierarchy(); ++f) Frame();
+  ASSERT_TRUE(view->activeInHierarchy());
+  EXPECT_FALSE(FindOrFail("Canvas")->activeSelf());
+  Tap("3DViewCanvas/TopBar/button: Back");
+  for (int f = 0; f < 120 && view->activeInHierarchy(); ++f) Frame();
+  EXPECT_TRUE(FindOrFail("Canvas/EditorWindow")->activeInHierarchy());
+  manager_->ShadowEffectManager.SetTypeShadowsFromMask(0);  // as a session's opening ends
+  Tap(bar + "button: Save");
+  EXPECT_TRUE(maker_->IsSaving());
+  EXPECT_TRUE(maker_->waitPanel->activeInHierarchy()) << "the save's overlay outlives the frame's progress step";
 }
 
 // The front view with a shirt design's overlays over one painted part, written for a person to

@@ -279,6 +279,22 @@ TEST_P(Stickers, DeletingTheStickerWhileItIsDraggedEndsTheDragCleanly) {
   EXPECT_TRUE(Of(next)->renderTextureStickerObj);
 }
 
+TEST_P(Stickers, AStickerLeftSelectedInAnotherToolIsReleasedShownBeforeThe3DView) {
+  GameObject* s = PlaceSticker();
+  ASSERT_TRUE(s);
+  Drag(WorldCenter(s), WorldCenter(FindOrFail(kFigure + "Arm L/Outline")));
+  RunSeconds(0.6);  // the tool menu's lock
+  Tap(kEditor + "ToolMenu/tool: Textures");
+  EXPECT_FALSE(s->activeSelf()) << "stickers step aside outside the sticker tools";
+  EXPECT_TRUE(Of(s)->isActive);
+  Tap(kEditor + "TopBar/button: 3D");
+  EXPECT_FALSE(Of(s)->isActive);
+  GameObject* copy = Of(s)->renderTextureStickerObj.Get();
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->parent(), tm_->stickerObjectInRenderTextureFront[1].Get());
+  EXPECT_TRUE(copy->activeSelf()) << "the part render shows it";
+}
+
 TEST_P(Stickers, TheCornerHandleTurnsAndScalesByTheLayoutsRule) {
   const bool phone = GetParam().width == 1080;
   GameObject* s = PlaceSticker();

@@ -266,6 +266,9 @@ GameObject* StickerObj_Manager::SpawnedSprite(GameObject* parent, bool isBelts, 
     cm->SetEnabled(false);
   }
   if (Image* touch = copy->GetComponent<Image>()) touch->raycastTarget = false;
+  // Stickers are hidden outside the sticker tools, and one released there (before the 3D view)
+  // would give a hidden copy.
+  copy->SetActive(true);
   return copy;
 }
 

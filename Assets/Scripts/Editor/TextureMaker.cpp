@@ -92,7 +92,7 @@ void TextureMaker::ChangeDrawMode() {
   if (wrapper && wrapper->texture && face < textureWrapper.size()) wrapper->texture = textureWrapper[face];
   if (flip) StartCoroutine(Extensions::SetActiveDelay(flip, false, 0.75f));
   if (Manager* m = manager.Get()) m->ShadowEffectManager.SetTextureFromParts(_DrawMode() == DrawMode::BACK);
-  // The belt layers are recombined here once belts can be placed.
+  for (int part = 0; part < 5; ++part) StartCoroutine(CombineTextureWithBelts(part));
 }
 
 void TextureMaker::ClickPart(const std::string& _partName) {
@@ -309,7 +309,9 @@ void TextureMaker::TextureLoadProgress(bool isActive) {
 
 void TextureMaker::Update() {
   StickerObjManager();
-  TextureLoadProgress(false);  // the gallery picker's busy state joins here
+  // The overlay stays up while a save runs: its build and the gallery write span frames. The
+  // gallery picker's busy state joins here.
+  TextureLoadProgress(IsSaving());
   PropertiesStickerButtonActiveManager();
   GameObject* toggle = ChangeModeButton.Get();
   Manager* m = manager.Get();

@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/StepRoutine.h"
 #include "engine/graphics/Color.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/Texture.h"
@@ -141,6 +142,42 @@ class TextureMaker : public Component {
   // `texture` (the masked template) with the selected wrapper laid over it; opaque wrapper
   // pixels cover masked ones too.
   TexturePtr CombineTextureWrapper(const TexturePtr& texture) const;
+
+  // ---- Texture build: the captures and the step routines (TextureMaker_Build.cpp) -----------
+
+  // A 128 x 128 capture of a part image with the shading face `texture` over it while the shading
+  // is on: drawn into a 256 x 256 target through the overlay shader (a side capture: a new
+  // material over `rTexture`, or the image's own picture, with the face repeated twice across;
+  // otherwise the image's overlay material). With the shading off the image is drawn plainly
+  // and keeps the plain material it was given.
+  TexturePtr CreateFragmentTextureWithShadow(RawImage* rawImage, const TexturePtr& texture, bool isSide,
+                                             const std::shared_ptr<RenderTarget>& rTexture);
+  // Renders the front, back and side views in turn (one step per frame), captures their parts
+  // with shading and belts, and composes the template: `createdTexture` and the avatar's
+  // materials. isAlpha: export mode. Ends with the view restored and Manager.WaitPanel hidden.
+  Coroutine CreateTexture(int numberCategory, bool isAlpha);
+  // Shows part `numberPart`'s belts render (0..4) on the front view's belt layer, one frame after
+  // the belt targets were released.
+  Coroutine CombineTextureWithBelts(int numberPart);
+  // Discards what the belt-only targets hold; their cameras draw them whole in the next render.
+  void ReleaseBeltTargets();
+
+  // ---- Saving (TextureMaker_Save.cpp) -------------------------------------------------------
+  // Builds in export mode, stores the PNG in the kind's album and shows the result window.
+  void SaveTexture();
+  void OpenSettingsDevices();
+  void CloseSaveWindow();
+  // A save is between its tap and its result window.
+  bool IsSaving() const { return isSaving; }
+  // The save's album and file name pattern ({0}: the drawn number) for a clothing kind.
+  static const char* SaveAlbum(int numberCategory);
+  static const char* SaveFileName(int numberCategory);
+  // The T-shirt picture as the 3D preview shows it: every pixel over opaque light grey.
+  static TexturePtr TShirtPreview(const TexturePtr& picture);
+
+ private:
+  Coroutine SaveRoutine();
+  bool isSaving = false;
 };
 
 }  // namespace tailor

@@ -1,12 +1,22 @@
-// The texture build's image steps: belts and the wrapper laid over the captured parts and the
-// template.
+// The texture build: the step routine that renders each view and captures its parts, the
+// captures themselves, and the image steps (belts and the wrapper laid over the captured parts
+// and the template).
 #include <algorithm>
 #include <string>
 
 #include "Scripts/Editor/Extensions.h"
+#include "Scripts/Editor/LoadShadowEffect.h"
 #include "Scripts/Editor/TextureMaker.h"
+#include "Scripts/Main/Manager.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/graphics/BuiltinShaders.h"
+#include "engine/graphics/DrawList.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/Rasterizer.h"
 #include "engine/graphics/RenderTarget.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 
 namespace tailor {
 
@@ -121,6 +131,270 @@ TexturePtr TextureMaker::CombineTextureWrapper(const TexturePtr& texture) const 
               reinterpret_cast<const uint8_t*>(f.image->Row(row)), static_cast<size_t>(f.image->Width()));
   out->Apply();
   return out;
+}
+
+namespace {
+
+constexpr int kCaptureTarget = 256;  // the side of the target a part is drawn into
+constexpr int kCapture = 128;        // the side of a capture
+
+// `material` drawn over the whole of `target` with `image`'s picture (its render target, or its
+// texture) as the source; a part image with no picture gives the shader none.
+void DrawOver(RenderTarget& target, const RawImage* image, const std::shared_ptr<RenderTarget>& rTexture,
+              const MaterialPtr& material) {
+  QuadCmd q;
+  if (rTexture) {
+    q.renderTexture = rTexture;
+  } else if (image) {
+    q.renderTexture = image->renderTexture;
+    if (!q.renderTexture) q.texture = image->texture;
+  }
+  float sw = 0, sh = 0;
+  if (q.renderTexture) {
+    sw = static_cast<float>(q.renderTexture->Width());
+    sh = static_cast<float>(q.renderTexture->Height());
+  } else if (q.texture) {
+    sw = static_cast<float>(q.texture->Width());
+    sh = static_cast<float>(q.texture->Height());
+  }
+  const Rect uv = image && !rTexture ? image->uvRect : Rect{0, 0, 1, 1};
+  q.uv = {uv.x * sw, uv.y * sh, uv.width * sw, uv.height * sh};
+  q.local = {0, 0, static_cast<float>(target.Width()), static_cast<float>(target.Height())};
+  q.filter = FilterMode::Bilinear;
+  q.material = material;
+  DrawList list;
+  list.Add(q);
+  Rasterizer::Draw(target, list);
+}
+
+TexturePtr Blank() { return Texture::Create(kCapture, kCapture); }  // (0, 0, 0, 0)
+
+TexturePtr ShadowPart(const LoadShadowEffect& s, size_t i) { return i < s.shadowParts.size() ? s.shadowParts[i] : nullptr; }
+
+RawImage* Pattern(const LoadShadowEffect& s, size_t k) {
+  return k < s.CharPatternParts.size() ? s.CharPatternParts[k].Get() : nullptr;
+}
+
+// The picture of a paint layer's first child under holder `i` of a view's list (the views from
+// above keep their paint there).
+RawImage* TopImage(const std::vector<Ref<GameObject>>& list, size_t i) {
+  GameObject* holder = i < list.size() ? list[i].Get() : nullptr;
+  GameObject* layer = holder && holder->childCount() > 0 ? holder->GetChild(0) : nullptr;
+  GameObject* shown = layer && layer->childCount() > 0 ? layer->GetChild(0) : nullptr;
+  return shown ? shown->GetComponent<RawImage>() : nullptr;
+}
+
+RenderTarget* At(const std::vector<std::shared_ptr<RenderTarget>>& list, size_t i) {
+  return i < list.size() ? list[i].get() : nullptr;
+}
+
+void SetActive(const Ref<GameObject>& go, bool active) {
+  if (GameObject* g = go.Get()) g->SetActive(active);
+}
+
+}  // namespace
+
+void TextureMaker::ReleaseBeltTargets() {
+  for (const auto& rt : rTextureOnlyBelts) {
+    if (!rt) continue;
+    rt->Clear(Color::Clear());
+    Rasterizer::Invalidate(*rt);
+  }
+}
+
+TexturePtr TextureMaker::CreateFragmentTextureWithShadow(RawImage* rawImage, const TexturePtr& texture, bool isSide,
+                                                         const std::shared_ptr<RenderTarget>& rTexture) {
+  Manager* m = manager.Get();
+  if (!rawImage) {
+    Log::Error("CreateFragmentTextureWithShadow: no part image to capture");
+    return Blank();
+  }
+  TexturePtr result;
+  if (m && m->isActiveShadow) {
+    RenderTargetPtr rt = RenderTarget::GetTemporary(kCaptureTarget, kCaptureTarget);
+    MaterialPtr material;
+    if (isSide) {
+      material = std::make_shared<Material>(kShadowBlendOverlayShader);
+      material->SetTexture("_MainTex", rTexture ? nullptr : rawImage->texture);
+      material->SetTexture("_ShadowTex", texture);
+      // The 64-wide face repeats twice across the 128-wide pair of sides.
+      material->SetVector("_ShadowTex_ST", 2, 1, 0, 0);
+      DrawOver(*rt, rawImage, rTexture, material);
+    } else {
+      material = rawImage->material;
+      if (!material || material->shaderName() != kShadowBlendOverlayShader) {
+        // The overlay is switched on a frame after the shading; until then draw through a new one.
+        material = std::make_shared<Material>(kShadowBlendOverlayShader);
+        material->SetTexture("_MainTex", rawImage->texture);
+      }
+      material->SetTexture("_ShadowTex", texture);
+      DrawOver(*rt, rawImage, nullptr, material);
+    }
+    result = Extensions::ResizeTexture(Extensions::CreateTextureFromRenderTexture(rt.get()), kCapture, kCapture);
+    RenderTarget::ReleaseTemporary(std::move(rt));
+  } else {
+    RenderTarget* previous = RenderTarget::active;
+    RenderTargetPtr rt = RenderTarget::GetTemporary(kCaptureTarget, kCaptureTarget);
+    RenderTarget::active = rt.get();
+    auto material = std::make_shared<Material>("UI/Default");
+    material->SetTexture("_MainTex", rawImage->texture);
+    rawImage->material = material;
+    DrawOver(*rt, rawImage, nullptr, material);
+    result = Extensions::ResizeTexture(Extensions::CreateTextureFromRenderTexture(rt.get()), kCapture, kCapture);
+    RenderTarget::active = previous;
+    RenderTarget::ReleaseTemporary(std::move(rt));
+  }
+  return result;
+}
+
+TexturePtr TextureMaker::TShirtPreview(const TexturePtr& picture) {
+  if (!Usable(picture, "TShirtPreview")) return Texture::Create(0, 0);
+  auto out = Texture::CreateUninitialized(picture->Width(), picture->Height());
+  auto under = Texture::CreateUninitialized(picture->Width(), picture->Height());
+  const Color32 bg = Color(0.96f, 0.96f, 0.96f, 1).ToColor32();
+  std::fill(under->Data(), under->Data() + static_cast<size_t>(under->Width()) * under->Height(), bg);
+  // bg + (c - bg) * a is c laid over the grey by its own alpha.
+  LayOver(reinterpret_cast<uint8_t*>(out->Data()), reinterpret_cast<const uint8_t*>(under->Data()),
+          reinterpret_cast<const uint8_t*>(picture->Data()), static_cast<size_t>(picture->Width()) * picture->Height());
+  out->Apply();
+  return out;
+}
+
+// The steps rely on the frame order: routines resume after Update and before the frame's render
+// phase, where every enabled camera draws its target. A view switched on in one step is drawn
+// in that frame's render; the belt targets released in the next step are drawn again whole in
+// that frame's render; the step after reads them. So each capture sees its view, belts
+// included, and the pattern images (which show the same targets) too.
+Coroutine TextureMaker::CreateTexture(int numberCategory, bool isAlpha) {
+  Manager* m = manager.Get();
+  if (!m || !Pattern(m->ShadowEffectManager, 0)) {
+    Log::Error("CreateTexture: the editor has no part images to capture");
+    co_return;
+  }
+  // Step 0.
+  SetActive(m->WaitPanel, true);
+  LoadShadowEffect& shadowManager = m->ShadowEffectManager;
+  const int numberL = m->NumberCategory == 0 ? 1 : 3;
+  const int numberR = m->NumberCategory == 0 ? 2 : 4;
+  const DrawMode oldMode = _DrawMode();
+  _DrawMode(DrawMode::FRONT);
+  auto belt = [this](int n) { return At(rTextureOnlyBelts, static_cast<size_t>(n)); };
+  auto shadow = [&shadowManager](size_t i) { return ShadowPart(shadowManager, i); };
+  auto pattern = [&shadowManager](size_t k) { return Pattern(shadowManager, k); };
+  auto finish = [this, m, oldMode] {
+    _DrawMode(oldMode);
+    // The front and back captures left their faces in the image's overlay materials: give the
+    // restored view its own again, or its shading would show the other side's folds.
+    m->ShadowEffectManager.SetTextureFromParts(oldMode == DrawMode::BACK);
+    SetActive(m->WaitPanel, false);
+  };
+
+  if (numberCategory == 2) {
+    shadowManager.SetTypeShadowsFromMask(m->NumberCategory);
+    GameObject* front = charOptionsFront.PartsBody.size() > 1 ? charOptionsFront.PartsBody[1].Get() : nullptr;
+    GameObject* frontLayer = front && front->childCount() > 0 ? front->GetChild(0) : nullptr;
+    // An unpainted lower torso would show the torso's base picture: keep it out of the capture.
+    Ref<Image> base = front && front->parent() ? front->parent()->GetComponent<Image>() : nullptr;
+    const bool hideBase = base && !(frontLayer && frontLayer->activeSelf());
+    if (hideBase) base->SetEnabled(false);
+    ReleaseBeltTargets();
+    co_await NextFrame();
+
+    // Step 7.
+    TexturePtr HandleTexBack = CreateFragmentTextureWithShadow(pattern(0), shadow(0), false, nullptr);
+    if (hideBase && base) base->SetEnabled(true);
+    HandleTexBack = CreateFragmentTextureWithBelts(HandleTexBack, belt(0), false, 0);
+    TexturePtr bodyTexBack = Blank();
+    co_await NextFrame();
+
+    // Step 8.
+    TexturePtr HandleTexFront = Blank();
+    TexturePtr HandleUpR = Blank();
+    co_await NextFrame();
+
+    // Step 9.
+    TexturePtr composed = Extensions::CreateTexture({HandleTexBack, bodyTexBack, HandleTexFront, HandleUpR, Blank(), Blank()},
+                                                    nullptr, mocapTexture, true, isAlpha);
+    createdTexture = HandleTexBack;
+    if (MaterialBody) MaterialBody->SetTexture("_MainTex", TShirtPreview(composed));
+    finish();
+    co_return;
+  }
+
+  co_await NextFrame();
+  // Step 1.
+  ReleaseBeltTargets();
+  co_await NextFrame();
+
+  // Step 2: the front.
+  TexturePtr bodyUp = CreateFragmentTextureWithShadow(TopImage(charOptionsFront.PartsBody, 2), shadow(12), true, nullptr);
+  TexturePtr bodyTexFront =
+      CreateFragmentTextureWithBelts(CreateFragmentTextureWithShadow(pattern(0), shadow(0), false, nullptr), belt(0), false, 0);
+  TexturePtr HandleUpL = Blank(), HandleUpR = Blank();
+  if (numberCategory == 0) {
+    HandleUpL = CreateFragmentTextureWithShadow(TopImage(charOptionsFront.Parts_lHand, 1), shadow(12), true, nullptr);
+    HandleUpR = CreateFragmentTextureWithShadow(TopImage(charOptionsFront.Parts_rHand, 1), shadow(12), true, nullptr);
+  }
+  TexturePtr HandleTexFront = Extensions::SplitFragmentTexture_NextToHorizontal(
+      {CreateFragmentTextureWithBelts(CreateFragmentTextureWithShadow(pattern(1), shadow(1), false, nullptr), belt(numberL), true, 0),
+       CreateFragmentTextureWithBelts(CreateFragmentTextureWithShadow(pattern(2), shadow(2), false, nullptr), belt(numberR), true, 1)},
+      true);
+  _DrawMode(DrawMode::BACK);
+  co_await NextFrame();
+
+  // Step 3.
+  ReleaseBeltTargets();
+  co_await NextFrame();
+
+  // Step 4: the back.
+  TexturePtr bodyTexBack =
+      CreateFragmentTextureWithBelts(CreateFragmentTextureWithShadow(pattern(0), shadow(3), false, nullptr), belt(0), false, 0);
+  TexturePtr HandleTexBack = Extensions::SplitFragmentTexture_NextToHorizontal(
+      {CreateFragmentTextureWithBelts(CreateFragmentTextureWithShadow(pattern(1), shadow(4), false, nullptr), belt(numberL), true, 0),
+       CreateFragmentTextureWithBelts(CreateFragmentTextureWithShadow(pattern(2), shadow(5), false, nullptr), belt(numberR), true, 1)},
+      true);
+  _DrawMode(DrawMode::SIDE);
+  co_await NextFrame();
+
+  // Step 5.
+  ReleaseBeltTargets();
+  co_await NextFrame();
+
+  // Step 6: the sides, then the template.
+  const std::shared_ptr<RenderTarget> torsoSide = rTexture.empty() ? nullptr : rTexture[0];
+  const size_t limb = m->NumberCategory == 1 ? 2 : 1;
+  const std::shared_ptr<RenderTarget> limbSide = limb < rTexture.size() ? rTexture[limb] : nullptr;
+  auto side = [&](size_t k, size_t face, const std::shared_ptr<RenderTarget>& rt, int beltTarget) {
+    return CreateFragmentTextureWithBelts(CreateFragmentTextureWithShadow(pattern(k), shadow(face), true, rt), belt(beltTarget),
+                                          false, 0);
+  };
+  TexturePtr torsoSides = Extensions::SplitFragmentTexture_NextToHorizontal({side(0, 6, torsoSide, 0), side(0, 7, torsoSide, 0)}, true);
+  TexturePtr lSides =
+      Extensions::SplitFragmentTexture_NextToHorizontal({side(1, 8, limbSide, numberL), side(1, 9, limbSide, numberL)}, true);
+  TexturePtr rSides =
+      Extensions::SplitFragmentTexture_NextToHorizontal({side(2, 10, limbSide, numberR), side(2, 11, limbSide, numberR)}, false);
+  TexturePtr result = Extensions::CreateTexture({bodyTexFront, HandleTexFront, bodyTexBack, HandleTexBack, torsoSides, lSides,
+                                                 rSides, bodyUp, HandleUpL, HandleUpR},
+                                                maskTexture, mocapTexture, false, isAlpha);
+  if (!textureWrapper.empty()) result = CombineTextureWrapper(result);
+  createdTexture = result;
+  if (MaterialBody) MaterialBody->SetTexture("_MainTex", result);
+  if (const auto& limbs = m->NumberCategory == 1 ? MaterialLegs : MaterialHands) limbs->SetTexture("_MainTex", result);
+  finish();
+}
+
+Coroutine TextureMaker::CombineTextureWithBelts(int numberPart) {
+  ReleaseBeltTargets();
+  co_await NextFrame();
+  RenderTarget* rt = At(rTextureOnlyBelts, static_cast<size_t>(numberPart));
+  const size_t part = static_cast<size_t>(numberPart);
+  RawImage* layer = numberPart >= 0 && part < charOptionsFront.CharRawImageBelts_UI.size()
+                        ? charOptionsFront.CharRawImageBelts_UI[part].Get()
+                        : nullptr;
+  if (!rt || !layer) co_return;
+  TexturePtr belts = Extensions::CreateTextureFromRenderTexture(rt);
+  if (numberPart != 0) belts = Extensions::CreateHalfTexture(belts, numberPart == 1 || numberPart == 3 ? 0 : 1);
+  layer->texture = belts;
 }
 
 }  // namespace tailor

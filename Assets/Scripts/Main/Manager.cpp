@@ -289,6 +289,7 @@ void Manager::OnDisable() {
   // Routines stop with the component; none of them is running any more.
   bottomMenuSwitching_ = false;
   closing_ = false;
+  viewSwitching_ = false;
 }
 
 Coroutine Manager::SelectBottomMenuRoutine(int index) {

@@ -23,6 +23,9 @@ class ContentManagerSizeSlider;
 class MainSlider_Manager;
 class Toast;
 class StickersPanel_Manager;
+class Camera;
+class Camera3D;
+class Viewer3d_Manager;
 
 // The highlight of one row of menu buttons: the chosen one in the accent colour, the others grey.
 class ButtomMenuPanel : public Component {
@@ -96,6 +99,12 @@ class Manager : public Component {
   // Short messages over the screen (a tap whose target is not there yet).
   Ref<Toast> toast;
   Ref<StickersPanel_Manager> stickersPanel_Manager;  // the editor's sticker panel and its views
+  // The 2D editor and the 3D preview: exactly one camera is on. The 2D camera is the screen's UI
+  // camera (its world units measure the preview's drag); the 3D one draws the turning avatar.
+  Ref<Camera> _camera2D;
+  Ref<Camera3D> _camera3D;
+  Ref<GameObject> bgCanvas;  // the 3D preview's canvas
+  Ref<Viewer3d_Manager> viewManager;
 
   Ref<Content_Loader> cLoader;
   Ref<TextureMaker> tMaker;
@@ -130,6 +139,9 @@ class Manager : public Component {
   void UpdateAppButton();
   // Closes the new-version window: the app goes on with what it has.
   void CloseVersionWindow();
+  // The 2D editor to the 3D preview of the design built from it, and back.
+  void ViewModel();
+  void On2dView();
 
   // A short message in the device's language.
   void ShowMessage(const std::string& en, const std::string& ru);
@@ -147,6 +159,9 @@ class Manager : public Component {
   void CancelOpening();
   Coroutine BackButtonRoutine();
   void ReleaseDesignImages();
+  Coroutine ViewModelRoutine();
+  Coroutine On2dViewRoutine();
+  bool viewSwitching_ = false;  // between a 3D or Back tap and the view it shows
   RoutineHandle opening_;       // the opening routine while it downloads
   RoutineHandle windowChange_;  // the opening's change to the editor window, not waited for
   bool closing_ = false;

@@ -1,0 +1,565 @@
+// Saving in the real app, by taps: a design painted with two textures, a colour and a wrapper,
+// shaded, then saved; the file the gallery holds is read back with libpng and probed face by
+// face. Also the build's frames, a refused gallery, and the result window's two looks.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include "Scenes/Scenes.h"
+#include "Scripts/Ads/Ads_Runner.h"
+#include "Scripts/Catalog/CaseObj.h"
+#include "Scripts/Catalog/Content_Loader.h"
+#include "Scripts/Editor/LoadShadowEffect.h"
+#include "Scripts/Editor/TextureMaker.h"
+#include "Scripts/Main/Manager.h"
+#include "content_server/ContentServer.h"
+#include "engine/core/Config.h"
+#include "engine/core/Random.h"
+#include "engine/desktop/DesktopGallery.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/Sprite.h"
+#include "engine/desktop/TestAdsProvider.h"
+#include "engine/desktop/TestConsentService.h"
+#include "engine/desktop/TestPushSdk.h"
+#include "engine/host/Presenter.h"
+#include "engine/io/ImageCodec.h"
+#include "engine/io/Resources.h"
+#include "engine/io/WebRequest.h"
+#include "engine/platform/DeviceInfo.h"
+#include "engine/platform/PushSdk.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "support/AppLayouts.h"
+#include "support/CatalogFixture.h"
+#include "support/UiTestKit.h"
+
+namespace tailor {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace uitest;
+
+const std::string kEditor = "Canvas/EditorWindow/";
+const std::string kBar = kEditor + "TopBar/";
+const std::string kFigure = kEditor + "AvatarArea/Figure/";
+const char* kTools[6] = {"Textures", "Stickers", "Wrappers", "Colours", "Belts", "Shapes"};
+
+constexpr Color32 kBlue{0, 0, 255, 255}, kGreen{0, 200, 0, 255}, kMagenta{255, 0, 255, 255};
+
+// A PNG file as libpng reads it: straight RGBA, addressed from the bottom-left like our textures.
+struct Decoded {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  Color32 At(int x, int y) const {
+    const uint8_t* p = &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+  }
+};
+Decoded ReadPng(const fs::path& file) {
+  Decoded d;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return d;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return d;
+  d.width = static_cast<int>(image.width);
+  d.height = static_cast<int>(image.height);
+  d.rgba = std::move(pixels);
+  return d;
+}
+
+std::string Str(Color32 c) {
+  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a) + ")";
+}
+// Alpha 0 pixels are compared by alpha alone: their colour is not part of the picture.
+bool Near(Color32 got, Color32 want) {
+  if (want.a == 0) return got.a == 0;
+  auto off = [](uint8_t a, uint8_t b) { return std::abs(int(a) - int(b)) > 3; };
+  return !off(got.r, want.r) && !off(got.g, want.g) && !off(got.b, want.b) && !off(got.a, want.a);
+}
+// What the shading sheet's grey (128 of 255) leaves of a colour.
+Color32 Shaded(Color32 c) {
+  auto s = [](uint8_t v) { return static_cast<uint8_t>((v * 128 + 127) / 255); };
+  return {s(c.r), s(c.g), s(c.b), c.a};
+}
+Color32 Alpha(Color32 c, uint8_t a) { return {c.r, c.g, c.b, a}; }
+
+std::set<std::string> Files(const fs::path& dir) {
+  std::set<std::string> out;
+  std::error_code ec;
+  if (fs::is_directory(dir, ec))
+    for (const auto& e : fs::recursive_directory_iterator(dir)) out.insert(fs::relative(e.path(), dir).string());
+  return out;
+}
+
+class SaveScenario : public UiTest, public ::testing::WithParamInterface<apptest::Layout> {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    dirs_.Enter(catalogtest::ContentDirs::OutputDir("save"));
+    gallery_ = dirs_.dir / "Pictures";
+    fs::create_directories(gallery_);
+    const fs::path dir = gallery_;
+    Gallery::SetInstance(std::make_unique<DesktopGallery>([dir] { return DesktopGallery::Folder{dir.string(), false}; },
+                                                          [](const std::string&) { return true; }));
+    // The app's frame renders its cameras, and the build captures what they drew; the screen is
+    // drawn only for the screenshots.
+    savedRender_ = Engine::Driver(FramePhase::Render);
+    Engine::SetDriver(FramePhase::Render, [] {
+      for (Camera* c : Camera::All())
+        if (c->isActiveAndEnabled() && c->targetTexture) c->Render();
+    });
+    Random::InitState(7);
+  }
+  void TearDown() override {
+    Engine::SetDriver(FramePhase::Render, savedRender_);
+    Presenter::Shutdown();
+    WebRequest::CloseConnections();
+    server_.Stop();
+    Gallery::SetInstance(nullptr);
+    AdsSdk::SetInstance(nullptr);
+    ConsentService::SetInstance(nullptr);
+    PushSdk::SetInstance(nullptr);
+    dirs_.Leave();
+    fs::remove_all(dirs_.dir);
+    UiTest::TearDown();
+  }
+
+  // The designs' files as the server sends them. The mask covers everything but two column
+  // bands of the torso front: x 231..262 not covered (green), x 327..358 half covered (blue).
+  // The shading sheet is grey (128) except the torso back face, which it leaves unshaded.
+  void WriteServer(const fs::path& root) {
+    const fs::path assets = root / "resources/vestra_android/Assets";
+    Texture mask(585, 559), sheet(585, 559);
+    for (int y = 0; y < 559; ++y)
+      for (int x = 0; x < 585; ++x) {
+        const bool front = y >= 357 && y < 485;
+        mask.SetPixel32(x, y, front && x >= 231 && x < 263   ? Color32{0, 255, 0, 255}
+                              : front && x >= 327 && x < 359 ? Color32{0, 0, 255, 255}
+                                                             : Color32{255, 255, 255, 255});
+        const bool back = front && x >= 427 && x < 555;
+        sheet.SetPixel32(x, y, back ? Color32{255, 255, 255, 255} : Color32{128, 128, 128, 255});
+      }
+    for (const char* kind : {"Shirt", "Pants"}) {
+      const fs::path d = assets / kind / "mask0";
+      // Clear overlays, so that the screen shows the paint.
+      catalogtest::WritePng(d / "first.png", 512, 512, {0, 0, 0, 0});
+      catalogtest::WritePng(d / "back.png", 512, 512, {0, 0, 0, 0});
+      catalogtest::WritePng(d / "second.png", 256, 512, {0, 0, 0, 0});
+      ASSERT_TRUE(ImageCodec::WritePngFile(mask, (d / "mask.png").string()));
+      fs::create_directories(assets / "Shadows" / kind);
+      ASSERT_TRUE(ImageCodec::WritePngFile(sheet, (assets / "Shadows" / kind / "sh0.png").string()));
+    }
+  }
+
+  // The app of layout `l` on a small catalogue whose first Denim texture is blue, first Knit
+  // texture green, and whose first wrapper has only a magenta band over the top of the torso front.
+  void Boot(const apptest::Layout& l) {
+    layout_ = l;
+    RegisterAdsConfigDefaults();
+    AdsSdk::SetInstance(std::make_unique<TestAdsProvider>());
+    ConsentService::SetInstance(std::make_unique<TestConsentService>());
+    PushSdk::SetInstance(std::make_unique<TestPushSdk>());
+    ASSERT_NO_FATAL_FAILURE(WriteServer(dirs_.dir / "server"));
+    ASSERT_NE(server_.Start((dirs_.dir / "server").string()), 0);
+    Config::Set("server.resources", server_.BaseUrl());
+    DeviceInfo::SetScreen(l.width, l.height, static_cast<float>(l.dpi));
+    Presenter::Init(l.width, l.height);
+    RegisterAppScenes();
+    const fs::path res = dirs_.dir / "res";
+    catalogtest::ContentSpec spec;
+    spec.shirts = 2;
+    spec.pants = 2;
+    catalogtest::WriteContent(res, spec);
+    catalogtest::WritePng(res / "Textures/Denim/tex0.png", 4, 4, kBlue);
+    catalogtest::WritePng(res / "Textures/Knit/tex0.png", 4, 4, kGreen);
+    Texture wrapper(1536, 768);  // starts clear
+    for (int y = 384; y < 512; ++y)
+      for (int x = 256; x < 768; ++x) wrapper.SetPixel32(x, y, kMagenta);
+    ASSERT_TRUE(ImageCodec::WritePngFile(wrapper, (res / "Wrappers/Neon/wrapper0.png").string()));
+    Resources::SetRoot(res.string());
+    ASSERT_NE(LoadRegisteredScene(l.scene), nullptr);
+    loader_ = FindObjectOfType<Content_Loader>(true);
+    manager_ = FindObjectOfType<Manager>(true);
+    ASSERT_TRUE(loader_ && manager_ && manager_->tMaker);
+    maker_ = manager_->tMaker.Get();
+    ASSERT_TRUE(RunUntil([this] { return loader_->loaded(); }));
+    RunSeconds(1);
+    if (Active("Canvas/Overlays/VersionWindow")) Tap("Canvas/Overlays/VersionWindow/Card/button: Not now");
+    RunSeconds(1);  // the interstitial loads meanwhile
+  }
+
+  static bool RunUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      RunFrames(1);
+      if (WebRequest::ActiveCount() > 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return done();
+  }
+  bool Active(const std::string& path) {
+    Scene* s = SceneManager::GetActiveScene();
+    GameObject* g = s ? s->Find(path) : nullptr;
+    return g && g->activeInHierarchy();
+  }
+  bool EditorShown() {
+    return Active("Canvas/EditorWindow") && !Active("Canvas/MainWindow") && !Active("Canvas/WaitPanel");
+  }
+
+  // Opens design 0 of a shirt or pants, or the T-shirt editor, by taps.
+  void OpenEditor(int kind) {
+    if (kind == 2) {
+      Tap("Canvas/MainWindow/TopTabs/Tab T-shirt");
+    } else {
+      Tap(std::string("Canvas/MainWindow/KindButtons/Kind ") + (kind == 0 ? "Shirts" : "Pants"));
+      GameObject* grid = FindOrFail(std::string("Canvas/MainWindow/") + (kind == 0 ? "Catalog Shirts" : "Catalog Pants") +
+                                    "/Viewport/Content");
+      GameObject* cell = nullptr;
+      for (int i = 0; grid && i < grid->childCount() && !cell; ++i) {
+        CaseObj* co = grid->GetChild(i)->GetComponent<CaseObj>();
+        if (co && co->CaseType == TypeCase::MASK && co->NumberCase == 0 && IsTappable(grid->GetChild(i)))
+          cell = grid->GetChild(i);
+      }
+      ASSERT_NE(cell, nullptr) << "design 0 of kind " << kind;
+      Tap(cell);
+    }
+    ASSERT_TRUE(RunUntil([this] { return EditorShown(); }));
+    ASSERT_EQ(manager_->NumberCategory, kind);
+  }
+  void CloseEditor() {
+    Tap(kBar + "button: Back");
+    ASSERT_TRUE(RunUntil([this] { return Active("Canvas/MainWindow") && !Active("Canvas/EditorWindow"); }));
+    RunFrames(2);
+  }
+  void OpenTool(int tool) {
+    RunSeconds(0.6);  // past the menu's lock
+    Tap(kEditor + "ToolMenu/tool: " + kTools[tool]);
+    RunSeconds(0.3);
+  }
+  // The paint of texture cell 0 of texture group `group`, through the texture tool.
+  void ChooseTexture(int group) {
+    ASSERT_NO_FATAL_FAILURE(OpenTool(0));
+    ASSERT_LT(size_t(group), loader_->groupsTextures.size());
+    Tap(loader_->groupsTextures[size_t(group)].Get());
+    RunSeconds(0.3);
+    ASSERT_LT(size_t(group), maker_->ObjectsTextureButtons.size());
+    GameObject* cell = maker_->ObjectsTextureButtons[size_t(group)][0].Get();
+    ASSERT_TRUE(IsTappable(cell)) << "texture group " << group << " cell " << (cell ? cell->name : "none") << " at "
+                                  << WorldCenter(cell).x << ", " << WorldCenter(cell).y;
+    Tap(cell);
+  }
+  // The colour of swatch `i`, through the colour tool.
+  Color32 ChooseColour(int i) {
+    OpenTool(3);
+    GameObject* cell = FindOrFail(kEditor + "ContentPanels/Tool Colours/Colour Row/Colour " + std::to_string(i));
+    EXPECT_TRUE(IsTappable(cell));
+    Tap(cell);
+    return cell->GetChild(1)->GetComponent<Image>()->color.ToColor32();
+  }
+  void ChooseWrapper() {
+    OpenTool(2);
+    GameObject* cell = nullptr;
+    std::vector<GameObject*> stack{FindOrFail(kEditor + "ContentPanels/Tool Wrappers")};
+    while (!stack.empty() && !cell) {
+      GameObject* g = stack.back();
+      stack.pop_back();
+      CaseObj* co = g->GetComponent<CaseObj>();
+      if (co && co->CaseType == TypeCase::WRAPPER && !co->isAds && IsTappable(g)) cell = g;
+      for (int i = 0; i < g->childCount(); ++i) stack.push_back(g->GetChild(i));
+    }
+    ASSERT_NE(cell, nullptr);
+    Tap(cell);
+    ASSERT_FALSE(maker_->textureWrapper.empty());
+  }
+  // The torso tap area a design of this kind lets the user reach.
+  std::string TorsoTap() {
+    return IsTappable(FindOrFail(kFigure + "Torso/body bottom")) ? kFigure + "Torso/body bottom" : kFigure + "Torso/body top";
+  }
+  void TapPart(const std::string& name) {
+    if (name.rfind("hand", 0) == 0)
+      Tap(kFigure + (name == "hand left 2" ? "Arm L" : "Arm R") + "/Hand Taps/" + name);
+    else
+      Tap(kFigure + (name.find("left") != std::string::npos ? "Leg L" : "Leg R") + "/Leg Taps/" + name);
+  }
+  // Taps Save and waits for the result window; returns the files the gallery gained.
+  std::set<std::string> Save() {
+    const std::set<std::string> before = Files(gallery_);
+    Tap(kBar + "button: Save");
+    EXPECT_TRUE(RunUntil([this] { return !maker_->IsSaving(); }));
+    std::set<std::string> added;
+    for (const auto& f : Files(gallery_))
+      if (!before.count(f) && !fs::is_directory(gallery_ / f)) added.insert(f);
+    return added;
+  }
+  void Shot(const std::string& name) {
+    const fs::path dir = fs::path(TAILOR_TEST_OUTPUT_DIR) / "save";
+    fs::create_directories(dir);
+    Presenter::RenderFrame();
+    std::string err;
+    EXPECT_TRUE(Presenter::WriteScreenshot((dir / (std::string(layout_.scene) + "-" + name + ".png")).string(), &err)) << err;
+  }
+  void CloseAd() {
+    if (Active("AdOverlay")) {
+      Tap("AdOverlay/button: Close Ad");
+      RunSeconds(0.5);
+    }
+  }
+
+  catalogtest::ContentDirs dirs_;
+  fs::path gallery_;
+  ContentServer server_;
+  Engine::PhaseDriver savedRender_ = nullptr;
+  apptest::Layout layout_{};
+  Content_Loader* loader_ = nullptr;
+  Manager* manager_ = nullptr;
+  TextureMaker* maker_ = nullptr;
+};
+
+struct Probe {
+  const char* what;
+  int x, y;
+  std::function<Color32()> want;
+};
+
+// Each kind painted through taps: the torso blue, the L limb green, the R limb a swatch colour,
+// the wrapper on, the shading on (shirts and pants). The saved file is probed where the
+// template puts each face.
+TEST_P(SaveScenario, ASavedDesignHoldsThePaintedFacesWhereTheTemplatePutsThem) {
+  ASSERT_NO_FATAL_FAILURE(Boot(GetParam()));
+  Color32 colour{};
+  auto blue = [] { return Shaded(kBlue); };
+  auto green = [] { return Shaded(kGreen); };
+  auto swatch = [&] { return Shaded(colour); };
+  const std::vector<Probe> limbFaces = {
+      {"block A front", 248, 140, green}, {"block A back", 116, 140, green},     {"block A side x 19", 50, 140, green},
+      {"block A side x 151", 182, 140, green}, {"block B front", 340, 140, swatch}, {"block B back", 470, 140, swatch},
+      {"block B side x 374", 405, 140, swatch}, {"block B side x 506", 537, 140, swatch},
+  };
+  const std::vector<Probe> torsoFaces = {
+      {"torso front", 295, 400, blue},
+      {"torso front, not covered", 245, 400, [] { return Color32{235, 235, 235, 0}; }},
+      {"torso front, half covered", 342, 400, [] { return Alpha(Shaded(kBlue), 102); }},
+      {"wrapper over the torso front", 295, 475, [] { return kMagenta; }},
+      {"wrapper over a cleared pixel", 245, 475, [] { return kMagenta; }},
+      {"torso back, unshaded", 490, 400, [] { return kBlue; }},
+      {"torso side x 165", 196, 400, blue},
+      {"torso side x 361", 392, 400, blue},
+      {"torso bottom takes a cleared pixel", 295, 320, [] { return Color32{235, 235, 235, 0}; }},
+      {"background", 5, 5, [] { return Color32{0, 0, 0, 0}; }},
+  };
+  const struct {
+    const char* name;
+    int kind;
+    std::vector<const char*> left, right;
+    std::vector<Probe> extra;
+    const char* album;
+    const char* pattern;
+    int width, height;
+  } kCases[] = {
+      {"shirt", 0, {"hand left 2"}, {"hand right 2"},
+       {{"block A top", 248, 240, green}, {"block B top", 340, 240, swatch}, {"torso top", 295, 520, blue}},
+       "My Skins from Roblox", "Skin([0-9]|[1-9][0-9])\\.png", 585, 559},
+      {"pants", 1, {"leg left 1", "leg left 2", "leg left 3"}, {"leg right 1", "leg right 2", "leg right 3"},
+       {{"block A top stays blank", 248, 240, [] { return Color32{0, 0, 0, 0}; }},
+        {"block B top stays blank", 340, 240, [] { return Color32{0, 0, 0, 0}; }},
+        // The pants' torso paint leaves the view from above unpainted: plain white, shaded.
+        {"torso top", 295, 520, [] { return Shaded({255, 255, 255, 255}); }}},
+       "My Skins from Roblox", "Skin([0-9]|[1-9][0-9])\\.png", 585, 559},
+      {"T-shirt", 2, {}, {}, {{"front picture", 64, 64, [] { return kBlue; }}}, "My T-Shirt from Roblox",
+       "tShirt([0-9]|[1-9][0-9])\\.PNG", 128, 128},
+  };
+  std::set<std::string> names;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(OpenEditor(c.kind));
+    ASSERT_NO_FATAL_FAILURE(ChooseTexture(0));
+    Tap(TorsoTap());
+    if (!c.left.empty()) {
+      ASSERT_NO_FATAL_FAILURE(ChooseTexture(2));
+      for (const char* p : c.left) TapPart(p);
+      colour = ChooseColour(4);
+      for (const char* p : c.right) TapPart(p);
+      ASSERT_NO_FATAL_FAILURE(ChooseWrapper());
+      Tap(kBar + "button: Shading");
+      ASSERT_TRUE(manager_->isActiveShadow) << "the design's sheet arrived";
+    }
+    RunSeconds(0.5);
+    const size_t ads = Log::Count("Showing interstitial ad.");
+
+    const std::set<std::string> added = Save();
+    ASSERT_EQ(added.size(), 1u);
+    const fs::path file = *added.begin();
+    EXPECT_EQ(file.parent_path().string(), c.album);
+    EXPECT_TRUE(std::regex_match(file.filename().string(), std::regex(c.pattern))) << file;
+    names.insert(file.string());
+    EXPECT_TRUE(Active(kEditor + "SavedWindow/Success"));
+    EXPECT_FALSE(Active(kEditor + "SavedWindow/Failure"));
+    EXPECT_FALSE(Active(kEditor + "SaveWaitPanel"));
+    EXPECT_FALSE(Active("Canvas/WaitPanel"));
+    EXPECT_EQ(Log::Count("Showing interstitial ad."), ads + 1);
+    EXPECT_FALSE(maker_->charOptionsFront.TextureCamerasObj->activeSelf());
+    EXPECT_FALSE(maker_->charOptionsBack.TextureCamerasObj->activeSelf());
+    auto* preview = FindOrFail(kEditor + "SavedWindow/Success/Preview Frame/Preview")->GetComponent<Image>();
+    ASSERT_TRUE(preview->sprite);
+    EXPECT_EQ(preview->sprite->texture, maker_->createdTexture);
+
+    if (c.kind < 2) {
+      // The editor's shading shows the front's faces again, as the view it returned to.
+      const LoadShadowEffect& shade = manager_->ShadowEffectManager;
+      for (size_t k = 0; k < 3; ++k) EXPECT_EQ(shade.shadowMaterials[k]->GetTexture("_ShadowTex"), shade.shadowParts[k]) << k;
+    }
+    const Decoded png = ReadPng(gallery_ / file);
+    ASSERT_EQ(png.width, c.width);
+    ASSERT_EQ(png.height, c.height);
+    std::vector<Probe> probes = c.extra;
+    if (c.kind < 2) {
+      probes.insert(probes.end(), torsoFaces.begin(), torsoFaces.end());
+      probes.insert(probes.end(), limbFaces.begin(), limbFaces.end());
+    }
+    for (const Probe& p : probes) {
+      const Color32 got = png.At(p.x, p.y), want = p.want();
+      EXPECT_TRUE(Near(got, want)) << p.what << " at (" << p.x << ", " << p.y << "): " << Str(got) << " want " << Str(want);
+    }
+
+    CloseAd();
+    if (c.kind == 0) Shot("saved");
+    Tap(kEditor + "SavedWindow/Success/button: Done");
+    EXPECT_TRUE(maker_->charOptionsFront.TextureCamerasObj->activeSelf());
+    RunSeconds(0.6);
+    EXPECT_FALSE(Active(kEditor + "SavedWindow"));
+    ASSERT_NO_FATAL_FAILURE(CloseEditor());
+  }
+  EXPECT_EQ(names.size(), 3u);
+}
+
+// The gallery refuses (the album's name is taken by a file): "Denied", the notice with its
+// settings button, no ad, nothing written, the overlay gone.
+TEST_P(SaveScenario, ARefusedGalleryShowsTheNoticeAndWritesNothing) {
+  ASSERT_NO_FATAL_FAILURE(Boot(GetParam()));
+  {
+    std::ofstream(gallery_ / "My Skins from Roblox") << "not a folder";
+  }
+  ASSERT_NO_FATAL_FAILURE(OpenEditor(0));
+  ASSERT_NO_FATAL_FAILURE(ChooseTexture(0));
+  Tap(TorsoTap());
+  RunSeconds(0.5);
+  const size_t ads = Log::Count("Showing interstitial ad.");
+  const std::set<std::string> before = Files(gallery_);
+  EXPECT_TRUE(Save().empty());
+  EXPECT_EQ(Files(gallery_), before) << "nothing half-written";
+  EXPECT_TRUE(Active(kEditor + "SavedWindow/Failure"));
+  EXPECT_FALSE(Active(kEditor + "SavedWindow/Success"));
+  EXPECT_EQ(Log::Count("Showing interstitial ad."), ads);
+  EXPECT_FALSE(Active(kEditor + "SaveWaitPanel"));
+  EXPECT_FALSE(Active("Canvas/WaitPanel"));
+  EXPECT_FALSE(maker_->charOptionsFront.TextureCamerasObj->activeSelf());
+  RunSeconds(0.3);
+  Shot("refused");
+  const std::string settings = kEditor + "SavedWindow/Failure/button: Open settings";
+  ASSERT_TRUE(IsTappable(FindOrFail(settings)));
+  Tap(settings);
+  EXPECT_EQ(Log::Count("Settings opened"), 1u);
+  Tap(kEditor + "SavedWindow/Failure/button: Close");
+  RunSeconds(0.6);
+  EXPECT_FALSE(Active(kEditor + "SavedWindow"));
+  EXPECT_TRUE(maker_->charOptionsFront.TextureCamerasObj->activeSelf());
+}
+
+// The build renders one view per two frames: after each frame, the view shown, whether the wait
+// overlay covers the editor and whether the build still runs. It starts from the back view,
+// which it restores.
+TEST_P(SaveScenario, TheBuildStepsThroughTheViewsFrameByFrame) {
+  ASSERT_NO_FATAL_FAILURE(Boot(GetParam()));
+  using D = DrawMode;
+  struct Frame {
+    D view;
+    bool running;
+  };
+  const struct {
+    int kind;
+    D start;
+    std::vector<Frame> frames;  // [0] right after the start, then after each frame
+  } kCases[] = {
+      {0, D::BACK, {{D::FRONT, 1}, {D::FRONT, 1}, {D::BACK, 1}, {D::BACK, 1}, {D::SIDE, 1}, {D::SIDE, 1}, {D::BACK, 0}}},
+      {1, D::BACK, {{D::FRONT, 1}, {D::FRONT, 1}, {D::BACK, 1}, {D::BACK, 1}, {D::SIDE, 1}, {D::SIDE, 1}, {D::BACK, 0}}},
+      {2, D::FRONT, {{D::FRONT, 1}, {D::FRONT, 1}, {D::FRONT, 1}, {D::FRONT, 0}}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE("kind " + std::to_string(c.kind));
+    ASSERT_NO_FATAL_FAILURE(OpenEditor(c.kind));
+    if (c.start == D::BACK) {
+      Tap(kBar + "button: Turn");
+      RunSeconds(1);
+    }
+    ASSERT_EQ(maker_->_DrawMode(), c.start);
+    const RoutineHandle build = maker_->StartCoroutine(maker_->CreateTexture(c.kind, false));
+    for (size_t f = 0; f < c.frames.size(); ++f) {
+      if (f > 0) RunFrames(1);
+      EXPECT_EQ(maker_->_DrawMode(), c.frames[f].view) << "frame " << f;
+      EXPECT_EQ(build.Running(), c.frames[f].running) << "frame " << f;
+      EXPECT_EQ(Active("Canvas/WaitPanel"), c.frames[f].running) << "frame " << f;
+    }
+    ASSERT_TRUE(maker_->createdTexture);
+    EXPECT_EQ(maker_->createdTexture->Width(), c.kind == 2 ? 128 : 585);
+    ASSERT_TRUE(maker_->MaterialBody->GetTexture("_MainTex"));
+    EXPECT_EQ(maker_->MaterialBody->GetTexture("_MainTex")->Width(), 585) << "the avatar wears a template";
+    ASSERT_NO_FATAL_FAILURE(CloseEditor());
+  }
+}
+
+// Turning the avatar refreshes the front view's belt layers from the belt renders: the torso's
+// whole, a left limb's left half, a right limb's right half.
+TEST_P(SaveScenario, TurningShowsEachPartsBeltsOnItsLayer) {
+  ASSERT_NO_FATAL_FAILURE(Boot(GetParam()));
+  ASSERT_NO_FATAL_FAILURE(OpenEditor(0));
+  // Belts placed on the torso (green) and the R arm (red) of the front view, as the belt
+  // cameras see them.
+  const auto& belts = maker_->stickerObjectInRenderTextureFrontBelts;
+  ASSERT_GE(belts.size(), 5u);
+  const struct {
+    size_t part;
+    Color32 colour;
+  } kPlaced[] = {{0, {0, 200, 0, 255}}, {2, {220, 0, 0, 255}}};
+  for (const auto& b : kPlaced) {
+    GameObject* belt = GameObject::Create("Belt", belts[b.part].Get());
+    belt->rectTransform()->SetAnchors({0, 0}, {1, 1});
+    belt->rectTransform()->SetSizeDelta({0, 0});
+    auto picture = Texture::Create(8, 8);
+    for (int i = 0; i < 64; ++i) picture->Data()[i] = b.colour;
+    picture->Apply();
+    belt->AddComponent<RawImage>()->texture = picture;
+  }
+  for (int turn = 0; turn < 2; ++turn) {
+    Tap(kBar + "button: Turn");
+    RunSeconds(1);
+  }
+  ASSERT_EQ(maker_->_DrawMode(), DrawMode::FRONT);
+  const Color32 clear{0, 0, 0, 0};
+  const struct {
+    size_t part;
+    Color32 left, right;  // at x 64 and x 192 of the 256-wide layer picture
+  } kCases[] = {{0, {0, 200, 0, 255}, {0, 200, 0, 255}}, {1, clear, clear}, {2, clear, {220, 0, 0, 255}},
+                {3, clear, clear},                       {4, clear, clear}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE("part " + std::to_string(c.part));
+    const TexturePtr shown = maker_->charOptionsFront.CharRawImageBelts_UI[c.part]->texture;
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->Width(), 256);
+    EXPECT_TRUE(Near(shown->GetPixel32(64, 128), c.left)) << Str(shown->GetPixel32(64, 128));
+    EXPECT_TRUE(Near(shown->GetPixel32(192, 128), c.right)) << Str(shown->GetPixel32(192, 128));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SaveScenario, ::testing::Values(apptest::kPhone, apptest::kTablet),
+                         [](const auto& info) { return std::string(info.param.scene); });
+
+}  // namespace
+}  // namespace tailor
