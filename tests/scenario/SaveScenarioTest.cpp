@@ -563,3 +563,53 @@ INSTANTIATE_TEST_SUITE_P(Layouts, SaveScenario, ::testing::Values(apptest::kPhon
 
 }  // namespace
 }  // namespace tailor
+
+namespace tailor {
+namespace {
+
+// A catalogue sticker placed on a blue shirt, left where it lands (the torso's centre) and
+// confirmed in the front view, is in the saved template on the torso front only: over the
+// middle of that face (the sticker is half the torso wide), with the paint around it.
+TEST_P(SaveScenario, AStickerConfirmedOnTheTorsoFrontIsInTheSavedTemplate) {
+  ASSERT_NO_FATAL_FAILURE(Boot(GetParam()));
+  ASSERT_NO_FATAL_FAILURE(OpenEditor(0));
+  ASSERT_NO_FATAL_FAILURE(ChooseTexture(0));
+  Tap(TorsoTap());
+  ASSERT_NO_FATAL_FAILURE(OpenTool(1));
+  GameObject* cell = nullptr;
+  std::vector<GameObject*> stack{FindOrFail(kEditor + "ContentPanels/Tool Stickers/Sticker Views/Stickers Scroll")};
+  while (!stack.empty() && !cell) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    CaseObj* co = g->GetComponent<CaseObj>();
+    if (co && co->CaseType == TypeCase::STICKER && !co->isAds && IsTappable(g)) cell = g;
+    for (int i = 0; i < g->childCount(); ++i) stack.push_back(g->GetChild(i));
+  }
+  ASSERT_NE(cell, nullptr);
+  Tap(cell);
+  ASSERT_EQ(maker_->AllStickersObject.size(), 1u);
+  GameObject* sticker = maker_->AllStickersObject[0].Get();
+  Tap(sticker->Find("Frame/Handle Confirm"));
+  RunSeconds(0.5);
+
+  const std::set<std::string> added = Save();
+  ASSERT_EQ(added.size(), 1u);
+  const Decoded png = ReadPng(gallery_ / *added.begin());
+  ASSERT_EQ(png.width, 585);
+  const Color32 red{200, 40, 40, 255};
+  const std::vector<Probe> probes = {
+      {"torso front, middle", 295, 421, [&] { return red; }},
+      {"torso front, middle left", 270, 400, [&] { return red; }},
+      {"torso front, above the sticker", 295, 475, [] { return kBlue; }},
+      {"torso back, middle", 490, 421, [] { return kBlue; }},
+  };
+  for (const Probe& p : probes) {
+    const Color32 got = png.At(p.x, p.y), want = p.want();
+    EXPECT_TRUE(Near(got, want)) << p.what << " at (" << p.x << ", " << p.y << "): " << Str(got) << " want " << Str(want);
+  }
+  CloseAd();
+  Shot("saved-sticker");
+}
+
+}  // namespace
+}  // namespace tailor
