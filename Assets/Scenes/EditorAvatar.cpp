@@ -160,8 +160,10 @@ void BuildStages(ViewParts& v, GameObject* view) {
   o.Parts_lHand.emplace_back(LimbHolder("Arm L", arms->gameObject(), LeftHalf()));
   o.Parts_rHand.emplace_back(LimbHolder("Arm R", arms->gameObject(), RightHalf()));
   ExtraArea(v, v.arms);
-  AddBeltLayer(v, v.arms, LeftHalf());
-  AddBeltLayer(v, v.arms, RightHalf());
+  // Each limb's belt layer covers the pair: its picture is the pair's belts render with the
+  // other limb's half cleared.
+  AddBeltLayer(v, v.arms, Fill());
+  AddBeltLayer(v, v.arms, Fill());
   AddStickerCopies(v, v.arms, LeftHalf());
   AddStickerCopies(v, v.arms, RightHalf());
 
@@ -177,18 +179,25 @@ void BuildStages(ViewParts& v, GameObject* view) {
     o.Parts_rLeg.emplace_back(LimbHolder("Segment " + n, legR, Band(kSegment[k][0], kSegment[k][1])));
   }
   ExtraArea(v, v.legs);
-  AddBeltLayer(v, v.legs, LeftHalf());
-  AddBeltLayer(v, v.legs, RightHalf());
+  AddBeltLayer(v, v.legs, Fill());
+  AddBeltLayer(v, v.legs, Fill());
   AddStickerCopies(v, v.legs, LeftHalf());
   AddStickerCopies(v, v.legs, RightHalf());
 
   // What the belt cameras see: the belts placed on each part, alone.
   const char* beltStages[3] = {"Torso Belts", "Arms Belts", "Legs Belts"};
   for (int i = 0; i < 3; ++i) v.belts[i] = MakeStage(beltStages[i], view);
-  v.beltCopies->emplace_back(MakeRect("Belts 0", v.belts[0], Fill()));
+  // In the sticker copies' scale, as the belts placed here are copies of the editor's stickers.
+  auto beltLayer = [&](const std::string& name, GameObject* stage, const Place& p) {
+    GameObject* layer = MakeRect(name, stage, p);
+    const float s = 1 / (kUnit * kStickerCopyScale);
+    layer->transform()->SetLocalScale({s, s, 1});
+    v.beltCopies->emplace_back(layer);
+  };
+  beltLayer("Belts 0", v.belts[0], Fill());
   for (int i = 1; i < 3; ++i) {
-    v.beltCopies->emplace_back(MakeRect("Belts " + std::to_string(2 * i - 1), v.belts[i], LeftHalf()));
-    v.beltCopies->emplace_back(MakeRect("Belts " + std::to_string(2 * i), v.belts[i], RightHalf()));
+    beltLayer("Belts " + std::to_string(2 * i - 1), v.belts[i], LeftHalf());
+    beltLayer("Belts " + std::to_string(2 * i), v.belts[i], RightHalf());
   }
 }
 

@@ -20,7 +20,9 @@
 #include "engine/io/Resources.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Reachability.h"
+#include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "support/AppLayouts.h"
@@ -57,6 +59,12 @@ class Stickers : public UiTest, public ::testing::WithParamInterface<Layout> {
     const Layout& l = GetParam();
     dirs_.Enter(catalogtest::ContentDirs::OutputDir("stickers"));
     entered_ = true;
+    // The frame renders the cameras as the app's host does, so the part and belt renders follow.
+    savedRender_ = Engine::Driver(FramePhase::Render);
+    Engine::SetDriver(FramePhase::Render, [] {
+      for (Camera* c : Camera::All())
+        if (c->isActiveAndEnabled() && c->targetTexture) c->Render();
+    });
     DeviceInfo::SetScreen(l.width, l.height, static_cast<float>(l.dpi));
     const fs::path sample = fs::path(TAILOR_BINARY_DIR) / "Resources";
     ASSERT_TRUE(fs::is_directory(sample)) << sample;
@@ -78,6 +86,7 @@ class Stickers : public UiTest, public ::testing::WithParamInterface<Layout> {
     RunSeconds(0.3);
   }
   void TearDown() override {
+    Engine::SetDriver(FramePhase::Render, savedRender_);
     Presenter::Shutdown();
     Reachability::SetInstance(nullptr);
     if (entered_) {
@@ -130,6 +139,7 @@ class Stickers : public UiTest, public ::testing::WithParamInterface<Layout> {
   }
 
   catalogtest::ContentDirs dirs_;
+  Engine::PhaseDriver savedRender_ = nullptr;
   bool entered_ = false;
   Content_Loader* loader_ = nullptr;
   Manager* manager_ = nullptr;
@@ -293,6 +303,71 @@ TEST_P(Stickers, AStickerLeftSelectedInAnotherToolIsReleasedShownBeforeThe3DView
   ASSERT_TRUE(copy);
   EXPECT_EQ(copy->parent(), tm_->stickerObjectInRenderTextureFront[1].Get());
   EXPECT_TRUE(copy->activeSelf()) << "the part render shows it";
+}
+
+// A belt released on the L arm (part 1) in the front view: its picture in the front belts of
+// arm 1, its second picture in the back belts of arm 2 (the same arm seen from behind) and a
+// copy in the side belts of arm 2; it snaps across the arm and shows on the arm's belt layer.
+TEST_P(Stickers, ABeltReleasedOnAnArmGoesRoundIt) {
+  RunSeconds(0.6);
+  Tap(kEditor + "ToolMenu/tool: Belts");
+  RunSeconds(0.3);
+  GameObject* cell = nullptr;
+  std::vector<GameObject*> stack{FindOrFail(kEditor + "ContentPanels/Tool Stickers/Sticker Views/Belts Panel")};
+  while (!stack.empty() && !cell) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    const CaseObj* c = g->GetComponent<CaseObj>();
+    if (c && c->CaseType == TypeCase::STICKER && c->beltSprite && !c->isAds && IsTappable(g)) cell = g;
+    for (int i = g->childCount() - 1; i >= 0; --i) stack.push_back(g->GetChild(i));
+  }
+  ASSERT_NE(cell, nullptr) << "a free belt with its second picture";
+  const SpritePtr second = cell->GetComponent<CaseObj>()->beltSprite;
+  Tap(cell);
+  ASSERT_EQ(tm_->AllStickersObject.size(), 1u);
+  GameObject* s = tm_->AllStickersObject[0].Get();
+  EXPECT_EQ(Of(s)->GetBeltSrite(), second);
+  EXPECT_FALSE(Handle(s, "Handle Turn")->activeSelf()) << "belts do not turn";
+  const SpritePtr own = s->GetChild(0)->GetComponent<Image>()->sprite;
+
+  Drag(WorldCenter(s), WorldCenter(FindOrFail(kFigure + "Arm L/Outline")));
+  Tap(Handle(s, "Handle Confirm"));
+  ASSERT_EQ(Of(s)->selectedPartNumber, 1);
+  EXPECT_FLOAT_EQ(s->transform()->localPosition().x, 104.192f);
+  const struct {
+    const char* what;
+    GameObject* copy;
+    GameObject* layer;
+    SpritePtr picture;
+  } kCopies[] = {
+      {"front, arm 1", Of(s)->renderTextureStickerObj.Get(), tm_->stickerObjectInRenderTextureFrontBelts[1].Get(), own},
+      {"back, arm 2", Of(s)->renderTextureStickerObjBeltBack.Get(), tm_->stickerObjectInRenderTextureBackBelts[2].Get(),
+       second},
+      {"side, arm 2", Of(s)->renderTextureStickerObjBeltSide.Get(), tm_->stickerObjectInRenderTextureSideBelts[2].Get(),
+       second},
+  };
+  for (const auto& c : kCopies) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.copy);
+    EXPECT_EQ(c.copy->parent(), c.layer);
+    EXPECT_FLOAT_EQ(c.copy->transform()->localPosition().x, 0) << "centred across the limb";
+    GameObject* belt = c.copy->Find("Belt Picture");
+    ASSERT_TRUE(belt);
+    EXPECT_EQ(belt->GetComponent<Image>()->sprite, c.picture);
+    EXPECT_FLOAT_EQ(belt->transform()->localScale().x, 0.8f);
+    EXPECT_FALSE(c.copy->GetChild(0)->activeSelf()) << "the belt cameras see only the belt picture";
+  }
+  // The arm's belt layer shows it after the recombination.
+  RunFrames(3);
+  const TexturePtr layer = tm_->charOptionsFront.CharRawImageBelts_UI[1]->texture;
+  ASSERT_TRUE(layer);
+  int opaque = 0;
+  for (int y = 0; y < layer->Height(); ++y)
+    for (int x = 0; x < layer->Width(); ++x) opaque += layer->GetPixel32(x, y).a > 200;
+  EXPECT_GT(opaque, 100);
+  EXPECT_GT(tm_->charOptionsFront.CharRawImageBelts_UI[1]->texture->GetPixel32(64, 128).a, 200)
+      << "in the middle of the arm's half";
+  Shot("belt-on-arm-front");
 }
 
 TEST_P(Stickers, TheCornerHandleTurnsAndScalesByTheLayoutsRule) {

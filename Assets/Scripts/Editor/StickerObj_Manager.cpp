@@ -24,6 +24,11 @@ namespace {
 constexpr float kRenderScale = 0.628f;  // editor units to render-scene units
 constexpr float kUnitsPerWorld = 100;   // canvas units per world unit of the 2D camera
 constexpr float kHandleTurn = 135;      // the corner handle, clockwise from the sticker's up
+constexpr float kBeltScale = 0.8f;      // a belt's picture in the belt renders
+constexpr float kBeltOffset = 104.192f; // where a belt snaps across a limb
+
+// The part at the same place on the other side of the body.
+int PartMirror(int p) { return p == 1 ? 2 : p == 2 ? 1 : p == 3 ? 4 : p == 4 ? 3 : p; }
 
 // Whether part `i` (0 torso, 1 and 2 arms, 3 and 4 legs) can take stickers for clothing `kind`
 // (0 shirt, 1 pants, 2 T-shirt).
@@ -135,7 +140,8 @@ void StickerObj_Manager::SelectSticker() {
     if (Slider* s = tm->opacitySlider.Get())
       if (Image* pic = PictureOf(go)) s->SetValue(pic->color.a);
   ScaleHandles();
-  // A belt's images are rebuilt without its copies here once belts can be placed.
+  // The belt images are rebuilt without this belt's copies (gone by the routine's next step).
+  if (tempSpriteBelt && tm) tm->StartCoroutine(tm->CombineTextureWithBelts(selectedPartNumber));
 }
 
 void StickerObj_Manager::StickerMovement() {
@@ -239,19 +245,38 @@ void StickerObj_Manager::UnselectSticker() {
   MoveKeepingPlace(parent);
   Log::Info(std::to_string(p));
   if (tm) {
-    const auto& layers =
-        tm->_DrawMode() != DrawMode::FRONT ? tm->stickerObjectInRenderTextureBack : tm->stickerObjectInRenderTextureFront;
-    GameObject* layer = p >= 0 && static_cast<size_t>(p) < layers.size() ? layers[static_cast<size_t>(p)].Get() : nullptr;
-    // Belt stickers get their belt copies here once belts can be placed.
-    if (layer) renderTextureStickerObj = SpawnedSprite(layer, false, DrawMode::FRONT);
+    const bool back = tm->_DrawMode() != DrawMode::FRONT;
+    auto at = [](const std::vector<Ref<GameObject>>& list, int i) {
+      return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)].Get() : nullptr;
+    };
+    if (!tempSpriteBelt) {
+      GameObject* layer = at(back ? tm->stickerObjectInRenderTextureBack : tm->stickerObjectInRenderTextureFront, p);
+      if (layer) renderTextureStickerObj = SpawnedSprite(layer, false, DrawMode::FRONT);
+    } else {
+      const int mirror = PartMirror(p);
+      renderTextureStickerObj = SpawnedSprite(
+          at(back ? tm->stickerObjectInRenderTextureBackBelts : tm->stickerObjectInRenderTextureFrontBelts, p), true,
+          DrawMode::FRONT);
+      // A belt goes round its limb: it snaps across it, keeping its height.
+      const float x = p == 1 || p == 3 ? kBeltOffset : p == 2 || p == 4 ? -kBeltOffset : 0;
+      const Vector3 lp = transform()->localPosition();
+      transform()->SetLocalPosition({x, lp.y, 0});
+      renderTextureStickerObjBeltBack = SpawnedSprite(
+          at(back ? tm->stickerObjectInRenderTextureFrontBelts : tm->stickerObjectInRenderTextureBackBelts, mirror), true,
+          DrawMode::BACK);
+      if (GameObject* b = renderTextureStickerObjBeltBack.Get())
+        if (Image* pic = PictureOf(b)) pic->sprite = tempSpriteBelt;
+      renderTextureStickerObjBeltSide =
+          SpawnedSprite(at(tm->stickerObjectInRenderTextureSideBelts, back ? p : mirror), true, DrawMode::SIDE);
+      tm->StartCoroutine(tm->CombineTextureWithBelts(p));
+    }
   }
   if (go->childCount() > 0) go->GetChild(0)->SetActive(false);
   ModeAndVisibleManager();
 }
 
 GameObject* StickerObj_Manager::SpawnedSprite(GameObject* parent, bool isBelts, DrawMode mode) {
-  (void)mode;
-  if (!parent || isBelts) return nullptr;
+  if (!parent) return nullptr;
   Transform* t = transform();
   const Vector3 local = t->localPosition();
   GameObject* copy = Instantiate(gameObject(), parent);
@@ -259,7 +284,26 @@ GameObject* StickerObj_Manager::SpawnedSprite(GameObject* parent, bool isBelts, 
   const Vector3 s = t->localScale();
   ct->SetLocalScale({s.x * kRenderScale, s.y * kRenderScale, s.z * kRenderScale});
   ct->SetLocalEulerAngles(t->localEulerAngles());
-  ct->SetLocalPosition({local.x * kRenderScale, local.y * kRenderScale, 0});
+  ct->SetLocalPosition({isBelts ? 0 : local.x * kRenderScale, local.y * kRenderScale, 0});
+  if (isBelts) {
+    // Centred across the limb; only its belt picture is seen by the belt cameras, upright and
+    // at 0.8 of the copy's size.
+    if (auto* rt = copy->rectTransform()) rt->SetAnchoredPosition({0, rt->anchoredPosition().y});
+    Image* own = PictureOf(copy);
+    GameObject* belt = GameObject::Create("Belt Picture", copy);
+    if (RectTransform* br = belt->rectTransform()) {
+      br->SetAnchors({0, 0}, {1, 1});
+      br->SetSizeDelta({0, 0});
+    }
+    auto* img = belt->AddComponent<Image>();
+    img->sprite = mode != DrawMode::FRONT ? tempSpriteBelt : (own ? own->sprite : nullptr);
+    img->preserveAspect = true;
+    img->raycastTarget = false;
+    img->color = {1, 1, 1, own ? own->color.a : 1};
+    belt->transform()->SetLocalEulerAngles({0, 0, -ct->eulerAngles().z});
+    belt->transform()->SetLocalScale({kBeltScale, kBeltScale, 1});
+    if (copy->childCount() > 0) copy->GetChild(0)->SetActive(false);
+  }
   // The copy is a picture only: it takes no touches and manages nothing.
   if (auto* cm = copy->GetComponent<StickerObj_Manager>()) {
     cm->isActive = false;
