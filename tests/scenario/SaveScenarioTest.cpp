@@ -569,8 +569,9 @@ namespace {
 
 // A catalogue sticker placed on a blue shirt, left where it lands (the torso's centre) and
 // confirmed in the front view, is in the saved template on the torso front only: over the
-// middle of that face (the sticker is half the torso wide), with the paint around it.
-TEST_P(SaveScenario, AStickerConfirmedOnTheTorsoFrontIsInTheSavedTemplate) {
+// middle of that face (the sticker is half the torso wide), with the paint around it. A belt
+// released on the L arm is on that arm's front and back.
+TEST_P(SaveScenario, AStickerOnTheTorsoFrontAndABeltOnAnArmAreInTheSavedTemplate) {
   ASSERT_NO_FATAL_FAILURE(Boot(GetParam()));
   ASSERT_NO_FATAL_FAILURE(OpenEditor(0));
   ASSERT_NO_FATAL_FAILURE(ChooseTexture(0));
@@ -590,6 +591,24 @@ TEST_P(SaveScenario, AStickerConfirmedOnTheTorsoFrontIsInTheSavedTemplate) {
   ASSERT_EQ(maker_->AllStickersObject.size(), 1u);
   GameObject* sticker = maker_->AllStickersObject[0].Get();
   Tap(sticker->Find("Frame/Handle Confirm"));
+  // A belt with its second picture (the catalogue's first, unlocked as a rewarded ad does)
+  // released on the L arm in the front view.
+  ASSERT_NO_FATAL_FAILURE(OpenTool(4));
+  CaseObj* beltCell = nullptr;
+  stack = {FindOrFail(kEditor + "ContentPanels/Tool Stickers/Sticker Views/Belts Panel")};
+  while (!stack.empty() && !beltCell) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    CaseObj* co = g->GetComponent<CaseObj>();
+    if (co && co->CaseType == TypeCase::STICKER && co->beltSprite && g->activeInHierarchy()) beltCell = co;
+    for (int i = 0; i < g->childCount(); ++i) stack.push_back(g->GetChild(i));
+  }
+  ASSERT_NE(beltCell, nullptr);
+  beltCell->DisableAdsMode();
+  ASSERT_EQ(maker_->AllStickersObject.size(), 2u);
+  GameObject* belt = maker_->AllStickersObject[1].Get();
+  Drag(WorldCenter(belt), WorldCenter(FindOrFail(kFigure + "Arm L/Outline")));
+  Tap(belt->Find("Frame/Handle Confirm"));
   RunSeconds(0.5);
 
   const std::set<std::string> added = Save();
@@ -602,6 +621,8 @@ TEST_P(SaveScenario, AStickerConfirmedOnTheTorsoFrontIsInTheSavedTemplate) {
       {"torso front, middle left", 270, 400, [&] { return red; }},
       {"torso front, above the sticker", 295, 475, [] { return kBlue; }},
       {"torso back, middle", 490, 421, [] { return kBlue; }},
+      {"L arm front, middle: the belt", 248, 140, [&] { return red; }},
+      {"L arm back, middle: the belt's second picture", 116, 140, [&] { return red; }},
   };
   for (const Probe& p : probes) {
     const Color32 got = png.At(p.x, p.y), want = p.want();
