@@ -90,8 +90,9 @@ glm::mat4 Camera3D::ViewMatrix() const {
 }
 
 glm::mat4 Camera3D::ProjectionMatrix() const {
-  const float w = targetTexture ? static_cast<float>(targetTexture->Width()) : 1;
-  const float h = targetTexture ? static_cast<float>(targetTexture->Height()) : 1;
+  const bool sized = targetWidth > 0 && targetHeight > 0;
+  const float w = sized ? static_cast<float>(targetWidth) : targetTexture ? static_cast<float>(targetTexture->Width()) : 1;
+  const float h = sized ? static_cast<float>(targetHeight) : targetTexture ? static_cast<float>(targetTexture->Height()) : 1;
   const float fov = std::isfinite(fieldOfView) ? Mathf::Clamp(fieldOfView, 1.0f, 179.0f) : 30.0f;
   const float n = std::isfinite(nearClip) && nearClip > 0 ? nearClip : 0.1f;
   const float f = std::isfinite(farClip) && farClip > n ? farClip : n * 1000.0f;
@@ -126,6 +127,9 @@ uint64_t Camera3D::Signature(const std::vector<MeshDraw3D>& draws) const {
 
 void Camera3D::Render() {
   RenderTarget* target = targetTexture.get();
+  if (target && targetWidth > 0 && targetHeight > 0 &&
+      (target->Width() != targetWidth || target->Height() != targetHeight))
+    target->Resize(targetWidth, targetHeight);
   if (!target || target->Width() <= 0 || target->Height() <= 0) return;
   static std::vector<MeshDraw3D> draws;  // reused between frames
   Collect(draws);

@@ -34,6 +34,9 @@ class Camera3D : public Component, public CameraPass {
   int depth = 0;  // lower renders first, 2D cameras and 3D cameras alike
   Light3D light;
   Ref<GameObject> root;
+  // When set, the target takes this size at the camera's first draw, so that a view nobody opens
+  // holds no pixels; the aspect ratio follows it from the start.
+  int targetWidth = 0, targetHeight = 0;
 
   // Sets `light` and `backgroundColor` to the look.
   void SetLook(Look3D look);

@@ -311,11 +311,12 @@ TEST(Graphics3DTest, BilinearSamplingOverTheSurfaceColour) {
 
 // The frame's render pass walks 3D and 2D cameras alike, by depth: a 2D camera showing a 3D
 // camera's target sees this frame's 3D picture only because the 3D pass ran first. A frame with
-// nothing changed leaves the 3D target alone.
+// nothing changed leaves the 3D target alone. The 3D target holds no pixels until its camera first
+// draws; it takes the camera's size then.
 class Graphics3DPassTest : public UiTest {};
 
 TEST_F(Graphics3DPassTest, CamerasOfBothKindsRenderByDepth) {
-  auto target3d = std::make_shared<RenderTarget>(32, 32);
+  auto target3d = std::make_shared<RenderTarget>(1, 1);
   auto target2d = std::make_shared<RenderTarget>(32, 32);
   auto square = std::make_shared<Mesh>(Rect(-1, -1, 1, 1, 0));
   MaterialPtr material = std::make_shared<Material>();
@@ -330,6 +331,7 @@ TEST_F(Graphics3DPassTest, CamerasOfBothKindsRenderByDepth) {
     GameObject* eye = GameObject::Create("Eye", nullptr, false);
     cam3d = eye->AddComponent<Camera3D>();
     cam3d->targetTexture = target3d;
+    cam3d->targetWidth = cam3d->targetHeight = 32;
     cam3d->root = world;
     cam3d->light = Unlit();
     cam3d->backgroundColor = {0, 0, 1, 1};
@@ -346,8 +348,11 @@ TEST_F(Graphics3DPassTest, CamerasOfBothKindsRenderByDepth) {
     view->AddComponent<RawImage>()->renderTexture = target3d;
   });
   RunFrames(1);
+  EXPECT_EQ(target3d->Width(), 1) << "pixels before the first draw";
   RenderTarget screen(16, 16);
   UIRenderer::RenderScene(*SceneManager::GetActiveScene(), screen);
+  ASSERT_EQ(target3d->Width(), 32);
+  ASSERT_EQ(target3d->Height(), 32);
   EXPECT_EQ(target3d->GetPixel32(16, 16), (Color32{255, 0, 0, 255}));
   EXPECT_EQ(target3d->GetPixel32(1, 1), (Color32{0, 0, 255, 255}));
   EXPECT_EQ(target2d->GetPixel32(16, 16), (Color32{255, 0, 0, 255}));

@@ -23,8 +23,11 @@ AvatarStage AvatarStage::Build(const AvatarMaterials& materials, int width, int 
   s.models = AvatarModels::BuildModels(materials, holder);
   GameObject* cam = GameObject::Create("Camera 3D", s.root, false);
   s.camera = cam->AddComponent<Camera3D>();
-  s.target = std::make_shared<RenderTarget>(width, height);
+  // The pixels come with the first draw: the preview may never be opened in a run.
+  s.target = std::make_shared<RenderTarget>(1, 1);
   s.camera->targetTexture = s.target;
+  s.camera->targetWidth = width;
+  s.camera->targetHeight = height;
   s.camera->root = holder;
   s.camera->SetLook(Look3D::Light);
   s.SetPitch(0);
