@@ -431,7 +431,13 @@ TEST(WebRequestLifetime, ClosingConnectionsEndsIdleAndActiveOnesAtOnce) {
     if (c.result == WebResult::Success) {
       ASSERT_TRUE(Drive(*r)) << c.name;
     } else {
-      for (int i = 0; i < 20; ++i) WebRequest::PollAll();
+      // In progress: part of the body has arrived (on the network's time, so the wait is real).
+      for (int i = 0; i < 2000 && r->downloadProgress() <= 0; ++i) {
+        WebRequest::PollAll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      ASSERT_GT(r->downloadProgress(), 0.0f) << c.name;
+      ASSERT_FALSE(r->isDone()) << c.name;
     }
     WebRequest::CloseConnections();
     EXPECT_TRUE(r->isDone()) << c.name;
