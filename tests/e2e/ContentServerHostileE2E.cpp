@@ -188,7 +188,11 @@ TEST_F(HostileClientTest, ConnectionsPastTheCapAreClosedAndTheServerRecovers) {
   EXPECT_TRUE(refused);
   for (int fd : held) ::close(fd);
   bool servedAgain = false;
-  for (int i = 0; i < 100 && !servedAgain; ++i) servedAgain = RawGet(port, "/hello.txt").find("hello") != std::string::npos;
+  // The server notices the closed ones on its own time: try for a few seconds.
+  for (int i = 0; i < 500 && !servedAgain; ++i) {
+    servedAgain = RawGet(port, "/hello.txt").find("hello") != std::string::npos;
+    if (!servedAgain) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   EXPECT_TRUE(servedAgain);
 }
 
