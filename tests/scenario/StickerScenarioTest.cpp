@@ -16,7 +16,10 @@
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
 #include "engine/graphics/RenderTarget.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/Sprite.h"
 #include "engine/host/Presenter.h"
+#include "engine/ui/Toast.h"
 #include "engine/io/Resources.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Reachability.h"
@@ -96,23 +99,27 @@ class Stickers : public UiTest, public ::testing::WithParamInterface<Layout> {
     UiTest::TearDown();
   }
 
-  // Taps the first sticker cell in view and returns the sticker it placed.
-  GameObject* PlaceSticker() {
+  // The first free sticker cell in view.
+  GameObject* StickerCell() {
     std::vector<GameObject*> stack{FindOrFail(kEditor + "ContentPanels/Tool Stickers/Sticker Views/Stickers Scroll")};
     while (!stack.empty()) {
       GameObject* g = stack.back();
       stack.pop_back();
       const CaseObj* c = g->GetComponent<CaseObj>();
-      if (c && c->CaseType == TypeCase::STICKER && !c->isAds && IsTappable(g)) {
-        const size_t before = tm_->AllStickersObject.size();
-        Tap(g);
-        EXPECT_EQ(tm_->AllStickersObject.size(), before + 1) << "a tap on a sticker cell places one sticker";
-        return tm_->AllStickersObject.size() > before ? tm_->AllStickersObject.back().Get() : nullptr;
-      }
+      if (c && c->CaseType == TypeCase::STICKER && !c->isAds && IsTappable(g)) return g;
       for (int i = g->childCount() - 1; i >= 0; --i) stack.push_back(g->GetChild(i));
     }
     ADD_FAILURE() << "no free sticker cell in view";
     return nullptr;
+  }
+  // Taps the first sticker cell in view and returns the sticker it placed.
+  GameObject* PlaceSticker() {
+    GameObject* g = StickerCell();
+    if (!g) return nullptr;
+    const size_t before = tm_->AllStickersObject.size();
+    Tap(g);
+    EXPECT_EQ(tm_->AllStickersObject.size(), before + 1) << "a tap on a sticker cell places one sticker";
+    return tm_->AllStickersObject.size() > before ? tm_->AllStickersObject.back().Get() : nullptr;
   }
   static StickerObj_Manager* Of(GameObject* s) { return s->GetComponent<StickerObj_Manager>(); }
   GameObject* Handle(GameObject* s, const char* name) { return s->Find(std::string("Frame/") + name); }
@@ -176,6 +183,48 @@ TEST_P(Stickers, ACatalogueStickerIsPlacedSelectedOnTheTorsoWithItsFrame) {
   EXPECT_TRUE(tm_->AllStickersObject.empty());
   EXPECT_FALSE(tm_->isTargetSticker());
   EXPECT_TRUE(Same(tm_->copyButton->GetChild(0)->GetComponent<Text>()->color, kGrey));
+}
+
+TEST_P(Stickers, ACellWhosePictureDidNotLoadPlacesNothingAndSaysSo) {
+  GameObject* cell = StickerCell();
+  ASSERT_TRUE(cell);
+  Image* picture = cell->GetChild(0)->GetComponent<Image>();
+  ASSERT_TRUE(picture && picture->sprite);
+  const SpritePtr loaded = picture->sprite;
+  const struct Case {
+    const char* what;
+    SpritePtr sprite;
+    const char* lang;
+    const char* message;
+    const char* logged;
+  } kCases[] = {
+      {"no sprite", nullptr, "en", "This sticker did not load", "its picture has no picture"},
+      {"a sprite without a texture", Sprite::Create(nullptr, Rect{0, 0, 64, 64}), "ru", "Этот стикер не загрузился",
+       "its picture has no pixels"},
+      {"an empty texture", Sprite::Create(Texture::Create(0, 0)), "en", "This sticker did not load",
+       "its picture has no pixels"},
+      {"an empty rectangle", Sprite::Create(loaded->texture, Rect{0, 0, 0, 0}), "ru", "Этот стикер не загрузился",
+       "its picture has an empty rectangle"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    DeviceInfo::SetLanguage(c.lang);
+    Log::Clear();
+    picture->sprite = c.sprite;
+    Tap(cell);
+    RunFrames(1);
+    EXPECT_TRUE(tm_->AllStickersObject.empty());
+    EXPECT_EQ(tm_->selectedStickerParent->childCount(), 1) << "nothing selected";
+    EXPECT_FALSE(tm_->isTargetSticker());
+    EXPECT_EQ(manager_->toast->Message(), c.message);
+    EXPECT_TRUE(Log::Contains(c.logged));
+  }
+  DeviceInfo::SetLanguage("en");
+  // The same cell with its picture back places its sticker.
+  picture->sprite = loaded;
+  GameObject* s = PlaceSticker();
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->GetChild(0)->GetComponent<Image>()->sprite, loaded);
 }
 
 TEST_P(Stickers, ADroppedStickerJoinsTheNearestPartItsKindAllows) {

@@ -143,14 +143,15 @@ void CaseObj::SelectCase(bool isRealod) {
     case TypeCase::STICKER: {
       if (isAds) return AskForRewardedAd();
       TextureMaker* tm = tMaker.Get();
+      if (!tm) return;
+      // A cell whose picture did not load still goes to the painter, which answers with a message.
       const GameObject* picture = Child(gameObject(), 0);
       const Image* img = picture ? picture->GetComponent<Image>() : nullptr;
-      if (!tm || !img || !img->sprite) return;
       // The tablet layout is told by its scene, as the layouts are one builder with two tables.
       const Scene* scene = SceneManager::GetActiveScene();
       const float s = scene && scene->name() == "Scene_IPad" ? 1.2f : 1.0f;
       GameObject* placed = nullptr;
-      tm->SelectSticker(img->sprite, {0, 0}, NumberCase, placed, beltSprite, std::nullopt, Vector2{s, s});
+      tm->SelectSticker(img ? img->sprite : nullptr, {0, 0}, NumberCase, placed, beltSprite, std::nullopt, Vector2{s, s});
       return;
     }
     case TypeCase::WRAPPER: {

@@ -1,12 +1,14 @@
 // The painter's sticker members: creating stickers, releasing them, and the flip, copy and
 // opacity tools of the selected one.
 #include <cmath>
+#include <string>
 
 #include "Scripts/Editor/Extensions.h"
 #include "Scripts/Editor/StickerObj_Manager.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
@@ -38,6 +40,17 @@ void TextureMaker::SelectSticker(const SpritePtr& stickerSprite, Vector2 newPos,
   outObj = nullptr;
   GameObject* example = stickerObjectExample.Get();
   if (!example) return;
+  // A catalogue picture that did not load leaves its cell with no sprite or an empty one; placing
+  // it would put an invisible sticker on the figure, so the tap is answered with a message instead.
+  const char* missing = !stickerSprite                                               ? "no picture"
+                        : !stickerSprite->texture || stickerSprite->texture->Empty() ? "no pixels"
+                        : stickerSprite->rect.width < 1 || stickerSprite->rect.height < 1 ? "an empty rectangle"
+                                                                                          : nullptr;
+  if (missing) {
+    Log::Error("Sticker " + std::to_string(number.value_or(-1)) + " not placed: its picture has " + missing);
+    if (Manager* m = manager.Get()) m->ShowMessage("This sticker did not load", "Этот стикер не загрузился");
+    return;
+  }
   const float r = rotStick.value_or(0);
   const Vector2 scale = scaleStick.value_or(Vector2{1, 1});
   GameObject* clone = Instantiate(example, example->parent());
