@@ -11,6 +11,9 @@
 #include <set>
 #include <thread>
 
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+
 #include "Scenes/Scenes.h"
 #include "Scripts/Ads/Ads_Runner.h"
 #include "Scripts/Catalog/CaseObj.h"
@@ -18,11 +21,16 @@
 #include "Scripts/Editor/LoadShadowEffect.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
+#include "Scripts/Viewer/Viewer3d_Manager.h"
 #include "content_server/ContentServer.h"
 #include "engine/core/Config.h"
 #include "engine/core/Random.h"
 #include "engine/desktop/DesktopGallery.h"
+#include "engine/graphics/Camera3D.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/RenderTarget.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/desktop/TestAdsProvider.h"
 #include "engine/desktop/TestConsentService.h"
@@ -306,6 +314,32 @@ class SaveScenario : public UiTest, public ::testing::WithParamInterface<apptest
     std::string err;
     EXPECT_TRUE(Presenter::WriteScreenshot((dir / (std::string(layout_.scene) + "-" + name + ".png")).string(), &err)) << err;
   }
+  // The pixel of the 3D view's picture where a point of a part (in its own space) is drawn, with
+  // the light set to leave every colour as its texture has it.
+  Color32 Unlit(GameObject* part, Vector3 local) {
+    Camera3D* cam = manager_->_camera3D.Get();
+    const Light3D saved = cam->light;
+    cam->light.ambient = {1, 1, 1, 1};
+    cam->light.diffuse = {0, 0, 0, 1};
+    cam->Render();
+    const Vector3 w = part->transform()->TransformPoint(local);
+    const glm::vec4 clip = cam->ProjectionMatrix() * cam->ViewMatrix() * glm::vec4(w.x, w.y, w.z, 1);
+    const int x = static_cast<int>((clip.x / clip.w + 1) * 0.5f * static_cast<float>(cam->targetTexture->Width()));
+    const int y = static_cast<int>((clip.y / clip.w + 1) * 0.5f * static_cast<float>(cam->targetTexture->Height()));
+    const Color32 got = cam->targetTexture->ToTexture()->GetPixel32(x, y);
+    cam->light = saved;
+    cam->Render();
+    return got;
+  }
+  // A screenshot of the 3D view, with the avatar drawn as the frame left it.
+  void Shot3D(const std::string& name) {
+    manager_->_camera3D->Render();
+    const fs::path dir = fs::path(TAILOR_TEST_OUTPUT_DIR) / "stickers";
+    fs::create_directories(dir);
+    Presenter::RenderFrame();
+    std::string err;
+    EXPECT_TRUE(Presenter::WriteScreenshot((dir / (std::string(layout_.scene) + "-" + name + ".png")).string(), &err)) << err;
+  }
   void CloseAd() {
     if (Active("AdOverlay")) {
       Tap("AdOverlay/button: Close Ad");
@@ -570,7 +604,8 @@ namespace {
 // A catalogue sticker placed on a blue shirt, left where it lands (the torso's centre) and
 // confirmed in the front view, is in the saved template on the torso front only: over the
 // middle of that face (the sticker is half the torso wide), with the paint around it. A belt
-// released on the L arm is on that arm's front and back.
+// released on the L arm is on that arm's front and back, and its side copy on the R arm's sides;
+// the 3D view then shows them there.
 TEST_P(SaveScenario, AStickerOnTheTorsoFrontAndABeltOnAnArmAreInTheSavedTemplate) {
   ASSERT_NO_FATAL_FAILURE(Boot(GetParam()));
   ASSERT_NO_FATAL_FAILURE(OpenEditor(0));
@@ -616,6 +651,7 @@ TEST_P(SaveScenario, AStickerOnTheTorsoFrontAndABeltOnAnArmAreInTheSavedTemplate
   const Decoded png = ReadPng(gallery_ / *added.begin());
   ASSERT_EQ(png.width, 585);
   const Color32 red{200, 40, 40, 255};
+  static constexpr Color32 kUnpainted{245, 245, 245, 255};  // the arms, left unpainted
   const std::vector<Probe> probes = {
       {"torso front, middle", 295, 421, [&] { return red; }},
       {"torso front, middle left", 270, 400, [&] { return red; }},
@@ -623,6 +659,11 @@ TEST_P(SaveScenario, AStickerOnTheTorsoFrontAndABeltOnAnArmAreInTheSavedTemplate
       {"torso back, middle", 490, 421, [] { return kBlue; }},
       {"L arm front, middle: the belt", 248, 140, [&] { return red; }},
       {"L arm back, middle: the belt's second picture", 116, 140, [&] { return red; }},
+      {"L arm sides: no side copy", 51, 140, [] { return kUnpainted; }},
+      {"L arm other side: no side copy", 183, 140, [] { return kUnpainted; }},
+      {"R arm front: no belt", 340, 140, [] { return kUnpainted; }},
+      {"R arm side: the belt's side copy", 406, 140, [&] { return red; }},
+      {"R arm other side: the belt's side copy", 538, 140, [&] { return red; }},
   };
   for (const Probe& p : probes) {
     const Color32 got = png.At(p.x, p.y), want = p.want();
@@ -630,6 +671,57 @@ TEST_P(SaveScenario, AStickerOnTheTorsoFrontAndABeltOnAnArmAreInTheSavedTemplate
   }
   CloseAd();
   Shot("saved-sticker");
+  Tap(kEditor + "SavedWindow/Success/button: Done");
+  RunSeconds(0.6);
+
+  // The 3D view shows the same. The editor's L arm, on the left of the screen, is the avatar's
+  // right arm: its front wears the belt, its own sides stay plain; the side copy is on both sides
+  // of the avatar's left arm, seen after a quarter turn the other way.
+  Tap(kBar + "button: 3D");
+  ASSERT_TRUE(RunUntil([this] { return Active("3DViewCanvas"); }));
+  GameObject* rig = manager_->viewManager->models[0]->GetChild(0);
+  GameObject* torso = rig->Find("Torso");
+  GameObject* beltArm = rig->Find("Right Arm");
+  GameObject* mirrorArm = rig->Find("Left Arm");
+  ASSERT_TRUE(torso && beltArm && mirrorArm);
+  // A limb's front face lies at its mesh's largest z, its sides at its smallest and largest x.
+  auto extent = [](GameObject* part, int axis, bool largest) {  // axis 0 x, 2 z
+    float v = 0;
+    for (const auto& p : part->GetComponent<MeshRenderer>()->mesh->positions)
+      v = largest ? std::max(v, p[axis]) : std::min(v, p[axis]);
+    return v;
+  };
+  const Vector2 centre{static_cast<float>(layout_.width) / 2, static_cast<float>(layout_.height) / 2};
+  struct Look {
+    const char* what;
+    GameObject* part;
+    Vector3 point;  // in the part's own space
+    Color32 want;
+  };
+  const struct View {
+    const char* name;
+    float dragX;  // screen pixels to the right before looking
+    const char* shot;
+    std::vector<Look> probes;
+  } kViews[] = {
+      {"front", 0, "sticker-3d-front",
+       {{"torso front: the sticker", torso, {0, 1, 0.5f}, red},
+        {"belt arm front: the belt", beltArm, {0, -1, extent(beltArm, 2, true)}, red},
+        {"mirrored arm front: plain", mirrorArm, {0, -1, extent(mirrorArm, 2, true)}, kUnpainted}}},
+      {"turned right", 150, nullptr,
+       {{"belt arm outer side: plain", beltArm, {extent(beltArm, 0, false), -1, 0}, kUnpainted}}},
+      {"turned left", -300, "sticker-3d-side",
+       {{"mirrored arm outer side: the belt's side copy", mirrorArm, {extent(mirrorArm, 0, true), -1, 0}, red}}},
+  };
+  for (const View& v : kViews) {
+    SCOPED_TRACE(v.name);
+    if (v.dragX != 0) Drag(centre, centre + Vector2{v.dragX, 0});
+    for (const auto& p : v.probes) {
+      const Color32 got = Unlit(p.part, p.point);
+      EXPECT_TRUE(Near(got, p.want)) << p.what << ": " << Str(got) << " want " << Str(p.want);
+    }
+    if (v.shot) Shot3D(v.shot);
+  }
 }
 
 }  // namespace
