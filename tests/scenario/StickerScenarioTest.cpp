@@ -198,13 +198,13 @@ TEST_P(Stickers, ACellWhosePictureDidNotLoadPlacesNothingAndSaysSo) {
     const char* message;
     const char* logged;
   } kCases[] = {
-      {"no sprite", nullptr, "en", "This sticker did not load", "its picture has no picture"},
+      {"no sprite", nullptr, "en", "This sticker did not load", "not placed: it has no picture"},
       {"a sprite without a texture", Sprite::Create(nullptr, Rect{0, 0, 64, 64}), "ru", "Этот стикер не загрузился",
-       "its picture has no pixels"},
+       "not placed: its picture has no pixels"},
       {"an empty texture", Sprite::Create(Texture::Create(0, 0)), "en", "This sticker did not load",
-       "its picture has no pixels"},
+       "not placed: its picture has no pixels"},
       {"an empty rectangle", Sprite::Create(loaded->texture, Rect{0, 0, 0, 0}), "ru", "Этот стикер не загрузился",
-       "its picture has an empty rectangle"},
+       "not placed: its picture is an empty rectangle"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);

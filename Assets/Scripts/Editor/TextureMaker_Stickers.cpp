@@ -27,6 +27,13 @@ Image* PictureOf(GameObject* sticker) {
   GameObject* picture = sticker && sticker->childCount() > 0 ? sticker->GetChild(0) : nullptr;
   return picture ? picture->GetComponent<Image>() : nullptr;
 }
+// Why a sticker's sprite shows nothing, or null when it shows its picture.
+const char* WhyNoPicture(const SpritePtr& s) {
+  if (!s) return "it has no picture";
+  if (!s->texture || s->texture->Empty()) return "its picture has no pixels";
+  if (s->rect.width < 1 || s->rect.height < 1) return "its picture is an empty rectangle";
+  return nullptr;
+}
 void Paint(GameObject* go, Color c) {
   if (!go) return;
   if (Image* img = go->GetComponent<Image>()) img->color = c;
@@ -42,12 +49,9 @@ void TextureMaker::SelectSticker(const SpritePtr& stickerSprite, Vector2 newPos,
   if (!example) return;
   // A catalogue picture that did not load leaves its cell with no sprite or an empty one; placing
   // it would put an invisible sticker on the figure, so the tap is answered with a message instead.
-  const char* missing = !stickerSprite                                               ? "no picture"
-                        : !stickerSprite->texture || stickerSprite->texture->Empty() ? "no pixels"
-                        : stickerSprite->rect.width < 1 || stickerSprite->rect.height < 1 ? "an empty rectangle"
-                                                                                          : nullptr;
+  const char* missing = WhyNoPicture(stickerSprite);
   if (missing) {
-    Log::Error("Sticker " + std::to_string(number.value_or(-1)) + " not placed: its picture has " + missing);
+    Log::Error("Sticker " + std::to_string(number.value_or(-1)) + " not placed: " + std::string(missing));
     if (Manager* m = manager.Get()) m->ShowMessage("This sticker did not load", "Этот стикер не загрузился");
     return;
   }
