@@ -398,6 +398,8 @@ void BuildMainScene(Scene&, const LayoutMetrics& m) {
   GameObject* lookbook = BuildLookbookCanvas(m, loc);
   GameObject* notices = BuildNoticeCanvas(m, loc);
   WireMainScreen(canvasObj, lookbook, notices, manager);
+  manager->toastLiftMain = m.bottomMenuHeight + m.nativePanelHeight + 48;
+  manager->toastLiftEditor = m.toolMenuHeight + m.panelHeight + m.tabRowHeight + 48;
   Wire3DView(m, loc, main, manager, maker);
 }
 

@@ -287,6 +287,8 @@ TEST_P(EditorAvatar, TopBarButtonsAnswerATap) {
 
   Tap(bar + "button: Shading");
   EXPECT_FALSE(manager_->isActiveShadow) << "no sheet: the shading stays off";
+  ASSERT_TRUE(manager_->toast);
+  EXPECT_EQ(manager_->toast->Message(), "This design has no shading");
   manager_->ShadowEffectManager.isReadyShadow = true;
   Tap(bar + "button: Shading");
   EXPECT_TRUE(manager_->isActiveShadow);

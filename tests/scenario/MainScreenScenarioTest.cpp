@@ -229,6 +229,14 @@ TEST_P(MainScreen, TShirtTabOpensTheEmptyEditorWithoutTheWrapperToolAndBackRetur
     const float mirror = WorldCenter(FindOrFail(std::string("Canvas/EditorWindow/ToolMenu/tool: ") + kShown[4 - i])).x;
     EXPECT_NEAR(x - middle, middle - mirror, 1.0f) << kShown[i];
   }
+  // A message in the editor sits clear of its tools and of the sticker tools' strip over them.
+  manager_->ShowMessage("A message", "Сообщение");
+  RunFrames(1);
+  const Rect message = manager_->toast->rectTransform()->WorldRect();
+  const Rect panels = FindOrFail("Canvas/EditorWindow/ContentPanels")->rectTransform()->WorldRect();
+  const Rect strip = FindOrFail("Canvas/EditorWindow/ContentPanels/Tool Stickers/Sticker Tools")->rectTransform()->WorldRect();
+  EXPECT_GT(message.yMin(), panels.yMax());
+  EXPECT_GT(message.yMin(), strip.yMax());
   // Back: the shirt tab is chosen before the window change starts, so the catalogue behind the
   // closing editor is already the shirts'.
   Tap("Canvas/EditorWindow/TopBar/button: Back");

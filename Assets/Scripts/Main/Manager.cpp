@@ -143,7 +143,12 @@ void Manager::Awake() {
 }
 
 void Manager::ShadowHandler() {
-  if (ShadowEffectManager.isReadyShadow) isActiveShadow = !isActiveShadow;
+  if (ShadowEffectManager.isReadyShadow) {
+    isActiveShadow = !isActiveShadow;
+  } else {
+    // The button is dimmed; the tap is still answered.
+    ShowMessage("This design has no shading", "У этого дизайна нет теней");
+  }
 }
 
 void Manager::Start() { SelectSlider(0); }
@@ -560,7 +565,15 @@ void Manager::CloseVersionWindow() {
 }
 
 void Manager::ShowMessage(const std::string& en, const std::string& ru) {
-  if (Toast* t = toast.Get()) t->Show(DeviceInfo::IsRussian() ? ru : en);
+  Toast* t = toast.Get();
+  if (!t) return;
+  GameObject* editor = editTextureWindow.Get();
+  const float lift = editor && editor->activeInHierarchy() ? toastLiftEditor : toastLiftMain;
+  if (lift > 0) {
+    RectTransform* r = t->rectTransform();
+    r->SetAnchoredPosition({r->anchoredPosition().x, lift});
+  }
+  t->Show(DeviceInfo::IsRussian() ? ru : en);
 }
 
 void Manager::DumpFields(DumpWriter& w) const {
