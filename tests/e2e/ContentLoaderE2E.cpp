@@ -16,6 +16,7 @@
 #include "engine/io/Resources.h"
 #include "engine/io/WebRequest.h"
 #include "engine/ui/RawImage.h"
+#include "support/NetworkWait.h"
 #include "support/CatalogFixture.h"
 #include "support/ZipFixtures.h"
 #include "Scripts/Editor/Extensions.h"
@@ -64,16 +65,6 @@ class ContentLoaderServer : public uitest::UiTest {
   void SetAnnouncedVersion(int v) {
     WriteFile(dir_ / "tree/api/current_asset_bundle.json",
               R"({"version_android": )" + std::to_string(v) + R"(, "asset_bundle_android": "{base}/bundles/catalog.zip"})");
-  }
-  // Frames until `done` holds or `realSeconds` pass; the network needs real time, so frames
-  // wait a little while requests are in flight.
-  static bool RunUntil(const std::function<bool()>& done, double realSeconds = 30) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-    while (!done() && std::chrono::steady_clock::now() < end) {
-      RunFrames(1);
-      if (WebRequest::ActiveCount() > 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    return done();
   }
   // One app start: the scene loads and frames run until the catalogue is shown (or `until`
   // holds, when given).

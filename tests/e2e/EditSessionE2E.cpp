@@ -17,6 +17,7 @@
 #include "engine/core/Input.h"
 #include "engine/io/ImageCodec.h"
 #include "engine/ui/Image.h"
+#include "support/NetworkWait.h"
 #include "support/UiTestKit.h"
 
 namespace tailor {
@@ -91,15 +92,6 @@ class EditSession : public UiTest {
   void Serve(const fs::path& root) {
     ASSERT_NE(server_.Start(root.string()), 0);
     Config::Set("server.resources", server_.BaseUrl());
-  }
-  // Runs frames until `done` holds (at most 30 s of wall time for the downloads).
-  static bool RunUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done() && std::chrono::steady_clock::now() < end) {
-      RunFrames(1);
-      if (WebRequest::ActiveCount() > 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    return done();
   }
   bool EditorShown() const { return editor_->activeSelf() && !main_->activeSelf() && !wait_->activeSelf(); }
   bool CatalogueShown() const { return main_->activeSelf() && !editor_->activeSelf() && !wait_->activeSelf(); }

@@ -17,6 +17,7 @@
 #include "engine/io/WebRequest.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/ui/Text.h"
+#include "support/NetworkWait.h"
 #include "support/AppLayouts.h"
 #include "support/CatalogFixture.h"
 #include "support/ZipFixtures.h"
@@ -98,14 +99,6 @@ class LoadingNotice : public UiTest, public ::testing::WithParamInterface<Notice
   int Tries() const {
     return GetParam().fault == Fault::Down ? static_cast<int>(Log::Count("Cannot connect to destination host"))
                                            : asked_.load();
-  }
-  static bool RunUntil(const std::function<bool()>& done, double realSeconds = 20) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-    while (!done() && std::chrono::steady_clock::now() < end) {
-      RunFrames(1);
-      if (WebRequest::ActiveCount() > 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    return done();
   }
   void Shot(const std::string& name) {
     const Layout& l = GetParam().layout;

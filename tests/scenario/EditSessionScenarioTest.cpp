@@ -30,6 +30,7 @@
 #include "engine/host/Presenter.h"
 #include "engine/graphics/RenderTarget.h"
 #include "engine/ui/RawImage.h"
+#include "support/NetworkWait.h"
 #include "support/AppLayouts.h"
 #include "support/CatalogFixture.h"
 #include "support/UiTestKit.h"
@@ -83,14 +84,6 @@ class EditSessionScenario : public UiTest {
     dirs_.Leave();
     fs::remove_all(dirs_.dir);
     UiTest::TearDown();
-  }
-  static bool RunUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done() && std::chrono::steady_clock::now() < end) {
-      RunFrames(1);
-      if (WebRequest::ActiveCount() > 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    return done();
   }
   bool Active(const std::string& path) {
     GameObject* g = FindOrFail(path);

@@ -41,6 +41,7 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
+#include "support/NetworkWait.h"
 #include "support/AppLayouts.h"
 #include "support/CatalogFixture.h"
 #include "support/UiTestKit.h"
@@ -134,19 +135,7 @@ class PreviewScenario : public UiTest, public ::testing::WithParamInterface<appt
     RunSeconds(1);
   }
 
-  static bool RunUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done() && std::chrono::steady_clock::now() < end) {
-      RunFrames(1);
-      if (WebRequest::ActiveCount() > 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    return done();
-  }
-  bool Active(const std::string& path) {
-    Scene* s = SceneManager::GetActiveScene();
-    GameObject* g = s ? s->Find(path) : nullptr;
-    return g && g->activeInHierarchy();
-  }
+  static bool Active(const std::string& path) { return uitest::ActiveAt(path); }
   bool EditorShown() {
     return Active("Canvas/EditorWindow") && !Active("Canvas/MainWindow") && !Active("Canvas/WaitPanel");
   }

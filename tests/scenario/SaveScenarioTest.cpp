@@ -44,6 +44,7 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "support/NetworkWait.h"
 #include "support/AppLayouts.h"
 #include "support/CatalogFixture.h"
 #include "support/UiTestKit.h"
@@ -205,19 +206,7 @@ class SaveScenario : public UiTest, public ::testing::WithParamInterface<apptest
     RunSeconds(1);  // the interstitial loads meanwhile
   }
 
-  static bool RunUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done() && std::chrono::steady_clock::now() < end) {
-      RunFrames(1);
-      if (WebRequest::ActiveCount() > 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    return done();
-  }
-  bool Active(const std::string& path) {
-    Scene* s = SceneManager::GetActiveScene();
-    GameObject* g = s ? s->Find(path) : nullptr;
-    return g && g->activeInHierarchy();
-  }
+  static bool Active(const std::string& path) { return uitest::ActiveAt(path); }
   bool EditorShown() {
     return Active("Canvas/EditorWindow") && !Active("Canvas/MainWindow") && !Active("Canvas/WaitPanel");
   }
