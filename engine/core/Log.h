@@ -29,6 +29,10 @@ class Log {
   static bool SetFile(const std::string& path);
   static void CloseFile();
   static void SetEcho(bool toStderr);
+
+  // Outside text as it may go into a line: control bytes (a terminal's escapes, line breaks that
+  // would forge lines), quotes and backslashes are written as \xNN.
+  static std::string Printable(std::string_view text);
 };
 
 }  // namespace tailor

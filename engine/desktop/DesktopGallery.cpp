@@ -20,23 +20,8 @@ namespace {
 
 constexpr size_t kMaxNameBytes = 255;  // NAME_MAX of the usual file systems
 
-// A name as it may go to the log: control bytes and quotes as \xNN.
-std::string Printable(const std::string& s) {
-  static const char* kHex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (c < 0x20 || c == 0x7F || c == '"' || c == '\\') {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
-std::string Quoted(const std::string& s) { return "\"" + Printable(s) + "\""; }
+// A name as it may go to the log.
+std::string Quoted(const std::string& s) { return "\"" + Log::Printable(s) + "\""; }
 std::string ErrnoText(int e) { return std::strerror(e); }
 
 bool IsDir(const std::string& path) {

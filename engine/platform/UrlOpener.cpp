@@ -12,23 +12,6 @@ bool launchEnabled = false;
 std::string lastOpened;
 UrlOpener::Launcher launcher;
 
-// The link as it may go to the log: control bytes (a terminal's escapes, line breaks that would
-// forge log lines) are written as \xNN.
-std::string Printable(const std::string& url) {
-  static const char* kHex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : url) {
-    if (c < 0x20 || c == 0x7F || c == '\\' || c == '"') {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 bool StartsWith(const std::string& s, const char* prefix) {
   size_t i = 0;
   for (; prefix[i]; ++i)
@@ -46,7 +29,7 @@ bool UrlOpener::IsAllowed(const std::string& url) {
 
 bool UrlOpener::Open(const std::string& url) {
   if (!IsAllowed(url)) {
-    Log::Error("Refusing to open the link \"" + Printable(url) + "\"");
+    Log::Error("Refusing to open the link \"" + Log::Printable(url) + "\"");
     return false;
   }
   lastOpened = url;
@@ -76,7 +59,7 @@ std::string UrlOpener::FolderUrl(const std::string& absolutePath) {
 
 bool UrlOpener::OpenFolder(const std::string& absolutePath) {
   if (absolutePath.empty() || absolutePath.front() != '/') {
-    Log::Error("Refusing to open the folder \"" + Printable(absolutePath) + "\": not an absolute path");
+    Log::Error("Refusing to open the folder \"" + Log::Printable(absolutePath) + "\": not an absolute path");
     return false;
   }
   const std::string url = FolderUrl(absolutePath);
