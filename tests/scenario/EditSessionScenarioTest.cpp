@@ -30,6 +30,7 @@
 #include "engine/host/Presenter.h"
 #include "engine/graphics/RenderTarget.h"
 #include "engine/ui/RawImage.h"
+#include "support/TestPlatforms.h"
 #include "support/NetworkWait.h"
 #include "support/AppLayouts.h"
 #include "support/CatalogFixture.h"
@@ -50,11 +51,7 @@ class EditSessionScenario : public UiTest {
   // The real scene of layout `l` on a small built-in catalogue, with the design files served
   // from `serverRoot`.
   void Boot(const fs::path& serverRoot, const apptest::Layout& l) {
-    RegisterAdsConfigDefaults();
-    auto ads = std::make_unique<TestAdsProvider>();
-    AdsSdk::SetInstance(std::move(ads));
-    ConsentService::SetInstance(std::make_unique<TestConsentService>());
-    PushSdk::SetInstance(std::make_unique<TestPushSdk>());
+    apptest::InstallTestPlatforms();
     ASSERT_NE(server_.Start(serverRoot.string()), 0);
     Config::Set("server.resources", server_.BaseUrl());
 
@@ -78,9 +75,7 @@ class EditSessionScenario : public UiTest {
   void TearDown() override {
     WebRequest::CloseConnections();
     server_.Stop();
-    AdsSdk::SetInstance(nullptr);
-    ConsentService::SetInstance(nullptr);
-    PushSdk::SetInstance(nullptr);
+    apptest::RemoveTestPlatforms();
     dirs_.Leave();
     fs::remove_all(dirs_.dir);
     UiTest::TearDown();

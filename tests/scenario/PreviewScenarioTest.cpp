@@ -41,6 +41,7 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
+#include "support/TestPlatforms.h"
 #include "support/NetworkWait.h"
 #include "support/AppLayouts.h"
 #include "support/CatalogFixture.h"
@@ -86,9 +87,7 @@ class PreviewScenario : public UiTest, public ::testing::WithParamInterface<appt
     Presenter::Shutdown();
     WebRequest::CloseConnections();
     server_.Stop();
-    AdsSdk::SetInstance(nullptr);
-    ConsentService::SetInstance(nullptr);
-    PushSdk::SetInstance(nullptr);
+    apptest::RemoveTestPlatforms();
     dirs_.Leave();
     fs::remove_all(dirs_.dir);
     UiTest::TearDown();
@@ -110,10 +109,7 @@ class PreviewScenario : public UiTest, public ::testing::WithParamInterface<appt
 
   void Boot(const apptest::Layout& l) {
     layout_ = l;
-    RegisterAdsConfigDefaults();
-    AdsSdk::SetInstance(std::make_unique<TestAdsProvider>());
-    ConsentService::SetInstance(std::make_unique<TestConsentService>());
-    PushSdk::SetInstance(std::make_unique<TestPushSdk>());
+    apptest::InstallTestPlatforms();
     ASSERT_NO_FATAL_FAILURE(WriteServer(dirs_.dir / "server"));
     ASSERT_NE(server_.Start((dirs_.dir / "server").string()), 0);
     Config::Set("server.resources", server_.BaseUrl());

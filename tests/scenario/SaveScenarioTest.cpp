@@ -44,6 +44,7 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "support/TestPlatforms.h"
 #include "support/NetworkWait.h"
 #include "support/AppLayouts.h"
 #include "support/CatalogFixture.h"
@@ -134,9 +135,7 @@ class SaveScenario : public UiTest, public ::testing::WithParamInterface<apptest
     WebRequest::CloseConnections();
     server_.Stop();
     Gallery::SetInstance(nullptr);
-    AdsSdk::SetInstance(nullptr);
-    ConsentService::SetInstance(nullptr);
-    PushSdk::SetInstance(nullptr);
+    apptest::RemoveTestPlatforms();
     dirs_.Leave();
     fs::remove_all(dirs_.dir);
     UiTest::TearDown();
@@ -173,10 +172,7 @@ class SaveScenario : public UiTest, public ::testing::WithParamInterface<apptest
   // texture green, and whose first wrapper has only a magenta band over the top of the torso front.
   void Boot(const apptest::Layout& l) {
     layout_ = l;
-    RegisterAdsConfigDefaults();
-    AdsSdk::SetInstance(std::make_unique<TestAdsProvider>());
-    ConsentService::SetInstance(std::make_unique<TestConsentService>());
-    PushSdk::SetInstance(std::make_unique<TestPushSdk>());
+    apptest::InstallTestPlatforms();
     ASSERT_NO_FATAL_FAILURE(WriteServer(dirs_.dir / "server"));
     ASSERT_NE(server_.Start((dirs_.dir / "server").string()), 0);
     Config::Set("server.resources", server_.BaseUrl());
