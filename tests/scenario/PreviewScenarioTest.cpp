@@ -131,7 +131,7 @@ class PreviewScenario : public UiTest, public ::testing::WithParamInterface<appt
     RunSeconds(1);
   }
 
-  static bool Active(const std::string& path) { return uitest::ActiveAt(path); }
+  bool Active(const std::string& path) const { return uitest::ActiveAt(path); }
   bool EditorShown() {
     return Active("Canvas/EditorWindow") && !Active("Canvas/MainWindow") && !Active("Canvas/WaitPanel");
   }

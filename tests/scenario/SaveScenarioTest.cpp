@@ -202,7 +202,7 @@ class SaveScenario : public UiTest, public ::testing::WithParamInterface<apptest
     RunSeconds(1);  // the interstitial loads meanwhile
   }
 
-  static bool Active(const std::string& path) { return uitest::ActiveAt(path); }
+  bool Active(const std::string& path) const { return uitest::ActiveAt(path); }
   bool EditorShown() {
     return Active("Canvas/EditorWindow") && !Active("Canvas/MainWindow") && !Active("Canvas/WaitPanel");
   }
