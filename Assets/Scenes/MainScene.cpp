@@ -4,7 +4,10 @@
 #include "Scenes/CatalogScene.h"
 #include "Scenes/EditorAvatar.h"
 #include "Scenes/LayoutMetrics.h"
+#include "Scenes/LearnScene.h"
+#include "Scenes/LookbookScene.h"
 #include "Scenes/LoadingScene.h"
+#include "Scenes/MainKit.h"
 #include "Scenes/SceneKit.h"
 #include "Scenes/ViewerCanvas.h"
 #include "Scripts/Catalog/Content_Loader.h"
@@ -125,63 +128,6 @@ GameObject* BuildMainWindow(GameObject* canvas, const LayoutMetrics& m, Localiza
   collapse->pillTop = m.topBarHeight + m.tabRowsGap;
   collapse->openHeight = listTop;
   collapse->collapseDistance = m.topBarHeight;
-  return win;
-}
-
-// A row of the three main menu entries (Home, Lookbook, Learn) with `chosen` highlighted; each
-// entry is its icon with the caption as child 0, as the menu highlight expects.
-GameObject* BuildBottomMenu(GameObject* parent, const LayoutMetrics& m, Localization* loc, int chosen) {
-  GameObject* menu = MakeImage("BottomMenu", parent, Place::Bottom(m.bottomMenuHeight), nullptr, Look::Background)
-                         ->gameObject();
-  MakeImage("Divider", menu, Place::Top(2), nullptr, {0.9f, 0.9f, 0.91f, 1});
-  struct Entry {
-    const char* en;
-    const char* ru;
-    Icon icon;
-  };
-  const Entry entries[3] = {{"Home", "Главная", Icon::Home}, {"Lookbook", "Образы", Icon::Lookbook},
-                            {"Learn", "Обучение", Icon::Learn}};
-  for (int i = 0; i < 3; ++i) {
-    const Color c = i == chosen ? Look::Accent : Look::Grey;
-    Place p{{i / 3.0f, 0}, {(i + 1) / 3.0f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
-    Image* button = MakeImage(std::string("Menu ") + entries[i].en, menu, p, nullptr, {1, 1, 1, 0});
-    button->gameObject()->AddComponent<Button>();
-    Image* icon = MakeImage("Icon", button->gameObject(), Place{{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -22}, {72, 72}},
-                            UiArt::IconSprite(entries[i].icon, 72), c);
-    icon->raycastTarget = false;
-    MakeText("Label", icon->gameObject(), Place{{0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {0, -8}, {m.referenceResolution.x / 3, m.captionFont * 1.6f}},
-             entries[i].en, entries[i].ru, m.captionFont, loc, c);  // the highlight is colour only
-  }
-  return menu;
-}
-
-// A window's empty state: an icon, a title and a line that says what comes there.
-void MakeEmptyState(GameObject* win, const LayoutMetrics& m, Localization* loc, Icon icon, const char* titleEn,
-                    const char* titleRu, const char* bodyEn, const char* bodyRu) {
-  GameObject* box = MakeRect("EmptyState", win, Place::Centre({0, 60}, {m.referenceResolution.x - 4 * m.margin, 560}));
-  MakeImage("Icon", box, Place::Centre({0, 170}, {160, 160}), UiArt::IconSprite(icon, 160), Look::Accent)
-      ->raycastTarget = false;
-  MakeText("Title", box, Place::Centre({0, 30}, {m.referenceResolution.x - 4 * m.margin, 90}), titleEn, titleRu,
-           m.titleFont, loc, Look::Ink, TextAnchor::MiddleCenter, true);
-  MakeText("Body", box, Place::Centre({0, -110}, {m.referenceResolution.x - 6 * m.margin, 180}), bodyEn, bodyRu,
-           m.bodyFont, loc, Look::Grey);
-}
-
-// The lookbook on its own canvas: the window (with its fade panel inside, so that hiding the
-// window also clears the fade) and its own copy of the main menu.
-GameObject* BuildLookbookCanvas(const LayoutMetrics& m, Localization* loc) {
-  GameObject* root = GameObject::Create("LookbookCanvas");
-  root->AddComponent<Canvas>()->referenceResolution = m.referenceResolution;
-  GameObject* win = MakeImage("LookbookWindow", root, Place::Stretch(), nullptr, Look::Background)->gameObject();
-  MakeText("Title", win, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -m.margin}, {-2 * m.margin, m.topBarHeight * 0.7f}}, "Lookbook",
-           "Образы", m.titleFont, loc, Look::Ink, TextAnchor::MiddleLeft, true);
-  MakeEmptyState(win, m, loc, Icon::Lookbook, "Looks are on their way",
-                 "Образы уже в пути",
-                 "Here you will find ready-made designs to try on the 3D avatar and save to your gallery.",
-                 "Здесь появятся готовые образы: примерьте их на 3D-аватаре и сохраните в галерею.");
-  BuildBottomMenu(win, m, loc, 1);
-  MakeFadePanel("BlackPanel", win);
-  win->SetActive(false);
   return win;
 }
 
@@ -372,15 +318,7 @@ void BuildMainScene(Scene&, const LayoutMetrics& m) {
   auto* maker = main->AddComponent<TextureMaker>();
 
   BuildMainWindow(canvasObj, m, loc);
-  GameObject* third = MakeRect("ThirdWindow", canvasObj, Place::Stretch(), false);
-  GameObject* tutorial = MakeRect("TutorialPanels", third, Place::Stretch());
-  GameObject* tut0 = MakeRect("TutorialPanel0", tutorial, Place::Stretch());
-  GameObject* tut1 = MakeRect("TutorialPanel1", tutorial, Place::Stretch(), false);
-  MakeText("Title", third, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -m.margin}, {-2 * m.margin, m.topBarHeight * 0.7f}}, "Learn",
-           "Обучение", m.titleFont, loc, Look::Ink, TextAnchor::MiddleLeft, true);
-  MakeEmptyState(third, m, loc, Icon::Learn, "Lessons are on their way", "Уроки уже в пути",
-                 "Here you will find short video lessons on designing clothes, and links to our communities.",
-                 "Здесь появятся короткие видеоуроки о создании одежды и ссылки на наши сообщества.");
+  GameObject* third = BuildLearnWindow(canvasObj, m, loc);
   BuildBottomMenu(canvasObj, m, loc, 0);
   BuildLoadingWindow(canvasObj, m, loc);
   MakeFadePanel("BlackPanel", canvasObj);
@@ -390,7 +328,8 @@ void BuildMainScene(Scene&, const LayoutMetrics& m) {
   BuildSaveWindows(canvasObj->Find("EditorWindow"), m, loc, maker);
 
   manager->RateUsWindow = rateUs;
-  manager->TutorialPanels = {tut0, tut1};
+  if (GameObject* tut = third->Find("TutorialPanels"))
+    manager->TutorialPanels = {tut->GetChild(0), tut->GetChild(1)};
   manager->WaitPanel = BuildWaitPanel(canvasObj, m, loc);
   // Over the editor, under the windows over everything.
   if (GameObject* overlays = canvasObj->Find("Overlays")) manager->WaitPanel->SetSiblingIndex(overlays->GetSiblingIndex());

@@ -4,6 +4,7 @@
 // frame and asks for a rewarded ad before an ad-locked item can be used.
 #include <string>
 
+#include "Scripts/Catalog/ImageInfo.h"
 #include "engine/core/Component.h"
 #include "engine/graphics/Sprite.h"
 
@@ -37,14 +38,6 @@ enum class TypeCase {
 };
 
 const char* TypeCaseName(TypeCase t);
-
-// One search result of the lookbook and the sticker search.
-struct ImageInfo {
-  std::string thumbnail_url;
-  std::string id;
-  std::string file_url;
-  std::string tags;
-};
 
 class CaseObj : public Component {
   TAILOR_COMPONENT(CaseObj)

@@ -2,6 +2,7 @@
 // The editor's painter: the avatar's part holders in the three views, choosing a paint, painting
 // a part, switching views, the wrapper layer and clearing the editor. Stickers, the texture
 // build and saving add their members to the same class as they arrive.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -103,6 +104,9 @@ class TextureMaker : public Component {
   Ref<GameObject> selectedStickerParent;
   Ref<Ads_Runner> adsRunner;
   PickImageMode pickImageMode = PickImageMode::TEXTURE;
+  // Set by the scene: called after a gallery picture was placed as a sticker, with the sticker
+  // and its whole picture (the scene offers to frame a part of it).
+  std::function<void(GameObject* sticker, const TexturePtr& picture)> onPictureSticker;
   bool isTargetSticker_Handle = false;
 
   // ---- Stickers (TextureMaker_Stickers.cpp) ------------------------------------------------
