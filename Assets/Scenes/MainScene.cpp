@@ -3,6 +3,7 @@
 #include "Scenes/AdsScene.h"
 #include "Scenes/CatalogScene.h"
 #include "Scenes/EditorAvatar.h"
+#include "Scenes/EditorPicture.h"
 #include "Scenes/LayoutMetrics.h"
 #include "Scenes/LearnScene.h"
 #include "Scenes/LookbookScene.h"
@@ -326,6 +327,7 @@ void BuildMainScene(Scene&, const LayoutMetrics& m) {
   BuildCatalogScene(canvasObj, main, m, loc);
   BuildEditorAvatar(canvasObj->Find("EditorWindow"), m, manager, maker);
   BuildSaveWindows(canvasObj->Find("EditorWindow"), m, loc, maker);
+  BuildPictureControls(canvasObj->Find("EditorWindow"), m, loc, maker);
 
   manager->RateUsWindow = rateUs;
   if (GameObject* tut = third->Find("TutorialPanels"))

@@ -13,12 +13,13 @@
 #include "engine/core/Transform.h"
 #include "engine/host/Presenter.h"
 #include "engine/host/SceneDump.h"
+#include "engine/platform/Gallery.h"
 #include "engine/ui/EventSystem.h"
 
 namespace tailor {
 
 namespace {
-enum class Kind { Tap, TapAt, TapNamed, Drag, Type, Key, Wait, WaitFrames, WaitActive, SetActive, Dump, Screenshot, Quit };
+enum class Kind { Tap, TapAt, TapNamed, Drag, Drop, Type, Key, Wait, WaitFrames, WaitActive, SetActive, Dump, Screenshot, Quit };
 
 struct Step {
   Kind kind;
@@ -36,6 +37,7 @@ const char* KindName(Kind k) {
     case Kind::TapAt: return "tapAt";
     case Kind::TapNamed: return "tapNamed";
     case Kind::Drag: return "drag";
+    case Kind::Drop: return "drop";
     case Kind::Type: return "type";
     case Kind::Key: return "key";
     case Kind::Wait: return "wait";
@@ -140,6 +142,12 @@ bool ScriptDriver::LoadText(const std::string& text, std::string& error) {
         return false;
       }
       st.frames = num("frames", n) ? std::max(1, static_cast<int>(n)) : 10;
+    } else if (s.contains("drop")) {
+      st.kind = Kind::Drop;
+      if (!str("drop", st.path) || st.path.empty()) {
+        error = where + ": drop needs a file path";
+        return false;
+      }
     } else if (str("type", st.path)) {
       st.kind = Kind::Type;
     } else if (s.contains("key")) {
@@ -314,6 +322,11 @@ ScriptDriver::Status ScriptDriver::BeforeFrame() {
         next();
         return Status::Running;
       }
+      case Kind::Drop:
+        // As the window does with a file dropped on it; only a running pick takes one.
+        if (!Gallery::Instance().DropFile(st.path)) return fail("no picture pick takes the dropped file '" + st.path + "'");
+        next();
+        return Status::Running;
       case Kind::Type:
         Input::PushText(st.path);
         next();

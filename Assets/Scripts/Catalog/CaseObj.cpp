@@ -211,7 +211,7 @@ void CaseObj::SelectCase(bool isRealod) {
       UrlOpener::Open(_urlSocial);
       return;
     case TypeCase::UPLOAD_TEXTURE:
-      NotAvailable("Painting with your pictures", "Раскраска своими картинками");
+      if (TextureMaker* tm = tMaker.Get()) tm->PickOtherImage(0);
       return;
     case TypeCase::SET_UPLOAD_TEXTURE:
       if (TextureMaker* tm = tMaker.Get()) tm->SelectTexture(PictureTexture(), -1, gameObject()->parent(), false);
