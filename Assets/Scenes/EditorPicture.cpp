@@ -89,7 +89,7 @@ void BuildPermissionNotice(GameObject* win, const LayoutMetrics& m, Localization
   MakeImage("Icon", badge->gameObject(), Place::Stretch(30), PictureIcon(160), Look::Background)->raycastTarget = false;
   float y = -(48 + 140 + 32);
   MakeText("Title", card, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, y}, {cw - 80, m.titleFont * 1.4f}},
-           "No access to your pictures", "Нет доступа к картинкам", m.titleFont, loc, Look::Ink, TextAnchor::MiddleCenter,
+           "No access to pictures", "Нет доступа к фото", m.titleFont, loc, Look::Ink, TextAnchor::MiddleCenter,
            true);
   y -= m.titleFont * 1.4f + 16;
   MakeText("Body", card, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, y}, {cw - 120, m.bodyFont * 4.8f}},

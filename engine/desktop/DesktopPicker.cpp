@@ -1,6 +1,8 @@
 #include "engine/desktop/DesktopPicker.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -31,7 +33,20 @@ const Color kWhite{1, 1, 1, 1}, kInk{0x1A / 255.0f, 0x1A / 255.0f, 0x1A / 255.0f
 const Color kGrey{0.68f, 0.68f, 0.69f, 1}, kSurface{0xF5 / 255.0f, 0xF5 / 255.0f, 0xF5 / 255.0f, 1};
 const Color kAccent{0x56 / 255.0f, 0x45 / 255.0f, 0xEF / 255.0f, 1}, kDim{0, 0, 0, 0.6f};
 const Color kPlaceholder{0.90f, 0.90f, 0.92f, 1};
-constexpr float kTopBar = 200, kMargin = 36, kGap = 12, kColumns = 3, kCaption = 52;
+constexpr float kTopBar = 200, kFooter = 96, kMargin = 36, kGap = 12, kCaption = 52;
+constexpr size_t kPathChars = 44;  // what the folder line holds at its font size
+
+// A folder as one line holds it: the home folder as "~", and a long path by its end.
+std::string ShortPath(const std::string& path) {
+  std::string p = Log::Printable(path);
+  const char* home = std::getenv("HOME");
+  if (home && *home && p.rfind(home, 0) == 0 && (p.size() == std::strlen(home) || p[std::strlen(home)] == '/'))
+    p = "~" + p.substr(std::strlen(home));
+  if (p.size() <= kPathChars) return p;
+  size_t cut = p.find('/', p.size() - kPathChars + 3);
+  if (cut == std::string::npos) cut = p.size() - kPathChars + 3;
+  return "\u2026" + p.substr(cut);
+}
 
 GameObject* RootCanvas(const char* name) {
   GameObject* root = GameObject::Create(name);
@@ -121,14 +136,14 @@ DesktopPicker* DesktopPicker::Create(const Options& options, Finished finished) 
   UiKit::MakeText("Title", bar, {{0, 1}, {1, 1}, {0, 1}, {kMargin, -30}, {-2 * kMargin - 260, 80}}, "Choose a picture",
                   56, kInk, TextAnchor::MiddleLeft, true);
   Text* where = UiKit::MakeText("Folder", bar, {{0, 0}, {1, 0}, {0, 0}, {kMargin, 22}, {-2 * kMargin, 70}},
-                                "Pictures in " + Log::Printable(options.folder) + " \u00b7 or drop a file here", 30, kGrey,
-                                TextAnchor::MiddleLeft);
+                                "Pictures in " + ShortPath(options.folder), 30, kGrey, TextAnchor::MiddleLeft);
   where->wrap = false;
   Button* cancel = UiKit::MakeButton("button: Cancel", bar, {{1, 1}, {1, 1}, {1, 0.5f}, {-kMargin, -70}, {230, 92}},
                                      kSurface, "Cancel", 36, kAccent);
 
   // The grid scrolls under the bar; its height follows the cells once the listing is in.
-  GameObject* view = UiKit::MakeRect("Pictures", root, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -kTopBar / 2}, {0, -kTopBar}});
+  GameObject* view = UiKit::MakeRect("Pictures", root,
+                                     {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, (kFooter - kTopBar) / 2}, {0, -kTopBar - kFooter}});
   UiKit::AddImage(view, {0, 0, 0, 0});  // the scroll view's drag area
   view->AddComponent<RectMask>();
   auto* scroll = view->AddComponent<ScrollRect>();
@@ -136,12 +151,14 @@ DesktopPicker* DesktopPicker::Create(const Options& options, Finished finished) 
   GameObject* grid = UiKit::MakeRect("Grid", view, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0}});
   scroll->content = grid->rectTransform();
   auto* layout = grid->AddComponent<GridLayoutGroup>();
-  const float cell = (1080 - 2 * kMargin - (kColumns - 1) * kGap) / kColumns;
-  layout->cellSize = {cell, cell + kCaption};
+  // Cells are sized to the screen's width when the listing arrives.
   layout->spacing = {kGap, kGap + 12};
   layout->padding = {static_cast<int>(kMargin), static_cast<int>(kMargin), 28, 40};
   layout->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
-  layout->constraintCount = static_cast<int>(kColumns);
+
+  GameObject* footer = UiKit::MakeRect("Footer", root, Place::Bottom(kFooter));
+  UiKit::AddImage(footer, kSurface);
+  UiKit::MakeText("Hint", footer, Place::Stretch(), "Or drop a picture file on this window", 30, kGrey);
 
   GameObject* empty = UiKit::MakeRect("Empty", root, Place::Centre({0, 0}, {900, 300}), false);
   UiKit::MakeText("Title", empty, Place::Top(80), "No pictures here yet", 44, kInk, TextAnchor::MiddleCenter, true);
@@ -178,7 +195,7 @@ bool DesktopPicker::AskPermission(const std::string& folder, std::function<void(
   UiKit::MakeText("Title", card, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -48}, {-96, 80}}, "Use your pictures?", 52, kInk,
                   TextAnchor::MiddleCenter, true);
   UiKit::MakeText("Body", card, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -150}, {-120, 230}},
-                  "Tailor looks for your pictures in " + Log::Printable(folder) +
+                  "Tailor looks for your pictures in " + ShortPath(folder) +
                       ". Allow it to use that folder; it is made if it is not there yet.",
                   34, kGrey, TextAnchor::UpperCenter);
   Button* yes = UiKit::MakeButton("button: Allow", card, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 156}, {w - 160, 100}},
@@ -207,8 +224,14 @@ void DesktopPicker::BuildCells() {
   GameObject* grid = grid_.Get();
   if (!grid) return;
   auto* layout = grid->GetComponent<GridLayoutGroup>();
-  const Vector2 cell = layout ? layout->cellSize : Vector2{320, 372};
-  const float side = cell.x;
+  if (!layout) return;
+  // As many columns as the screen's width holds at about a phone's cell size.
+  const float width = grid->rectTransform()->rect().width;
+  const int columns = std::max(3, static_cast<int>((width - 2 * kMargin + kGap) / 330));
+  const float side = (width - 2 * kMargin - static_cast<float>(columns - 1) * kGap) / static_cast<float>(columns);
+  const Vector2 cell{side, side + kCaption};
+  layout->cellSize = cell;
+  layout->constraintCount = columns;
   for (const std::string& path : paths_) {
     const std::string name = path.substr(path.find_last_of('/') + 1);
     GameObject* c = UiKit::MakeRect("picture: " + name, grid, Place::Centre({0, 0}, cell));
@@ -217,8 +240,8 @@ void DesktopPicker::BuildCells() {
     b->pressedScale = 0.97f;
     Image* frame = UiKit::MakeCard("Placeholder", c, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, side}}, kPlaceholder, 20);
     frame->raycastTarget = false;
-    Image* thumb = UiKit::MakeImage("Thumbnail", frame->gameObject(), Place::Stretch(8), nullptr, kWhite);
-    thumb->preserveAspect = true;
+    // The thumbnail is the picture's centre square: it fills the card.
+    Image* thumb = UiKit::MakeImage("Thumbnail", frame->gameObject(), Place::Stretch(6), nullptr, kWhite);
     thumb->raycastTarget = false;
     thumb->gameObject()->SetActive(false);
     Text* caption = UiKit::MakeText("Name", c, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, kCaption - 8}}, name, 28, kGrey);
@@ -226,10 +249,9 @@ void DesktopPicker::BuildCells() {
     thumbnails_.emplace_back(thumb);
     b->onClick.AddListener(this, [path](DesktopPicker* p) { p->Choose(path); });
   }
-  const int rows = (static_cast<int>(paths_.size()) + static_cast<int>(kColumns) - 1) / static_cast<int>(kColumns);
-  const float height = layout ? static_cast<float>(layout->padding.top + layout->padding.bottom) +
-                                    static_cast<float>(rows) * (cell.y + layout->spacing.y)
-                              : 0;
+  const int rows = (static_cast<int>(paths_.size()) + columns - 1) / columns;
+  const float height =
+      static_cast<float>(layout->padding.top + layout->padding.bottom) + static_cast<float>(rows) * (cell.y + layout->spacing.y);
   grid->rectTransform()->SetHeight(height);
   if (GameObject* e = empty_.Get()) e->SetActive(paths_.empty());
 }

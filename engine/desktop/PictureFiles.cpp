@@ -95,14 +95,14 @@ void Collect(const fs::path& dir, const std::string& album, std::vector<PictureE
   }
 }
 
-// `t` averaged down to w x h: each target pixel is the mean of the source block it covers.
-TexturePtr Shrink(const Texture& t, int w, int h) {
+// The block `r` of `t` averaged down to w x h: each target pixel is the mean of the source
+// pixels it covers.
+TexturePtr Shrink(const Texture& t, RectInt r, int w, int h) {
   auto out = Texture::CreateUninitialized(w, h);
-  const int sw = t.Width(), sh = t.Height();
   for (int y = 0; y < h; ++y) {
-    const int y0 = y * sh / h, y1 = std::max(y0 + 1, (y + 1) * sh / h);
+    const int y0 = r.y + y * r.height / h, y1 = std::max(y0 + 1, r.y + (y + 1) * r.height / h);
     for (int x = 0; x < w; ++x) {
-      const int x0 = x * sw / w, x1 = std::max(x0 + 1, (x + 1) * sw / w);
+      const int x0 = r.x + x * r.width / w, x1 = std::max(x0 + 1, r.x + (x + 1) * r.width / w);
       uint32_t sum[4] = {0, 0, 0, 0};
       for (int sy = y0; sy < y1; ++sy)
         for (int sx = x0; sx < x1; ++sx) {
@@ -116,6 +116,12 @@ TexturePtr Shrink(const Texture& t, int w, int h) {
   }
   out->Apply();
   return out;
+}
+
+// The largest centred square of a w x h picture.
+RectInt CentreSquare(int w, int h) {
+  const int s = std::min(w, h);
+  return {(w - s) / 2, (h - s) / 2, s, s};
 }
 
 }  // namespace
@@ -153,18 +159,20 @@ GalleryImage PictureFiles::Thumbnail(const std::string& path, int side) {
   if (bytes.empty()) return error;
   const ImageHeader head = ImageCodec::Probe(bytes);
   if (!head || head.width <= 0 || head.height <= 0) return Fail(GalleryLoadError::Damaged, path, "is damaged: " + head.error);
-  const float scale = std::min(1.0f, static_cast<float>(side) / static_cast<float>(std::max(head.width, head.height)));
-  const int w = std::max(1, static_cast<int>(static_cast<float>(head.width) * scale + 0.5f));
-  const int h = std::max(1, static_cast<int>(static_cast<float>(head.height) * scale + 0.5f));
-  if (head.kind == ImageKind::Png)
-    return FromDecode(path, ImageCodec::DecodeReduced(bytes, {{0, 0, head.width, head.height}, w, h}));
-  // A JPEG decodes at the smallest of its scales that still covers the thumbnail; the rest is
-  // averaged away here.
+  const RectInt square = CentreSquare(head.width, head.height);
+  const int t = std::max(1, std::min(side, square.width));
+  if (head.kind == ImageKind::Png) return FromDecode(path, ImageCodec::DecodeReduced(bytes, {square, t, t}));
+  // A JPEG decodes at the smallest of its scales whose short side still covers the thumbnail;
+  // the rest is averaged away here.
   ImageBudget budget;
   budget.purpose = "thumbnail";
-  budget.useSide = side;
+  budget.useSide = static_cast<int>(std::min<int64_t>(
+      budget.maxSide, int64_t{t} * std::max(head.width, head.height) / std::max(1, square.width) + 1));
   GalleryImage whole = FromDecode(path, ImageCodec::Decode(bytes, budget));
-  if (whole && (whole.texture->Width() > w || whole.texture->Height() > h)) whole.texture = Shrink(*whole.texture, w, h);
+  if (whole) {
+    const Texture& d = *whole.texture;
+    whole.texture = Shrink(d, CentreSquare(d.Width(), d.Height()), t, t);
+  }
   return whole;
 }
 

@@ -34,7 +34,7 @@ class PictureFiles {
   static std::vector<PictureEntry> List(const std::string& folder, size_t limit);
   // The whole picture, within the engine's decoder limits.
   static GalleryImage Read(const std::string& path);
-  // The picture shrunk to fit `side` x `side` (never enlarged).
+  // The picture's centred square, shrunk to `side` x `side` (never enlarged): what a cell shows.
   static GalleryImage Thumbnail(const std::string& path, int side);
 };
 

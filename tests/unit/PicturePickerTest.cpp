@@ -160,25 +160,32 @@ TEST_F(PictureTest, ReadingAFileGivesItsPictureOrSaysWhatIsWrongWithIt) {
   EXPECT_NEAR(teal.b, kTeal.b, 3);
 }
 
-TEST_F(PictureTest, AThumbnailFitsItsSideAndKeepsTheColours) {
-  Write(dir_ / "wide.png", Png(400, 100, kRed));
+TEST_F(PictureTest, AThumbnailIsTheCentreSquareAtMostItsSideAcross) {
+  // Wide: red in the middle square, teal bands either side that the square leaves out.
+  Texture wide(600, 300);
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 600; ++x) wide.SetPixel32(x, y, x >= 150 && x < 450 ? kRed : kTeal);
+  Write(dir_ / "wide.png", ImageCodec::EncodePng(wide));
   Write(dir_ / "tall.jpg", Jpeg(240, 960, kTeal));
   Write(dir_ / "small.png", Png(20, 30, kRed));
   const struct {
     const char* file;
     int width, height;
     Color32 colour;
-  } kCases[] = {{"wide.png", 200, 50, kRed}, {"tall.jpg", 50, 200, kTeal}, {"small.png", 20, 30, kRed}};
+  } kCases[] = {{"wide.png", 200, 200, kRed}, {"tall.jpg", 200, 200, kTeal}, {"small.png", 20, 20, kRed}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.file);
     const GalleryImage t = PictureFiles::Thumbnail((dir_ / c.file).string(), 200);
     ASSERT_TRUE(t) << t.reason;
     EXPECT_EQ(t.texture->Width(), c.width);
     EXPECT_EQ(t.texture->Height(), c.height);
-    const Color32 mid = t.texture->GetPixel32(c.width / 2, c.height / 2);
-    EXPECT_NEAR(mid.r, c.colour.r, 3);
-    EXPECT_NEAR(mid.g, c.colour.g, 3);
-    EXPECT_NEAR(mid.b, c.colour.b, 3);
+    const int points[3][2] = {{0, 0}, {c.width / 2, c.height / 2}, {c.width - 1, 0}};
+    for (const auto& at : points) {
+      const Color32 px = t.texture->GetPixel32(at[0], at[1]);
+      EXPECT_NEAR(px.r, c.colour.r, 3) << at[0] << "," << at[1];
+      EXPECT_NEAR(px.g, c.colour.g, 3) << at[0] << "," << at[1];
+      EXPECT_NEAR(px.b, c.colour.b, 3) << at[0] << "," << at[1];
+    }
   }
 }
 
