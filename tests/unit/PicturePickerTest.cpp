@@ -16,6 +16,7 @@
 #include "engine/desktop/DesktopGallery.h"
 #include "engine/desktop/DesktopPicker.h"
 #include "engine/desktop/PictureFiles.h"
+#include "engine/host/ScriptDriver.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -262,7 +263,7 @@ class PickerWindowTest : public PictureTest {
     EmptyScene();
   }
   // Opens a pick; the answer lands in answer_ (answered_ tells it came).
-  void Pick(DesktopGallery& g) {
+  void Pick(tailor::Gallery& g) {
     g.GetImageFromGallery(
         [this](std::optional<std::string> p) {
           answer_ = std::move(p);
@@ -412,6 +413,31 @@ TEST_F(PickerWindowTest, ASecondPickWhileOneRunsIsAnsweredNoneAndAnEmptyFolderSa
   Pick(e);
   ASSERT_TRUE(RunUntilTrue([this] { return Window() && Window()->Listed(); }));
   EXPECT_TRUE(FindOrFail(std::string(DesktopPicker::kObjectName) + "/Empty")->activeSelf());
+}
+
+
+TEST_F(PickerWindowTest, AScriptsDropStepAnswersTheRunningPickAndFailsWithoutOne) {
+  for (const char* text : {R"([{"drop": ""}])", R"([{"drop": 7}])"}) {
+    ScriptDriver script;
+    std::string err;
+    EXPECT_FALSE(script.LoadText(text, err)) << text;
+    EXPECT_NE(err.find("drop"), std::string::npos) << err;
+  }
+  const std::string file = (pictures_ / "c.png").string();
+  tailor::Gallery::SetInstance(std::make_unique<DesktopGallery>(MakeGallery(pictures_)));
+  ScriptDriver script;
+  std::string err;
+  ASSERT_TRUE(script.LoadText(R"([{"drop": ")" + file + R"("}])", err)) << err;
+  EXPECT_EQ(script.BeforeFrame(), ScriptDriver::Status::Failed) << "no pick runs";
+  EXPECT_NE(script.error().find("no picture pick"), std::string::npos) << script.error();
+
+  Pick(tailor::Gallery::Instance());
+  ScriptDriver again;
+  ASSERT_TRUE(again.LoadText(R"([{"drop": ")" + file + R"("}])", err)) << err;
+  while (again.BeforeFrame() == ScriptDriver::Status::Running) RunFrames(1);
+  ASSERT_TRUE(RunUntilTrue([this] { return answers_ > 0; }));
+  EXPECT_EQ(answer_, file);
+  tailor::Gallery::SetInstance(nullptr);
 }
 
 }  // namespace
