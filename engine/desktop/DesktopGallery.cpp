@@ -293,8 +293,11 @@ bool DesktopGallery::DropFile(const std::string& path) {
     Log::Info("Gallery: a dropped file is taken only while a picture is being picked: " + Quoted(path));
     return false;
   }
+  if (!window->Choose(path)) {
+    Log::Info("Gallery: a picture is loading already; the dropped file " + Quoted(path) + " is not taken");
+    return false;
+  }
   Log::Info("Gallery: picked the dropped file " + Quoted(path));
-  window->Choose(path);
   return true;
 }
 

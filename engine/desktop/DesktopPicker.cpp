@@ -11,6 +11,7 @@
 #include "engine/core/DumpWriter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -18,6 +19,7 @@
 #include "engine/graphics/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask.h"
@@ -61,6 +63,7 @@ struct DesktopPicker::Work {
   std::mutex mutex;
   std::condition_variable wake;
   bool stop = false;
+  bool running = false;  // a job is out of the queue and not handed back yet
   // Asked of the worker, most urgent first.
   std::optional<std::string> full;
   std::optional<std::string> listFolder;
@@ -77,6 +80,7 @@ struct DesktopPicker::Work {
       std::unique_lock<std::mutex> lock(mutex);
       wake.wait(lock, [this] { return stop || full || listFolder || !thumbnails.empty(); });
       if (stop) return;
+      running = true;
       if (full) {
         const std::string path = *full;
         full.reset();
@@ -102,8 +106,7 @@ struct DesktopPicker::Work {
         lock.lock();
         thumbnailsDone.emplace_back(path, std::move(thumb));
       }
-      lock.unlock();
-      Engine::RequestFrame();  // a resting window wakes to show it
+      running = false;
     }
   }
 };
@@ -258,15 +261,23 @@ void DesktopPicker::BuildCells() {
 
 void DesktopPicker::Update() {
   if (!work_ || reported_) return;
+  // The device's back key is Cancel here, as in a system picker.
+  if (EventSystem* es = EventSystem::current())
+    for (int key : es->unclaimedKeys())
+      if (key == Input::KeyEscape) return Cancel();
   std::optional<std::vector<PictureEntry>> listed;
   std::vector<std::pair<std::string, GalleryImage>> thumbs;
   std::optional<std::pair<std::string, GalleryImage>> full;
+  bool working = false;
   {
     std::lock_guard<std::mutex> lock(work_->mutex);
     listed.swap(work_->listed);
     thumbs.swap(work_->thumbnailsDone);
     full.swap(work_->fullDone);
+    working = work_->running || work_->full || work_->listFolder || !work_->thumbnails.empty();
   }
+  // The worker cannot wake a resting window: frames go on while it has work.
+  if (working) Engine::RequestFrame();
   if (listed) {
     listed_ = true;
     for (const auto& e : *listed) paths_.push_back(e.path);
@@ -284,8 +295,8 @@ void DesktopPicker::Update() {
   if (full) Finish(full->first, std::move(full->second));
 }
 
-void DesktopPicker::Choose(const std::string& path) {
-  if (choosing_ || reported_ || !work_) return;
+bool DesktopPicker::Choose(const std::string& path) {
+  if (choosing_ || reported_ || !work_) return false;
   choosing_ = true;
   if (GameObject* o = opening_.Get()) o->SetActive(true);
   {
@@ -293,6 +304,7 @@ void DesktopPicker::Choose(const std::string& path) {
     work_->full = path;
   }
   work_->wake.notify_all();
+  return true;
 }
 
 void DesktopPicker::Cancel() {

@@ -45,8 +45,9 @@ class DesktopPicker : public Component {
   static constexpr const char* kRequestName = "GalleryRequest";
 
   void Cancel();
-  // Loads `path` and reports it: the cell's tap and a dropped file. Ignored while one loads.
-  void Choose(const std::string& path);
+  // Loads `path` and reports it: the cell's tap and a dropped file. False (and ignored) while
+  // one loads already.
+  bool Choose(const std::string& path);
 
   // What the window shows: the listed files in order (empty until the listing arrived), and how
   // many thumbnails have arrived on screen.

@@ -311,18 +311,34 @@ TEST_F(Pictures, ADeniedGalleryShowsTheNoticeAndAnUndecidedOneAsksFirst) {
 TEST_F(Pictures, ACancelledPickChangesNothingAndTakesTheOverlayAway) {
   OpenTool("Textures");
   const TexturePtr paint = tm_->textureSelected;
-  Log::Clear();
-  Tap(kLoadCell);
-  ASSERT_TRUE(RunUntil([this] { return Shown(kPicker + "/Pictures/Grid/picture: red.png"); }));
-  RunFrames(1);
-  EXPECT_TRUE(tm_->waitPanel->activeSelf());
-  Tap(kPicker + "/TopBar/button: Cancel");
-  RunFrames(2);
-  EXPECT_FALSE(Shown(kPicker));
-  EXPECT_FALSE(tm_->waitPanel->activeSelf());
-  EXPECT_TRUE(LogHas("...............::: path is null :::..............."));
-  EXPECT_EQ(tm_->textureSelected, paint);
-  EXPECT_TRUE(UploadedCells().empty());
+  const struct {
+    const char* how;
+    void (*cancel)();
+  } kWays[] = {
+      {"Cancel", [] { Tap(kPicker + "/TopBar/button: Cancel"); }},
+      // The device's back key closes the picker, not the editor under it.
+      {"back key", [] {
+         Input::PushKey(Input::KeyEscape);
+         RunFrames(1);
+       }},
+  };
+  for (const auto& w : kWays) {
+    SCOPED_TRACE(w.how);
+    Log::Clear();
+    Tap(kLoadCell);
+    ASSERT_TRUE(RunUntil([this] { return Shown(kPicker + "/Pictures/Grid/picture: red.png"); }));
+    RunFrames(1);
+    EXPECT_TRUE(tm_->waitPanel->activeSelf());
+    w.cancel();
+    RunSeconds(1);  // past any window change the key could have started
+    EXPECT_FALSE(Shown(kPicker));
+    EXPECT_TRUE(Shown("Canvas/EditorWindow"));
+    EXPECT_FALSE(Shown("Canvas/MainWindow"));
+    EXPECT_FALSE(tm_->waitPanel->activeSelf());
+    EXPECT_TRUE(LogHas("...............::: path is null :::..............."));
+    EXPECT_EQ(tm_->textureSelected, paint);
+    EXPECT_TRUE(UploadedCells().empty());
+  }
 }
 
 }  // namespace

@@ -327,6 +327,7 @@ void TextureMaker::DumpFields(DumpWriter& w) const {
   w.Field("_DrawMode", DrawModeName(temp_DrawMode));
   w.Field("hasPaint", static_cast<bool>(textureSelected));
   w.Field("hasWrapper", !textureWrapper.empty());
+  w.Field("pickImageMode", pickImageMode == PickImageMode::STICKER ? "STICKER" : "TEXTURE");
 }
 
 }  // namespace tailor

@@ -24,6 +24,7 @@
 #include "engine/io/WebRequest.h"
 #include "engine/platform/AdsSdk.h"
 #include "engine/platform/DeviceInfo.h"
+#include "engine/platform/Gallery.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/ui/Animator.h"
@@ -156,10 +157,11 @@ void Manager::Start() { SelectSlider(0); }
 void Manager::Update() {
   // The device's back key does what the editor's Back does; during an opening, where the
   // editor's own control is under the wait overlay, it cancels the opening. Over a full-screen
-  // ad the key is the ad's.
+  // ad, or while the gallery picker is open, the key is theirs.
   if (EventSystem* es = EventSystem::current())
     for (int key : es->unclaimedKeys())
-      if (key == Input::KeyEscape && !AdsSdk::FullScreenAdShown()) BackButton();
+      if (key == Input::KeyEscape && !AdsSdk::FullScreenAdShown() && !Gallery::Instance().IsMediaPickerBusy())
+        BackButton();
   Content_Loader* cl = cLoader.Get();
   if (cl && cl->_json && cl->_json->isInternetCheck) ChekerInternet();
   ShadowEffectManager.Shadow_AnimatorManager(isActiveShadow);
