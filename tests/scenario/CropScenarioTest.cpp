@@ -411,6 +411,14 @@ TEST_P(Crop, DoneGivesTheStickerTheFramedPixelsAndUseWholePictureKeepsThePicture
   RunSeconds(0.5);
   EXPECT_EQ(PictureOf(s)->sprite, placed);
   EXPECT_FALSE(FindOrFail("Canvas/EditorWindow/CropWindow")->activeSelf());
+
+  // A picture placed while the window still fades out keeps it open.
+  ASSERT_TRUE(PlacePicture(picture));
+  Tap(kCrop + "button: Use whole picture");
+  ASSERT_TRUE(PlacePicture(picture));
+  RunSeconds(0.5);
+  EXPECT_TRUE(FindOrFail("Canvas/EditorWindow/CropWindow")->activeSelf());
+  EXPECT_TRUE(cut_->IsOpen());
 }
 
 TEST_P(Crop, DoneWithTheFrameOffThePictureSaysSoAndKeepsTheWindowOpen) {
