@@ -454,6 +454,23 @@ TEST_P(Crop, TheWindowClosesWhenItsStickerGoesWithTheEditor) {
       << "the hidden window lets the picture go";
 }
 
+TEST_P(Crop, TheBackKeyClosesTheCropWindowAndLeavesTheEditorAsItIs) {
+  GameObject* s = PlacePicture(Quadrants());
+  ASSERT_TRUE(s);
+  const SpritePtr placed = PictureOf(s)->sprite;
+  Input::PushKey(Input::KeyEscape);
+  RunSeconds(0.6);
+  EXPECT_FALSE(FindOrFail("Canvas/EditorWindow/CropWindow")->activeSelf());
+  EXPECT_TRUE(FindOrFail("Canvas/EditorWindow")->activeSelf());
+  ASSERT_EQ(tm_->AllStickersObject.size(), 1u);
+  EXPECT_EQ(tm_->AllStickersObject[0].Get(), s);
+  EXPECT_EQ(PictureOf(s)->sprite, placed);
+  // With the window gone, the key is the editor's Back again.
+  Input::PushKey(Input::KeyEscape);
+  RunSeconds(1.5);
+  EXPECT_FALSE(FindOrFail("Canvas/EditorWindow")->activeSelf());
+}
+
 TEST_P(Crop, TheFrameOverAPhoto) {
   const TexturePtr photo = Landscape();
   ASSERT_TRUE(PlacePicture(photo));
