@@ -98,7 +98,7 @@ void BuildPermissionNotice(GameObject* win, const LayoutMetrics& m, Localization
            m.bodyFont, loc, Look::Grey);
   PillButton(card, "button: Open settings", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40 + button + 20}, {cw - 160, button}},
              "Open settings", "Открыть настройки", true, m, loc)
-      ->onClick.AddListener(maker, &TextureMaker::OpenSettingsDevices);
+      ->onClick.AddListener(maker, &TextureMaker::OpenPictureSettings);
   PillButton(card, "button: Close", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {cw - 160, button}}, "Close", "Закрыть",
              false, m, loc)
       ->onClick.AddListener(maker, &TextureMaker::ClosePermissionNotice);

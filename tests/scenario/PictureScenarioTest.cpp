@@ -12,6 +12,7 @@
 #include "Scenes/Scenes.h"
 #include "Scripts/Catalog/CaseObj.h"
 #include "Scripts/Catalog/Content_Loader.h"
+#include "Scripts/Editor/Cut_Manager.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
 #include "engine/core/Log.h"
@@ -220,6 +221,15 @@ TEST_F(Pictures, APickedPictureBecomesANewStickerThatTheCropHookReceives) {
   EXPECT_TRUE(UploadedCells().empty());
 }
 
+TEST_F(Pictures, APickedStickerOpensTheCropWindowOverIt) {
+  OpenTool("Stickers");
+  ASSERT_NO_FATAL_FAILURE(PickWith(kMyPicture, "red.png"));
+  Cut_Manager* cut = FindObjectOfType<Cut_Manager>(true);
+  ASSERT_TRUE(cut);
+  EXPECT_TRUE(cut->IsOpen());
+  EXPECT_TRUE(RunUntil([cut] { return cut->gameObject()->activeInHierarchy(); }));
+}
+
 TEST_F(Pictures, APictureThatCannotBeOpenedSaysWhyAndChangesNothing) {
   Write(gallery_ / "cut.png", Truncated(Png(64, 64, kRed)));
   WriteHuge(gallery_ / "huge.png", PictureFiles::kMaxFileBytes + 1);
@@ -278,6 +288,8 @@ TEST_F(Pictures, ADeniedGalleryShowsTheNoticeAndAnUndecidedOneAsksFirst) {
   Shot("permission-notice");
   Tap(kEditor + "PermissionNotice/Card/button: Open settings");
   EXPECT_TRUE(LogHas("Settings opened"));
+  // With no folder to show, the tap still answers.
+  EXPECT_NE(Toast().find("no settings to open"), std::string::npos) << Toast();
   Tap(kEditor + "PermissionNotice/Card/button: Close");
   RunSeconds(0.5);
   EXPECT_FALSE(Shown(kEditor + "PermissionNotice"));

@@ -173,7 +173,8 @@ class TextureMaker : public Component {
   void PickOtherImage(int _type);
   // The pick's answer: the chosen file, or none when the user cancelled.
   void OnPickedPath(const std::optional<std::string>& path);
-  // The notice's Close.
+  // The notice's buttons: the settings (or a message where there are none to open) and Close.
+  void OpenPictureSettings();
   void ClosePermissionNotice();
 
   // ---- Saving (TextureMaker_Save.cpp) -------------------------------------------------------

@@ -92,6 +92,13 @@ void TextureMaker::OnPickedPath(const std::optional<std::string>& path) {
   Log::Info("...............::: end :::...............");
 }
 
+void TextureMaker::OpenPictureSettings() {
+  const bool canOpen = Gallery::Instance().CanOpenSettings();
+  OpenSettingsDevices();
+  if (!canOpen)
+    if (Manager* m = manager.Get()) m->ShowMessage("There are no settings to open here", "Здесь нет настроек, которые можно открыть");
+}
+
 void TextureMaker::ClosePermissionNotice() {
   GameObject* notice = notificationPermission.Get();
   if (!notice || !notice->activeSelf()) return;
