@@ -17,6 +17,7 @@
 #include "engine/core/Transform.h"
 #include "engine/desktop/PictureFiles.h"
 #include "engine/graphics/Sprite.h"
+#include "engine/platform/DeviceInfo.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -37,6 +38,9 @@ const Color kAccent{0x56 / 255.0f, 0x45 / 255.0f, 0xEF / 255.0f, 1}, kDim{0, 0, 
 const Color kPlaceholder{0.90f, 0.90f, 0.92f, 1};
 constexpr float kTopBar = 200, kFooter = 96, kMargin = 36, kGap = 12, kCaption = 52;
 constexpr size_t kPathChars = 44;  // what the folder line holds at its font size
+
+// The window's texts follow the device's language, as a system picker's do.
+std::string T(const char* en, const char* ru) { return DeviceInfo::IsRussian() ? ru : en; }
 
 // A folder as one line holds it: the home folder as "~", and a long path by its end.
 std::string ShortPath(const std::string& path) {
@@ -136,13 +140,13 @@ DesktopPicker* DesktopPicker::Create(const Options& options, Finished finished) 
   GameObject* bar = UiKit::MakeRect("TopBar", root, Place::Top(kTopBar));
   UiKit::AddImage(bar, kWhite);
   UiKit::MakeImage("Divider", bar, Place::Bottom(2), nullptr, {0.9f, 0.9f, 0.91f, 1})->raycastTarget = false;
-  UiKit::MakeText("Title", bar, {{0, 1}, {1, 1}, {0, 1}, {kMargin, -30}, {-2 * kMargin - 260, 80}}, "Choose a picture",
+  UiKit::MakeText("Title", bar, {{0, 1}, {1, 1}, {0, 1}, {kMargin, -30}, {-2 * kMargin - 260, 80}}, T("Choose a picture", "Выберите картинку"),
                   56, kInk, TextAnchor::MiddleLeft, true);
   Text* where = UiKit::MakeText("Folder", bar, {{0, 0}, {1, 0}, {0, 0}, {kMargin, 22}, {-2 * kMargin, 70}},
-                                "Pictures in " + ShortPath(options.folder), 30, kGrey, TextAnchor::MiddleLeft);
+                                T("Pictures in ", "Картинки в ") + ShortPath(options.folder), 30, kGrey, TextAnchor::MiddleLeft);
   where->wrap = false;
   Button* cancel = UiKit::MakeButton("button: Cancel", bar, {{1, 1}, {1, 1}, {1, 0.5f}, {-kMargin, -70}, {230, 92}},
-                                     kSurface, "Cancel", 36, kAccent);
+                                     kSurface, T("Cancel", "Отмена"), 36, kAccent);
 
   // The grid scrolls under the bar; its height follows the cells once the listing is in.
   GameObject* view = UiKit::MakeRect("Pictures", root,
@@ -161,17 +165,20 @@ DesktopPicker* DesktopPicker::Create(const Options& options, Finished finished) 
 
   GameObject* footer = UiKit::MakeRect("Footer", root, Place::Bottom(kFooter));
   UiKit::AddImage(footer, kSurface);
-  UiKit::MakeText("Hint", footer, Place::Stretch(), "Or drop a picture file on this window", 30, kGrey);
+  UiKit::MakeText("Hint", footer, Place::Stretch(), T("Or drop a picture file on this window", "Или перетащите файл картинки в это окно"), 30,
+                  kGrey);
 
   GameObject* empty = UiKit::MakeRect("Empty", root, Place::Centre({0, 0}, {900, 300}), false);
-  UiKit::MakeText("Title", empty, Place::Top(80), "No pictures here yet", 44, kInk, TextAnchor::MiddleCenter, true);
+  UiKit::MakeText("Title", empty, Place::Top(80), T("No pictures here yet", "Здесь пока нет картинок"), 44, kInk, TextAnchor::MiddleCenter, true);
   UiKit::MakeText("Body", empty, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -50}, {0, -100}},
-                  "Put PNG or JPEG pictures into the folder above, or drop one on this window.", 34, kGrey);
+                  T("Put PNG or JPEG pictures into the folder above, or drop one on this window.",
+                    "Положите картинки PNG или JPEG в папку выше или перетащите одну в это окно."),
+                  34, kGrey);
 
   GameObject* opening = UiKit::MakeRect("Opening", root, Place::Stretch(), false);
   UiKit::AddImage(opening, kDim);  // takes the taps while the picture loads
   Image* card = UiKit::MakeCard("Card", opening, Place::Centre({0, 0}, {640, 200}), kWhite, 24);
-  UiKit::MakeText("Text", card->gameObject(), Place::Stretch(), "Opening the picture\u2026", 40, kInk,
+  UiKit::MakeText("Text", card->gameObject(), Place::Stretch(), T("Opening the picture\u2026", "Открываем картинку\u2026"), 40, kInk,
                   TextAnchor::MiddleCenter, true);
 
   auto* self = root->AddComponent<DesktopPicker>();
@@ -195,16 +202,17 @@ bool DesktopPicker::AskPermission(const std::string& folder, std::function<void(
   UiKit::AddImage(UiKit::MakeRect("Dim", root, Place::Stretch()), kDim);
   const float w = 900, h = 640;
   GameObject* card = UiKit::MakeCard("Card", root, Place::Centre({0, 0}, {w, h}), kWhite, 24)->gameObject();
-  UiKit::MakeText("Title", card, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -48}, {-96, 80}}, "Use your pictures?", 52, kInk,
+  UiKit::MakeText("Title", card, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -48}, {-96, 80}}, T("Use your pictures?", "Использовать ваши картинки?"), 52, kInk,
                   TextAnchor::MiddleCenter, true);
   UiKit::MakeText("Body", card, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -150}, {-120, 230}},
-                  "Tailor looks for your pictures in " + ShortPath(folder) +
-                      ". Allow it to use that folder; it is made if it is not there yet.",
+                  T("Tailor looks for your pictures in ", "Tailor ищет ваши картинки в ") + ShortPath(folder) +
+                      T(". Allow it to use that folder; it is made if it is not there yet.",
+                        ". Разрешите ему эту папку; если её ещё нет, она будет создана."),
                   34, kGrey, TextAnchor::UpperCenter);
   Button* yes = UiKit::MakeButton("button: Allow", card, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 156}, {w - 160, 100}},
-                                  kAccent, "Allow", 38, kWhite);
+                                  kAccent, T("Allow", "Разрешить"), 38, kWhite);
   Button* no = UiKit::MakeButton("button: Not now", card, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {w - 160, 100}},
-                                 kSurface, "Not now", 38, kInk);
+                                 kSurface, T("Not now", "Не сейчас"), 38, kInk);
   Ref<GameObject> self(root);
   yes->onClick.AddListener([self, allow = std::move(allow)] {
     if (allow) allow();
