@@ -139,8 +139,9 @@ std::vector<PictureEntry> PictureFiles::List(const std::string& folder, size_t l
   });
   // Newest first until the list is full; only what holds a picture counts.
   std::vector<PictureEntry> out;
+  size_t looked = 0;
   for (auto& f : files) {
-    if (out.size() >= limit) break;
+    if (out.size() >= limit || ++looked > kMaxEntries) break;  // a folder of other files ends too
     if (SniffFile(f.path) != ImageKind::Unknown) out.push_back(std::move(f));
   }
   return out;

@@ -3,7 +3,8 @@
 // folder and of its albums (its subfolders), newest first, and reading one whole or as a small
 // thumbnail. Everything here runs on any thread; nothing touches the scene.
 //
-// Budgets: a folder is read up to kMaxEntries entries and kMaxAlbums albums; a file over
+// Budgets: a folder is read up to kMaxEntries entries and kMaxAlbums albums, and at most
+// kMaxEntries files are opened to tell their kind; a file over
 // kMaxFileBytes is refused unread; only PNG and JPEG count, told by their first bytes, not by
 // their names; decoding keeps to the engine's decoder limits.
 #include <cstddef>
