@@ -315,8 +315,7 @@ void BuildStickerPanel(GameObject* panel, Content_Loader* loader, Manager* manag
   // scroll view (its child 0 the catalogue list, shown while the search text is empty, child 1
   // the search results), and the belts in the second view.
   GameObject* viewsRoot = MakeRect("Sticker Views", panel, BelowTop(m.tabRowHeight + 8));
-  const SearchRows rows = BuildSearchRows(viewsRoot, views, m, loc);
-  ScrollRect* scroll = MakeScrollView("Stickers Scroll", viewsRoot, BelowTop(rows.height), false);
+  ScrollRect* scroll = MakeScrollView("Stickers Scroll", viewsRoot, Place::Stretch(), false);
   loader->mainScrollRectInStickers = scroll;
   GameObject* list = MakeRect("Sticker Groups", scroll->gameObject(), {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0}});
   scroll->content = list->rectTransform();
@@ -344,6 +343,15 @@ void BuildStickerPanel(GameObject* panel, Content_Loader* loader, Manager* manag
   sizer->correctLength = titleH;
 
   GameObject* results = BuildSearchResults(scroll->gameObject(), m);
+  GameObject* searchRows = MakeRect("Sticker Search", viewsRoot, Place::Stretch());
+  const SearchRows rows = BuildSearchRows(searchRows, views, m, loc);
+  searchRows->rectTransform()->SetAnchors({0, 1}, {1, 1});
+  searchRows->rectTransform()->SetPivot({0.5f, 1});
+  searchRows->rectTransform()->SetSizeDelta({0, rows.height});
+  searchRows->rectTransform()->SetAnchoredPosition({0, 0});
+  // The sticker list starts under the search rows.
+  scroll->rectTransform()->SetSizeDelta({0, -rows.height});
+  scroll->rectTransform()->SetAnchoredPosition({0, -rows.height / 2});
   // Over the lists, inside the scroll view so they go with its view: the top shading, the
   // no-results notice and the waiting pill.
   Image* shade = MakeImage("Shading", scroll->gameObject(), Place::Top(m.stickerCell * 0.3f), UiArt::TopShade(64),

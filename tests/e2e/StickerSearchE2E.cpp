@@ -196,7 +196,7 @@ class StickerSearch : public UiTest {
     RunFrames(1);
   }
   void FocusField() {
-    Tap(kViews + "Search Field");
+    Tap(kViews + "Sticker Search/Search Field");
     ASSERT_TRUE(panel_->inputField->isFocused());
   }
   // Until the search has started and nothing is in flight any more, then a second more of
@@ -208,11 +208,15 @@ class StickerSearch : public UiTest {
     RunSeconds(1);
     return done && RunUntil([] { return WebRequest::ActiveCount() == 0; });
   }
-  // By name: a key may hold "/", which a scene path would take apart.
+  // The key cell that searches `key`, checked to sit at its place in the row.
   GameObject* KeyCell(const std::string& key) const {
     GameObject* row = panel_->keysContaner.Get();
-    for (int i = 0; i < row->childCount(); ++i)
-      if (row->GetChild(i)->name == "key: " + key) return row->GetChild(i);
+    for (int i = 1; i < row->childCount(); ++i) {
+      GameObject* cell = row->GetChild(i);
+      if (cell->GetComponent<CaseObj>()->_keyName != key) continue;
+      EXPECT_EQ(cell->name, "Key Cell " + std::to_string(i - 1));
+      return cell;
+    }
     return nullptr;
   }
   // The list moved to its end, and what that asks settled.
@@ -244,7 +248,7 @@ TEST_F(StickerSearch, AWordTypedInTwoBurstsWithinTheDelayIsSearchedOnceForTheLon
   RunSeconds(panel_->maxTimerForStartSearch * 0.5);
   EXPECT_TRUE(ActiveAt(kScroll + "Search Results")) << "typing shows the results list";
   EXPECT_FALSE(ActiveAt(kScroll + "Sticker Groups"));
-  EXPECT_TRUE(ActiveAt(kViews + "Search Field/button: Clear"));
+  EXPECT_TRUE(ActiveAt(kViews + "Sticker Search/Search Field/button: Clear"));
   Type("t");
   ASSERT_TRUE(Settle());
   // Page 1, then page 2 at once; page 3 once the grown list is scrolled to its end. Page 3 adds
@@ -306,7 +310,7 @@ TEST_F(StickerSearch, PagesAskedAndCellsAddedFollowWhatEachPageHolds) {
       EXPECT_TRUE(Log::Contains(c.logged)) << c.logged;
     }
     // Cleared with the field's button: the catalogue is back and the results are gone.
-    Tap(kViews + "Search Field/button: Clear");
+    Tap(kViews + "Sticker Search/Search Field/button: Clear");
     RunFrames(2);
     EXPECT_EQ(panel_->inputField->text(), "");
     EXPECT_FALSE(ActiveAt(kScroll + "No Results"));
@@ -339,7 +343,7 @@ TEST_F(StickerSearch, AKeyCellShowsItsHashAndATapSearchesTheKeyEncoded) {
   // Opening the belts and coming back empties the field and shows the catalogue again.
   Tap("Canvas/EditorWindow/ToolMenu/tool: Belts");
   RunSeconds(0.6);
-  EXPECT_FALSE(ActiveAt(kViews + "Search Field"));
+  EXPECT_FALSE(ActiveAt(kViews + "Sticker Search/Search Field"));
   EXPECT_TRUE(ActiveAt(kViews + "Belts Panel"));
   Tap("Canvas/EditorWindow/ToolMenu/tool: Stickers");
   RunFrames(2);

@@ -225,7 +225,8 @@ Coroutine StickersPanel_Manager::LoadKeysCoroutine() {
   if (!templ) co_return;
   for (const std::string& key : keys.Keys) {
     GameObject* cell = Instantiate(templ, row);
-    cell->name = "key: " + key;
+    // Named by place, not by key: a key may hold "/", which a scene path would take apart.
+    cell->name = "Key Cell " + std::to_string(row->childCount() - 2);
     if (Text* t = Child(cell, 0) ? Child(cell, 0)->GetComponent<Text>() : nullptr) t->text = "#" + key;
     CaseObj* c = cell->GetComponent<CaseObj>();
     if (!c) c = cell->AddComponent<CaseObj>();
