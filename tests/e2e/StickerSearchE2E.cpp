@@ -272,6 +272,15 @@ TEST_F(StickerSearch, AWordTypedInTwoBurstsWithinTheDelayIsSearchedOnceForTheLon
   EXPECT_EQ(cells[0]->GetChild(0)->GetComponent<RawImage>()->texture->Width(), 8);
   EXPECT_FALSE(cells[1]->GetChild(0)->activeSelf());
   EXPECT_FALSE(ActiveAt(kScroll + "No Results"));
+
+  // The top shading: clear with the list at its top, 0.6 once it has moved 3 % of its range.
+  const Image* shade = FindOrFail(kScroll + "Shading")->GetComponent<Image>();
+  panel_->vecticalScrollRect->SetVerticalNormalizedPosition(1);
+  RunFrames(1);
+  EXPECT_NEAR(shade->color.a, 0.0f, 1e-4f);
+  panel_->vecticalScrollRect->SetVerticalNormalizedPosition(0.97f);
+  RunFrames(1);
+  EXPECT_NEAR(shade->color.a, 0.6f, 1e-3f);
 }
 
 TEST_F(StickerSearch, PagesAskedAndCellsAddedFollowWhatEachPageHolds) {
