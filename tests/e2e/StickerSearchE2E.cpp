@@ -400,6 +400,17 @@ TEST_F(StickerSearch, AResultTapPlacesItsFullPictureUnderTheWaitPanel) {
   EXPECT_EQ(tm_->AllStickersObject.size(), before + 1);
 }
 
+TEST_F(StickerSearch, WithoutAnApiServerTheSearchSaysSoAndAsksNothing) {
+  Config::Set("server.api", "");
+  FocusField();
+  Type("cat");
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(server_->Asked("/api/search/").empty());
+  EXPECT_TRUE(Cells().empty());
+  EXPECT_FALSE(ActiveAt(kScroll + "No Results")) << "nothing was searched, so nothing was not found";
+  EXPECT_EQ(manager_->toast->Message(), "Sticker search needs the internet");
+}
+
 TEST_F(StickerSearch, LeavingTheEditorDuringADownloadTakesTheWaitPanelAway) {
   FocusField();
   Type("cat");

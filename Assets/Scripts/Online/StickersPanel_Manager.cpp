@@ -249,6 +249,10 @@ Coroutine StickersPanel_Manager::GetSearchContentCoroutine(bool isClear) {
     ++numberPage;
     if (Endpoints::Api().empty()) {
       Log::Info("Sticker search is offline: page " + std::to_string(page) + " not asked");
+      // Said once per text, so the empty list does not read as "nothing found".
+      if (page == 1)
+        if (Manager* m = FindObjectOfType<Manager>())
+          m->ShowMessage("Sticker search needs the internet", "Для поиска стикеров нужен интернет");
     } else {
       auto req = WebRequest::Get(Endpoints::Api() + SearchPath(key_manager(), page));
       req->SendWebRequest();
