@@ -554,11 +554,12 @@ Image SearchArt::DesignThumbnail(const LookDesign& d) {
   }
   Painter p(kThumbnailSize, kThumbnailSize);
   p.DrawImage(base, 0, 0);
-  if (d.print != Symbol::None) {
+  // A tee's flat drawing has its star already.
+  if (d.print != Symbol::None && !(d.kind == "Shirt" && d.design.garment == Garment::Tee)) {
     cairo_t* cr = p.cr();
     cairo_save(cr);
     const double size = d.kind == "TShirt" ? 78 : 46;
-    cairo_translate(cr, 128 - size / 2, (d.kind == "TShirt" ? 122 : 104) - size / 2);
+    cairo_translate(cr, 128 - size / 2, (d.kind == "TShirt" ? 122 : 114) - size / 2);
     cairo_scale(cr, size / 128, size / 128);
     if (d.kind == "TShirt")
       DrawTShirtPicture(p, d);
@@ -580,8 +581,10 @@ Image SearchArt::Template(const LookDesign& d) {
   const Image pattern = d.pattern.empty() ? Image() : TextureArt::Make(d.pattern, d.patternIndex);
   Image print;
   if (d.print != Symbol::None) {
+    // A tee's print sits where its flat drawing has its star, at that size.
+    const bool tee = d.design.garment == Garment::Tee;
     Painter p(128, 128);
-    DrawSymbol(p, d.print, 64, 46, 54, d.printColor, 0);
+    DrawSymbol(p, d.print, 64, tee ? 56 : 60, tee ? 80 : 54, d.printColor, 0);
     print = p.ToImage();
   }
   struct Face {

@@ -163,18 +163,19 @@ SearchSticker WordSticker(const char* word, std::vector<std::string> tags, Colou
 SearchContent SearchContent::Sample() {
   SearchContent c;
   const Cut* s = kShirtCuts;
-  // Shirts: every cut twice, plain, patterned or printed.
+  // Shirts: every cut twice, plain, patterned or printed. A tee's print is the star its flat
+  // drawing shows, in the accent colour.
   c.designs = {
-      Shirt(s[0], kWhite, kNavy, "", 0, Symbol::Star, kGold),   Shirt(s[1], kNavy, kGold),
+      Shirt(s[0], kWhite, kNavy, "", 0, Symbol::Star, kNavy),   Shirt(s[1], kNavy, kGold),
       Shirt(s[2], kRed, kWhite),                                  Shirt(s[3], kGrey, kBlack, "Knit", 1),
       Shirt(s[4], kGreen, kWhite),                                Shirt(s[5], kPink, kWhite, "", 0, Symbol::Heart, kRed),
       Shirt(s[6], kTeal, kWhite),                                 Shirt(s[7], kWhite, kBlue, "Plaid", 2),
       Shirt(s[8], kBrown, kBeige, "Knit", 3),                     Shirt(s[9], kBlack, kGrey),
       Shirt(s[10], kWhite, kNavy),                                Shirt(s[11], kYellow, kBlack),
-      Shirt(s[0], kBlack, kRed, "", 0, Symbol::Fire, kOrange),    Shirt(s[1], kGreen, kWhite, "Stripes", 1),
+      Shirt(s[0], kBlack, kRed, "", 0, Symbol::Star, kRed),       Shirt(s[1], kGreen, kWhite, "Stripes", 1),
       Shirt(s[2], kBlack, kYellow, "", 0, Symbol::Bolt, kYellow), Shirt(s[3], kPink, kPurple),
       Shirt(s[4], kNavy, kWhite, "Stripes", 0),                   Shirt(s[5], kYellow, kWhite, "", 0, Symbol::Sun, kOrange),
-      Shirt(s[6], kPurple, kWhite),                               Shirt(s[7], kRed, kBlack, "Plaid", 0),
+      Shirt(s[6], kPurple, kWhite, "", 0, Symbol::Fire, kOrange), Shirt(s[7], kRed, kBlack, "Plaid", 0),
       Shirt(s[8], kBlue, kWhite, "Knit", 0),                      Shirt(s[9], kGreen, kBeige, "Camo", 0),
       Shirt(s[10], kGrey, kRed),                                  Shirt(s[11], kBlue, kWhite),
   };
