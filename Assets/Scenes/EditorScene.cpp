@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "Scenes/CellKit.h"
+#include "Scenes/ColourScenes.h"
 #include "Scenes/LayoutMetrics.h"
 #include "Scenes/SceneKit.h"
 #include "Scripts/Catalog/CaseObj.h"
 #include "Scripts/Catalog/ContentManagerSizeSlider.h"
 #include "Scripts/Catalog/Content_Loader.h"
+#include "Scripts/Colour/ColorPicker.h"
 #include "Scripts/Main/Manager.h"
 #include "Scripts/Online/StickersPanel_Manager.h"
 #include "engine/core/Log.h"
@@ -369,14 +371,18 @@ void BuildColourPanel(GameObject* panel, Content_Loader* loader, const LayoutMet
       false;
   MakeImage("Plus", picker, Place::Stretch(m.swatch * 0.34f), UiArt::IconSprite(Icon::Plus, 96), Look::Ink)
       ->raycastTarget = false;
-  CaseObj* entry = AddCase(picker, TypeCase::COLOR_SELECTOR);
-  // The entry opens the colour picker; until the picker is there the tap says so.
-  if (Manager* manager = loader->GetComponent<Manager>())
-    if (Button* b = entry->GetComponent<Button>())
-      b->onClick.AddListener(manager, [](Manager* mg) {
-        Log::Info("The colour picker is not available yet");
-        mg->ShowMessage("Colour picker: coming soon", "Палитра: скоро");
-      });
+  AddCase(picker, TypeCase::COLOR_SELECTOR);  // the editor binds it to the picker window
+}
+
+// The colour picker over the editor, opened by the colour row's picker entry; it shows its
+// colour in the row's "Picked Colour" swatch.
+void BuildColourPicker(GameObject* win, const LayoutMetrics& m, Localization* loc) {
+  GameObject* row = win->Find("ContentPanels/Tool Colours/Colour Row");
+  GameObject* colour = row ? row->Find("Picked Colour/Colour") : nullptr;
+  ColorPicker* picker = BuildColorPickerWindow(win, colour ? colour->GetComponent<Image>() : nullptr, m, loc);
+  GameObject* entry = row ? row->Find("button: Colour picker") : nullptr;
+  if (Button* b = entry ? entry->GetComponent<Button>() : nullptr)
+    b->onClick.AddListener(picker, [](ColorPicker* p) { p->Open(); });
 }
 
 }  // namespace
@@ -400,12 +406,10 @@ GameObject* BuildEditorWindow(GameObject* canvas, Content_Loader* loader, const 
   BuildStickerPanel(panel[1], loader, loader->GetComponent<Manager>(), m, loc);
   BuildWrapperPanel(panel[2], loader, m, loc);
   BuildColourPanel(panel[3], loader, m, loc);
-  // The colour shapes come here; until then the panel says so.
-  MakePanelEmptyState(panel[4], m, loc, Icon::Shapes, "Colour shapes are on their way", "Цветные фигуры уже в пути",
-                      "Soon you can put shapes on your design and colour them as you like.",
-                      "Скоро на дизайн можно будет добавлять фигуры и раскрашивать их как угодно.");
+  BuildShapesPanel(panel[4], m);
 
   BuildToolMenu(win, m, loc);
+  BuildColourPicker(win, m, loc);
   win->SetActive(false);
   return win;
 }

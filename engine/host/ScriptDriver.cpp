@@ -18,7 +18,7 @@
 namespace tailor {
 
 namespace {
-enum class Kind { Tap, TapAt, TapNamed, Drag, Type, Key, Wait, WaitFrames, WaitActive, SetActive, Dump, Screenshot, Quit };
+enum class Kind { Tap, TapAt, TapNamed, Drag, Release, Type, Key, Wait, WaitFrames, WaitActive, SetActive, Dump, Screenshot, Quit };
 
 struct Step {
   Kind kind;
@@ -28,6 +28,7 @@ struct Step {
   int frames = 0;
   double seconds = 0;
   int key = 0;
+  bool hold = false;  // a drag that keeps the finger down at its end
 };
 
 const char* KindName(Kind k) {
@@ -36,6 +37,7 @@ const char* KindName(Kind k) {
     case Kind::TapAt: return "tapAt";
     case Kind::TapNamed: return "tapNamed";
     case Kind::Drag: return "drag";
+    case Kind::Release: return "release";
     case Kind::Type: return "type";
     case Kind::Key: return "key";
     case Kind::Wait: return "wait";
@@ -64,6 +66,8 @@ struct ScriptDriver::Impl {
   std::chrono::steady_clock::time_point startWall{};
   long long startFrame = 0;
   Vector2 origin{};
+  bool holding = false;  // a held drag's finger is down at `held`
+  Vector2 held{};
 };
 
 ScriptDriver::ScriptDriver() : impl_(std::make_unique<Impl>()) {}
@@ -140,6 +144,15 @@ bool ScriptDriver::LoadText(const std::string& text, std::string& error) {
         return false;
       }
       st.frames = num("frames", n) ? std::max(1, static_cast<int>(n)) : 10;
+      if (s.contains("hold")) {
+        if (!s["hold"].is_boolean()) {
+          error = where + ": drag's hold needs true or false";
+          return false;
+        }
+        st.hold = s["hold"].get<bool>();
+      }
+    } else if (s.contains("release")) {
+      st.kind = Kind::Release;
     } else if (str("type", st.path)) {
       st.kind = Kind::Type;
     } else if (s.contains("key")) {
@@ -310,10 +323,21 @@ ScriptDriver::Status ScriptDriver::BeforeFrame() {
           ++m.phase;
           return Status::Running;
         }
-        Input::Push({PointerPhase::Up, 0, m.origin + st.by});
+        if (st.hold) {
+          m.holding = true;
+          m.held = m.origin + st.by;
+        } else {
+          Input::Push({PointerPhase::Up, 0, m.origin + st.by});
+        }
         next();
         return Status::Running;
       }
+      case Kind::Release:
+        if (!m.holding) return fail("no finger is held down (a drag with \"hold\": true comes first)");
+        Input::Push({PointerPhase::Up, 0, m.held});
+        m.holding = false;
+        next();
+        return Status::Running;
       case Kind::Type:
         Input::PushText(st.path);
         next();

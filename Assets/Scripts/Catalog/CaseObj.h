@@ -14,6 +14,7 @@ class Manager;
 class TextureMaker;
 class Content_Loader;
 class Animator;
+class ColorShape_Manager;
 
 enum class TypeCase {
   MASK = 0,
@@ -86,6 +87,8 @@ class CaseObj : public Component {
   template <typename List>
   void SwitchTab(const List& tabs);
   void NotAvailable(const char* tool, const char* ruTool) const;
+  // The colour shapes a shape or shape-colour cell belongs to (on the cell's grandparent).
+  ColorShape_Manager* ShapesOfGrandparent() const;
 };
 
 }  // namespace tailor
