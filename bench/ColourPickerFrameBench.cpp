@@ -14,6 +14,7 @@
 #include "Scripts/Colour/GradientSlider_Manager.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "engine/core/Input.h"
+#include "engine/core/Transform.h"
 
 using namespace tailor;
 

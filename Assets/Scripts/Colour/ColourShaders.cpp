@@ -30,6 +30,13 @@ Color Hue(float degrees) {
 // centres land on whole numbers, so the read-back's edge pixels are the exact ends.
 float Step100(float uv) { return std::clamp(uv * 100.0f - 0.5f, 0.0f, 99.0f); }
 
+// Whether the quad's source can have alpha below 1 (an RGB texture, such as the white source the
+// read-backs draw from, cannot, and is not sampled at all).
+bool SourceHasAlpha(const ShaderContext& ctx) {
+  if (ctx.quad.renderTexture) return true;
+  return ctx.quad.texture && ctx.quad.texture->Format() != TextureFormat::RGB24;
+}
+
 Color Tinted(Color c, float sourceAlpha, const Color& tint) {
   return {c.r * tint.r, c.g * tint.g, c.b * tint.b, sourceAlpha * tint.a};
 }
@@ -37,7 +44,7 @@ Color Tinted(Color c, float sourceAlpha, const Color& tint) {
 ShaderFn HueStripShader() {
   return [](const ShaderContext& ctx) {
     const Color tint = ctx.quad.tint;
-    const bool sourced = ctx.quad.texture || ctx.quad.renderTexture;
+    const bool sourced = SourceHasAlpha(ctx);
     ctx.Shade([&](Vector2 uv) {
       const float a = sourced ? ctx.SampleSource(uv).a : 1.0f;
       return Tinted(Hue(Step100(uv.x) * 3.6f), a, tint);
@@ -49,7 +56,7 @@ ShaderFn ColorGradientShader() {
   return [](const ShaderContext& ctx) {
     const Color base = ctx.material.GetColor("_Color");
     const Color tint = ctx.quad.tint;
-    const bool sourced = ctx.quad.texture || ctx.quad.renderTexture;
+    const bool sourced = SourceHasAlpha(ctx);
     ctx.Shade([&](Vector2 uv) {
       const float s = Step100(uv.x) / 99.0f, v = Step100(uv.y) / 99.0f;
       const Color c{(1 + (base.r - 1) * s) * v, (1 + (base.g - 1) * s) * v, (1 + (base.b - 1) * s) * v, 1};
