@@ -37,6 +37,21 @@ bool SourceHasAlpha(const ShaderContext& ctx) {
   return ctx.quad.texture && ctx.quad.texture->Format() != TextureFormat::RGB24;
 }
 
+// The alpha of the quad's source at uv. A texture is read at its nearest texel straight from its
+// rows: the pictures drawn here are made at their on-screen size, where that is what a filtered
+// read gives, and this read runs for every pixel of a redraw.
+struct SourceAlpha {
+  const ShaderContext& ctx;
+  const Texture* tex = ctx.quad.renderTexture ? nullptr : ctx.quad.texture.get();
+  float operator()(Vector2 uv) const {
+    if (!tex) return ctx.SampleSource(uv).a;
+    const Rect& r = ctx.quad.uv;
+    const int x = std::clamp(static_cast<int>(std::floor(r.x + uv.x * r.width)), 0, tex->Width() - 1);
+    const int y = std::clamp(static_cast<int>(std::floor(r.y + uv.y * r.height)), 0, tex->Height() - 1);
+    return static_cast<float>(tex->Row(y)[x].a) * (1.0f / 255.0f);
+  }
+};
+
 Color Tinted(Color c, float sourceAlpha, const Color& tint) {
   return {c.r * tint.r, c.g * tint.g, c.b * tint.b, sourceAlpha * tint.a};
 }
@@ -45,8 +60,9 @@ ShaderFn HueStripShader() {
   return [](const ShaderContext& ctx) {
     const Color tint = ctx.quad.tint;
     const bool sourced = SourceHasAlpha(ctx);
+    const SourceAlpha alpha{ctx};
     ctx.Shade([&](Vector2 uv) {
-      const float a = sourced ? ctx.SampleSource(uv).a : 1.0f;
+      const float a = sourced ? alpha(uv) : 1.0f;
       return Tinted(Hue(Step100(uv.x) * 3.6f), a, tint);
     });
   };
@@ -57,10 +73,11 @@ ShaderFn ColorGradientShader() {
     const Color base = ctx.material.GetColor("_Color");
     const Color tint = ctx.quad.tint;
     const bool sourced = SourceHasAlpha(ctx);
+    const SourceAlpha alpha{ctx};
     ctx.Shade([&](Vector2 uv) {
       const float s = Step100(uv.x) / 99.0f, v = Step100(uv.y) / 99.0f;
       const Color c{(1 + (base.r - 1) * s) * v, (1 + (base.g - 1) * s) * v, (1 + (base.b - 1) * s) * v, 1};
-      const float a = sourced ? ctx.SampleSource(uv).a : 1.0f;
+      const float a = sourced ? alpha(uv) : 1.0f;
       return Tinted(c, a, tint);
     });
   };
