@@ -15,6 +15,7 @@
 #include "Scripts/Colour/ColorShape_Manager.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
+#include "engine/core/Input.h"
 #include "engine/host/Presenter.h"
 #include "engine/io/Resources.h"
 #include "engine/platform/DeviceInfo.h"
@@ -186,6 +187,26 @@ TEST_P(Colours, ADraggedColourIsAppliedOnReleaseAndCancelKeepsIt) {
   RunSeconds(0.4);
   EXPECT_FALSE(window->activeSelf());
   EXPECT_EQ(Str(Paint()), Str(cyan));
+}
+
+// The back key over the picker is its "Cancel": the editor stays, and so does the applied paint;
+// the next back key leaves the editor, and the picker is not shown over it when it opens again.
+TEST_P(Colours, BackOverThePickerClosesOnlyThePicker) {
+  Tool("Colours");
+  const Color32 before = Paint();
+  GameObject* window = FindOrFail(kEditor + "ColorPicker");
+  Tap(kRow + "button: Colour picker");
+  RunSeconds(0.3);
+  ASSERT_TRUE(window->activeInHierarchy());
+  Input::PushKey(Input::KeyEscape);
+  RunSeconds(0.4);
+  EXPECT_FALSE(window->activeSelf());
+  EXPECT_TRUE(FindOrFail("Canvas/EditorWindow")->activeSelf()) << "the editor stays open";
+  EXPECT_EQ(Str(Paint()), Str(before));
+  Input::PushKey(Input::KeyEscape);
+  RunSeconds(1.0);
+  EXPECT_FALSE(FindOrFail("Canvas/EditorWindow")->activeSelf()) << "the next back key leaves the editor";
+  EXPECT_FALSE(window->activeSelf());
 }
 
 TEST_P(Colours, AHeldFingerShowsTheBubbleInTheColourUnderIt) {

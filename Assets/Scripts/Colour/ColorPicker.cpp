@@ -68,6 +68,7 @@ void ColorPicker::Buttons(const std::string& name) {
     Buttons("Cancel");
   } else if (name == "Cancel") {
     if (Animator* a = anim.Get()) a->Play("close");
+    closing_ = true;
     StartCoroutine(Extensions::SetActiveDelay(gameObject(), false, 0.3f));
   }
 }
@@ -76,6 +77,7 @@ void ColorPicker::Open() {
   GameObject* go = gameObject();
   if (!go) return;
   StopAllCoroutines();  // a close still under way must not hide the window again
+  closing_ = false;
   go->SetActive(true);
   if (Animator* a = anim ? anim.Get() : GetComponent<Animator>()) a->Play("open");
 }

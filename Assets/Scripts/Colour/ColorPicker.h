@@ -40,6 +40,8 @@ class ColorPicker : public Component {
   void Buttons(const std::string& name);
   // Shows the window with its "open" animation (the colour row's picker entry).
   void Open();
+  // Shown and not already closing.
+  bool IsOpen() const { return isActiveAndEnabled() && !closing_; }
 
   void Start() override;
   void Update() override;
@@ -47,6 +49,7 @@ class ColorPicker : public Component {
 
  private:
   void ApplySwatch();
+  bool closing_ = false;
 };
 
 }  // namespace tailor
