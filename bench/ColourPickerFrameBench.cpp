@@ -2,8 +2,9 @@
 // one phone frame measured in the same run ("x_floor"):
 //  - at rest: nothing changes, nothing is sampled;
 //  - dragging: the finger moves on the square every frame, so each frame draws the 100 x 100
-//    square through its material, reads it back, and shows the colour in the handle, the bubble
-//    and the swatch;
+//    square through its material (from its shaded picture while the hue holds), reads it back,
+//    and shows the colour in the handle, the bubble and the swatch;
+//  - a new hue every frame (the slider dragged): the square is shaded again in the new hue;
 //  - one sample alone: the draw and read-back of the square (GetColorHandle), for scale.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include "Scripts/Editor/TextureMaker.h"
 #include "engine/core/Input.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Slider.h"
 
 using namespace tailor;
 
@@ -72,6 +74,20 @@ void BM_PickerDragFrame(benchmark::State& state) {
   appboot::Settle();
 }
 BENCHMARK(BM_PickerDragFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_PickerHueFrame(benchmark::State& state) {
+  GameObject* square = Square();
+  if (!square) return state.SkipWithError("the picker did not settle");
+  auto* slider = square->parent()->parent()->Find("Hue Slider")->GetComponent<Slider>();
+  int i = 0;
+  // The slider moved every frame: the square is drawn in a new hue, and sampled again.
+  Measured(state, [&] {
+    slider->SetValue(static_cast<float>(i++ % 99));
+    OneFrame();
+  });
+  appboot::Settle();
+}
+BENCHMARK(BM_PickerHueFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_PickerOneSample(benchmark::State& state) {
   GameObject* square = Square();

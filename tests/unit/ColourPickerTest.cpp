@@ -188,6 +188,32 @@ TEST_F(PickerParts, TheBubbleShowsOnlyWhileTheFingerIsOnTheSquare) {
   EXPECT_FALSE(bubble->activeSelf());
 }
 
+// The shaded picture is kept between draws; a new colour or a source changed in place (a
+// rounded picture redrawn) must show at once, in whatever order the draws come.
+TEST(ColourShaders, DrawsFollowTheMaterialAndTheSourceAtOnce) {
+  RegisterColourShaders();
+  auto material = std::make_shared<Material>(kColorGradientShader);
+  auto source = Texture::Create(100, 100);  // RGBA: its alpha is the drawn shape
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x) source->SetPixel32(x, y, {255, 255, 255, 255});
+  source->Apply();
+  const TexturePtr white = MakeWhiteSource(100, 100);
+  auto top = [&](const TexturePtr& src) {
+    return Str(DrawThroughMaterial(src, material, 100, 100, FilterMode::Point)->GetPixel32(99, 99));
+  };
+  material->SetColor("_Color", {1, 0, 0, 1});
+  EXPECT_EQ(top(source), Str({255, 0, 0, 255}));
+  EXPECT_EQ(top(white), Str({255, 0, 0, 255}));
+  material->SetColor("_Color", {0, 0, 1, 1});
+  EXPECT_EQ(top(white), Str({0, 0, 255, 255}));
+  EXPECT_EQ(top(source), Str({0, 0, 255, 255}));
+  // The source's corner made clear: the target's white shows through there.
+  source->SetPixel32(99, 99, {255, 255, 255, 0});
+  source->Apply();
+  EXPECT_EQ(top(source), Str({255, 255, 255, 255}));
+  EXPECT_EQ(top(white), Str({0, 0, 255, 255}));
+}
+
 // A shape cell whose picture has pixels of the given alphas in one row.
 struct ShapeFixture : UiTest {
   GameObject* Cell(GameObject* parent, const std::vector<uint8_t>& alphas) {

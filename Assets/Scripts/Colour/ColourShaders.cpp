@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/graphics/DrawList.h"
@@ -30,57 +32,100 @@ Color Hue(float degrees) {
 // centres land on whole numbers, so the read-back's edge pixels are the exact ends.
 float Step100(float uv) { return std::clamp(uv * 100.0f - 0.5f, 0.0f, 99.0f); }
 
-// Whether the quad's source can have alpha below 1 (an RGB texture, such as the white source the
-// read-backs draw from, cannot, and is not sampled at all).
-bool SourceHasAlpha(const ShaderContext& ctx) {
-  if (ctx.quad.renderTexture) return true;
-  return ctx.quad.texture && ctx.quad.texture->Format() != TextureFormat::RGB24;
-}
+// The shaded picture of one material over one source texture, kept while neither changes: a
+// finger dragging the handle redraws the square under it every frame, and then the square is
+// composited from here instead of shaded again. The read-backs hit it too while the hue holds.
+struct Shaded {
+  std::weak_ptr<Material> material;
+  uint64_t signature = 0;
+  uint64_t sourceId = 0, sourceVersion = 0;
+  TexturePtr picture;
+};
+constexpr size_t kShadedKept = 8;  // the strip and the square, on screen and read back, and spares
 
-// The alpha of the quad's source at uv. A texture is read at its nearest texel straight from its
-// rows: the pictures drawn here are made at their on-screen size, where that is what a filtered
-// read gives, and this read runs for every pixel of a redraw.
-struct SourceAlpha {
-  const ShaderContext& ctx;
-  const Texture* tex = ctx.quad.renderTexture ? nullptr : ctx.quad.texture.get();
-  float operator()(Vector2 uv) const {
-    if (!tex) return ctx.SampleSource(uv).a;
-    const Rect& r = ctx.quad.uv;
-    const int x = std::clamp(static_cast<int>(std::floor(r.x + uv.x * r.width)), 0, tex->Width() - 1);
-    const int y = std::clamp(static_cast<int>(std::floor(r.y + uv.y * r.height)), 0, tex->Height() - 1);
-    return static_cast<float>(tex->Row(y)[x].a) * (1.0f / 255.0f);
-  }
+// A shader's colour at uv (0..1 over the whole source), given the material's "_Color": both
+// shaders here are a colour per column times a value per row, which lets a picture be shaded a
+// row at a time.
+struct Fragment {
+  Color (*column)(Color materialColor, float u);
+  float (*row)(float v);
+  Color operator()(Color materialColor, Vector2 uv) const { return column(materialColor, uv.x) * row(uv.y); }
 };
 
-Color Tinted(Color c, float sourceAlpha, const Color& tint) {
-  return {c.r * tint.r, c.g * tint.g, c.b * tint.b, sourceAlpha * tint.a};
+const TexturePtr& ShadedPicture(const ShaderContext& ctx, const Texture& src, Fragment fragment) {
+  static std::vector<Shaded> kept;
+  const uint64_t signature = ctx.material.ContentSignature();
+  auto it = std::find_if(kept.begin(), kept.end(),
+                         [&](const Shaded& e) { return e.material.lock() == ctx.quad.material && e.sourceId == src.Id(); });
+  if (it != kept.end() && it->picture && it->signature == signature && it->sourceVersion == src.Version())
+    return it->picture;
+  if (it == kept.end()) {
+    // Entries of materials gone are dropped first, then the oldest.
+    std::erase_if(kept, [](const Shaded& e) { return e.material.expired(); });
+    if (kept.size() >= kShadedKept) kept.erase(kept.begin());
+    kept.push_back({});
+    it = kept.end() - 1;
+  }
+  it->material = ctx.quad.material;
+  it->signature = signature;
+  it->sourceId = src.Id();
+  it->sourceVersion = src.Version();
+  // Every texel shaded at its centre, its alpha the source's (an RGB source is opaque).
+  const int w = src.Width(), h = src.Height();
+  auto out = Texture::CreateUninitialized(w, h);
+  const bool opaque = src.Format() == TextureFormat::RGB24;
+  const Color param = ctx.material.GetColor("_Color");
+  std::vector<Color> columns(static_cast<size_t>(w));
+  for (int x = 0; x < w; ++x) columns[static_cast<size_t>(x)] = fragment.column(param, (static_cast<float>(x) + 0.5f) / static_cast<float>(w));
+  for (int y = 0; y < h; ++y) {
+    const Color32* in = src.Row(y);
+    Color32* row = out->Row(y);
+    const float v = fragment.row((static_cast<float>(y) + 0.5f) / static_cast<float>(h));
+    for (int x = 0; x < w; ++x) {
+      const Color& c = columns[static_cast<size_t>(x)];
+      row[x] = {ToByte(c.r * v), ToByte(c.g * v), ToByte(c.b * v), opaque ? uint8_t{255} : in[x].a};
+    }
+  }
+  out->Apply();
+  it->picture = out;
+  return it->picture;
 }
 
+// Draws the quad in the colours `fragment` gives over its source's shape: from the kept picture
+// when the source is a texture (the pictures here are whole textures), shaded pixel by pixel
+// otherwise.
+void DrawShaded(const ShaderContext& ctx, Fragment fragment) {
+  const Texture* src = ctx.quad.renderTexture ? nullptr : ctx.quad.texture.get();
+  if (src && !src->Empty() && ctx.quad.material) {
+    ctx.DrawDefault(ShadedPicture(ctx, *src, fragment), ctx.quad.tint);
+    return;
+  }
+  const Color tint = ctx.quad.tint;
+  const bool sourced = ctx.quad.renderTexture != nullptr;
+  const Color param = ctx.material.GetColor("_Color");
+  ctx.Shade([&](Vector2 uv) {
+    Color c = fragment(param, uv);
+    c.a = sourced ? ctx.SampleSource(uv).a : 1.0f;
+    return Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a);
+  });
+}
+
+Color HueColumn(Color, float u) { return Hue(Step100(u) * 3.6f); }
+float Full(float) { return 1; }
+
+// Across: white to the colour; up: black to that.
+Color GradientColumn(Color base, float u) {
+  const float s = Step100(u) / 99.0f;
+  return {1 + (base.r - 1) * s, 1 + (base.g - 1) * s, 1 + (base.b - 1) * s, 1};
+}
+float GradientRow(float v) { return Step100(v) / 99.0f; }
+
 ShaderFn HueStripShader() {
-  return [](const ShaderContext& ctx) {
-    const Color tint = ctx.quad.tint;
-    const bool sourced = SourceHasAlpha(ctx);
-    const SourceAlpha alpha{ctx};
-    ctx.Shade([&](Vector2 uv) {
-      const float a = sourced ? alpha(uv) : 1.0f;
-      return Tinted(Hue(Step100(uv.x) * 3.6f), a, tint);
-    });
-  };
+  return [](const ShaderContext& ctx) { DrawShaded(ctx, {HueColumn, Full}); };
 }
 
 ShaderFn ColorGradientShader() {
-  return [](const ShaderContext& ctx) {
-    const Color base = ctx.material.GetColor("_Color");
-    const Color tint = ctx.quad.tint;
-    const bool sourced = SourceHasAlpha(ctx);
-    const SourceAlpha alpha{ctx};
-    ctx.Shade([&](Vector2 uv) {
-      const float s = Step100(uv.x) / 99.0f, v = Step100(uv.y) / 99.0f;
-      const Color c{(1 + (base.r - 1) * s) * v, (1 + (base.g - 1) * s) * v, (1 + (base.b - 1) * s) * v, 1};
-      const float a = sourced ? alpha(uv) : 1.0f;
-      return Tinted(c, a, tint);
-    });
-  };
+  return [](const ShaderContext& ctx) { DrawShaded(ctx, {GradientColumn, GradientRow}); };
 }
 }  // namespace
 
