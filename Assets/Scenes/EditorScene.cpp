@@ -133,22 +133,6 @@ void BuildTexturePanel(GameObject* panel, Content_Loader* loader, const LayoutMe
   loader->parentTextures = grid;
 }
 
-// A panel's honest empty state: what will be here, in the panel's own sizes.
-void MakePanelEmptyState(GameObject* panel, const LayoutMetrics& m, Localization* loc, Icon icon,
-                         const char* titleEn, const char* titleRu, const char* bodyEn, const char* bodyRu) {
-  const float w = m.referenceResolution.x - 4 * m.margin;
-  const float iconSize = m.cell * 0.5f, titleH = m.bodyFont * 1.6f, bodyH = m.captionFont * 4.2f;
-  const float h = iconSize + 24 + titleH + 8 + bodyH;
-  GameObject* box = MakeRect("EmptyState", panel, Place::Centre({0, 0}, {w, h}));
-  MakeImage("Icon", box, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {iconSize, iconSize}},
-            UiArt::IconSprite(icon, static_cast<int>(iconSize)), Look::Accent)
-      ->raycastTarget = false;
-  MakeText("Title", box, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -(iconSize + 24)}, {0, titleH}}, titleEn, titleRu,
-           m.bodyFont, loc, Look::Ink, TextAnchor::MiddleCenter, true);
-  MakeText("Body", box, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -(iconSize + 24 + titleH + 8)}, {0, bodyH}}, bodyEn, bodyRu,
-           m.captionFont, loc, Look::Grey, TextAnchor::UpperCenter);
-}
-
 // A tab of the sticker panel's views: child 0 its icon, child 1 its underline (shown while the
 // tab is selected), the label on the tab itself. Its tap opens the view through the tool menu,
 // so the menu's highlight and the panel's view always agree.
