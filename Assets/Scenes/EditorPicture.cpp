@@ -9,6 +9,7 @@
 #include "Scenes/LayoutMetrics.h"
 #include "Scenes/SceneKit.h"
 #include "Scripts/Editor/TextureMaker.h"
+#include "Scripts/Online/StickersPanel_Manager.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/ui/Button.h"
@@ -72,6 +73,9 @@ void BuildMyPictureButton(GameObject* win, const LayoutMetrics& m, Localization*
             PictureIcon(static_cast<int>(iconSize * 2)), Look::Accent)
       ->raycastTarget = false;
   pill->gameObject()->AddComponent<Button>()->onClick.AddListener(maker, [](TextureMaker* t) { t->PickOtherImage(1); });
+  // The sticker view shows it; the belts view has no use for it.
+  if (GameObject* panel = tabs->parent())
+    if (auto* views = panel->GetComponent<StickersPanel_Manager>()) views->uploadStickerPanel = pill->gameObject();
 }
 
 // Over the editor while gallery access is denied: why, the way to the settings, and Close.

@@ -19,7 +19,9 @@
 namespace tailor {
 
 namespace {
-enum class Kind { Tap, TapAt, TapNamed, Drag, Drop, Type, Key, Wait, WaitFrames, WaitActive, SetActive, Dump, Screenshot, Quit };
+enum class Kind {
+  Tap, TapAt, TapNamed, Drag, Release, Drop, Type, Key, Wait, WaitFrames, WaitActive, SetActive, Dump, Screenshot, Quit
+};
 
 struct Step {
   Kind kind;
@@ -29,6 +31,7 @@ struct Step {
   int frames = 0;
   double seconds = 0;
   int key = 0;
+  bool hold = false;  // a drag that keeps the finger down at its end
 };
 
 const char* KindName(Kind k) {
@@ -37,6 +40,7 @@ const char* KindName(Kind k) {
     case Kind::TapAt: return "tapAt";
     case Kind::TapNamed: return "tapNamed";
     case Kind::Drag: return "drag";
+    case Kind::Release: return "release";
     case Kind::Drop: return "drop";
     case Kind::Type: return "type";
     case Kind::Key: return "key";
@@ -66,6 +70,8 @@ struct ScriptDriver::Impl {
   std::chrono::steady_clock::time_point startWall{};
   long long startFrame = 0;
   Vector2 origin{};
+  bool holding = false;  // a held drag's finger is down at `held`
+  Vector2 held{};
 };
 
 ScriptDriver::ScriptDriver() : impl_(std::make_unique<Impl>()) {}
@@ -142,6 +148,15 @@ bool ScriptDriver::LoadText(const std::string& text, std::string& error) {
         return false;
       }
       st.frames = num("frames", n) ? std::max(1, static_cast<int>(n)) : 10;
+      if (s.contains("hold")) {
+        if (!s["hold"].is_boolean()) {
+          error = where + ": drag's hold needs true or false";
+          return false;
+        }
+        st.hold = s["hold"].get<bool>();
+      }
+    } else if (s.contains("release")) {
+      st.kind = Kind::Release;
     } else if (s.contains("drop")) {
       st.kind = Kind::Drop;
       if (!str("drop", st.path) || st.path.empty()) {
@@ -318,10 +333,21 @@ ScriptDriver::Status ScriptDriver::BeforeFrame() {
           ++m.phase;
           return Status::Running;
         }
-        Input::Push({PointerPhase::Up, 0, m.origin + st.by});
+        if (st.hold) {
+          m.holding = true;
+          m.held = m.origin + st.by;
+        } else {
+          Input::Push({PointerPhase::Up, 0, m.origin + st.by});
+        }
         next();
         return Status::Running;
       }
+      case Kind::Release:
+        if (!m.holding) return fail("no finger is held down (a drag with \"hold\": true comes first)");
+        Input::Push({PointerPhase::Up, 0, m.held});
+        m.holding = false;
+        next();
+        return Status::Running;
       case Kind::Drop:
         // As the window does with a file dropped on it; only a running pick takes one.
         if (!Gallery::Instance().DropFile(st.path)) return fail("no picture pick takes the dropped file '" + st.path + "'");
