@@ -44,8 +44,8 @@ Date DateManager::GetDateFromJson(const std::string& jsonDate) {
 }
 
 bool DateManager::InSeason(Date date) const {
-  // A date with no year on either side of it (the smallest one) lies in no season.
-  if (date.year <= 1 || date.year >= 9999) return false;
+  // The smallest date stands for no date at all: it lies in no season.
+  if (date == Date::Min()) return false;
   const int y = date.year;
   return isCelebrated(date, {y, startDate_.month, startDate_.day}, {y + 1, endDate_.month, endDate_.day}) ||
          isCelebrated(date, {y - 1, startDate_.month, startDate_.day}, {y, endDate_.month, endDate_.day});
