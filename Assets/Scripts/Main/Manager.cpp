@@ -160,6 +160,8 @@ void Manager::Start() {
 // ---- Seasonal mode ------------------------------------------------------------------------
 
 Coroutine Manager::StartXMax_Mode() {
+  // Offline there is no date to ask for: the decoration stays as the scene left it.
+  if (Endpoints::Api().empty()) co_return;
   DateManager dates({2000, 11, 25}, {2000, 1, 7});
   co_await dates.CheckDateCoroutine();
   isXMasMode = dates.IsEnable;
