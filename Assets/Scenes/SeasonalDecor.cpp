@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -156,19 +157,23 @@ void BuildSeasonalDecor(GameObject* canvas, const LayoutMetrics& m, Localization
     }
   }
 
-  // The toggle, at the right of the Learn window's title row.
+  // The toggle, at the right of the Learn window's title row, as wide as its longer label.
   if (GameObject* learn = canvas->Find("ThirdWindow")) {
-    const float h = m.captionFont * 2.6f, w = m.captionFont * 11.5f;
+    const float h = m.captionFont * 2.6f, icon = h * 0.62f, pad = h * 0.28f;
     Image* pill = MakeCard("button: Holiday mode", learn,
-                           Place{{1, 1}, {1, 1}, {1, 0.5f}, {-m.margin, -m.margin - m.topBarHeight * 0.35f}, {w, h}},
+                           Place{{1, 1}, {1, 1}, {1, 0.5f}, {-m.margin, -m.margin - m.topBarHeight * 0.35f}, {h, h}},
                            Look::Surface, h / 2);
     pill->gameObject()->AddComponent<Button>()->onClick.AddListener(manager, &Manager::XMas_Handler);
-    Image* mark = MakeImage("Icon", pill->gameObject(),
-                            Place{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {h * 0.28f, 0}, {h * 0.62f, h * 0.62f}},
+    Image* mark = MakeImage("Icon", pill->gameObject(), Place{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {pad, 0}, {icon, icon}},
                             Snowflake(96), Look::Grey);
     mark->raycastTarget = false;
-    MakeText("Text", pill->gameObject(), Place{{0, 0}, {1, 1}, {0, 0.5f}, {h * 0.28f + h * 0.62f + 12, 0}, {-(h * 0.9f + 20), 0}},
-             "Holiday mode", "Праздник", m.captionFont, loc, Look::Ink, TextAnchor::MiddleLeft);
+    const float textLeft = pad + icon + 12;
+    Text* label = MakeText("Text", pill->gameObject(), Place{{0, 0}, {1, 1}, {0, 0.5f}, {textLeft, 0}, {-textLeft, 0}},
+                           "Holiday mode", "Праздник", m.captionFont, loc, Look::Ink, TextAnchor::MiddleLeft);
+    const TextStyle style = label->Style();
+    const float labelW = std::max(TextRenderer::Measure("Holiday mode", style, 0).x,
+                                  TextRenderer::Measure("Праздник", style, 0).x);
+    pill->rectTransform()->SetSizeDelta({textLeft + labelW + h * 0.5f, h});
     mode.toggleMark = mark;
     mode.toggleOn = Look::Accent;
     mode.toggleOff = Look::Grey;
