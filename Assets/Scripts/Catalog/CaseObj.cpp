@@ -225,7 +225,10 @@ void CaseObj::SelectCase(bool isRealod) {
       NotAvailable("The lookbook", "Образы");
       return;
     case TypeCase::SOCIAL:
-      UrlOpener::Open(_urlSocial);
+      // A link the opener refuses or cannot open (it logs why) is said on screen, so the tap
+      // is never silently lost.
+      if (!UrlOpener::Open(_urlSocial))
+        if (Manager* m = manager.Get()) m->ShowMessage("This link cannot be opened", "Не удалось открыть ссылку");
       return;
     case TypeCase::UPLOAD_TEXTURE:
       if (TextureMaker* tm = tMaker.Get()) tm->PickOtherImage(0);
