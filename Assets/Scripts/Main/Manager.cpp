@@ -10,6 +10,7 @@
 #include "Scripts/Editor/Extensions.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Online/StickersPanel_Manager.h"
+#include "Scripts/Online/Tutorial_Manager.h"
 #include "Scripts/Startup/AppSetup.h"
 #include "engine/core/Config.h"
 #include "engine/core/DumpWriter.h"
@@ -139,6 +140,7 @@ void Manager::Awake() {
 
   cLoader = GetComponent<Content_Loader>();
   tMaker = GetComponent<TextureMaker>();
+  tutorialManager = GetComponent<Tutorial_Manager>();
   ShadowEffectManager.manager = this;
 }
 
@@ -151,7 +153,10 @@ void Manager::ShadowHandler() {
   }
 }
 
-void Manager::Start() { SelectSlider(0); }
+void Manager::Start() {
+  if (Tutorial_Manager* t = tutorialManager.Get()) t->StartCoroutine(t->Init());
+  SelectSlider(0);
+}
 
 void Manager::Update() {
   // The device's back key does what the editor's Back does; during an opening, where the
