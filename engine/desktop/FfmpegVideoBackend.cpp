@@ -142,6 +142,10 @@ class FfmpegSource final : public VideoSource {
     int r = avformat_open_input(&fmt_, address_.c_str(), nullptr, &opts);
     av_dict_free(&opts);
     if (r < 0) return Refuse("cannot open the video: " + AvError(r));
+    // A still picture opens as a one-picture stream; it is not a video to play.
+    const std::string demuxer = fmt_->iformat && fmt_->iformat->name ? fmt_->iformat->name : "";
+    if (demuxer == "image2" || (demuxer.size() > 5 && demuxer.compare(demuxer.size() - 5, 5, "_pipe") == 0))
+      return Refuse("the file is a picture, not a video");
     r = avformat_find_stream_info(fmt_, nullptr);
     if (r < 0) return Refuse("cannot read the video: " + AvError(r));
     const AVCodec* codec = nullptr;
