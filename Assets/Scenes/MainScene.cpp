@@ -321,10 +321,10 @@ void BuildMainScene(Scene&, const LayoutMetrics& m) {
   GameObject* third = BuildLearnWindow(canvasObj, m, loc);
   BuildBottomMenu(canvasObj, m, loc, 0);
   BuildLoadingWindow(canvasObj, m, loc);
-  BuildTutorial(canvasObj, main, m, loc);
   MakeFadePanel("BlackPanel", canvasObj);
   GameObject* rateUs = BuildRateUsWindow(canvasObj, m, loc);
   BuildCatalogScene(canvasObj, main, m, loc);
+  BuildTutorial(canvasObj, main, m, loc);
   BuildEditorAvatar(canvasObj->Find("EditorWindow"), m, manager, maker);
   BuildSaveWindows(canvasObj->Find("EditorWindow"), m, loc, maker);
 

@@ -103,8 +103,8 @@ class FfmpegSource final : public VideoSource {
       self->interruptReason_ = "the stream did not answer in time";
       return 1;
     }
-    if (self->fmt_ && self->fmt_->pb && self->fmt_->pb->bytes_read >= 0 &&
-        static_cast<uint64_t>(self->fmt_->pb->bytes_read) > self->options_.budget.maxBytes) {
+    const AVFormatContext* f = self->watched_;
+    if (f && f->pb && f->pb->bytes_read >= 0 && static_cast<uint64_t>(f->pb->bytes_read) > self->options_.budget.maxBytes) {
       self->interruptReason_ = "the video is larger than " + std::to_string(self->options_.budget.maxBytes >> 20) + " MB";
       return 1;
     }
@@ -134,10 +134,9 @@ class FfmpegSource final : public VideoSource {
     AVDictionary* opts = nullptr;
     // tcp and tls carry http and https; nothing else may be opened, nested playlists included.
     av_dict_set(&opts, "protocol_whitelist", "file,http,https,tcp,tls", 0);
-    if (!options_.caFile.empty()) {
-      av_dict_set(&opts, "ca_file", options_.caFile.c_str(), 0);
-      av_dict_set(&opts, "tls_verify", "1", 0);
-    }
+    // FFmpeg does not check the server's certificate unless asked to.
+    av_dict_set(&opts, "tls_verify", "1", 0);
+    if (!options_.caFile.empty()) av_dict_set(&opts, "ca_file", options_.caFile.c_str(), 0);
     SetDeadline(b.openSeconds);
     int r = avformat_open_input(&fmt_, address_.c_str(), nullptr, &opts);
     av_dict_free(&opts);
@@ -146,6 +145,9 @@ class FfmpegSource final : public VideoSource {
     const std::string demuxer = fmt_->iformat && fmt_->iformat->name ? fmt_->iformat->name : "";
     if (demuxer == "image2" || (demuxer.size() > 5 && demuxer.compare(demuxer.size() - 5, 5, "_pipe") == 0))
       return Refuse("the file is a picture, not a video");
+    // Only an opened context is looked at by the interrupt check: a failed open frees its own
+    // while it still calls the check.
+    watched_ = fmt_;
     r = avformat_find_stream_info(fmt_, nullptr);
     if (r < 0) return Refuse("cannot read the video: " + AvError(r));
     const AVCodec* codec = nullptr;
@@ -297,6 +299,7 @@ class FfmpegSource final : public VideoSource {
   }
 
   void Close() {
+    watched_ = nullptr;
     if (sws_) sws_freeContext(sws_);
     sws_ = nullptr;
     avcodec_free_context(&dec_);
@@ -322,6 +325,7 @@ class FfmpegSource final : public VideoSource {
   Clock::time_point deadline_{};
   std::string interruptReason_;
   AVFormatContext* fmt_ = nullptr;
+  AVFormatContext* watched_ = nullptr;  // what the interrupt check may read
   AVCodecContext* dec_ = nullptr;
   SwsContext* sws_ = nullptr;
   int stream_ = -1, width_ = 0, height_ = 0;
