@@ -178,6 +178,8 @@ void VideoPlayer::Update() {
     nextDue_ = scratch_.time + std::max(scratch_.duration, 1e-3);
   }
   if (got) Show(scratch_);
+  // A picture is on its way (playing, or a seek while paused): the frame loop looks again soon.
+  if (!source_->NextTime(next) && !source_->Ended()) Engine::PollSoon();
   if (!playing_) return;
   clock_ = target;
   Engine::RequestFrame();
