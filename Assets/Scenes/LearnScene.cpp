@@ -277,11 +277,6 @@ GameObject* BuildLearnWindow(GameObject* canvas, const LayoutMetrics& m, Localiz
   GameObject* panel = MakeRect("TutorialPanel1", tutorial, Place::Stretch(), false);
   MakeText("Title", third, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -m.margin}, {-2 * m.margin, m.topBarHeight * 0.7f}}, "Learn",
            "Обучение", m.titleFont, loc, Look::Ink, TextAnchor::MiddleLeft, true);
-  // Shown until a lesson's card arrives (offline, or while the tutorial loads).
-  MakeEmptyState(panel, m, loc, Icon::Learn, "Lessons are on their way", "Уроки уже в пути",
-                 "Here you will find short video lessons on designing clothes, and links to our communities.",
-                 "Здесь появятся короткие видеоуроки о создании одежды и ссылки на наши сообщества.");
-
   // The scroll list: the lesson cards, then the social links.
   const float top = m.margin + m.topBarHeight * 0.7f + 12;
   GameObject* view = MakeRect("Learn Scroll", panel, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, (m.bottomMenuHeight - top) / 2},
@@ -300,6 +295,10 @@ GameObject* BuildLearnWindow(GameObject* canvas, const LayoutMetrics& m, Localiz
   BuildMenuCase(menu, m);
   // For the social link cells, placed under the lessons.
   Stack("Social Links", list, 24, 0, 0);
+  // Shown until a lesson's card arrives (offline, or while the tutorial loads).
+  MakeEmptyState(third, m, loc, Icon::Learn, "Lessons are on their way", "Уроки уже в пути",
+                 "Here you will find short video lessons on designing clothes, and links to our communities.",
+                 "Здесь появятся короткие видеоуроки о создании одежды и ссылки на наши сообщества.");
   return third;
 }
 
@@ -310,11 +309,12 @@ void BuildTutorial(GameObject* canvas, GameObject* main, const LayoutMetrics& m,
   if (third) {
     t->menuCaseExampleObject = third->Find("TutorialPanels/TutorialPanel1/Learn Scroll/Learn List/Tutorial Menu/MenuCase");
     t->menuHeader = third->Find("TutorialPanels/TutorialPanel1/Learn Scroll/Learn List/Lessons");
-    t->emptyState = third->Find("TutorialPanels/TutorialPanel1/EmptyState");
+    t->emptyState = third->Find("EmptyState");
   }
-  // Over everything, as the other windows over the main screen.
-  GameObject* overlays = canvas->Find("Overlays");
-  GameObject* lessons = MakeRect("Lesson Windows", overlays ? overlays : canvas, Place::Stretch());
+  // Over the main screen and the editor, just under the windows over everything (the new
+  // version, stories), whose layer stays the canvas's top.
+  GameObject* lessons = MakeRect("Lesson Windows", canvas, Place::Stretch());
+  if (GameObject* overlays = canvas->Find("Overlays")) lessons->SetSiblingIndex(overlays->GetSiblingIndex());
   t->VideoPanelExampleObject = BuildLessonTemplate(lessons, m, loc, t);
 }
 

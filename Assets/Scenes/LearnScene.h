@@ -8,6 +8,6 @@ struct LayoutMetrics;
 // Its scroll list ends with an empty "Social Links" stack for the social link cells.
 GameObject* BuildLearnWindow(GameObject* canvas, const LayoutMetrics& m, Localization* loc);
 // The tutorial on `main` (Tutorial_Manager), bound to the Learn window's menu and to the lesson
-// window template in "Overlays/Lesson Windows"; after the windows over everything are built.
+// window template in "Lesson Windows" (under "Overlays"); after the windows over everything are built.
 void BuildTutorial(GameObject* canvas, GameObject* main, const LayoutMetrics& m, Localization* loc);
 }  // namespace tailor

@@ -43,7 +43,7 @@ using apptest::Layout;
 
 const fs::path kSample = fs::path(TAILOR_CONTENT_DIR) / "content/server";
 const std::string kMenu = "Canvas/ThirdWindow/TutorialPanels/TutorialPanel1/Learn Scroll/Learn List/Tutorial Menu/";
-const std::string kLessons = "Canvas/Overlays/Lesson Windows/";
+const std::string kLessons = "Canvas/Lesson Windows/";
 
 // One lesson of a test document; pictures are the sample's files under resources/tutorial/.
 struct Lesson {
@@ -333,7 +333,7 @@ TEST_F(TutorialE2E, WithoutAReadableDocumentNothingIsBuilt) {
     EXPECT_EQ(ShownEntries(), 0);
     EXPECT_TRUE(tutorial_->menuCases_data.empty());
     EXPECT_TRUE(tutorial_->VideoPanelsObj.empty());
-    EXPECT_TRUE(uitest::FindOrFail("Canvas/ThirdWindow/TutorialPanels/TutorialPanel1/EmptyState")->activeSelf());
+    EXPECT_TRUE(uitest::FindOrFail("Canvas/ThirdWindow/EmptyState")->activeSelf());
     server_.Stop();
   }
 }

@@ -136,13 +136,21 @@ Coroutine Tutorial_Manager::Init() {
 
 Coroutine Tutorial_Manager::LoadJsonFile() {
   const bool local = !cLoader || cLoader->Type_Load == TypeLoad::LOCAL;
+  const std::string base = Endpoints::Tutorial();
   if (local) {
     // The built-in copy names the tutorial server's files by "{base}", its address.
     std::string text = Resources::LoadText("Tutorial_Loader").value_or("");
-    const std::string base = Endpoints::Tutorial();
+    if (base.empty() && text.find("{base}") != std::string::npos) {
+      Log::Info("The tutorial's pictures are on the tutorial server, and there is none: no lessons");
+      co_return;
+    }
     for (size_t at = 0; (at = text.find("{base}", at)) != std::string::npos; at += base.size())
       text.replace(at, 6, base);
     jsonText = std::move(text);
+    co_return;
+  }
+  if (base.empty()) {
+    Log::Info("No tutorial server: no lessons");
     co_return;
   }
   auto req = WebRequest::Get(linkToTutorial);
