@@ -199,7 +199,7 @@ GameObject* BuildVideoObject(GameObject* content, const LayoutMetrics& m, Locali
   mark->raycastTarget = false;
   AddWindowAnimator(mark->gameObject());
   vm->PlayAndPauseButton_Image = mark;
-  Text* time = MakeText("Time", controls, {{1, 0}, {1, 0}, {1, 0}, {0, 0}, {360, 88}}, "0:00 / 0:00", m.captionFont,
+  Text* time = MakeText("Time", controls, {{1, 0}, {1, 0}, {1, 0}, {0, 0}, {360, 88}}, "", m.captionFont,
                         Look::Grey, TextAnchor::MiddleRight);
   time->raycastTarget = false;
   vm->timeText = time;
@@ -243,10 +243,12 @@ GameObject* BuildLessonTemplate(GameObject* parent, const LayoutMetrics& m, Loca
   BuildVideoObject(c, m, loc, s, y);
   y += s.screen + s.controls + s.gap;
   GameObject* link = MakeRect("button: Open link", c, TopAt(y, s.width - 2 * s.pad, s.link));
-  Image* linkCard = MakeCard("Card", link, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, s.link - s.gap}}, Look::Accent, 60);
+  // A second action under the video: a light accent pill, so the picture button below stays the main one.
+  Image* linkCard = MakeCard("Card", link, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, s.link - s.gap}},
+                             {0.93f, 0.92f, 1, 1}, 60);
   linkCard->gameObject()->AddComponent<Button>()->onClick.AddListener(t, &Tutorial_Manager::OpenButtonLinkToRoblox);
   MakeText("Text", linkCard->gameObject(), Place::Stretch(), "Open in the catalogue", "Открыть в каталоге", m.bodyFont,
-           loc, Look::Background, TextAnchor::MiddleCenter, true)
+           loc, Look::Accent, TextAnchor::MiddleCenter, true)
       ->raycastTarget = false;
   y += s.link;
   Image* next = MakeImage("button: Next", c, TopAt(y, s.bottomWidth, s.bottom), nullptr, {1, 1, 1, 1});

@@ -82,7 +82,9 @@ void VideoPlayer_Manager::Update() {
 
   if (RawImage* s = screen.Get(); s && s->texture != player->texture()) s->texture = player->texture();
   if (Text* t = timeText.Get()) {
-    const std::string text = Clock(player->time()) + " / " + Clock(player->length(), true);
+    // Nothing until the video's length is known.
+    const std::string text =
+        player->length() > 0 ? Clock(player->time()) + " / " + Clock(player->length(), true) : std::string();
     if (t->text != text) t->text = text;
   }
 }
