@@ -330,6 +330,7 @@ void BuildMainScene(Scene&, const LayoutMetrics& m) {
   MakeFadePanel("BlackPanel", canvasObj);
   GameObject* rateUs = BuildRateUsWindow(canvasObj, m, loc);
   BuildCatalogScene(canvasObj, main, m, loc);
+  BuildTutorial(canvasObj, main, m, loc);
   BuildEditorAvatar(canvasObj->Find("EditorWindow"), m, manager, maker);
   BuildSaveWindows(canvasObj->Find("EditorWindow"), m, loc, maker);
   BuildPictureControls(canvasObj->Find("EditorWindow"), m, loc, maker);

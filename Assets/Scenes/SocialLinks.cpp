@@ -27,8 +27,8 @@ float SocialCellHeight(const LayoutMetrics& m) { return m.sceneName == "Scene_iP
 Social_Manager* BuildSocialLinks(GameObject* learnWindow, const LayoutMetrics& m, Localization* loc) {
   GameObject* box = FindByName(learnWindow, "Social Links");
   if (!box) return nullptr;
-  auto* stack = box->AddComponent<VerticalLayoutGroup>();
-  stack->spacing = 20;
+  // The Learn list's stack lays the cells out and grows with them; a bare box gets its own.
+  if (!box->GetComponent<VerticalLayoutGroup>()) box->AddComponent<VerticalLayoutGroup>()->spacing = 20;
 
   // The heading is the list's first entry.
   GameObject* heading = MakeRect("Heading", box, Place::Top(m.bodyFont * 1.6f));

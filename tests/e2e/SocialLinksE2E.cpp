@@ -15,7 +15,7 @@ using namespace onlinetest;
 using namespace uitest;
 using apptest::kPhone;
 
-const char* kBox = "Canvas/ThirdWindow/Social Links";
+const char* kBox = "Canvas/ThirdWindow/TutorialPanels/TutorialPanel1/Learn Scroll/Learn List/Social Links";
 
 struct Link {
   const char* dir;

@@ -17,6 +17,7 @@
 #include "content_gen/AdArt.h"
 #include "content_gen/Catalog.h"
 #include "content_gen/DesignArt.h"
+#include "content_gen/LessonArt.h"
 #include "content_gen/Png.h"
 #include "content_gen/SearchArt.h"
 #include "content_gen/SearchContent.h"
@@ -113,6 +114,24 @@ void Draw(ArtCache& art, const Catalog& c) {
     for (int n = 0; n < g.count; ++n) art.Add(Key("wrapper", g.name, n), [g, n] { return WrapperArt::Make(g.name, n); });
   art.Add("ad/phone", [] { return AdArt::Banner(false); });
   art.Add("ad/tablet", [] { return AdArt::Banner(true); });
+}
+
+// The tutorial's pictures, by their file names under resources/tutorial/.
+std::vector<std::string> AddLessonArt(ArtCache& art) {
+  std::vector<std::string> names;
+  auto add = [&](const std::string& name, std::function<Image()> draw) {
+    art.Add("tutorial/" + name, std::move(draw));
+    names.push_back(name);
+  };
+  for (int i = 0; i < int(LessonArt::Lessons().size()); ++i) {
+    const std::string n = std::to_string(i);
+    add("menu" + n + ".png", [i] { return LessonArt::MenuPicture(i); });
+    add("header" + n + ".png", [i] { return LessonArt::Header(i, false); });
+    add("header" + n + "_ipad.png", [i] { return LessonArt::Header(i, true); });
+    add("preview" + n + ".png", [i] { return LessonArt::Preview(i); });
+    add("bottom" + n + ".png", [i] { return LessonArt::BottomButton(i); });
+  }
+  return names;
 }
 
 // The search service's pictures: each lookbook design and its thumbnail, each sticker and its
@@ -265,6 +284,7 @@ bool ContentWriter::Run() {
   ArtCache art;
   Draw(art, local);
   Draw(art, remote);
+  const std::vector<std::string> lessonPictures = AddLessonArt(art);
   const SearchContent search = SearchContent::Sample();
   DrawSearch(art, search);
   DrawStories(art);
@@ -304,6 +324,19 @@ bool ContentWriter::Run() {
   ok = ok && Write(android + "/ads/adsimage_new.png", phone.data(), phone.size());
   ok = ok && Write(android + "/ads/adsimage_newipad.png", tablet.data(), tablet.size());
   ok = ok && Write(android + "/ads/url.txt", options_.adUrl);
+
+  // The tutorial: the same document built in and on the server, its pictures and videos.
+  const std::string tutorial = LessonArt::Document();
+  ok = ok && Write(resources + "/Tutorial_Loader.json", tutorial);
+  ok = ok && Write(server + "/api/tutorial_android.json", tutorial);
+  for (const std::string& name : lessonPictures) {
+    const Bytes& b = art.Get("tutorial/" + name);
+    ok = ok && Write(server + "/resources/tutorial/" + name, b.data(), b.size());
+  }
+  for (int i = 0; ok && i < int(LessonArt::Lessons().size()); ++i) {
+    const Bytes video = LessonArt::Video(i);
+    ok = Write(server + "/resources/tutorial/lesson" + std::to_string(i) + ".mp4", video.data(), video.size());
+  }
 
   // Each design's files, and its shading sheet.
   for (int kind = 0; kind < 2; ++kind) {

@@ -23,6 +23,8 @@ struct PictureBudgets {
   static constexpr ImageBudget ShadingSheet{"shading sheet", 0, 2048, 2048 * 2048};
   // The house ad spans the list's width (1536 reference pixels on a tablet), proportions kept.
   static constexpr ImageBudget HouseAd{"house ad", 1536, 2048, 2048 * 2048};
+  // Tutorial pictures: the widest, a tablet lesson's header, spans about 1400 pixels.
+  static constexpr ImageBudget TutorialPicture{"tutorial picture", 1536, 2048, 2048 * 2048};
 };
 
 }  // namespace tailor

@@ -13,6 +13,7 @@
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/DateManager.h"
 #include "Scripts/Online/StickersPanel_Manager.h"
+#include "Scripts/Online/Tutorial_Manager.h"
 #include "Scripts/Startup/AppSetup.h"
 #include "engine/core/Config.h"
 #include "engine/core/DumpWriter.h"
@@ -143,6 +144,7 @@ void Manager::Awake() {
 
   cLoader = GetComponent<Content_Loader>();
   tMaker = GetComponent<TextureMaker>();
+  tutorialManager = GetComponent<Tutorial_Manager>();
   ShadowEffectManager.manager = this;
 }
 
@@ -156,6 +158,7 @@ void Manager::ShadowHandler() {
 }
 
 void Manager::Start() {
+  if (Tutorial_Manager* t = tutorialManager.Get()) t->StartCoroutine(t->Init());
   SelectSlider(0);
   StartCoroutine(StartXMax_Mode());
 }

@@ -115,6 +115,7 @@ class Manager : public Component {
   Ref<Content_Loader> cLoader;
   Ref<TextureMaker> tMaker;
   Ref<class Ads_Runner> adsRunner;
+  Ref<class Tutorial_Manager> tutorialManager;
 
   // Screen state.
   int NumberCategory = 0;

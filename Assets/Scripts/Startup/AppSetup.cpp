@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
 #include "engine/io/WebRequest.h"
+#include "engine/platform/VideoPlayer.h"
 
 namespace tailor {
 
@@ -138,7 +139,12 @@ bool ConfigureApp(const HostOptions& o) {
   }
   for (const char* key : {"server.resources", "server.api", "server.tutorial"})
     Config::Set(key, TrimSlash(Config::GetString(key)));
-  if (!Config::GetString("net.caFile").empty()) WebRequest::SetCaFile(Config::GetString("net.caFile"));
+  if (!Config::GetString("net.caFile").empty()) {
+    WebRequest::SetCaFile(Config::GetString("net.caFile"));
+    VideoOpenOptions video = VideoPlayer::OpenOptions();
+    video.caFile = Config::GetString("net.caFile");
+    VideoPlayer::SetOpenOptions(video);
+  }
   ApplyRequestSettings();
 
   if (Config::GetBool("offline")) {

@@ -7,6 +7,7 @@
 #include "engine/core/Config.h"
 #include "engine/desktop/DesktopGallery.h"
 #include "engine/desktop/DesktopUrlLauncher.h"
+#include "engine/desktop/FfmpegVideoBackend.h"
 #include "engine/desktop/ServerReachability.h"
 #include "engine/desktop/TestAdsProvider.h"
 #include "engine/desktop/TestConsentService.h"
@@ -14,6 +15,7 @@
 #include "engine/platform/Gallery.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/UrlOpener.h"
+#include "engine/platform/VideoPlayer.h"
 
 namespace tailor {
 
@@ -33,6 +35,7 @@ void InstallPlatformBackends() {
   ConsentService::SetInstance(std::move(consent));
   PushSdk::SetInstance(std::make_unique<TestPushSdk>());
   UrlOpener::SetLauncher(&DesktopUrlLauncher::Open);
+  VideoBackend::SetInstance(std::make_unique<FfmpegVideoBackend>());
   // Albums are folders in the gallery folder the command line chose (read at each save).
   Gallery::SetInstance(std::make_unique<DesktopGallery>(
       [] { return DesktopGallery::Folder{AppPaths::GalleryDir(), AppPaths::GalleryDirIsOwn()}; },

@@ -1,0 +1,22 @@
+#pragma once
+// The desktop video backend on FFmpeg's libraries: each source opens its address and decodes its
+// first video stream on a thread of its own, a few pictures ahead of the player's clock.
+// FFmpeg may only speak file, http and https (with tcp and tls under them); every blocking call
+// is cut short by an interrupt check against the open and stall deadlines, the byte budget and
+// the source's closing, so a dead server costs seconds, never a hang.
+#include <memory>
+#include <string>
+
+#include "engine/platform/VideoPlayer.h"
+
+namespace tailor {
+
+class FfmpegVideoBackend final : public VideoBackend {
+ public:
+  std::unique_ptr<VideoSource> Open(const std::string& url, const VideoOpenOptions& options) override;
+  // What FFmpeg is given for an allowed address: file:// addresses become plain paths with
+  // their %XX escapes decoded; empty when the address cannot be a file path.
+  static std::string FfmpegAddress(const std::string& url);
+};
+
+}  // namespace tailor
