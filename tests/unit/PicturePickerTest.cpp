@@ -339,7 +339,8 @@ TEST_F(PickerWindowTest, TappingACellAnswersItsPathWithThePictureLoadedMeanwhile
   Pick(g);
   ASSERT_TRUE(RunUntilTrue([this] { return Window() && Window()->Listed(); }));
   Tap(Cell("c.png"));
-  EXPECT_TRUE(g.IsMediaPickerBusy()) << "busy while the chosen picture loads";
+  // A small picture may already be answered within the tap's own frames; until then it is busy.
+  EXPECT_TRUE(answers_ > 0 || g.IsMediaPickerBusy()) << "busy while the chosen picture loads";
   ASSERT_TRUE(RunUntilTrue([this] { return answers_ > 0; }));
   EXPECT_FALSE(g.IsMediaPickerBusy());
   ASSERT_TRUE(answer_);
