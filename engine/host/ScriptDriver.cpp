@@ -31,7 +31,7 @@ struct Step {
   int frames = 0;
   double seconds = 0;
   int key = 0;
-  bool hold = false;  // a drag that keeps the finger down at its end
+  bool hold = false;  // a drag that keeps the finger down at its end; waitActive: the state waited for
 };
 
 const char* KindName(Kind k) {
@@ -195,6 +195,15 @@ bool ScriptDriver::LoadText(const std::string& text, std::string& error) {
     } else if (str("waitActive", st.path)) {
       st.kind = Kind::WaitActive;
       st.seconds = num("timeout", n) ? n : 10.0;
+      // "value": false waits for the object to be hidden (or gone) instead.
+      st.hold = true;
+      if (s.contains("value")) {
+        if (!s["value"].is_boolean()) {
+          error = where + ": waitActive's value needs true or false";
+          return false;
+        }
+        st.hold = s["value"].get<bool>();
+      }
     } else if (str("setActive", st.path)) {
       st.kind = Kind::SetActive;
       if (!s.contains("value") || !s["value"].is_boolean()) {
@@ -378,7 +387,7 @@ ScriptDriver::Status ScriptDriver::BeforeFrame() {
       case Kind::WaitActive: {
         m.phase = 1;
         GameObject* go = FindPath(st.path);
-        if (go && go->activeInHierarchy()) {
+        if ((go && go->activeInHierarchy()) == st.hold) {
           next();
           continue;
         }
@@ -386,7 +395,8 @@ ScriptDriver::Status ScriptDriver::BeforeFrame() {
         // ends only once both the app's time and the real time are past the limit.
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - m.startWall).count();
         if (Time::timeAsDouble - m.startTime > st.seconds && wall > st.seconds)
-          return fail("'" + st.path + "' not active after " + std::to_string(st.seconds) + " s");
+          return fail("'" + st.path + (st.hold ? "' not active after " : "' still active after ") +
+                      std::to_string(st.seconds) + " s");
         return Status::Running;
       }
       case Kind::SetActive: {

@@ -64,6 +64,22 @@ TEST_F(ScriptWaitTest, WaitActiveFailsOnceBothTimesPassed) {
 }
 
 
+TEST_F(ScriptWaitTest, WaitActiveWithValueFalseWaitsForTheObjectToBeHidden) {
+  ScriptDriver script;
+  std::string err;
+  // The object starts hidden: the wait for hidden ends at once, the wait for shown only after.
+  ASSERT_TRUE(script.LoadText(R"([{"waitActive": "Canvas/Late", "value": false},
+                                  {"waitActive": "Canvas/Late"},
+                                  {"waitActive": "Canvas/Late", "value": false, "timeout": 0.2}])",
+                              err))
+      << err;
+  EXPECT_EQ(Run(script, 0.05, 30), ScriptDriver::Status::Failed);
+  EXPECT_NE(script.error().find("'Canvas/Late' still active"), std::string::npos) << script.error();
+  ScriptDriver bad;
+  EXPECT_FALSE(bad.LoadText(R"([{"waitActive": "Canvas/Late", "value": 0}])", err));
+}
+
+
 // Taps by name: the editor's tap areas sit deep in the scene, several views carry the same
 // names, and only the one shown and uncovered may take the tap.
 class ScriptTapNamedTest : public ::testing::Test {

@@ -77,8 +77,10 @@ void VideoPlayer_Manager::Update() {
       player->Pause();
     }
   }
-  if (GameObject* p = PreviewImage.Get(); p && p->activeSelf() && player->isPlaying()) p->SetActive(false);
-  if (GameObject* w = WaitPanel.Get(); w && w->activeSelf() && player->isPlaying()) w->SetActive(false);
+  // The preview and the wait mark stay until the first picture is there, so the screen is never blank.
+  const bool showing = player->isPlaying() && player->framesShown() > 0;
+  if (GameObject* p = PreviewImage.Get(); p && p->activeSelf() && showing) p->SetActive(false);
+  if (GameObject* w = WaitPanel.Get(); w && w->activeSelf() && showing) w->SetActive(false);
 
   if (RawImage* s = screen.Get(); s && s->texture != player->texture()) s->texture = player->texture();
   if (Text* t = timeText.Get()) {
