@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Walks the editor's gallery pictures by taps and writes their screenshots into the current
 # folder: the picker over a gallery seeded with sample pictures (picture-picker.png), a picked
-# picture painted on the shirt (picture-paint.png), a dropped file placed whole as a sticker
-# past its crop window (picture-sticker.png), and the notice a gallery that cannot be read shows (picture-denied.png).
+# picture painted on the shirt (picture-paint.png), a dropped file in the crop window
+# (picture-crop.png) placed as a sticker with its framed part (picture-sticker.png), and the notice a gallery that cannot be read shows (picture-denied.png).
 # Usage: scripts/screens/editor-picture.sh [BUILD_DIR] [extra app flags, e.g. --device tablet]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
