@@ -6,6 +6,7 @@
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Main/Manager.h"
 #include "Scripts/Editor/TextureMaker.h"
+#include "Scripts/Viewer/Lookbook_Manager.h"
 #include "engine/core/DumpWriter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -205,7 +206,7 @@ void CaseObj::SelectCase(bool isRealod) {
       return;
     case TypeCase::LOOKBOOK:
       if (isAds) return;
-      NotAvailable("The lookbook", "Образы");
+      if (Lookbook_Manager* lb = lookbook.Get()) lb->StartCoroutine(lb->SelectItem(Info.file_url, isSelected, NumberCase));
       return;
     case TypeCase::SOCIAL:
       UrlOpener::Open(_urlSocial);

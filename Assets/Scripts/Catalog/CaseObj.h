@@ -14,6 +14,7 @@ class Manager;
 class TextureMaker;
 class Content_Loader;
 class Animator;
+class Lookbook_Manager;
 
 enum class TypeCase {
   MASK = 0,
@@ -53,6 +54,7 @@ class CaseObj : public Component {
   Ref<TextureMaker> tMaker;
   Ref<Content_Loader> cLoader;
   Ref<Animator> anim;
+  Ref<Lookbook_Manager> lookbook;  // set on the lookbook's cell template
   std::string _urlSocial;
   std::string _urlBigImage;
   std::string _keyName;
