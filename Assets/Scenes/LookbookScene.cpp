@@ -124,7 +124,8 @@ GameObject* BuildLookbookCanvas(const LayoutMetrics& m, Localization* loc, Textu
     Image* tab = MakeCard(std::string("Tab ") + kTabs[i].en, tabs, p, Look::Accent, tabH / 2);
     tab->gameObject()->AddComponent<Button>()->onClick.AddListener(lb, [i](Lookbook_Manager* l) { l->SelectSlider(i); });
     MakeText("Label", tab->gameObject(), Place::Stretch(), kTabs[i].en, kTabs[i].ru, m.tabFont, loc, Look::Ink,
-             TextAnchor::MiddleCenter, true);
+             TextAnchor::MiddleCenter, true)
+        ->raycastTarget = true;
     lb->buttons[static_cast<size_t>(i)] = tab->gameObject();
   }
 
