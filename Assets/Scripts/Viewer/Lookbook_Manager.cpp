@@ -86,7 +86,9 @@ void Lookbook_Manager::Awake() {
 }
 
 void Lookbook_Manager::Update() {
-  sliderPositionValueY(sliderPositionValueY());
+  // A list counts as scrolled to its end only while it is on screen (and laid out).
+  if (const ScrollRect* s = sliderComponent.Get(); s && s->gameObject()->activeInHierarchy())
+    sliderPositionValueY(sliderPositionValueY());
   if (Image* save = saveButton.Get()) {
     const float a = targetTexture ? 1.0f : 0.5f;
     save->color = {1, 1, 1, a};
