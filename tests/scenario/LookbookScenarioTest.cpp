@@ -26,6 +26,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Toast.h"
 #include "support/AppLayouts.h"
 #include "support/CatalogFixture.h"
 #include "support/NetworkWait.h"
@@ -379,10 +380,13 @@ TEST_F(LookbookScenario, SaveStoresTheDesignUnchangedOrShowsTheNoPermissionPanel
   ASSERT_TRUE(RunUntil([&] { return Cells(0) == 2; }));
   const fs::path album = gallery / "My Download Textures";
 
-  // Nothing chosen: nothing is saved.
+  // Nothing chosen: nothing is saved, and the tap is answered.
   Tap(kWin + "ModelView/button: Save");
   RunFrames(2);
   EXPECT_FALSE(fs::exists(album));
+  Manager* manager = FindObjectOfType<Manager>(true);
+  ASSERT_TRUE(manager && manager->toast);
+  EXPECT_EQ(manager->toast->Message(), "Tap a look first, then save it");
   EXPECT_FALSE(ActiveAt(kWin + "ModelView/SavedMessage"));
 
   ASSERT_NO_FATAL_FAILURE(Choose(0, 0));
