@@ -227,8 +227,9 @@ GameObject* BuildLookbookCanvas(const LayoutMetrics& m, Localization* loc, Textu
            m.bodyFont, loc, Look::Grey);
   loading->SetActive(false);
   lb->waitPanelForCase = loading;
+  // A little above the middle, clear of the messages that show over the bottom menu.
   GameObject* empty = MakeRect("NoLooks", win, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f},
-                                                {0, m.bottomMenuHeight + listH / 2}, {w - 4 * m.margin, 300}});
+                                                {0, m.bottomMenuHeight + listH * 0.62f}, {w - 4 * m.margin, 300}});
   MakeImage("Icon", empty, Place::Centre({0, 80}, {110, 110}), UiArt::IconSprite(Icon::Lookbook, 110), Look::Grey)
       ->raycastTarget = false;
   MakeText("Title", empty, Place::Centre({0, -30}, {w - 4 * m.margin, 70}), "No looks here yet", "Здесь пока нет образов",

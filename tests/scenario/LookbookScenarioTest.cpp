@@ -454,6 +454,15 @@ TEST_F(LookbookScenario, TheModelButtonsAndTheDragTurnTheLookbookAvatar) {
   const float before = second->transform()->localEulerAngles().y;
   DragObject(FindOrFail(kWin + "Results"), {150, 0});
   EXPECT_EQ(second->transform()->localEulerAngles().y, before);
+
+  // A model picked but never dragged is not left to the editor's preview either.
+  Tap(kWin + "ModelView/button: Model 3");
+  RunFrames(1);
+  EXPECT_EQ(viewer->TargetModel.Get(), lb_->models[2].Get());
+  Tap("LookbookCanvas/LookbookWindow/BottomMenu/Menu Home");
+  ASSERT_TRUE(RunUntil([] { return ActiveAt("Canvas/MainWindow") && !ActiveAt("LookbookCanvas/LookbookWindow"); }));
+  RunFrames(2);
+  EXPECT_EQ(viewer->TargetModel.Get(), own);
 }
 
 TEST_F(LookbookScenario, TheTabletShowsMoreDesignsPerLine) {

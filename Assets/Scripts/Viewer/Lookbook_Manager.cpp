@@ -86,9 +86,12 @@ void Lookbook_Manager::Awake() {
 }
 
 void Lookbook_Manager::Update() {
-  // A list counts as scrolled to its end only while it is on screen (and laid out).
+  // A list counts as scrolled to its end only while it is on screen (and laid out); while the
+  // lookbook is hidden, the 3D viewer turns the editor's preview model, whatever was picked here.
   if (const ScrollRect* s = sliderComponent.Get(); s && s->gameObject()->activeInHierarchy())
     sliderPositionValueY(sliderPositionValueY());
+  else
+    HandBackViewerTarget();
   if (Image* save = saveButton.Get()) {
     const float a = targetTexture ? 1.0f : 0.5f;
     save->color = {1, 1, 1, a};
