@@ -2,6 +2,7 @@
 
 #include "Scenes/AdsScene.h"
 #include "Scenes/CatalogScene.h"
+#include "Scenes/CropWindow.h"
 #include "Scenes/EditorAvatar.h"
 #include "Scenes/LayoutMetrics.h"
 #include "Scenes/LearnScene.h"
@@ -326,6 +327,7 @@ void BuildMainScene(Scene&, const LayoutMetrics& m) {
   BuildCatalogScene(canvasObj, main, m, loc);
   BuildEditorAvatar(canvasObj->Find("EditorWindow"), m, manager, maker);
   BuildSaveWindows(canvasObj->Find("EditorWindow"), m, loc, maker);
+  BuildCropWindow(canvasObj->Find("EditorWindow"), m, loc, maker);
 
   manager->RateUsWindow = rateUs;
   if (GameObject* tut = third->Find("TutorialPanels"))

@@ -7,6 +7,7 @@
 #include "Scripts/Catalog/ContentManagerSizeSlider.h"
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Catalog/MainSlider_Manager.h"
+#include "Scripts/Editor/Cut_Manager.h"
 #include "Scripts/Editor/Extensions.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Online/StickersPanel_Manager.h"
@@ -491,6 +492,8 @@ void Manager::OpenTShirtEditor() {
 
 void Manager::BackButton() {
   if (opening_.Running()) return CancelOpening();
+  // Over a crop under way, Back closes the crop window and leaves the editor as it is.
+  if (Cut_Manager* cut = FindObjectOfType<Cut_Manager>(); cut && cut->IsOpen()) return cut->UseWholePicture();
   GameObject* editor = editTextureWindow.Get();
   if (!editor || !editor->activeSelf() || closing_) return;
   // The opening's own window change may still be under way: it would hide the catalogue again

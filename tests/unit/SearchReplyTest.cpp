@@ -1,0 +1,74 @@
+// The search reply as the lookbook and the sticker search read it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Scripts/Catalog/ImageInfo.h"
+
+namespace tailor {
+namespace {
+
+TEST(SearchReply, RecordsKeepTheirOrderAndMissingOrMistypedKeysReadEmpty) {
+  const std::string reply = R"({"count": 3, "results": [
+      {"thumbnail_url": "http://h/t1.png", "uuid": "a", "file_url": "http://h/f1.png", "tags": ["Shirt", "red"], "extra": 1},
+      {"uuid": 7, "file_url": "http://h/f2.png", "tags": "not a list"},
+      "not an object"]})";
+  const auto infos = ImageInfo::LoadJson(reply);
+  ASSERT_TRUE(infos.has_value());
+  ASSERT_EQ(infos->size(), 3u);
+  EXPECT_EQ((*infos)[0].thumbnail_url, "http://h/t1.png");
+  EXPECT_EQ((*infos)[0].uuid, "a");
+  EXPECT_EQ((*infos)[0].file_url, "http://h/f1.png");
+  EXPECT_EQ((*infos)[0].tags, (std::vector<std::string>{"Shirt", "red"}));
+  EXPECT_EQ((*infos)[1].thumbnail_url, "");
+  EXPECT_EQ((*infos)[1].uuid, "");
+  EXPECT_EQ((*infos)[1].file_url, "http://h/f2.png");
+  EXPECT_TRUE((*infos)[1].tags.empty());
+  EXPECT_EQ((*infos)[2].file_url, "");
+}
+
+TEST(SearchReply, AnEmptyPageIsAnEmptyList) {
+  const auto infos = ImageInfo::LoadJson(R"({"results": []})");
+  ASSERT_TRUE(infos.has_value());
+  EXPECT_TRUE(infos->empty());
+}
+
+TEST(SearchReply, RepliesThatAreNotASearchReplyAreRefusedWithAReason) {
+  const std::string manyResults = [] {
+    std::string s = R"({"results": [)";
+    for (size_t i = 0; i <= ImageInfo::kMaxResults; ++i) s += (i ? ",{}" : "{}");
+    return s + "]}";
+  }();
+  const struct {
+    const char* what;
+    std::string reply;
+  } cases[] = {
+      {"not JSON", "<html>502 Bad Gateway</html>"},
+      {"an array", R"([{"file_url": "x"}])"},
+      {"no results", R"({"result": []})"},
+      {"results not an array", R"({"results": {"file_url": "x"}})"},
+      {"truncated", R"({"results": [{"file_url": "x")"},
+      {"too many results", manyResults},
+      {"too large", std::string(ImageInfo::kMaxReplyBytes + 1, ' ')},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ImageInfo::LoadJson(c.reply, &error).has_value()) << c.what;
+    EXPECT_FALSE(error.empty()) << c.what;
+  }
+}
+
+TEST(SearchReply, OverlongAddressesAndTagsAreDropped) {
+  const std::string longUrl = "http://h/" + std::string(ImageInfo::kMaxUrlBytes, 'a');
+  const std::string reply = R"({"results": [{"file_url": ")" + longUrl + R"(", "thumbnail_url": "http://h/t.png",
+      "tags": [")" + std::string(ImageInfo::kMaxTagBytes + 1, 't') + R"(", "ok", 5]}]})";
+  const auto infos = ImageInfo::LoadJson(reply);
+  ASSERT_TRUE(infos.has_value());
+  ASSERT_EQ(infos->size(), 1u);
+  EXPECT_EQ((*infos)[0].file_url, "");
+  EXPECT_EQ((*infos)[0].thumbnail_url, "http://h/t.png");
+  EXPECT_EQ((*infos)[0].tags, (std::vector<std::string>{"ok"}));
+}
+
+}  // namespace
+}  // namespace tailor
