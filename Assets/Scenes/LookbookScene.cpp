@@ -156,9 +156,10 @@ GameObject* BuildLookbookCanvas(const LayoutMetrics& m, Localization* loc, Textu
 
   const float disc = tablet ? 104.0f : 112.0f;
   for (int i = 0; i < static_cast<int>(stage.models.size()); ++i) {
-    const Vector2 at{m.margin * 0.8f + disc / 2 + static_cast<float>(i) * (disc + 24), m.margin * 0.8f + disc / 2};
+    // A column down the left edge, clear of the avatar's feet.
+    const Vector2 at{m.margin * 0.8f + disc / 2, -(m.margin * 0.8f + disc / 2 + static_cast<float>(i) * (disc + 24))};
     Image* b = MakeImage("button: Model " + std::to_string(i + 1), card->gameObject(),
-                         {{0, 0}, {0, 0}, {0.5f, 0.5f}, at, {disc, disc}}, UiArt::Circle(160), {1, 1, 1, 0.92f});
+                         {{0, 1}, {0, 1}, {0.5f, 0.5f}, at, {disc, disc}}, UiArt::Circle(160), {1, 1, 1, 0.92f});
     MakeImage("Selected", b->gameObject(), Place::Stretch(-6), UiArt::Ring(256, 12), Look::Accent)->raycastTarget = false;
     b->gameObject()->GetChild(0)->SetActive(i == 0);
     MakeText("Number", b->gameObject(), Place::Stretch(), std::to_string(i + 1), disc * 0.4f, Look::Ink,
@@ -177,12 +178,13 @@ GameObject* BuildLookbookCanvas(const LayoutMetrics& m, Localization* loc, Textu
       ->raycastTarget = false;
   lb->saveButton = save;
 
-  // Saved: a short note over the top of the view.
+  // Saved: a short note beside the Save button, clear of the model buttons and the avatar's head.
+  const float pad = m.margin * 0.8f;
   Image* saved = MakeCard("SavedMessage", card->gameObject(),
-                          {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -m.margin * 0.8f}, {viewW - 2 * m.margin, 96}},
-                          {0.1f, 0.1f, 0.12f, 0.92f}, 48);
+                          {{0, 0}, {0, 0}, {0, 0}, {pad, pad}, {viewW - saveSize.x - 3 * pad, saveSize.y}},
+                          {0.1f, 0.1f, 0.12f, 0.92f}, saveSize.y / 2);
   saved->raycastTarget = false;
-  MakeText("Text", saved->gameObject(), Place::Stretch(24), "Saved to \"My Download Textures\"",
+  MakeText("Text", saved->gameObject(), Place::Stretch(20), "Saved to \"My Download Textures\"",
            "Сохранено в «My Download Textures»", m.captionFont, loc, Look::Background)
       ->raycastTarget = false;
   saved->gameObject()->SetActive(false);
