@@ -20,6 +20,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollRect.h"
@@ -172,6 +173,118 @@ CaseObj* MakeViewTab(const std::string& name, GameObject* row, float x, const ch
 
 void BuildStickerTools(GameObject* panel, const LayoutMetrics& m, Localization* loc);
 
+// The sticker search's rows over the sticker list: the field (a search icon, the typed text or
+// its placeholder, the clear button) and under it a sideways row of suggested "#key" cells,
+// cloned from the row's hidden template when the key list arrives.
+struct SearchRows {
+  float height;  // both rows with their gaps
+};
+
+SearchRows BuildSearchRows(GameObject* root, StickersPanel_Manager* views, const LayoutMetrics& m,
+                           Localization* loc) {
+  const float fieldH = m.tabRowHeight * 0.82f, keyH = m.tabRowHeight * 0.66f, gap = 12;
+  Image* field = MakeCard("Search Field", root, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -4}, {-2 * m.margin, fieldH}},
+                          Look::Surface, fieldH / 2);
+  GameObject* f = field->gameObject();
+  const float icon = fieldH * 0.5f;
+  MakeImage("Icon", f, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {fieldH * 0.3f, 0}, {icon, icon}},
+            UiArt::IconSprite(Icon::Search, static_cast<int>(icon)), Look::Grey)
+      ->raycastTarget = false;
+  const float textX = fieldH * 0.3f + icon + 16;
+  const Place textPlace{{0, 0}, {1, 1}, {0, 0.5f}, {textX, 0}, {-textX - fieldH, 0}};
+  Text* text = MakeText("Text", f, textPlace, "", m.bodyFont, Look::Ink, TextAnchor::MiddleLeft);
+  text->wrap = false;
+  text->raycastTarget = false;
+  Text* hint = MakeText("Placeholder", f, textPlace, "Search stickers", "Поиск стикеров", m.bodyFont, loc, Look::Grey,
+                        TextAnchor::MiddleLeft);
+  hint->wrap = false;
+  hint->raycastTarget = false;
+  auto* input = f->AddComponent<InputField>();
+  input->textComponent = text;
+  input->placeholder = hint;
+  input->caretColor = Look::Accent;
+  GameObject* clear = MakeRect("button: Clear", f, {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {fieldH, fieldH}}, false);
+  CatchArea(clear);
+  MakeImage("Icon", clear, Place::Stretch(fieldH * 0.3f), UiArt::IconSprite(Icon::Cross, 64), Look::Grey)
+      ->raycastTarget = false;
+  BindTap(clear, views, &StickersPanel_Manager::ClearInputText);
+  views->inputField = input;
+  views->buttonClearText = clear;
+
+  ScrollRect* keyScroll = MakeScrollView("Search Keys Scroll", root,
+                                         {{0, 1}, {1, 1}, {0.5f, 1}, {0, -(4 + fieldH + gap)}, {0, keyH}}, true);
+  GameObject* keys = MakeRect("Search Keys", keyScroll->gameObject(), {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0}});
+  keyScroll->content = keys->rectTransform();
+  const float keyW = m.panelTabFont * 7.5f;
+  auto* row = keys->AddComponent<GridLayoutGroup>();
+  row->cellSize = {keyW, keyH};
+  row->spacing = {16, 0};
+  row->padding = {static_cast<int>(m.margin), static_cast<int>(m.margin), 0, 0};
+  row->startAxis = GridLayoutGroup::StartAxis::Vertical;
+  row->constraint = GridLayoutGroup::Constraint::FixedRowCount;
+  row->constraintCount = 1;
+  keys->AddComponent<ContentManagerSizeSlider>();
+  // A key cell: the pill with its label as child 0; the panel gives it its key.
+  Image* pill = MakeCard("Key Cell", keys, Place::Centre({0, 0}, {keyW, keyH}), kAccentLight, keyH / 2);
+  Text* label = MakeText("Text", pill->gameObject(), Place::Stretch(8), "#", m.panelTabFont * 0.95f, Look::Accent,
+                         TextAnchor::MiddleCenter, true);
+  label->wrap = false;
+  label->raycastTarget = false;
+  AddCase(pill->gameObject(), TypeCase::KEY);
+  pill->gameObject()->SetActive(false);
+  views->keysContaner = keys;
+  views->keysRow = keyScroll->gameObject();
+  return {4 + fieldH + gap + keyH + gap};
+}
+
+// The results list, the second child of the sticker scroll view: a grid of result cells cloned
+// from its hidden template (child 0 the thumbnail, shown once it has arrived).
+GameObject* BuildSearchResults(GameObject* scroll, const LayoutMetrics& m) {
+  GameObject* results = MakeColumnGrid("Search Results", scroll, m, m.stickerCell, m.stickerColumns);
+  // Told its own grid and rectangle: the scroll view shows the catalogue list when this wakes.
+  auto* sizer = results->AddComponent<ContentManagerSizeSlider>();
+  sizer->ScrollRect_Component = scroll->GetComponent<ScrollRect>();
+  sizer->gridLayout = results->GetComponent<GridLayoutGroup>();
+  sizer->rTransform = results->rectTransform();
+  results->SetActive(false);
+  GameObject* cell = MakeCellCard("Search Cell", results, Place::Centre({0, 0}, {m.stickerCell, m.stickerCell}))
+                         ->gameObject();
+  RawImage* thumb = MakeRect("Picture", cell, Place::Stretch(kInset))->AddComponent<RawImage>();
+  thumb->raycastTarget = false;
+  thumb->gameObject()->SetActive(false);
+  AddCase(cell, TypeCase::SEARCH_STICKER);
+  cell->SetActive(false);
+  return results;
+}
+
+// Over the results: the notice that nothing was found, and the small pill shown while a page is
+// on its way.
+void BuildSearchMessages(GameObject* root, StickersPanel_Manager* views, const LayoutMetrics& m, Localization* loc) {
+  GameObject* none = MakeRect("No Results", root, Place::Stretch(), false);
+  const float titleH = m.bodyFont * 1.6f, iconSize = m.stickerCell * 0.4f;
+  MakeImage("Icon", none, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -24}, {iconSize, iconSize}},
+            UiArt::IconSprite(Icon::Search, static_cast<int>(iconSize)), Look::Grey)
+      ->raycastTarget = false;
+  MakeText("Title", none, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -(24 + iconSize + 12)}, {-4 * m.margin, titleH}},
+           "Nothing found", "Ничего не найдено", m.bodyFont, loc, Look::Ink, TextAnchor::MiddleCenter, true)
+      ->raycastTarget = false;
+  MakeText("Body", none, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -(24 + iconSize + 12 + titleH)}, {-4 * m.margin, titleH}},
+           "Try another word or one of the tags above.", "Попробуйте другое слово или один из тегов выше.",
+           m.captionFont, loc, Look::Grey, TextAnchor::MiddleCenter)
+      ->raycastTarget = false;
+  views->noFindedMessageObj = none;
+
+  const float waitH = m.captionFont * 2.2f, waitW = m.captionFont * 9;
+  Image* wait = MakeCard("Search Wait", root, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 24}, {waitW, waitH}}, Look::Ink,
+                         waitH / 2);
+  wait->raycastTarget = false;
+  MakeText("Text", wait->gameObject(), Place::Stretch(), "Searching…", "Ищем…", m.captionFont, loc,
+           Look::Background, TextAnchor::MiddleCenter, true)
+      ->raycastTarget = false;
+  wait->gameObject()->SetActive(false);
+  views->waitIcon = wait->gameObject();
+}
+
 void BuildStickerPanel(GameObject* panel, Content_Loader* loader, Manager* manager, const LayoutMetrics& m,
                        Localization* loc) {
   GameObject* tabs = MakeRect("Sticker Tabs", panel, Place::Top(m.tabRowHeight, 8));
@@ -198,8 +311,9 @@ void BuildStickerPanel(GameObject* panel, Content_Loader* loader, Manager* manag
   loader->firstCaseGroupSticker = loader->groupsStickers[0]->GetComponent<CaseObj>();
   if (manager) manager->stickersPanel_Manager = views;
 
-  // The content views under the tabs: 0 the sticker scroll view (its child 0 the catalogue list,
-  // shown while the search text is empty), 1 the search results, 2 the belts.
+  // The content views under the tabs: the search field and its suggested keys over the sticker
+  // scroll view (its child 0 the catalogue list, shown while the search text is empty, child 1
+  // the search results), and the belts in the second view.
   GameObject* viewsRoot = MakeRect("Sticker Views", panel, BelowTop(m.tabRowHeight + 8));
   ScrollRect* scroll = MakeScrollView("Stickers Scroll", viewsRoot, Place::Stretch(), false);
   loader->mainScrollRectInStickers = scroll;
@@ -228,19 +342,36 @@ void BuildStickerPanel(GameObject* panel, Content_Loader* loader, Manager* manag
   sizer->transformChilds = grid->transform();
   sizer->correctLength = titleH;
 
-  // The search results' place; until the search is there it says so.
-  GameObject* search = MakeRect("Sticker Search", viewsRoot, Place::Stretch(), false);
-  MakePanelEmptyState(search, m, loc, Icon::Sticker, "Sticker search is on its way", "Поиск стикеров уже в пути",
-                      "Soon you can find stickers by a word or pick one of the suggested tags.",
-                      "Скоро стикеры можно будет найти по слову или выбрать один из предложенных тегов.");
+  GameObject* results = BuildSearchResults(scroll->gameObject(), m);
+  GameObject* searchRows = MakeRect("Sticker Search", viewsRoot, Place::Stretch());
+  const SearchRows rows = BuildSearchRows(searchRows, views, m, loc);
+  searchRows->rectTransform()->SetAnchors({0, 1}, {1, 1});
+  searchRows->rectTransform()->SetPivot({0.5f, 1});
+  searchRows->rectTransform()->SetSizeDelta({0, rows.height});
+  searchRows->rectTransform()->SetAnchoredPosition({0, 0});
+  // The sticker list starts under the search rows.
+  scroll->rectTransform()->SetSizeDelta({0, -rows.height});
+  scroll->rectTransform()->SetAnchoredPosition({0, -rows.height / 2});
+  // Over the lists, inside the scroll view so they go with its view: the top shading, the
+  // no-results notice and the waiting pill.
+  Image* shade = MakeImage("Shading", scroll->gameObject(), Place::Top(m.stickerCell * 0.3f), UiArt::TopShade(64),
+                           {1, 1, 1, 0});
+  shade->raycastTarget = false;
+  BuildSearchMessages(scroll->gameObject(), views, m, loc);
 
   ScrollRect* beltScroll = MakeScrollView("Belts Panel", viewsRoot, Place::Stretch(), false);
   GameObject* belts = MakeColumnGrid("Belt Grid", beltScroll->gameObject(), m, m.stickerCell, m.stickerColumns);
   belts->AddComponent<ContentManagerSizeSlider>();
   beltScroll->content = belts->rectTransform();
   MakeItemCell("Belt Cell", belts, m.stickerCell, TypeCase::STICKER, false, true);
+  Image* beltShade = MakeImage("Shading", beltScroll->gameObject(), Place::Top(m.stickerCell * 0.3f),
+                               UiArt::TopShade(64), {1, 1, 1, 0});
+  beltShade->raycastTarget = false;
   beltScroll->gameObject()->SetActive(false);
-  views->contentParents = {scroll->gameObject(), search, beltScroll->gameObject()};
+  views->contentParents = {scroll->gameObject(), results, beltScroll->gameObject()};
+  views->shadingImages = {shade, beltShade};
+  views->vecticalScrollRect = scroll;
+  views->shadingImageStickers = shade;
 
   GameObject* templates = MakeRect("Sticker Templates", panel, Place::Stretch(), false);
   MakeItemCell("Sticker Cell", templates, m.stickerCell, TypeCase::STICKER, false, true);

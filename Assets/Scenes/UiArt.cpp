@@ -227,6 +227,12 @@ void IconPath(cairo_t* cr, Icon icon) {
       cairo_line_to(cr, 42, 70);
       cairo_line_to(cr, 76, 32);
       break;
+    case Icon::Search:
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, 43, 43, 23, 0, 2 * kPi);
+      cairo_move_to(cr, 60, 60);
+      cairo_line_to(cr, 78, 78);
+      break;
     case Icon::Mark:
       break;
   }
@@ -253,6 +259,20 @@ SpritePtr UiArt::RoundedRect(float radius) { return UiKit::RoundedRect(radius); 
 SpritePtr UiArt::Shadow(float radius) { return UiKit::Shadow(radius); }
 
 SpritePtr UiArt::Circle(int diameter) { return UiKit::Circle(diameter); }
+
+SpritePtr UiArt::TopShade(int height) {
+  static std::map<int, SpritePtr> cache;
+  if (auto it = cache.find(height); it != cache.end()) return it->second;
+  TexturePtr t = Draw(4, height, [height](cairo_t* cr) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, height);
+    cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+  });
+  return cache[height] = Sprite::Create(t);
+}
 
 SpritePtr UiArt::IconSprite(Icon icon, int size) {
   static std::map<std::pair<int, int>, SpritePtr> cache;

@@ -14,7 +14,9 @@ enum class Icon {
   // The avatar's front/back turn.
   Turn,
   // A sticker frame's delete and confirm handles.
-  Cross, Check
+  Cross, Check,
+  // The sticker search field.
+  Search
 };
 
 class UiArt {
@@ -37,6 +39,9 @@ class UiArt {
   // The clothing-kind pill: accent when chosen, surface grey otherwise (drawn in its colour,
   // shown untinted), 9-sliced.
   static SpritePtr KindPill(bool selected);
+  // A white band of `height` pixels that fades from opaque at the top to clear at the bottom:
+  // the shading over a list scrolled under the edge above it.
+  static SpritePtr TopShade(int height);
   // A white rounded frame of line width `width`, 9-sliced so it outlines a rectangle of any size.
   static SpritePtr Frame(float radius, float width);
   // The avatar's face on a transparent square of `size` pixels, in its own colours (show it

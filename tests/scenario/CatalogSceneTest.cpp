@@ -579,11 +579,12 @@ TEST_P(CatalogScene, TheStickerPanelIsDrawnFirstWithItsFinalLayout) {
   RunFrames(10);
   Engine::SetDriver(FramePhase::Render, render);
   ASSERT_EQ(g_stickerFrames.size(), 12u);
-  // The headers "Fun" (7 stickers) and "Stars" (3) in the list, and its settled length.
-  // Every frame drawn, the first one included, shows them.
+  // The headers "Fun" (7 stickers) and "Stars" (3) in the list, and its settled length; the
+  // list starts under the search field and its suggested keys. Every frame drawn, the first one
+  // included, shows them.
   const StickerListDrawn settled = GetParam().scene == std::string("Scene_iPhone")
-                                       ? StickerListDrawn{1074.6f, 41.2f, -219.6f}
-                                       : StickerListDrawn{801.4f, 231.8f, 5.6f};
+                                       ? StickerListDrawn{1074.6f, -128.88f, -389.68f}
+                                       : StickerListDrawn{801.4f, 79.48f, -146.72f};
   for (size_t i = 0; i < g_stickerFrames.size(); ++i) {
     SCOPED_TRACE("frame " + std::to_string(i));
     const StickerListDrawn& d = g_stickerFrames[i];

@@ -4,6 +4,8 @@
 
 #include "Scripts/Ads/Ads_Runner.h"
 #include "Scripts/Catalog/Content_Loader.h"
+#include "Scripts/Catalog/PictureBudgets.h"
+#include "Scripts/Online/StickersPanel_Manager.h"
 #include "Scripts/Main/Manager.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Viewer/Lookbook_Manager.h"
@@ -12,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/io/WebRequest.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
@@ -201,8 +204,10 @@ void CaseObj::SelectCase(bool isRealod) {
       NotAvailable("Colour shapes", "Цветные фигуры");
       return;
     case TypeCase::SEARCH_STICKER:
+      StartCoroutine(GetBigImageCoroutine());
+      return;
     case TypeCase::KEY:
-      NotAvailable("Sticker search", "Поиск стикеров");
+      if (StickersPanel_Manager* sp = spManager.Get()) sp->SetKeyInInputSearch(_keyName);
       return;
     case TypeCase::LOOKBOOK:
       if (isAds) return;
@@ -218,6 +223,46 @@ void CaseObj::SelectCase(bool isRealod) {
       if (TextureMaker* tm = tMaker.Get()) tm->SelectTexture(PictureTexture(), -1, gameObject()->parent(), false);
       return;
   }
+}
+
+void CaseObj::Set_StickersPanelManager(StickersPanel_Manager* sp, const std::string& key) {
+  spManager = sp;
+  _keyName = key;
+}
+
+void CaseObj::OnDisable() { ReleaseWaitPanel(); }
+
+void CaseObj::OnDestroy() { ReleaseWaitPanel(); }
+
+// The download routine ends with the cell when the cell goes (a new search clears the results)
+// or is hidden: the wait panel it showed goes with it.
+void CaseObj::ReleaseWaitPanel() {
+  if (GameObject* p = waitShown_.Get()) p->SetActive(false);
+  waitShown_ = {};
+}
+
+Coroutine CaseObj::GetBigImageCoroutine() {
+  Manager* m = manager.Get();
+  waitShown_ = m ? m->WaitPanel : Ref<GameObject>();
+  if (GameObject* p = waitShown_.Get()) p->SetActive(true);
+  auto req = WebRequest::GetTexture(_urlBigImage, PictureBudgets::Sticker);
+  req->SendWebRequest();
+  co_await Await(*req);
+  ReleaseWaitPanel();
+  if (req->result() == WebResult::Success && req->texture()) {
+    if (TextureMaker* tm = tMaker.Get()) {
+      GameObject* placed = nullptr;
+      tm->SelectSticker(Sprite::Create(req->texture()), {0, 0}, NumberCase, placed, beltSprite);
+    }
+    co_return;
+  }
+  if (req->result() == WebResult::ConnectionError) {
+    Log::Error(req->error());
+  } else {
+    Log::Info("Search sticker not placed: " + Log::Printable(req->error()));
+  }
+  // The wait panel came and went: the tap is answered, so it does not look unheard.
+  if (Manager* mg = manager.Get()) mg->ShowMessage("This sticker did not load", "Этот стикер не загрузился");
 }
 
 void CaseObj::DisableAdsMode() {
@@ -271,6 +316,8 @@ void CaseObj::DumpFields(DumpWriter& w) const {
   w.Field("isSelected", isSelected);
   w.Field("isAds", isAds);
   if (!_codeName.empty()) w.Field("_codeName", _codeName);
+  if (!_keyName.empty()) w.Field("_keyName", _keyName);
+  if (!_urlBigImage.empty()) w.Field("_urlBigImage", _urlBigImage);
   if (beltSprite) w.Field("hasBelt", true);
 }
 

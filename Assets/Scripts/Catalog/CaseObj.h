@@ -6,6 +6,7 @@
 
 #include "Scripts/Catalog/ImageInfo.h"
 #include "engine/core/Component.h"
+#include "engine/core/StepRoutine.h"
 #include "engine/graphics/Sprite.h"
 
 namespace tailor {
@@ -15,6 +16,7 @@ class TextureMaker;
 class Content_Loader;
 class Animator;
 class Lookbook_Manager;
+class StickersPanel_Manager;
 
 enum class TypeCase {
   MASK = 0,
@@ -49,6 +51,7 @@ class CaseObj : public Component {
   bool isSelected = false;
   bool isAds = false;
   ImageInfo Info;
+  Ref<StickersPanel_Manager> spManager;
   SpritePtr beltSprite;
   Ref<Manager> manager;
   Ref<TextureMaker> tMaker;
@@ -62,6 +65,8 @@ class CaseObj : public Component {
 
   void Start() override;
   void Update() override;
+  void OnDisable() override;
+  void OnDestroy() override;
   void DumpFields(DumpWriter& w) const override;
 
   // The tap (bound to the cell's button by the scene).
@@ -75,6 +80,11 @@ class CaseObj : public Component {
   void InsertBeltSprite(SpritePtr sprite) { beltSprite = std::move(sprite); }
   void SetBigImageUrl(const std::string& url) { _urlBigImage = url; }
   void SetCodeName(const std::string& name) { _codeName = name; }
+  void Set_StickersPanelManager(StickersPanel_Manager* sp, const std::string& key);
+
+  // A search result's tap: downloads the full picture and places it as a sticker, under the
+  // full-screen wait panel, which goes in every case.
+  Coroutine GetBigImageCoroutine();
 
   // Text of a tab cell (on the cell itself).
   std::string TabText() const;
@@ -88,6 +98,8 @@ class CaseObj : public Component {
   template <typename List>
   void SwitchTab(const List& tabs);
   void NotAvailable(const char* tool, const char* ruTool) const;
+  void ReleaseWaitPanel();
+  Ref<GameObject> waitShown_;  // the wait panel while this cell's picture is on its way
 };
 
 }  // namespace tailor

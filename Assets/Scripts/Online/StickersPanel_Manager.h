@@ -1,29 +1,103 @@
 #pragma once
-// The editor's sticker panel: it switches between its two content views, the sticker view
-// (the catalogue stickers, where the search results will go) and the second view (the belts),
-// and marks the tab that names the view shown.
+// The editor's sticker panel: the sticker search (a typed word or a suggested "#key", searched a
+// moment after typing stops, results page by page as the list is scrolled to its end) and the
+// switch between its two content views, the sticker view and the second view (the belts), with
+// the tab that names the view shown.
+#include <string>
 #include <vector>
 
+#include "Scripts/Catalog/ImageInfo.h"
+#include "Scripts/Online/Keys_Manager.h"
 #include "engine/core/Component.h"
+#include "engine/core/StepRoutine.h"
 
 namespace tailor {
 
+class Animator;
 class CaseObj;
+class Image;
+class InputField;
+class ScrollRect;
 
 class StickersPanel_Manager : public Component {
   TAILOR_COMPONENT(StickersPanel_Manager)
  public:
-  // [0] the sticker view, [1] the results container, [2] the second view.
-  std::vector<Ref<GameObject>> contentParents;
-  // The tab of each view: [0] the sticker view, [1] the second view. The selected tab wears its
-  // underline (child 1); its colours come from the tab's own selection.
-  std::vector<Ref<CaseObj>> viewTabs;
-  int numberTypeContent = 0;
+  // A search text is a word or a few, and a search is a few screens: past these the text is cut
+  // (the input takes no more characters) and no further page is asked.
+  static constexpr int kMaxKeyChars = 64;
+  static constexpr int kMaxPages = 25;
+  static constexpr size_t kMaxResultCells = 500;
 
-  // Shows view `type` (0 stickers, 2 the second view) and selects its tab.
+  Ref<InputField> inputField;
+  // [0] the sticker view (a scroll view: child 0 shown while the search text is empty, child 1
+  // the results list), [1] the results container (child 0 the result cell template), [2] the
+  // second view (a scroll view).
+  std::vector<Ref<GameObject>> contentParents;
+  Ref<GameObject> keysContaner;  // child 0 the key cell template
+  float maxTimerForStartSearch = 0.8f;
+  Ref<GameObject> waitIcon;
+  Ref<GameObject> buttonClearText;
+  Ref<GameObject> noFindedMessageObj;
+  Ref<GameObject> uploadStickerPanel;
+  std::vector<Ref<Image>> shadingImages;  // the top shading of view 0 and of view 2
+  std::vector<ImageInfo> ImgInfo;
+  Keys_Manager keys;
+  Ref<ScrollRect> vecticalScrollRect;
+  Ref<Image> shadingImageStickers;
+  std::vector<Ref<GameObject>> allObjFindedStickers;
+  Ref<Animator> anim;
+  float _timer = 0;
+  float oldHeightScrollRect = 0;
+  int numberPage = 1;
+  int numberTypeContent = 0;
+  bool isTimerActive = false;
+  bool isLoadedAdditionalPage = false;
+  std::string key_manager_temp;
+
+  // Scene extras: the tab of each view ([0] the sticker view, [1] the second view), whose
+  // underline (child 1) marks the view shown; and the row of key cells, which belongs to the
+  // input and is hidden with it.
+  std::vector<Ref<CaseObj>> viewTabs;
+  Ref<GameObject> keysRow;
+
+  // Thumbnails of the last page; setting starts each download on this panel.
+  const std::vector<LoadObjects>& AllObjectsInLoad() const { return _subAllObjectsInLoad; }
+  void AllObjectsInLoad(std::vector<LoadObjects> list);
+  // The vertical position of the view in use (1 top, 0 bottom); setting it is the paging trigger.
+  float sliderPositionValueY() const;
+  void sliderPositionValueY(float v);
+  // The current search text; setting it starts a new one (the countdown restarts).
+  const std::string& key_manager() const { return key_manager_temp; }
+  void key_manager(const std::string& t);
+
+  // Shows view `type` (0 stickers, 2 the second view), clears the search text and selects the
+  // view's tab.
   void OpenStickerTypeContent(int type, bool isStart, bool isReadyClosed);
+  // A tapped key cell: the key goes into the input and is searched like a typed word.
+  void SetKeyInInputSearch(const std::string& key);
+  void ClearInputText();
+  void ClearFindedObjects();
+  Coroutine GetSearchContentCoroutine(bool isClear);
+  Coroutine LoadKeysCoroutine();
+  void InputField_Manager();
+  void TimerSearch();
+  void ShadingImage_Manager();
+
+  // The address of one result page, after the API server's base address.
+  static std::string SearchPath(const std::string& key, int page);
+  // `text` cut to kMaxKeyChars characters (whole UTF-8 characters).
+  static std::string CutKey(const std::string& text);
+
+  void Start() override;
+  void Update() override;
   void LateUpdate() override;
+  void OnDisable() override;
   void DumpFields(DumpWriter& w) const override;
+
+ private:
+  std::vector<LoadObjects> _subAllObjectsInLoad;
+  std::string InputText() const;
+  float ResultsHeight() const;
 };
 
 }  // namespace tailor

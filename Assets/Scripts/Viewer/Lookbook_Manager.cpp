@@ -20,6 +20,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/io/ImageCodec.h"
+#include "engine/io/UrlPath.h"
 #include "engine/io/WebRequest.h"
 #include "engine/platform/Gallery.h"
 #include "engine/ui/Image.h"
@@ -49,20 +50,14 @@ PoseAnimator* ControllerOf(GameObject* model) {
 }  // namespace
 
 std::string Lookbook_Manager::EncodePathSegment(const std::string& key) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
+  // The asterisks are the service's wildcards and go as they are; the rest as any outside text.
   std::string out;
-  out.reserve(key.size());
-  for (const char ch : key) {
-    const auto c = static_cast<unsigned char>(ch);
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                       std::string_view("-._~!$&'()*+,;=:@").find(static_cast<char>(c)) != std::string_view::npos;
-    if (plain) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
+  size_t from = 0;
+  for (size_t star = key.find('*'); ; star = key.find('*', from)) {
+    out += UrlPath::EncodeSegment(std::string_view(key).substr(from, star == std::string::npos ? std::string::npos : star - from));
+    if (star == std::string::npos) break;
+    out += '*';
+    from = star + 1;
   }
   return out;
 }

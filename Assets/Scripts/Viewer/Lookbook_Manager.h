@@ -82,8 +82,8 @@ class Lookbook_Manager : public Component {
   void OpenSettings();
   void CloseNoPermissionPanel();
 
-  // `key` as one path segment: unreserved characters, the sub-delimiters, ':' and '@' stay,
-  // every other byte becomes %XX.
+  // `key` as one path segment: letters, digits, "-", "_", "~" and the wildcard "*" stay, every
+  // other byte becomes %XX.
   static std::string EncodePathSegment(const std::string& key);
   // Why a downloaded design cannot be worn from list `list`, or empty when it can.
   static std::string CheckDesign(const Texture& tex, int list);
