@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "Scenes/Scenes.h"
+#include "Scripts/Ads/Ads_Runner.h"
 #include "Scripts/Catalog/CaseObj.h"
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Editor/TextureMaker.h"
@@ -390,9 +391,14 @@ TEST_F(LookbookScenario, SaveStoresTheDesignUnchangedOrShowsTheNoPermissionPanel
   EXPECT_FALSE(ActiveAt(kWin + "ModelView/SavedMessage"));
 
   ASSERT_NO_FATAL_FAILURE(Choose(0, 0));
+  Ads_Runner* ads = FindObjectOfType<Ads_Runner>(true);
+  ASSERT_NE(ads, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return ads->interstitial && ads->interstitial->CanShowAd(); }));
+  const size_t adsBefore = Log::Count("Showing interstitial ad");
   Tap(kWin + "ModelView/button: Save");
   RunFrames(1);
   EXPECT_TRUE(ActiveAt(kWin + "ModelView/SavedMessage"));
+  EXPECT_EQ(Log::Count("Showing interstitial ad"), adsBefore + 1) << "a saved design is followed by an interstitial";
   ASSERT_TRUE(fs::is_directory(album));
   std::vector<fs::path> files(fs::directory_iterator(album), {});
   ASSERT_EQ(files.size(), 1u);
@@ -418,7 +424,7 @@ TEST_F(LookbookScenario, SaveStoresTheDesignUnchangedOrShowsTheNoPermissionPanel
   EXPECT_EQ(g->asked, 1);
   EXPECT_TRUE(ActiveAt(kWin + "NoPermissionPanel"));
   EXPECT_FALSE(ActiveAt(kWin + "ModelView/SavedMessage"));
-  EXPECT_FALSE(ActiveAt("AdOverlay")) << "no ad after a refused save";
+  EXPECT_EQ(Log::Count("Showing interstitial ad"), adsBefore + 1) << "no ad after a refused save";
   Shot("no-permission");
   Tap(kWin + "NoPermissionPanel/Card/button: Close");
   RunFrames(1);
