@@ -1,23 +1,29 @@
 // The content server's request handling without sockets: the path to a file under the tree,
 // the Range header and the search key. Input: path, then optional lines for the Range header,
-// a search pattern and a text to match it against.
+// a search key (also matched as a pattern against the next line) and a text.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "FuzzCheck.h"
 #include "content_server/ContentServer.h"
+#include "content_server/SearchIndex.h"
 
 using namespace tailor;
 namespace fs = std::filesystem;
 
 namespace {
 fs::path base, root;
+std::unique_ptr<SearchIndex> searchIndex;
+const std::vector<std::string> kKinds = {"Pants", "Shirt", "Sticker"};
 
 void WriteFile(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
@@ -53,7 +59,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fs::create_symlink(base / "tree/.hidden-secret", base / "tree/dir/to-hidden");
   fs::create_symlink(base / "tree/a.txt", base / "tree/dir/to-a");
   root = fs::canonical(base / "tree");
+  // A small index: a kind of designs and stickers with words of every length and odd characters.
+  std::vector<SearchRecord> records;
+  const char* const tags[] = {"cat", "a", "ab", "100%", "snake_case", "o'neil", "say \"hi\"", "ёжик", "a/b", "*"};
+  for (int i = 0; i < 30; ++i)
+    records.push_back({kKinds[size_t(i % 3)], "id" + std::to_string(i), "name " + std::to_string(i), "{base}/t.png",
+                       "{base}/f.png", {tags[size_t(i) % std::size(tags)], tags[size_t(i * 7) % std::size(tags)]}});
+  std::string error;
+  if (!SearchIndex::Write((base / "index.sqlite").string(), records, &error)) std::abort();
+  searchIndex = std::make_unique<SearchIndex>((base / "index.sqlite").string());
   std::atexit([] {
+    searchIndex.reset();
     std::error_code ec;
     std::filesystem::remove_all(base, ec);
   });
@@ -82,5 +98,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The search key is matched against every tag of the index: it must stay cheap.
   if (pattern.size() <= 256 && text.size() <= 4096) ContentServer::WildcardMatch(pattern, text);
+
+  // As a key: a kind the index holds, or words with no separator in them; a page of at most
+  // the page size, never an error, for any key the server lets through.
+  const SearchIndex::Query q = SearchIndex::Parse(pattern, kKinds);
+  FUZZ_CHECK(q.kind.empty() || std::find(kKinds.begin(), kKinds.end(), q.kind) != kKinds.end());
+  for (const std::string& w : q.words) {
+    FUZZ_CHECK(!w.empty() && w.find_first_of(" \t\n\r\f\v*") == std::string::npos);
+    FUZZ_CHECK(std::none_of(w.begin(), w.end(), [](char c) { return c >= 'A' && c <= 'Z'; }));
+  }
+  if (!pattern.empty() && pattern.size() <= 256 && pattern.find('\0') == std::string::npos) {
+    const int page = 1 + static_cast<int>(text.size() % 4);
+    const SearchIndex::Page found = searchIndex->Find(pattern, page);
+    FUZZ_CHECK(found.status == SearchIndex::Status::Ok);
+    FUZZ_CHECK(found.records.size() <= static_cast<size_t>(SearchIndex::kPageSize));
+  }
   return 0;
 }

@@ -124,5 +124,7 @@ int main(int argc, char** argv) {
   Write(out / "server_path/encoded-dots.txt", std::string("/%2e%2e/secret.txt\nbytes=5-\n"));
   Write(out / "server_path/hidden.txt", std::string("/dir/to-hidden\nbytes=0-0,2-3\n"));
   Write(out / "server_path/search.txt", std::string("/dir/up/tree/a.txt\n\n*Sh*rt*\nRed Shirt\n"));
+  Write(out / "server_path/search-kind.txt", std::string("/a.txt\n\n*Shirt*\nxx\n"));
+  Write(out / "server_path/search-words.txt", std::string("/a.txt\n\nCat a\"b' OR 100% _x\nabc\n"));
   return 0;
 }

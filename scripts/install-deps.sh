@@ -12,6 +12,8 @@ PACKAGES=(
   libspng-dev libturbojpeg0-dev libpng-dev
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libzip-dev libcpp-httplib-dev libcli11-dev
   libcairo2-dev
+  # the content server's search index
+  libsqlite3-dev
   # 3D maths (header-only)
   libglm-dev
   # video

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "Scenes/CellKit.h"
+#include "Scenes/ColourScenes.h"
 #include "Scenes/LayoutMetrics.h"
 #include "Scenes/SceneKit.h"
 #include "Scripts/Catalog/CaseObj.h"
 #include "Scripts/Catalog/ContentManagerSizeSlider.h"
 #include "Scripts/Catalog/Content_Loader.h"
+#include "Scripts/Colour/ColorPicker.h"
 #include "Scripts/Main/Manager.h"
 #include "Scripts/Online/StickersPanel_Manager.h"
 #include "engine/core/Log.h"
@@ -129,22 +131,6 @@ void BuildTexturePanel(GameObject* panel, Content_Loader* loader, const LayoutMe
       ->raycastTarget = false;
   AddCase(load, TypeCase::UPLOAD_TEXTURE);
   loader->parentTextures = grid;
-}
-
-// A panel's honest empty state: what will be here, in the panel's own sizes.
-void MakePanelEmptyState(GameObject* panel, const LayoutMetrics& m, Localization* loc, Icon icon,
-                         const char* titleEn, const char* titleRu, const char* bodyEn, const char* bodyRu) {
-  const float w = m.referenceResolution.x - 4 * m.margin;
-  const float iconSize = m.cell * 0.5f, titleH = m.bodyFont * 1.6f, bodyH = m.captionFont * 4.2f;
-  const float h = iconSize + 24 + titleH + 8 + bodyH;
-  GameObject* box = MakeRect("EmptyState", panel, Place::Centre({0, 0}, {w, h}));
-  MakeImage("Icon", box, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {iconSize, iconSize}},
-            UiArt::IconSprite(icon, static_cast<int>(iconSize)), Look::Accent)
-      ->raycastTarget = false;
-  MakeText("Title", box, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -(iconSize + 24)}, {0, titleH}}, titleEn, titleRu,
-           m.bodyFont, loc, Look::Ink, TextAnchor::MiddleCenter, true);
-  MakeText("Body", box, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -(iconSize + 24 + titleH + 8)}, {0, bodyH}}, bodyEn, bodyRu,
-           m.captionFont, loc, Look::Grey, TextAnchor::UpperCenter);
 }
 
 // A tab of the sticker panel's views: child 0 its icon, child 1 its underline (shown while the
@@ -500,14 +486,18 @@ void BuildColourPanel(GameObject* panel, Content_Loader* loader, const LayoutMet
       false;
   MakeImage("Plus", picker, Place::Stretch(m.swatch * 0.34f), UiArt::IconSprite(Icon::Plus, 96), Look::Ink)
       ->raycastTarget = false;
-  CaseObj* entry = AddCase(picker, TypeCase::COLOR_SELECTOR);
-  // The entry opens the colour picker; until the picker is there the tap says so.
-  if (Manager* manager = loader->GetComponent<Manager>())
-    if (Button* b = entry->GetComponent<Button>())
-      b->onClick.AddListener(manager, [](Manager* mg) {
-        Log::Info("The colour picker is not available yet");
-        mg->ShowMessage("Colour picker: coming soon", "Палитра: скоро");
-      });
+  AddCase(picker, TypeCase::COLOR_SELECTOR);  // the editor binds it to the picker window
+}
+
+// The colour picker over the editor, opened by the colour row's picker entry; it shows its
+// colour in the row's "Picked Colour" swatch.
+void BuildColourPicker(GameObject* win, const LayoutMetrics& m, Localization* loc) {
+  GameObject* row = win->Find("ContentPanels/Tool Colours/Colour Row");
+  GameObject* colour = row ? row->Find("Picked Colour/Colour") : nullptr;
+  ColorPicker* picker = BuildColorPickerWindow(win, colour ? colour->GetComponent<Image>() : nullptr, m, loc);
+  GameObject* entry = row ? row->Find("button: Colour picker") : nullptr;
+  if (Button* b = entry ? entry->GetComponent<Button>() : nullptr)
+    b->onClick.AddListener(picker, [](ColorPicker* p) { p->Open(); });
 }
 
 }  // namespace
@@ -531,12 +521,10 @@ GameObject* BuildEditorWindow(GameObject* canvas, Content_Loader* loader, const 
   BuildStickerPanel(panel[1], loader, loader->GetComponent<Manager>(), m, loc);
   BuildWrapperPanel(panel[2], loader, m, loc);
   BuildColourPanel(panel[3], loader, m, loc);
-  // The colour shapes come here; until then the panel says so.
-  MakePanelEmptyState(panel[4], m, loc, Icon::Shapes, "Colour shapes are on their way", "Цветные фигуры уже в пути",
-                      "Soon you can put shapes on your design and colour them as you like.",
-                      "Скоро на дизайн можно будет добавлять фигуры и раскрашивать их как угодно.");
+  BuildShapesPanel(panel[4], m);
 
   BuildToolMenu(win, m, loc);
+  BuildColourPicker(win, m, loc);
   win->SetActive(false);
   return win;
 }

@@ -4,6 +4,7 @@
 #include "Scenes/CatalogScene.h"
 #include "Scenes/CropWindow.h"
 #include "Scenes/EditorAvatar.h"
+#include "Scenes/EditorPicture.h"
 #include "Scenes/LayoutMetrics.h"
 #include "Scenes/LearnScene.h"
 #include "Scenes/LookbookScene.h"
@@ -327,6 +328,7 @@ void BuildMainScene(Scene&, const LayoutMetrics& m) {
   BuildCatalogScene(canvasObj, main, m, loc);
   BuildEditorAvatar(canvasObj->Find("EditorWindow"), m, manager, maker);
   BuildSaveWindows(canvasObj->Find("EditorWindow"), m, loc, maker);
+  BuildPictureControls(canvasObj->Find("EditorWindow"), m, loc, maker);
   BuildCropWindow(canvasObj->Find("EditorWindow"), m, loc, maker);
 
   manager->RateUsWindow = rateUs;

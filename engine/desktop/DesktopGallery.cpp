@@ -12,7 +12,12 @@
 #include <utility>
 
 #include "engine/core/AppPaths.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/desktop/DesktopPicker.h"
+#include "engine/desktop/PictureFiles.h"
+#include "engine/platform/FrameQueue.h"
 
 namespace tailor {
 
@@ -185,6 +190,115 @@ void DesktopGallery::OpenSettings() {
     return;
   }
   if (!opener_(dir)) Log::Error("Gallery: cannot show the folder " + Quoted(dir));
+}
+
+struct DesktopGallery::Pick {
+  PickedPath done;
+  Ref<DesktopPicker> window;
+};
+
+GalleryPermission DesktopGallery::CheckReadPermission() {
+  const Folder folder = folder_ ? folder_() : Folder{};
+  if (folder.path.empty()) {
+    Log::Error("Gallery: pictures cannot be read: there is no gallery folder");
+    return GalleryPermission::Denied;
+  }
+  struct stat st {};
+  if (::stat(folder.path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return GalleryPermission::ShouldAsk;
+    Log::Error("Gallery: pictures cannot be read from " + Quoted(folder.path) + ": " + ErrnoText(errno));
+    return GalleryPermission::Denied;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    Log::Error("Gallery: pictures cannot be read: " + Quoted(folder.path) + " is not a folder");
+    return GalleryPermission::Denied;
+  }
+  const int fd = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 || ::access(folder.path.c_str(), R_OK | X_OK) != 0) {
+    const int e = errno;
+    if (fd >= 0) ::close(fd);
+    Log::Error("Gallery: pictures cannot be read from " + Quoted(folder.path) + ": " + ErrnoText(e));
+    return GalleryPermission::Denied;
+  }
+  ::close(fd);
+  return GalleryPermission::Granted;
+}
+
+void DesktopGallery::RequestReadPermission() {
+  Scene* scene = SceneManager::GetActiveScene();
+  if (scene && scene->Find(DesktopPicker::kRequestName)) return;  // already asking
+  const Folder folder = folder_ ? folder_() : Folder{};
+  if (folder.path.empty()) {
+    Log::Error("Gallery: there is no gallery folder to ask about");
+    return;
+  }
+  const std::string path = folder.path;
+  if (!DesktopPicker::AskPermission(path, [path] {
+        if (AppPaths::EnsureDir(path))
+          Log::Info("Gallery: pictures are read from " + Quoted(path));
+        else
+          Log::Error("Gallery: cannot create the gallery folder " + Quoted(path));
+      }))
+    Log::Error("Gallery: there is no screen to ask on");
+}
+
+void DesktopGallery::GetImageFromGallery(PickedPath done, const std::string& title, const std::string& mime) {
+  (void)title;  // the window has a title of its own
+  // A pick that cannot open answers none, later, as a picker would.
+  auto refuse = [&done](const std::string& why) {
+    Log::Error("Gallery: " + why);
+    static FrameQueue answers;
+    answers.Post([d = std::move(done)] {
+      if (d) d(std::nullopt);
+    });
+  };
+  if (pick_) return refuse("a picture is already being picked");
+  const Folder folder = folder_ ? folder_() : Folder{};
+  if (mime.rfind("image/", 0) != 0) return refuse("only pictures can be picked, not " + Quoted(mime));
+  if (folder.path.empty()) return refuse("there is no gallery folder to pick from");
+  auto pick = std::make_shared<Pick>();
+  pick->done = std::move(done);
+  loaded_.clear();
+  std::weak_ptr<Pick> weak = pick;
+  const DesktopPicker::Options options{folder.path, maxListed_, 200};
+  DesktopPicker* window = DesktopPicker::Create(options, [this, weak](std::optional<std::string> path, GalleryImage picture) {
+    auto p = weak.lock();
+    if (!p) return;  // the gallery that asked is gone
+    if (path) loaded_[*path] = std::move(picture);
+    if (pick_ == p) pick_.reset();
+    if (p->done) p->done(std::move(path));
+  });
+  if (!window) {
+    done = std::move(pick->done);
+    return refuse("there is no screen to pick on");
+  }
+  pick->window = window;
+  pick_ = std::move(pick);
+}
+
+bool DesktopGallery::IsMediaPickerBusy() { return pick_ != nullptr; }
+
+GalleryImage DesktopGallery::LoadImageAtPath(const std::string& path) {
+  if (auto it = loaded_.find(path); it != loaded_.end()) {
+    GalleryImage picture = std::move(it->second);
+    loaded_.erase(it);
+    return picture;
+  }
+  return PictureFiles::Read(path);
+}
+
+bool DesktopGallery::DropFile(const std::string& path) {
+  DesktopPicker* window = pick_ ? pick_->window.Get() : nullptr;
+  if (!window) {
+    Log::Info("Gallery: a dropped file is taken only while a picture is being picked: " + Quoted(path));
+    return false;
+  }
+  if (!window->Choose(path)) {
+    Log::Info("Gallery: a picture is loading already; the dropped file " + Quoted(path) + " is not taken");
+    return false;
+  }
+  Log::Info("Gallery: picked the dropped file " + Quoted(path));
+  return true;
 }
 
 }  // namespace tailor

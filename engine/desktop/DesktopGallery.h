@@ -10,6 +10,8 @@
 // number both keep their picture.
 #include <cstddef>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "engine/platform/Gallery.h"
@@ -41,6 +43,17 @@ class DesktopGallery final : public Gallery {
   bool CanOpenSettings() override;
   void OpenSettings() override;
 
+  GalleryPermission CheckReadPermission() override;
+  void RequestReadPermission() override;
+  void GetImageFromGallery(PickedPath done, const std::string& title, const std::string& mime) override;
+  bool IsMediaPickerBusy() override;
+  // The picture the pick loaded (handed over once), else the file read now.
+  GalleryImage LoadImageAtPath(const std::string& path) override;
+  bool DropFile(const std::string& path) override;
+
+  // How many of the newest pictures the picker lists.
+  void SetMaxListed(size_t n) { maxListed_ = n; }
+
   // The name tried after `fileName` was taken `attempt` times (attempt 0: the name itself).
   static std::string CandidateName(const std::string& fileName, int attempt);
   // A file or folder name: not empty, at most 255 bytes, no '/', no control bytes, not "." or "..".
@@ -52,6 +65,10 @@ class DesktopGallery final : public Gallery {
   FolderSource folder_;
   FolderOpener opener_;
   std::string lastAlbum_;
+  size_t maxListed_ = 300;
+  struct Pick;  // the running pick, shared with its window
+  std::shared_ptr<Pick> pick_;
+  std::map<std::string, GalleryImage> loaded_;  // what finished picks loaded, until taken
 };
 
 }  // namespace tailor

@@ -25,6 +25,7 @@
 #include "engine/host/SceneDump.h"
 #include "engine/host/ScriptDriver.h"
 #include "engine/platform/DeviceInfo.h"
+#include "engine/platform/Gallery.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/ui/Animator.h"
 
@@ -305,6 +306,14 @@ int RunWindowed(const HostOptions& o, SDL_Window* window) {
           break;
         case SDL_KEYDOWN:
           if (int k = KeyFor(e.key.keysym.sym)) Input::PushKey(k);
+          break;
+        case SDL_DROPFILE:
+          // A file dropped on the window answers a running picture pick.
+          if (e.drop.file) {
+            Gallery::Instance().DropFile(e.drop.file);
+            SDL_free(e.drop.file);
+          }
+          Engine::RequestFrame();
           break;
         default:
           break;

@@ -13,12 +13,15 @@
 #include "engine/core/Transform.h"
 #include "engine/host/Presenter.h"
 #include "engine/host/SceneDump.h"
+#include "engine/platform/Gallery.h"
 #include "engine/ui/EventSystem.h"
 
 namespace tailor {
 
 namespace {
-enum class Kind { Tap, TapAt, TapNamed, Drag, Type, Key, Wait, WaitFrames, WaitActive, SetActive, Dump, Screenshot, Quit };
+enum class Kind {
+  Tap, TapAt, TapNamed, Drag, Release, Drop, Type, Key, Wait, WaitFrames, WaitActive, SetActive, Dump, Screenshot, Quit
+};
 
 struct Step {
   Kind kind;
@@ -28,6 +31,7 @@ struct Step {
   int frames = 0;
   double seconds = 0;
   int key = 0;
+  bool hold = false;  // a drag that keeps the finger down at its end
 };
 
 const char* KindName(Kind k) {
@@ -36,6 +40,8 @@ const char* KindName(Kind k) {
     case Kind::TapAt: return "tapAt";
     case Kind::TapNamed: return "tapNamed";
     case Kind::Drag: return "drag";
+    case Kind::Release: return "release";
+    case Kind::Drop: return "drop";
     case Kind::Type: return "type";
     case Kind::Key: return "key";
     case Kind::Wait: return "wait";
@@ -64,6 +70,8 @@ struct ScriptDriver::Impl {
   std::chrono::steady_clock::time_point startWall{};
   long long startFrame = 0;
   Vector2 origin{};
+  bool holding = false;  // a held drag's finger is down at `held`
+  Vector2 held{};
 };
 
 ScriptDriver::ScriptDriver() : impl_(std::make_unique<Impl>()) {}
@@ -140,6 +148,21 @@ bool ScriptDriver::LoadText(const std::string& text, std::string& error) {
         return false;
       }
       st.frames = num("frames", n) ? std::max(1, static_cast<int>(n)) : 10;
+      if (s.contains("hold")) {
+        if (!s["hold"].is_boolean()) {
+          error = where + ": drag's hold needs true or false";
+          return false;
+        }
+        st.hold = s["hold"].get<bool>();
+      }
+    } else if (s.contains("release")) {
+      st.kind = Kind::Release;
+    } else if (s.contains("drop")) {
+      st.kind = Kind::Drop;
+      if (!str("drop", st.path) || st.path.empty()) {
+        error = where + ": drop needs a file path";
+        return false;
+      }
     } else if (str("type", st.path)) {
       st.kind = Kind::Type;
     } else if (s.contains("key")) {
@@ -310,10 +333,26 @@ ScriptDriver::Status ScriptDriver::BeforeFrame() {
           ++m.phase;
           return Status::Running;
         }
-        Input::Push({PointerPhase::Up, 0, m.origin + st.by});
+        if (st.hold) {
+          m.holding = true;
+          m.held = m.origin + st.by;
+        } else {
+          Input::Push({PointerPhase::Up, 0, m.origin + st.by});
+        }
         next();
         return Status::Running;
       }
+      case Kind::Release:
+        if (!m.holding) return fail("no finger is held down (a drag with \"hold\": true comes first)");
+        Input::Push({PointerPhase::Up, 0, m.held});
+        m.holding = false;
+        next();
+        return Status::Running;
+      case Kind::Drop:
+        // As the window does with a file dropped on it; only a running pick takes one.
+        if (!Gallery::Instance().DropFile(st.path)) return fail("no picture pick takes the dropped file '" + st.path + "'");
+        next();
+        return Status::Running;
       case Kind::Type:
         Input::PushText(st.path);
         next();

@@ -9,6 +9,10 @@
 //                                                   the scene, that is shown and not covered at its
 //                                                   centre; with a timeout, wait for one first
 //   {"drag": "path", "by": [dx, dy], "frames": 10} press at the centre, move, release
+//   {"drag": "path", "by": [dx, dy], "hold": true}  the same, the finger kept down at the end
+//   {"release": true}                               lifts the finger a held drag left down
+//   {"drop": "/path/to/file.png"}                  a file dropped on the window (fails when no
+//                                                   picture pick is running to take it)
 //   {"type": "text"}    {"key": "backspace"|"return"|"escape"|"left"|"right"|"delete"}
 //   {"wait": 1.5}       {"waitFrames": 10}
 //   {"waitActive": "path", "timeout": 10}          until the object is active in the hierarchy; fails

@@ -1,10 +1,46 @@
 #include "engine/platform/Gallery.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/FrameQueue.h"
 
 namespace tailor {
 
-const char* ToString(GalleryPermission p) { return p == GalleryPermission::Granted ? "Granted" : "Denied"; }
+const char* ToString(GalleryPermission p) {
+  switch (p) {
+    case GalleryPermission::Granted: return "Granted";
+    case GalleryPermission::ShouldAsk: return "ShouldAsk";
+    case GalleryPermission::Denied: break;
+  }
+  return "Denied";
+}
+
+const char* ToString(GalleryLoadError e) {
+  switch (e) {
+    case GalleryLoadError::None: return "None";
+    case GalleryLoadError::Unreadable: return "Unreadable";
+    case GalleryLoadError::NotAnImage: return "NotAnImage";
+    case GalleryLoadError::TooLarge: return "TooLarge";
+    case GalleryLoadError::Damaged: return "Damaged";
+  }
+  return "?";
+}
+
+// A gallery without a picker: reading is refused, and a pick that is asked anyway answers none
+// (later, as a real picker would).
+GalleryPermission Gallery::CheckReadPermission() { return GalleryPermission::Denied; }
+void Gallery::RequestReadPermission() {}
+void Gallery::GetImageFromGallery(PickedPath done, const std::string&, const std::string&) {
+  Log::Error("Gallery: there is no picker here");
+  static FrameQueue answers;
+  answers.Post([done = std::move(done)] {
+    if (done) done(std::nullopt);
+  });
+}
+bool Gallery::IsMediaPickerBusy() { return false; }
+GalleryImage Gallery::LoadImageAtPath(const std::string& path) {
+  return {nullptr, GalleryLoadError::Unreadable, "there is no gallery to read " + Log::Printable(path)};
+}
+bool Gallery::DropFile(const std::string&) { return false; }
 
 namespace {
 

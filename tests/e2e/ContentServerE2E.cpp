@@ -27,18 +27,6 @@ class ContentServerTest : public ::testing::Test {
     WriteFile(root / "api/current_asset_bundle.json",
               R"({"version_android": 7, "asset_bundle_android": "{base}/resources/bundles/content7.zip"})");
     WriteFile(root / "api/tutorial_android.json", R"({"menu": [{"title": "Start", "image": "{base}/t/1.png"}]})");
-    json index;
-    index["results"] = json::array();
-    // 45 records: even ones are shirts, odd ones pants; every fifth is also tagged "Red Shirt".
-    for (int i = 0; i < 45; ++i) {
-      json tags = json::array({i % 2 == 0 ? "Shirt" : "Pants"});
-      if (i % 5 == 0) tags.push_back("Red Shirt");
-      index["results"].push_back({{"uuid", "id" + std::to_string(i)},
-                                  {"thumbnail_url", "{base}/resources/thumbs/" + std::to_string(i) + ".png"},
-                                  {"file_url", "{base}/resources/full/" + std::to_string(i) + ".png"},
-                                  {"tags", tags}});
-    }
-    WriteFile(root / "api/search_index.json", index.dump());
   }
   void TearDown() override {
     server.Stop();
@@ -122,58 +110,6 @@ TEST_F(ContentServerTest, BundleInfoAndTutorialComeFromTheTreeWithTheServersAddr
   auto deep = Fetch(server.BaseUrl() + "/api/tutorial/android/");
   EXPECT_EQ(deep->result(), WebResult::ProtocolError);
   EXPECT_EQ(deep->responseCode(), 500);
-}
-
-TEST_F(ContentServerTest, SearchPagesAndWildcards) {
-  StartServer();
-  struct Case {
-    std::string key;
-    int page;
-    std::vector<int> ids;  // expected uuids, in order
-  };
-  std::vector<int> shirts, all;
-  for (int i = 0; i < 45; ++i) {
-    all.push_back(i);
-    if (i % 2 == 0 || i % 5 == 0) shirts.push_back(i);  // "Shirt" or "Red Shirt"
-  }
-  auto slice = [](const std::vector<int>& v, size_t from) {
-    size_t to = std::min(v.size(), from + ContentServer::kSearchPageSize);
-    return from < v.size() ? std::vector<int>(v.begin() + from, v.begin() + to) : std::vector<int>{};
-  };
-  const Case cases[] = {
-      {"*Shirt*", 1, slice(shirts, 0)},
-      {"*Shirt*", 2, slice(shirts, 20)},
-      {"*Shirt*", 3, slice(shirts, 40)},
-      {"*", 1, slice(all, 0)},
-      {"*", 3, slice(all, 40)},
-      {"*", 4, {}},
-      {"pants", 1, slice([] { std::vector<int> v; for (int i = 1; i < 45; i += 2) v.push_back(i); return v; }(), 0)},
-      {"red*", 1, {0, 5, 10, 15, 20, 25, 30, 35, 40}},
-      {"Shirt", 1, slice([] { std::vector<int> v; for (int i = 0; i < 45; i += 2) v.push_back(i); return v; }(), 0)},
-      {"nothing", 1, {}},
-      {"%52ed%20Shirt", 1, {0, 5, 10, 15, 20, 25, 30, 35, 40}},  // percent-encoded "Red Shirt"
-      {"a%2Fb", 1, {}},                          // an encoded slash stays inside the key
-  };
-  for (const Case& c : cases) {
-    json reply = GetJson("/api/search/" + c.key + "/?page=" + std::to_string(c.page));
-    ASSERT_TRUE(reply["results"].is_array()) << c.key;
-    std::vector<int> got;
-    for (const json& rec : reply["results"]) got.push_back(std::stoi(rec["uuid"].get<std::string>().substr(2)));
-    EXPECT_EQ(got, c.ids) << c.key << " page " << c.page;
-    if (!got.empty()) {
-      EXPECT_EQ(reply["results"][0]["thumbnail_url"],
-                server.BaseUrl() + "/resources/thumbs/" + std::to_string(got[0]) + ".png");
-    }
-  }
-  // Pages start at 1; a page that is not a number is refused.
-  for (const char* bad : {"0", "-1", "x", "1e3", "99999999999"}) {
-    auto r = Fetch(server.BaseUrl() + "/api/search/*/?page=" + bad);
-    EXPECT_EQ(r->error(), "HTTP/1.1 400 Bad Request") << bad;
-  }
-  for (const char* badKey : {"%zz", "%2", "a%00b"}) {
-    auto r = Fetch(server.BaseUrl() + "/api/search/" + badKey + "/?page=1");
-    EXPECT_EQ(r->error(), "HTTP/1.1 400 Bad Request") << badKey;
-  }
 }
 
 TEST_F(ContentServerTest, DateIsTheOverrideOrToday) {

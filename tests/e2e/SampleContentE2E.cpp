@@ -2,6 +2,8 @@
 // sample content answers, and the announced bundle downloads and opens.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <set>
 #include <string>
 
 #include "content_server/ContentServer.h"
@@ -64,6 +66,83 @@ TEST_F(SampleServerTest, DesignFilesShadingSheetsAndTheHouseAdAnswer) {
   auto link = Fetch(base + "/ads/url.txt");
   ASSERT_EQ(link->result(), WebResult::Success) << link->error();
   EXPECT_EQ(link->text().rfind("https://", 0), 0u);
+}
+
+}  // namespace
+}  // namespace tailor
+
+namespace tailor {
+namespace {
+
+using namespace nettest;
+using nlohmann::json;
+
+class SampleSearchTest : public SampleServerTest {
+ protected:
+  json Page(const std::string& key, int page) {
+    auto r = Fetch(server.BaseUrl() + "/api/search/" + key + "/?page=" + std::to_string(page));
+    EXPECT_EQ(r->result(), WebResult::Success) << key << ": " << r->error();
+    json reply = JsonReader::Parse(r->text());
+    EXPECT_TRUE(reply.is_object() && reply["results"].is_array()) << key;
+    return reply.is_object() ? reply["results"] : json::array();
+  }
+  // The picture at a reply's address, decoded.
+  std::pair<int, int> Size(const json& url) {
+    auto r = Fetch(url.get<std::string>(), ReplyKind::Texture);
+    if (r->result() != WebResult::Success || !r->texture()) {
+      ADD_FAILURE() << url << ": " << r->error();
+      return {0, 0};
+    }
+    return {r->texture()->Width(), r->texture()->Height()};
+  }
+};
+
+TEST_F(SampleSearchTest, LookbookKindsFillTwoOrMorePagesOfTheirKindOnly) {
+  struct Case {
+    const char* key;
+    int records;  // in all pages
+    std::pair<int, int> fileSize;
+  };
+  const Case cases[] = {{"*Shirt*", 24, {585, 559}}, {"*Pants*", 24, {585, 559}}, {"*TShirt*", 12, {128, 128}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    std::vector<json> all;
+    for (int page = 1; page <= 4; ++page)
+      for (const json& rec : Page(c.key, page)) all.push_back(rec);
+    ASSERT_EQ(static_cast<int>(all.size()), c.records);
+    EXPECT_EQ(Page(c.key, 2).size(), std::min<size_t>(10, size_t(c.records - 10)));
+    const std::string kind = std::string(c.key).substr(1, std::strlen(c.key) - 2);
+    std::set<std::string> uuids;
+    for (const json& rec : all) {
+      EXPECT_EQ(rec["tags"][0], kind) << rec.dump();
+      uuids.insert(rec["uuid"].get<std::string>());
+    }
+    EXPECT_EQ(static_cast<int>(uuids.size()), c.records);
+    // The first and the last design download at their sizes, with thumbnails.
+    for (const json* rec : {&all.front(), &all.back()}) {
+      EXPECT_EQ(Size((*rec)["file_url"]), c.fileSize) << rec->dump();
+      EXPECT_EQ(Size((*rec)["thumbnail_url"]), std::make_pair(256, 256)) << rec->dump();
+    }
+  }
+}
+
+TEST_F(SampleSearchTest, EverySuggestedKeyFindsStickers) {
+  auto r = Fetch(server.BaseUrl() + "/resources/vestra_ios/Keys.json");
+  ASSERT_EQ(r->result(), WebResult::Success) << r->error();
+  json doc = JsonReader::Parse(r->text());
+  ASSERT_TRUE(doc["Keys"].is_array());
+  ASSERT_GE(doc["Keys"].size(), 8u);
+  for (const json& key : doc["Keys"]) {
+    json page = Page(key.get<std::string>(), 1);
+    ASSERT_FALSE(page.empty()) << key;
+    EXPECT_EQ(Size(page[0]["file_url"]), std::make_pair(256, 256)) << key;
+    EXPECT_EQ(Size(page[0]["thumbnail_url"]), std::make_pair(128, 128)) << key;
+  }
+  // At least 60 stickers in all, and no design among what words find.
+  size_t stickers = 0;
+  for (int page = 1; page <= 10; ++page) stickers += Page("*Sticker*", page).size();
+  EXPECT_GE(stickers, 60u);
+  for (const json& rec : Page("red", 1)) EXPECT_EQ(rec["file_url"].get<std::string>().find("/Lookbook/"), std::string::npos);
 }
 
 }  // namespace

@@ -206,12 +206,10 @@ TEST_P(EditorPanels, EachToolOpensItsPanelOnItsFirstGroupWithTheGridFilled) {
         << "swatch " << i;
   Shot("Colours");
 
-  // Shapes: an honest empty state until the colour shapes come.
+  // Shapes: the colour cells over the shape cells, every one in reach.
   ASSERT_NO_FATAL_FAILURE(OpenTool(5));
-  GameObject* empty = FindOrFail(kPanels + "Tool Shapes/EmptyState");
-  EXPECT_TRUE(empty->activeInHierarchy());
-  EXPECT_EQ(FindOrFail(kPanels + "Tool Shapes/EmptyState/Title")->GetComponent<Text>()->text,
-            "Colour shapes are on their way");
+  EXPECT_EQ(TappableCells(FindOrFail(kPanels + "Tool Shapes/Shape Colours"), TypeCase::COLOR_SHAPE), 9);
+  EXPECT_EQ(TappableCells(FindOrFail(kPanels + "Tool Shapes/Shapes"), TypeCase::SHAPE), 10);
   Shot("Shapes");
 }
 
@@ -262,9 +260,17 @@ TEST_P(EditorPanels, ThePanelsOwnControlsAnswerTaps) {
          EXPECT_FALSE(loader_->AllWrapperContentParent[1]->activeInHierarchy());
          EXPECT_GE(TappableCells(loader_->AllWrapperContentParent[0].Get(), TypeCase::WRAPPER), 4);
        }},
-      // The picker entry answers, though the picker itself comes later.
+      // The picker entry opens the colour picker over the editor; "Cancel" closes it again.
       {3, kPanels + "Tool Colours/Colour Row/button: Colour picker",
-       [&] { EXPECT_EQ(manager_->toast->Message(), "Colour picker: coming soon"); }},
+       [&] {
+         GameObject* picker = FindOrFail("Canvas/EditorWindow/ColorPicker");
+         EXPECT_TRUE(picker->activeInHierarchy());
+         EXPECT_TRUE(IsTappable(FindOrFail("Canvas/EditorWindow/ColorPicker/Card/Square Area/Gradient")));
+         EXPECT_FALSE(IsTappable(FindOrFail(kPanels + "Tool Colours/Colour Row/Colour 4"))) << "the picker covers the editor";
+         Tap("Canvas/EditorWindow/ColorPicker/Card/button: Cancel");
+         RunSeconds(0.4);
+         EXPECT_FALSE(picker->activeSelf());
+       }},
       // Another swatch takes the frame from the first.
       {3, kPanels + "Tool Colours/Colour Row/Colour 4",
        [&] {

@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/host/ScriptDriver.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
 #include "support/UiTestKit.h"
 
@@ -159,6 +160,51 @@ TEST(ScriptLoadTest, RefusesMalformedTapNamedSteps) {
     EXPECT_FALSE(script.LoadText(text, err)) << text;
     EXPECT_NE(err.find("tapNamed"), std::string::npos) << err;
   }
+}
+
+
+// A held drag leaves the finger down where it ended (so a screenshot can show what a held
+// finger shows); "release" lifts it there.
+TEST(ScriptHoldTest, AHeldDragKeepsTheFingerDownUntilReleased) {
+  ResetEngine();
+  std::vector<std::string> events;
+  LoadScene([&events](Scene&) {
+    GameObject* c = MakeCanvas();
+    GameObject* pad = MakeRect("Pad", c, {400, 400});
+    pad->AddComponent<Image>();
+    auto* t = pad->AddComponent<EventTrigger>();
+    t->Get(EventTriggerType::PointerDown).AddListener([&events](PointerEventData&) { events.push_back("down"); });
+    t->Get(EventTriggerType::PointerUp).AddListener([&events](PointerEventData& d) {
+      events.push_back("up " + std::to_string(static_cast<int>(d.position.x)));
+    });
+  });
+  ScriptDriver script;
+  std::string err;
+  ASSERT_TRUE(script.LoadText(R"([{"drag": "Canvas/Pad", "by": [100, 0], "frames": 4, "hold": true}, {"waitFrames": 5}])",
+                              err))
+      << err;
+  auto run = [&script] {
+    for (int i = 0; i < 100; ++i) {
+      const auto st = script.BeforeFrame();
+      if (st != ScriptDriver::Status::Running) return st;
+      Engine::Frame(kFrame);
+    }
+    return ScriptDriver::Status::Running;
+  };
+  EXPECT_EQ(run(), ScriptDriver::Status::Finished) << script.error();
+  EXPECT_EQ(events, std::vector<std::string>{"down"}) << "the finger is still down after the held drag";
+
+  ASSERT_TRUE(script.LoadText(R"([{"release": true}])", err)) << err;
+  EXPECT_EQ(run(), ScriptDriver::Status::Finished) << script.error();
+  // Lifted where the drag ended: the pad's centre (540) plus the drag.
+  EXPECT_EQ(events, (std::vector<std::string>{"down", "up 640"}));
+
+  ASSERT_TRUE(script.LoadText(R"([{"release": true}])", err)) << err;
+  EXPECT_EQ(run(), ScriptDriver::Status::Failed);
+  EXPECT_NE(script.error().find("no finger is held down"), std::string::npos) << script.error();
+  EXPECT_FALSE(script.LoadText(R"([{"drag": "Canvas/Pad", "by": [1, 0], "hold": "yes"}])", err));
+  EXPECT_NE(err.find("hold"), std::string::npos) << err;
+  ResetEngine();
 }
 
 }  // namespace

@@ -18,6 +18,9 @@
 #include "content_gen/Catalog.h"
 #include "content_gen/DesignArt.h"
 #include "content_gen/Png.h"
+#include "content_gen/SearchArt.h"
+#include "content_gen/SearchContent.h"
+#include "content_server/SearchIndex.h"
 #include "content_gen/StickerArt.h"
 #include "content_gen/TextureArt.h"
 #include "content_gen/WrapperArt.h"
@@ -95,6 +98,38 @@ void Draw(ArtCache& art, const Catalog& c) {
     for (int n = 0; n < g.count; ++n) art.Add(Key("wrapper", g.name, n), [g, n] { return WrapperArt::Make(g.name, n); });
   art.Add("ad/phone", [] { return AdArt::Banner(false); });
   art.Add("ad/tablet", [] { return AdArt::Banner(true); });
+}
+
+// The search service's pictures: each lookbook design and its thumbnail, each sticker and its
+// thumbnail.
+void DrawSearch(ArtCache& art, const SearchContent& c) {
+  for (size_t i = 0; i < c.designs.size(); ++i) {
+    const LookDesign d = c.designs[i];
+    const std::string key = "look/" + std::to_string(i);
+    if (d.kind == "TShirt")
+      art.Add(key, [d] { return SearchArt::TShirtPicture(d); });
+    else
+      art.Add(key, [d] { return SearchArt::Template(d); });
+    art.Add(key + "/thumb", [d] { return SearchArt::DesignThumbnail(d); });
+  }
+  for (const SearchSticker& s : c.stickers) {
+    art.Add("found/" + s.slug, [s] { return SearchArt::Sticker(s); });
+    art.Add("found/" + s.slug + "/thumb", [s] { return SearchArt::Shrink(SearchArt::Sticker(s), 2); });
+  }
+}
+
+// A stable identifier in the usual 8-4-4-4-12 form, from a name.
+std::string Uuid(const std::string& name) {
+  uint64_t h1 = 1469598103934665603ull, h2 = 1099511628211ull * 31;
+  for (unsigned char ch : name) {
+    h1 = (h1 ^ ch) * 1099511628211ull;
+    h2 = (h2 ^ ch) * 0x100000001b3ull + 0x9e3779b97f4a7c15ull;
+  }
+  char text[40];
+  std::snprintf(text, sizeof text, "%08x-%04x-%04x-%04x-%012llx", unsigned(h1 >> 32), unsigned((h1 >> 16) & 0xFFFF),
+                unsigned(0x4000 | (h1 & 0x0FFF)), unsigned(0x8000 | (h2 >> 50)),
+                static_cast<unsigned long long>(h2 & 0xFFFFFFFFFFFFull));
+  return text;
 }
 
 struct Entry {
@@ -215,6 +250,8 @@ bool ContentWriter::Run() {
   ArtCache art;
   Draw(art, local);
   Draw(art, remote);
+  const SearchContent search = SearchContent::Sample();
+  DrawSearch(art, search);
   art.DrawAll();
 
   // Built-in content.
@@ -267,6 +304,47 @@ bool ContentWriter::Run() {
                        sh.size());
     }
   }
+  return ok && WriteSearch(server, [&art](const std::string& key) -> const Bytes& { return art.Get(key); }, search);
+}
+
+bool ContentWriter::WriteSearch(const std::string& server, const ArtCacheView& art, const SearchContent& c) {
+  const std::string ios = "/resources/vestra_ios";
+  std::vector<SearchRecord> records;
+  std::map<std::string, int> perKind;
+  bool ok = true;
+  auto write = [&](const std::string& path, const std::string& key) {
+    const std::vector<uint8_t>& b = art(key);
+    ok = ok && Write(server + path, b.data(), b.size());
+  };
+  for (size_t i = 0; i < c.designs.size(); ++i) {
+    const LookDesign& d = c.designs[i];
+    std::string stem = d.kind;
+    for (char& ch : stem) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    stem += std::to_string(perKind[d.kind]++);
+    const std::string file = ios + "/Lookbook/" + d.kind + "/" + stem + ".png";
+    const std::string thumb = ios + "/Lookbook/" + d.kind + "/thumbs/" + stem + ".png";
+    write(file, "look/" + std::to_string(i));
+    write(thumb, "look/" + std::to_string(i) + "/thumb");
+    records.push_back({d.kind, Uuid("lookbook/" + stem), d.name, "{base}" + thumb, "{base}" + file, d.tags});
+  }
+  for (const SearchSticker& s : c.stickers) {
+    const std::string file = ios + "/SearchStickers/" + s.slug + ".png";
+    const std::string thumb = ios + "/SearchStickers/thumbs/" + s.slug + ".png";
+    write(file, "found/" + s.slug);
+    write(thumb, "found/" + s.slug + "/thumb");
+    records.push_back({SearchIndex::kWordKind, Uuid("sticker/" + s.slug), s.name, "{base}" + thumb, "{base}" + file,
+                       s.tags});
+  }
+  nlohmann::ordered_json keys;
+  keys["Keys"] = c.keys;
+  ok = ok && Write(server + ios + "/Keys.json", keys.dump(2) + "\n");
+  std::string error;
+  const std::string index = server + "/api/search.sqlite";
+  if (ok && !SearchIndex::Write(index, records, &error)) {
+    std::fprintf(stderr, "tailor-content-gen: %s: %s\n", index.c_str(), error.c_str());
+    return false;
+  }
+  if (ok) ++files_;
   return ok;
 }
 

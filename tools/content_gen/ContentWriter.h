@@ -3,13 +3,18 @@
 //   Resources/        the app's built-in content (addressed by path without extension)
 //   content/server/   the content server's tree: the API reply, the content bundle (a zip of the
 //                     catalogue under "assets/resources/..."), the app version text, the house
-//                     ad, and each design's overlays, mask and shading sheet
+//                     ad, each design's overlays, mask and shading sheet, and the search service's
+//                     lookbook designs, stickers, suggested keys and index
 // Both folders are owned by the generator: each carries a marker file, and a folder without it
 // is never deleted. Every run rewrites them whole, byte for byte the same.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace tailor::gen {
+
+struct SearchContent;
 
 struct ContentOptions {
   std::string outDir;
@@ -31,6 +36,10 @@ class ContentWriter {
   bool Prepare(const std::string& dir);
   bool Write(const std::string& path, const void* data, size_t size);
   bool Write(const std::string& path, const std::string& text) { return Write(path, text.data(), text.size()); }
+  // The search service's files: the lookbook designs and search stickers with their thumbnails,
+  // the suggested keys and the index (api/search.sqlite). `art` gives a drawn picture's PNG.
+  using ArtCacheView = std::function<const std::vector<uint8_t>&(const std::string&)>;
+  bool WriteSearch(const std::string& server, const ArtCacheView& art, const SearchContent& c);
 
   ContentOptions options_;
   int files_ = 0;

@@ -24,6 +24,7 @@
 
 #include <openssl/ssl.h>
 
+#include "content_server/SearchIndex.h"
 #include "engine/core/Log.h"
 #include "engine/io/JsonReader.h"
 
@@ -39,6 +40,7 @@ struct ContentServer::Impl {
   std::thread thread;
   int port = 0;
   bool tls = false;
+  std::unique_ptr<SearchIndex> search;  // api/search.sqlite, read-only, shared by all connections
   // Readable once stopping: wakes every connection that waits on its client.
   int stopPipe[2] = {-1, -1};
 
@@ -54,6 +56,7 @@ namespace {
 
 constexpr size_t kMaxApiFileBytes = 16u << 20;
 constexpr size_t kMaxSearchKey = 256;
+static_assert(ContentServer::kSearchPageSize == SearchIndex::kPageSize);
 
 void SetText(httplib::Response& res, int status, const std::string& text) {
   res.status = status;
@@ -632,35 +635,26 @@ void ContentServer::Impl::ServeSearch(const httplib::Request& req, httplib::Resp
     std::string p = req.get_param_value("page");
     if (!AllDigits(p) || p.size() > 9) return SetText(res, 400, "Bad page");
     page = std::stol(p);
-    if (page < 1) return SetText(res, 400, "Bad page");
+    if (page < 1 || page > SearchIndex::kMaxPage) return SetText(res, 400, "Bad page");
   }
+  SearchIndex::Page found = search->Find(key, static_cast<int>(page));
+  if (found.status != SearchIndex::Status::Ok) {
+    Log::Error("content-server: search index " + search->Path() + ": " + found.error);
+    if (found.status == SearchIndex::Status::Unavailable) return SetText(res, 503, "Search index unavailable");
+    return SetText(res, 500, "Search index damaged");
+  }
+  const std::string base = Base(req);
+  auto address = [&base](const std::string& url) {
+    return url.rfind("{base}", 0) == 0 ? base + url.substr(6) : url;
+  };
   json results = json::array();
-  size_t total = 0;
-  fs::path file = root / "api/search_index.json";
-  std::error_code ec;
-  if (fs::is_regular_file(file, ec)) {
-    std::string text, error;
-    if (!ReadFile(file, kMaxApiFileBytes, text)) return SetText(res, 500, "Cannot read file");
-    json index = JsonReader::Parse(text, &error);
-    if (!index.is_object() || !index.contains("results") || !index["results"].is_array()) {
-      Log::Error("content-server: api/search_index.json: " + (error.empty() ? "no results array" : error));
-      return SetText(res, 500, "Bad server data");
-    }
-    size_t first = static_cast<size_t>(page - 1) * kSearchPageSize;
-    for (const json& rec : index["results"]) {
-      if (!rec.is_object()) continue;
-      auto tags = rec.find("tags");
-      if (tags == rec.end() || !tags->is_array()) continue;
-      bool hit = std::any_of(tags->begin(), tags->end(), [&](const json& tag) {
-        return tag.is_string() && WildcardMatch(key, tag.get<std::string>());
-      });
-      if (!hit) continue;
-      if (total >= first && results.size() < static_cast<size_t>(kSearchPageSize)) results.push_back(rec);
-      ++total;
-    }
-  }
-  FillBase(results, Base(req));
-  SetJson(res, json{{"count", total}, {"page", page}, {"results", std::move(results)}});
+  for (const SearchRecord& r : found.records)
+    results.push_back({{"thumbnail_url", address(r.thumbnailUrl)},
+                       {"uuid", r.uuid},
+                       {"file_url", address(r.fileUrl)},
+                       {"tags", r.tags},
+                       {"name", r.name}});
+  SetJson(res, json{{"page", page}, {"results", std::move(results)}});
 }
 
 void ContentServer::Impl::ServeDate(httplib::Response& res) {
@@ -721,6 +715,7 @@ int ContentServer::Start(const ContentServerOptions& options) {
   }
   s.options = options;
   s.root = fs::canonical(options.root, ec);
+  s.search = std::make_unique<SearchIndex>((s.root / "api/search.sqlite").string());
   s.tls = !options.tlsCert.empty();
   if (::pipe2(s.stopPipe, O_CLOEXEC) != 0) {
     Log::Error("content-server: cannot create a pipe");

@@ -10,7 +10,7 @@
 //
 // Tree layout read by the API (every file optional; a missing one answers 404):
 //   api/current_asset_bundle.json   the content bundle version and address
-//   api/search_index.json           {"results": [records with "tags"]}, paged by /api/search/
+//   api/search.sqlite               the search index (SearchIndex.h) behind /api/search/{key}/?page=N
 //   api/tutorial_android.json       the tutorial document
 // In the JSON replies the text "{base}" stands for this server's own address
 // ("http://127.0.0.1:PORT"), so a tree works on any port.
@@ -42,7 +42,11 @@ struct ContentServerOptions {
 
 class ContentServer {
  public:
-  static constexpr int kSearchPageSize = 20;
+  // A search page: {"page": N, "results": [{"thumbnail_url", "uuid", "file_url", "tags", "name"}]},
+  // SearchIndex::kPageSize records; past the last record an empty "results". A page must be a
+  // number from 1 to SearchIndex::kMaxPage (400 otherwise); without the index file the reply
+  // is 503, with one that cannot be read as an index 500; the reason is logged.
+  static constexpr int kSearchPageSize = 10;
 
   ContentServer();
   ~ContentServer();  // stops
@@ -60,7 +64,8 @@ class ContentServer {
 
   // Whether `text` is a real calendar date written as dd.MM.yyyy.
   static bool ValidDate(const std::string& text);
-  // Case-insensitive match where '*' stands for any run of characters.
+  // Case-insensitive match where '*' stands for any run of characters (how searches were
+  // answered from a JSON file before the index; the search benchmark's baseline).
   static bool WildcardMatch(const std::string& pattern, const std::string& text);
 
   // Where a percent-decoded request path leads under `root` (canonical): status 200 and the

@@ -5,6 +5,7 @@
 #include "Scripts/Ads/Ads_Runner.h"
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Catalog/PictureBudgets.h"
+#include "Scripts/Colour/ColorShape_Manager.h"
 #include "Scripts/Online/StickersPanel_Manager.h"
 #include "Scripts/Main/Manager.h"
 #include "Scripts/Editor/TextureMaker.h"
@@ -200,9 +201,20 @@ void CaseObj::SelectCase(bool isRealod) {
     case TypeCase::COLOR_SELECTOR:
       return;
     case TypeCase::COLOR_SHAPE:
-    case TypeCase::SHAPE:
-      NotAvailable("Colour shapes", "Цветные фигуры");
+      if (ColorShape_Manager* shapes = ShapesOfGrandparent())
+        if (GameObject* colour = Child(gameObject(), 0))
+          if (Image* img = colour->GetComponent<Image>()) shapes->SetTargetColor(img->color);
       return;
+    case TypeCase::SHAPE: {
+      ColorShape_Manager* shapes = ShapesOfGrandparent();
+      TextureMaker* tm = tMaker.Get();
+      if (!shapes || !tm) return;
+      GameObject* placed = nullptr;
+      tm->SelectSticker(shapes->GetShapeSprite(NumberCase), {0, 0}, NumberCase, placed, nullptr);
+      shapes->SetStickerColor(placed);
+      shapes->SetTargetColor(shapes->targetColor);
+      return;
+    }
     case TypeCase::SEARCH_STICKER:
       StartCoroutine(GetBigImageCoroutine());
       return;
@@ -217,12 +229,20 @@ void CaseObj::SelectCase(bool isRealod) {
       UrlOpener::Open(_urlSocial);
       return;
     case TypeCase::UPLOAD_TEXTURE:
-      NotAvailable("Painting with your pictures", "Раскраска своими картинками");
+      if (TextureMaker* tm = tMaker.Get()) tm->PickOtherImage(0);
       return;
     case TypeCase::SET_UPLOAD_TEXTURE:
       if (TextureMaker* tm = tMaker.Get()) tm->SelectTexture(PictureTexture(), -1, gameObject()->parent(), false);
       return;
   }
+}
+
+ColorShape_Manager* CaseObj::ShapesOfGrandparent() const {
+  GameObject* parent = gameObject()->parent();
+  GameObject* grand = parent ? parent->parent() : nullptr;
+  ColorShape_Manager* m = grand ? grand->GetComponent<ColorShape_Manager>() : nullptr;
+  if (!m) Log::Error(std::string("No colour shapes for ") + TypeCaseName(CaseType) + " " + std::to_string(NumberCase));
+  return m;
 }
 
 void CaseObj::Set_StickersPanelManager(StickersPanel_Manager* sp, const std::string& key) {

@@ -15,6 +15,7 @@ class Manager;
 class TextureMaker;
 class Content_Loader;
 class Animator;
+class ColorShape_Manager;
 class Lookbook_Manager;
 class StickersPanel_Manager;
 
@@ -98,6 +99,8 @@ class CaseObj : public Component {
   template <typename List>
   void SwitchTab(const List& tabs);
   void NotAvailable(const char* tool, const char* ruTool) const;
+  // The colour shapes a shape or shape-colour cell belongs to (on the cell's grandparent).
+  ColorShape_Manager* ShapesOfGrandparent() const;
   void ReleaseWaitPanel();
   Ref<GameObject> waitShown_;  // the wait panel while this cell's picture is on its way
 };

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/graphics/Material.h"
+#include "engine/platform/Gallery.h"
 #include "Scripts/Catalog/CaseObj.h"
 #include "Scripts/Editor/Extensions.h"
 #include "Scripts/Editor/StickerObj_Manager.h"
@@ -309,9 +310,9 @@ void TextureMaker::TextureLoadProgress(bool isActive) {
 
 void TextureMaker::Update() {
   StickerObjManager();
-  // The overlay stays up while a save runs: its build and the gallery write span frames. The
-  // gallery picker's busy state joins here.
-  TextureLoadProgress(IsSaving());
+  // The overlay stays up while a save runs (its build and the gallery write span frames) and
+  // while the gallery picker is busy (open, or loading the picture chosen).
+  TextureLoadProgress(IsSaving() || Gallery::Instance().IsMediaPickerBusy());
   PropertiesStickerButtonActiveManager();
   GameObject* toggle = ChangeModeButton.Get();
   Manager* m = manager.Get();
@@ -326,6 +327,7 @@ void TextureMaker::DumpFields(DumpWriter& w) const {
   w.Field("_DrawMode", DrawModeName(temp_DrawMode));
   w.Field("hasPaint", static_cast<bool>(textureSelected));
   w.Field("hasWrapper", !textureWrapper.empty());
+  w.Field("pickImageMode", pickImageMode == PickImageMode::STICKER ? "STICKER" : "TEXTURE");
 }
 
 }  // namespace tailor

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -165,6 +166,16 @@ class TextureMaker : public Component {
   Coroutine CombineTextureWithBelts(int numberPart);
   // Discards what the belt-only targets hold; their cameras draw them whole in the next render.
   void ReleaseBeltTargets();
+
+  // ---- Gallery pictures (TextureMaker_Picture.cpp) -----------------------------------------
+  // Picks a picture from the gallery: `_type` 0 becomes the paint, 1 a sticker. Asks for the
+  // read permission first when it is not decided; denied, it shows notificationPermission.
+  void PickOtherImage(int _type);
+  // The pick's answer: the chosen file, or none when the user cancelled.
+  void OnPickedPath(const std::optional<std::string>& path);
+  // The notice's buttons: the settings (or a message where there are none to open) and Close.
+  void OpenPictureSettings();
+  void ClosePermissionNotice();
 
   // ---- Saving (TextureMaker_Save.cpp) -------------------------------------------------------
   // Builds in export mode, stores the PNG in the kind's album and shows the result window.

@@ -7,6 +7,7 @@
 #include "Scripts/Catalog/ContentManagerSizeSlider.h"
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Catalog/MainSlider_Manager.h"
+#include "Scripts/Colour/ColorPicker.h"
 #include "Scripts/Editor/Cut_Manager.h"
 #include "Scripts/Editor/Extensions.h"
 #include "Scripts/Editor/TextureMaker.h"
@@ -25,6 +26,7 @@
 #include "engine/io/WebRequest.h"
 #include "engine/platform/AdsSdk.h"
 #include "engine/platform/DeviceInfo.h"
+#include "engine/platform/Gallery.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/ui/Animator.h"
@@ -157,10 +159,11 @@ void Manager::Start() { SelectSlider(0); }
 void Manager::Update() {
   // The device's back key does what the editor's Back does; during an opening, where the
   // editor's own control is under the wait overlay, it cancels the opening. Over a full-screen
-  // ad the key is the ad's.
+  // ad, or while the gallery picker is open, the key is theirs.
   if (EventSystem* es = EventSystem::current())
     for (int key : es->unclaimedKeys())
-      if (key == Input::KeyEscape && !AdsSdk::FullScreenAdShown()) BackButton();
+      if (key == Input::KeyEscape && !AdsSdk::FullScreenAdShown() && !Gallery::Instance().IsMediaPickerBusy())
+        BackButton();
   Content_Loader* cl = cLoader.Get();
   if (cl && cl->_json && cl->_json->isInternetCheck) ChekerInternet();
   ShadowEffectManager.Shadow_AnimatorManager(isActiveShadow);
@@ -494,6 +497,8 @@ void Manager::BackButton() {
   if (opening_.Running()) return CancelOpening();
   // Over a crop under way, Back closes the crop window and leaves the editor as it is.
   if (Cut_Manager* cut = FindObjectOfType<Cut_Manager>(); cut && cut->IsOpen()) return cut->UseWholePicture();
+  // Over the colour picker, Back is its "Cancel".
+  if (ColorPicker* picker = FindObjectOfType<ColorPicker>(); picker && picker->IsOpen()) return picker->Buttons("Cancel");
   GameObject* editor = editTextureWindow.Get();
   if (!editor || !editor->activeSelf() || closing_) return;
   // The opening's own window change may still be under way: it would hide the catalogue again

@@ -1,0 +1,279 @@
+// The colour picker's parts on a small picker of their own: where the square's handle reads,
+// what the hue strip and the square draw and read back, and the colour shapes' sticker picture
+// and tint.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Scripts/Colour/ColorPicker.h"
+#include "Scripts/Colour/ColorShape_Manager.h"
+#include "Scripts/Colour/ColourShaders.h"
+#include "Scripts/Colour/GradientSlider_Manager.h"
+#include "Scripts/Colour/PalitSlider_Manager.h"
+#include "engine/core/Input.h"
+#include "engine/graphics/Sprite.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "support/UiTestKit.h"
+
+namespace tailor {
+namespace {
+
+using namespace uitest;
+
+Color32 C32(Color c) { return c.ToColor32(); }
+std::string Str(Color32 c) {
+  return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", " +
+         std::to_string(c.a) + ")";
+}
+
+// A 500 x 500 square at anchored (0, 0) in an area of its size, centred on a phone screen, its
+// handle (child 0 its colour, child 1 the bubble with its colour) and a hue slider, 0..99.
+class PickerParts : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    LoadScene([this](Scene&) {
+      GameObject* canvas = MakeCanvas();
+      GameObject* area = MakeRect("Area", canvas, {500, 500});
+      GameObject* square = MakeRect("Square", area, {500, 500});
+      square->AddComponent<Image>();
+      GameObject* handle = MakeRect("Handle", square, {40, 40});
+      MakeRect("Colour", handle, {30, 30})->AddComponent<Image>();
+      GameObject* bubble = MakeRect("Bubble", handle, {60, 80}, {0, 60});
+      MakeRect("Colour", bubble, {40, 40})->AddComponent<Image>();
+      bubble->SetActive(false);
+      GameObject* sliderObj = MakeRect("Slider", canvas, {500, 60}, {0, -400});
+      sliderObj->AddComponent<Image>();
+      auto* slider = sliderObj->AddComponent<Slider>();
+      slider->maxValue = 99;
+
+      GameObject* window = canvas;
+      gradient_ = window->AddComponent<GradientSlider_Manager>();
+      gradient_->handle = handle->rectTransform();
+      gradient_->gradient_Material = std::make_shared<Material>(kColorGradientShader);
+      square->GetComponent<Image>()->material = gradient_->gradient_Material;
+      palit_ = window->AddComponent<PalitSlider_Manager>();
+      palit_->palit_Material = std::make_shared<Material>(kHueStripShader);
+      picker_ = window->AddComponent<ColorPicker>();
+      picker_->sliderValue = slider;
+      picker_->_palitSlider_Manager = palit_;
+      picker_->_gradientSlider_Manager = gradient_;
+      handle_ = handle;
+    });
+    RunFrames(1);
+  }
+  void PlaceHandle(float x, float y) {
+    handle_->transform()->SetLocalPosition({x, y, 0});
+  }
+  // The screen point of a point in the square's local units (the square is centred on the screen).
+  static Vector2 Screen(float lx, float ly) { return {540 + lx, 960 + ly}; }
+
+  GradientSlider_Manager* gradient_ = nullptr;
+  PalitSlider_Manager* palit_ = nullptr;
+  ColorPicker* picker_ = nullptr;
+  GameObject* handle_ = nullptr;
+};
+
+TEST_F(PickerParts, TheHandleReadsTheColumnAndRowUnderIt) {
+  struct Case {
+    float x, y;
+    SquarePixel pixel;
+  };
+  const Case cases[] = {
+      {-250, -250, {0, 0}},   // the left and bottom edges
+      {245, 245, {99, 99}},   // the right and top bounds, 5 units in
+      {-127.5f, 0, {24, 50}}, // 24.5 in single precision reads as 24
+      {-122.5f, -122.5f, {26, 26}},  // exactly 25.5: the even neighbour
+  };
+  for (const Case& c : cases) {
+    PlaceHandle(c.x, c.y);
+    const SquarePixel p = gradient_->HandleTransformPos(true);
+    EXPECT_EQ(p, c.pixel) << "handle at (" << c.x << ", " << c.y << ") read (" << p.x << ", " << p.y << ")";
+  }
+  struct Rounding {
+    float v;
+    int n;
+  };
+  for (const Rounding& r : std::vector<Rounding>{{24.5f, 24}, {25.5f, 26}, {0.5f, 0}, {24.49f, 24}, {24.51f, 25}})
+    EXPECT_EQ(GradientSlider_Manager::RoundHalfEven(r.v), r.n) << r.v;
+}
+
+TEST_F(PickerParts, TheHandleFollowsThePointerInsideTheSquareOnly) {
+  struct Case {
+    Vector2 pointer;  // square units
+    Vector3 handle;
+    SquarePixel pixel;
+  };
+  const Case cases[] = {
+      {{1000, 900}, {245, 245, 0}, {99, 99}},
+      {{-900, -1000}, {-250, -250, 0}, {0, 0}},
+      {{100, -400}, {100, -250, 0}, {70, 0}},
+      {{0, 0}, {0, 0, 0}, {50, 50}},
+  };
+  for (const Case& c : cases) {
+    Input::mousePosition = Screen(c.pointer.x, c.pointer.y);
+    const SquarePixel p = gradient_->HandleTransformPos(false);
+    const Vector3 at = handle_->transform()->localPosition();
+    EXPECT_NEAR(at.x, c.handle.x, 1e-3f);
+    EXPECT_NEAR(at.y, c.handle.y, 1e-3f);
+    EXPECT_EQ(p, c.pixel) << p.x << ", " << p.y;
+  }
+  // Reading without moving leaves the handle where it is.
+  Input::mousePosition = Screen(-100, -100);
+  EXPECT_EQ(gradient_->HandleTransformPos(true), (SquarePixel{50, 50}));
+}
+
+TEST_F(PickerParts, TheStripDrawsOneHueAColumnFromRed) {
+  struct Case {
+    int column;
+    Color32 colour;
+  };
+  const Case cases[] = {{0, {255, 0, 0, 255}},      {37, {0, 255, 56, 255}},   {50, {0, 255, 255, 255}},
+                        {99, {255, 0, 15, 255}},    {-5, {255, 0, 0, 255}},    {140, {255, 0, 15, 255}}};
+  for (const Case& c : cases)
+    EXPECT_EQ(Str(C32(palit_->GetColorPalit(c.column))), Str(c.colour)) << "column " << c.column;
+}
+
+TEST_F(PickerParts, TheSliderValueTruncatedPicksTheSquaresHue) {
+  Slider* s = picker_->sliderValue.Get();
+  // The first frame drew the square for the slider's starting hue.
+  EXPECT_EQ(Str(C32(gradient_->gradient_Material->GetColor("_Color"))), Str({255, 0, 0, 255}));
+  s->SetValue(37.9f);
+  RunFrames(1);
+  EXPECT_EQ(Str(C32(gradient_->gradient_Material->GetColor("_Color"))), Str({0, 255, 56, 255})) << "column 37";
+  EXPECT_FLOAT_EQ(picker_->_tempSlider, 37.9f);
+  // The handle (at the square's centre) took the new square's colour at once: half of the hue
+  // mixed with white, at half value.
+  const Color32 target = C32(gradient_->GetColorTarget());
+  EXPECT_EQ(Str(target), Str({64, 129, 78, 255}));
+  EXPECT_EQ(Str(C32(handle_->GetChild(0)->GetComponent<Image>()->color)), Str(target));
+}
+
+TEST_F(PickerParts, TheSquareGoesFromWhiteToTheHueAcrossAndFromBlackUp) {
+  gradient_->UpdateMaterial({0.2f, 0.6f, 1.0f, 0.3f});  // the square's hue is always opaque
+  EXPECT_FLOAT_EQ(gradient_->gradient_Material->GetColor("_Color").a, 1);
+  const TexturePtr square = gradient_->GetNewTexture();
+  ASSERT_EQ(square->Width(), 100);
+  ASSERT_EQ(square->Height(), 100);
+  EXPECT_EQ(square->filterMode, FilterMode::Point);
+  struct Case {
+    int x, y;
+    Color32 colour;
+  };
+  const Case cases[] = {{99, 99, {51, 153, 255, 255}}, {0, 99, {255, 255, 255, 255}}, {0, 0, {0, 0, 0, 255}},
+                        {99, 0, {0, 0, 0, 255}}};
+  for (const Case& c : cases) EXPECT_EQ(Str(square->GetPixel32(c.x, c.y)), Str(c.colour)) << c.x << ", " << c.y;
+  // Along the top row the red falls from white's 255 to the hue's 51, the blue stays 255.
+  int lastRed = 256;
+  for (int x = 0; x < 100; ++x) {
+    const Color32 p = square->GetPixel32(x, 99);
+    EXPECT_LT(p.r, lastRed) << x;
+    EXPECT_EQ(p.b, 255) << x;
+    lastRed = p.r;
+  }
+}
+
+TEST_F(PickerParts, TheBubbleShowsOnlyWhileTheFingerIsOnTheSquare) {
+  gradient_->Init();
+  GameObject* bubble = handle_->GetChild(1);
+  EXPECT_EQ(gradient_->dropObj.Get(), bubble);
+  picker_->TouchPanel(true);
+  EXPECT_TRUE(bubble->activeSelf());
+  Input::mousePosition = Screen(245, 245);
+  RunFrames(1);
+  EXPECT_EQ(Str(C32(bubble->GetChild(0)->GetComponent<Image>()->color)), Str({255, 0, 0, 255}));
+  picker_->TouchPanel(false);
+  EXPECT_FALSE(bubble->activeSelf());
+}
+
+// The shaded picture is kept between draws; a new colour or a source changed in place (a
+// rounded picture redrawn) must show at once, in whatever order the draws come.
+TEST(ColourShaders, DrawsFollowTheMaterialAndTheSourceAtOnce) {
+  RegisterColourShaders();
+  auto material = std::make_shared<Material>(kColorGradientShader);
+  auto source = Texture::Create(100, 100);  // RGBA: its alpha is the drawn shape
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x) source->SetPixel32(x, y, {255, 255, 255, 255});
+  source->Apply();
+  const TexturePtr white = MakeWhiteSource(100, 100);
+  auto top = [&](const TexturePtr& src) {
+    return Str(DrawThroughMaterial(src, material, 100, 100, FilterMode::Point)->GetPixel32(99, 99));
+  };
+  material->SetColor("_Color", {1, 0, 0, 1});
+  EXPECT_EQ(top(source), Str({255, 0, 0, 255}));
+  EXPECT_EQ(top(white), Str({255, 0, 0, 255}));
+  material->SetColor("_Color", {0, 0, 1, 1});
+  EXPECT_EQ(top(white), Str({0, 0, 255, 255}));
+  EXPECT_EQ(top(source), Str({0, 0, 255, 255}));
+  // The source's corner made clear: the target's white shows through there.
+  source->SetPixel32(99, 99, {255, 255, 255, 0});
+  source->Apply();
+  EXPECT_EQ(top(source), Str({255, 255, 255, 255}));
+  EXPECT_EQ(top(white), Str({0, 0, 255, 255}));
+}
+
+// A shape cell whose picture has pixels of the given alphas in one row.
+struct ShapeFixture : UiTest {
+  GameObject* Cell(GameObject* parent, const std::vector<uint8_t>& alphas) {
+    GameObject* cell = MakeRect("Cell", parent, {100, 100});
+    auto* img = MakeRect("Shape", cell, {100, 100})->AddComponent<Image>();
+    auto tex = Texture::Create(static_cast<int>(alphas.size()), 1);
+    for (size_t x = 0; x < alphas.size(); ++x) tex->SetPixel32(static_cast<int>(x), 0, {10, 20, 30, alphas[x]});
+    tex->Apply();
+    img->sprite = Sprite::Create(tex);
+    return cell;
+  }
+};
+
+TEST_F(ShapeFixture, OnlyFullyOpaqueShapePixelsStayInTheStickerPicture) {
+  ColorShape_Manager* shapes = nullptr;
+  LoadScene([&](Scene&) {
+    GameObject* c = MakeCanvas();
+    shapes = c->AddComponent<ColorShape_Manager>();
+    // 252 is alpha 0.99 in eight bits.
+    shapes->allShapesObjCase.emplace_back(Cell(c, {255, 252, 128, 0}));
+  });
+  shapes->targetColor = {0.2f, 0.4f, 0.6f, 1};
+  const SpritePtr s = shapes->GetShapeSprite(0);
+  ASSERT_TRUE(s && s->texture);
+  ASSERT_EQ(s->texture->Width(), 4);
+  EXPECT_EQ(s->texture->Format(), TextureFormat::RGBA32);
+  EXPECT_FLOAT_EQ(s->rect.width, 4);
+  const Color32 expected[4] = {{255, 255, 255, 255}, {51, 102, 153, 0}, {51, 102, 153, 0}, {51, 102, 153, 0}};
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(Str(s->texture->GetPixel32(x, 0)), Str(expected[x])) << x;
+  EXPECT_EQ(shapes->GetShapeSprite(1), nullptr) << "no such shape";
+  EXPECT_EQ(shapes->GetShapeSprite(-1), nullptr);
+}
+
+TEST_F(ShapeFixture, AColourTintsEveryShapeAndTheLastShapeStickerAlphaIncluded) {
+  ColorShape_Manager* shapes = nullptr;
+  GameObject* sticker = nullptr;
+  GameObject* older = nullptr;
+  LoadScene([&](Scene&) {
+    GameObject* c = MakeCanvas();
+    shapes = c->AddComponent<ColorShape_Manager>();
+    for (int i = 0; i < 3; ++i) shapes->allShapesObjCase.emplace_back(Cell(c, {255}));
+    older = MakeRect("Older Sticker", c, {100, 100});
+    MakeRect("Picture", older, {100, 100})->AddComponent<Image>()->color = {1, 1, 1, 1};
+    sticker = MakeRect("Sticker", c, {100, 100});
+    MakeRect("Picture", sticker, {100, 100})->AddComponent<Image>()->color = {1, 1, 1, 0.3f};
+  });
+  shapes->SetStickerColor(sticker);
+  const Color red{0.9f, 0.28f, 0.3f, 1};
+  shapes->SetTargetColor(red);
+  for (const auto& cell : shapes->allShapesObjCase)
+    EXPECT_EQ(Str(C32(cell->GetChild(0)->GetComponent<Image>()->color)), Str(C32(red)));
+  EXPECT_EQ(Str(C32(sticker->GetChild(0)->GetComponent<Image>()->color)), Str(C32(red))) << "opacity back to 1";
+  EXPECT_EQ(Str(C32(older->GetChild(0)->GetComponent<Image>()->color)), Str({255, 255, 255, 255}));
+  // A sticker deleted meanwhile is no longer coloured, and nothing breaks.
+  GameObject::Destroy(sticker);
+  RunFrames(1);
+  shapes->SetTargetColor({0, 0, 1, 1});
+  EXPECT_EQ(shapes->targetSticker.Get(), nullptr);
+  EXPECT_EQ(Str(C32(shapes->GetTargetColor())), Str({0, 0, 255, 255}));
+}
+
+}  // namespace
+}  // namespace tailor
