@@ -11,10 +11,14 @@
 #include "Scenes/LoadingScene.h"
 #include "Scenes/MainKit.h"
 #include "Scenes/SceneKit.h"
+#include "Scenes/SeasonalDecor.h"
+#include "Scenes/SocialLinks.h"
+#include "Scenes/StoriesScene.h"
 #include "Scenes/ViewerCanvas.h"
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Startup/Localization.h"
 #include "Scripts/Main/Manager.h"
+#include "Scripts/Online/Stories_Manager.h"
 #include "Scripts/Main/TabRowsCollapse.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Viewer/Viewer3d_Manager.h"
@@ -344,6 +348,10 @@ void BuildMainScene(Scene&, const LayoutMetrics& m) {
   manager->toastLiftMain = m.bottomMenuHeight + m.nativePanelHeight + 48;
   manager->toastLiftEditor = m.toolMenuHeight + m.panelHeight + m.tabRowHeight + 48;
   Wire3DView(m, loc, main, manager, maker);
+  // Stories, the social links and the seasonal decoration.
+  manager->storiesPanel_Manager = BuildStories(canvasObj, m);
+  BuildSocialLinks(third, m, loc);
+  BuildSeasonalDecor(canvasObj, m, loc, manager);
 }
 
 }  // namespace tailor

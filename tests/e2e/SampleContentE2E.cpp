@@ -10,6 +10,9 @@
 #include "e2e/NetFixtures.h"
 #include "engine/io/ContentBundle.h"
 #include "engine/io/JsonReader.h"
+#include "engine/platform/UrlOpener.h"
+#include "Scripts/Online/Social_Manager.h"
+#include "Scripts/Online/Stories_Manager.h"
 
 namespace tailor {
 namespace {
@@ -66,6 +69,46 @@ TEST_F(SampleServerTest, DesignFilesShadingSheetsAndTheHouseAdAnswer) {
   auto link = Fetch(base + "/ads/url.txt");
   ASSERT_EQ(link->result(), WebResult::Success) << link->error();
   EXPECT_EQ(link->text().rfind("https://", 0), 0u);
+}
+
+TEST_F(SampleServerTest, TheStorySetAndTheSocialLinksAnswerForEveryLayoutAndLanguage) {
+  const std::string base = server.BaseUrl();
+  auto number = Fetch(base + "/resources/vestra_ios/News/numberNews.txt");
+  ASSERT_EQ(number->result(), WebResult::Success) << number->error();
+  int n = 0;
+  EXPECT_TRUE(Stories_Manager::ReadNumber(number->text(), &n)) << number->text();
+  for (bool tablet : {false, true})
+    for (bool ru : {false, true}) {
+      int pages = 0;
+      for (; pages < Stories_Manager::kMaxPictures; ++pages) {
+        auto page = WebRequest::GetTexture(base + Stories_Manager::PicturePath(tablet, ru, pages),
+                                           Stories_Manager::kPictureBudget);
+        page->SendWebRequest();
+        Drive(*page);
+        if (page->result() != WebResult::Success) break;
+        // Portrait, in the layout's proportions.
+        const float aspect = float(page->texture()->Height()) / float(page->texture()->Width());
+        EXPECT_NEAR(aspect, tablet ? 2048.0f / 1536 : 1920.0f / 1080, 0.01f);
+      }
+      EXPECT_GE(pages, 2) << (tablet ? "tablet" : "phone") << (ru ? " ru" : " en");
+    }
+
+  auto list = Fetch(base + "/resources/vestra_ios/social/social.json");
+  ASSERT_EQ(list->result(), WebResult::Success) << list->error();
+  std::string error;
+  const auto social = Social::LoadJson(list->text(), &error);
+  ASSERT_TRUE(social) << error;
+  ASSERT_FALSE(social->socialCases.empty());
+  for (const SocialCase& c : social->socialCases) {
+    EXPECT_TRUE(UrlOpener::IsAllowed(c.url_link)) << c.url_link;
+    for (const char* picture : {"plank", "icon", "name"}) {
+      auto r = WebRequest::GetTexture(base + "/resources/vestra_ios/social/" + c.name_dir + "/" + picture + ".png",
+                                      Social_Manager::kPictureBudget);
+      r->SendWebRequest();
+      Drive(*r);
+      EXPECT_EQ(r->result(), WebResult::Success) << c.name_dir << "/" << picture << ": " << r->error();
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "Scenes/Scenes.h"
@@ -54,6 +55,9 @@ class EditSessionScenario : public UiTest {
     apptest::InstallTestPlatforms();
     ASSERT_NE(server_.Start(serverRoot.string()), 0);
     Config::Set("server.resources", server_.BaseUrl());
+    // The served story set counts as seen, so that it does not open over the catalogue.
+    std::ifstream number(serverRoot / "resources/vestra_ios/News/numberNews.txt");
+    if (int n = 0; number >> n) Settings::SetInt("numberNews", n);
 
     DeviceInfo::SetScreen(l.width, l.height, static_cast<float>(l.dpi));
     RegisterAppScenes();

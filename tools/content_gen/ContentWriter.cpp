@@ -22,6 +22,7 @@
 #include "content_gen/SearchContent.h"
 #include "content_server/SearchIndex.h"
 #include "content_gen/StickerArt.h"
+#include "content_gen/StoryArt.h"
 #include "content_gen/TextureArt.h"
 #include "content_gen/WrapperArt.h"
 
@@ -68,6 +69,20 @@ class ArtCache {
 
 std::string Key(const std::string& kind, const std::string& group, int n) {
   return kind + "/" + group + "/" + std::to_string(n);
+}
+
+// Story pages per layout and language, and each social link's three pictures.
+void DrawStories(ArtCache& art) {
+  for (int tablet = 0; tablet < 2; ++tablet)
+    for (int ru = 0; ru < 2; ++ru)
+      for (int i = 0; i < StoryArt::kPages; ++i)
+        art.Add("story/" + std::to_string(tablet) + std::to_string(ru) + "/" + std::to_string(i),
+                [=] { return StoryArt::Page(tablet, ru, i); });
+  for (int i = 0; i < StoryArt::kLinks; ++i) {
+    art.Add("social/plank/" + std::to_string(i), [i] { return StoryArt::Plank(i); });
+    art.Add("social/icon/" + std::to_string(i), [i] { return StoryArt::Icon(i); });
+    art.Add("social/name/" + std::to_string(i), [i] { return StoryArt::Name(i); });
+  }
 }
 
 void Draw(ArtCache& art, const Catalog& c) {
@@ -252,6 +267,7 @@ bool ContentWriter::Run() {
   Draw(art, remote);
   const SearchContent search = SearchContent::Sample();
   DrawSearch(art, search);
+  DrawStories(art);
   art.DrawAll();
 
   // Built-in content.
@@ -304,6 +320,30 @@ bool ContentWriter::Run() {
                        sh.size());
     }
   }
+
+  // Stories: the set number and its pages per layout and language; the social links.
+  const std::string ios = server + "/resources/vestra_ios";
+  ok = ok && Write(ios + "/News/numberNews.txt", std::to_string(options_.storiesNumber) + "\n");
+  for (int tablet = 0; tablet < 2; ++tablet)
+    for (int ru = 0; ru < 2; ++ru)
+      for (int i = 0; i < StoryArt::kPages; ++i) {
+        const Bytes& b = art.Get("story/" + std::to_string(tablet) + std::to_string(ru) + "/" + std::to_string(i));
+        ok = ok && Write(ios + "/News/" + (tablet ? "tablet" : "phone") + "/" + (ru ? "ru" : "en") + "/news" +
+                             std::to_string(i) + ".png",
+                         b.data(), b.size());
+      }
+  nlohmann::ordered_json social;
+  social["socialCases"] = nlohmann::ordered_json::array();
+  for (int i = 0; i < StoryArt::kLinks; ++i) {
+    const StoryArt::Link& l = StoryArt::LinkAt(i);
+    social["socialCases"].push_back({{"url_link", l.url}, {"name_dir", l.dir}});
+    for (const char* pic : {"plank", "icon", "name"}) {
+      const Bytes& b = art.Get(std::string("social/") + pic + "/" + std::to_string(i));
+      ok = ok && Write(ios + "/social/" + l.dir + "/" + pic + ".png", b.data(), b.size());
+    }
+  }
+  ok = ok && Write(ios + "/social/social.json", social.dump(2) + "\n");
+
   return ok && WriteSearch(server, [&art](const std::string& key) -> const Bytes& { return art.Get(key); }, search);
 }
 

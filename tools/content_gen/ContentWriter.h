@@ -3,8 +3,9 @@
 //   Resources/        the app's built-in content (addressed by path without extension)
 //   content/server/   the content server's tree: the API reply, the content bundle (a zip of the
 //                     catalogue under "assets/resources/..."), the app version text, the house
-//                     ad, each design's overlays, mask and shading sheet, and the search service's
-//                     lookbook designs, stickers, suggested keys and index
+//                     ad, each design's overlays, mask and shading sheet, the search service's
+//                     lookbook designs, stickers, suggested keys and index, the story set
+//                     (number and pages per layout and language) and the social links
 // Both folders are owned by the generator: each carries a marker file, and a folder without it
 // is never deleted. Every run rewrites them whole, byte for byte the same.
 #include <cstdint>
@@ -21,6 +22,7 @@ struct ContentOptions {
   uint32_t bundleVersion = 1;
   std::string appVersionText = "1,0";  // as the server's version file holds it: a comma
   std::string adUrl = "https://example.com/tailor";
+  int storiesNumber = 1;  // the published story set
 };
 
 class ContentWriter {

@@ -226,7 +226,10 @@ void CaseObj::SelectCase(bool isRealod) {
       if (Lookbook_Manager* lb = lookbook.Get()) lb->StartCoroutine(lb->SelectItem(Info.file_url, isSelected, NumberCase));
       return;
     case TypeCase::SOCIAL:
-      UrlOpener::Open(_urlSocial);
+      // A link the opener refuses or cannot open (it logs why) is said on screen, so the tap
+      // is never silently lost.
+      if (!UrlOpener::Open(_urlSocial))
+        if (Manager* m = manager.Get()) m->ShowMessage("This link cannot be opened", "Не удалось открыть ссылку");
       return;
     case TypeCase::UPLOAD_TEXTURE:
       if (TextureMaker* tm = tMaker.Get()) tm->PickOtherImage(0);

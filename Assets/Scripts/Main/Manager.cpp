@@ -11,6 +11,7 @@
 #include "Scripts/Editor/Cut_Manager.h"
 #include "Scripts/Editor/Extensions.h"
 #include "Scripts/Editor/TextureMaker.h"
+#include "Scripts/Main/DateManager.h"
 #include "Scripts/Online/StickersPanel_Manager.h"
 #include "Scripts/Startup/AppSetup.h"
 #include "engine/core/Config.h"
@@ -154,7 +155,27 @@ void Manager::ShadowHandler() {
   }
 }
 
-void Manager::Start() { SelectSlider(0); }
+void Manager::Start() {
+  SelectSlider(0);
+  StartCoroutine(StartXMax_Mode());
+}
+
+// ---- Seasonal mode ------------------------------------------------------------------------
+
+Coroutine Manager::StartXMax_Mode() {
+  // Offline there is no date to ask for: the decoration stays as the scene left it.
+  if (Endpoints::Api().empty()) co_return;
+  DateManager dates({2000, 11, 25}, {2000, 1, 7});
+  co_await dates.CheckDateCoroutine();
+  isXMasMode = dates.IsEnable;
+  XMasManager.ModeHandler(dates.IsEnable);
+  Log::Info(std::string("X Max mode is ") + (dates.IsEnable ? "True" : "False"));
+}
+
+void Manager::XMas_Handler() {
+  isXMasMode = !isXMasMode;
+  XMasManager.ModeHandler(isXMasMode);
+}
 
 void Manager::Update() {
   // The device's back key does what the editor's Back does; during an opening, where the
@@ -590,6 +611,7 @@ void Manager::DumpFields(DumpWriter& w) const {
   w.Field("isActiveShadow", isActiveShadow);
   w.Field("isActiveSelectMenuButtons", isActiveSelectMenuButtons);
   w.Field("numberTypeEditor", numberTypeEditor);
+  w.Field("isXMasMode", isXMasMode);
   w.Field("numberBottomMenuTarget", numberBottomMenuTarget);
   w.Field("numberEditModeTarget", numberEditModeTarget);
   w.Field("timerCheck", timerCheck);

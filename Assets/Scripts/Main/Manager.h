@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Scripts/Editor/LoadShadowEffect.h"
+#include "Scripts/Main/XMas_Mode.h"
 #include "engine/core/Component.h"
 #include "engine/core/StepRoutine.h"
 #include "engine/graphics/Color.h"
@@ -108,6 +109,8 @@ class Manager : public Component {
   Ref<Camera3D> _camera3D;
   Ref<GameObject> bgCanvas;  // the 3D preview's canvas
   Ref<Viewer3d_Manager> viewManager;
+  Ref<class Stories_Manager> storiesPanel_Manager;  // its isTablet tells the layout
+  XMas_Mode XMasManager;                             // the seasonal decoration
 
   Ref<Content_Loader> cLoader;
   Ref<TextureMaker> tMaker;
@@ -145,6 +148,11 @@ class Manager : public Component {
   // The 2D editor to the 3D preview of the design built from it, and back.
   void ViewModel();
   void On2dView();
+
+  // The seasonal toggle: the decoration off when on, on when off.
+  void XMas_Handler();
+  // The start-up seasonal check: the decoration on exactly when the server's date is in season.
+  Coroutine StartXMax_Mode();
 
   // A short message in the device's language.
   void ShowMessage(const std::string& en, const std::string& ru);

@@ -34,6 +34,7 @@ void RegisterDefaults() {
   Config::SetDefault("offline", "false");
   // A steady port keeps the bundle's address, and so its cache entry, the same from run to run.
   Config::SetDefault("content.serverPort", "47800");
+  Config::SetDefault("content.serverDate", "");
   Config::SetDefault("content.maxBundleMB", "64");
   Config::SetDefault("net.deadline.text", "30");
   Config::SetDefault("net.deadline.texture", "60");
@@ -158,6 +159,12 @@ bool ConfigureApp(const HostOptions& o) {
     options.root = root;
     options.port = preferred > 0 && preferred <= 65535 ? preferred : 0;
     options.fallBackToFreePort = true;  // another copy of the app may hold the steady port
+    // The date the server answers as today's (for trying the seasonal mode); the clock's when
+    // unset or not a dd.MM.yyyy date.
+    const std::string date = Config::GetString("content.serverDate");
+    if (!date.empty() && ContentServer::ValidDate(date)) options.date = date;
+    if (!date.empty() && !ContentServer::ValidDate(date))
+      Log::Error("content.serverDate must be dd.MM.yyyy, got '" + Log::Printable(date) + "'");
     if (server->Start(options) == 0) {
       Log::Error("The built-in content server could not start; running offline");
       return true;

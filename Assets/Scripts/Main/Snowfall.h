@@ -1,0 +1,28 @@
+#pragma once
+// Snow falling over its own rectangle: each flake (a child image) drifts down at its own speed
+// with a slow sway and comes back in at the top once it has left at the bottom. The motion is a
+// function of time and the flake's index, so every run shows the same snow.
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace tailor {
+
+class Snowfall : public Component {
+  TAILOR_COMPONENT(Snowfall)
+ public:
+  float minSpeed = 40, maxSpeed = 110;  // canvas units per second
+  float sway = 24;                      // units either side
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  struct Flake {
+    float x, y, speed, phase;
+  };
+  void Place();
+  std::vector<Flake> flakes_;
+};
+
+}  // namespace tailor
