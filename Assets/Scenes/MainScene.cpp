@@ -343,7 +343,7 @@ void BuildMainScene(Scene&, const LayoutMetrics& m) {
   // Over the editor, under the windows over everything.
   if (GameObject* overlays = canvasObj->Find("Overlays")) manager->WaitPanel->SetSiblingIndex(overlays->GetSiblingIndex());
   BuildAds(canvasObj, main, m, loc);
-  GameObject* lookbook = BuildLookbookCanvas(m, loc);
+  GameObject* lookbook = BuildLookbookCanvas(m, loc, maker);
   GameObject* notices = BuildNoticeCanvas(m, loc);
   WireMainScreen(canvasObj, lookbook, notices, manager);
   manager->toastLiftMain = m.bottomMenuHeight + m.nativePanelHeight + 48;

@@ -96,9 +96,14 @@ class LoadingNotice : public UiTest, public ::testing::WithParamInterface<Notice
     Config::Set("server.api", fault == Fault::Down ? "http://127.0.0.1:1" : server_->Url(""));
   }
   // Tries made so far: refused connections, or the failing requests the server saw.
+  // (The loader logs its refused lookups as errors; the lookbook's search, refused by the same
+  // address, logs as information.)
   int Tries() const {
-    return GetParam().fault == Fault::Down ? static_cast<int>(Log::Count("Cannot connect to destination host"))
-                                           : asked_.load();
+    if (GetParam().fault != Fault::Down) return asked_.load();
+    int n = 0;
+    for (const LogLine& l : Log::Lines())
+      n += l.level == LogLevel::Error && l.text.find("Cannot connect to destination host") != std::string::npos ? 1 : 0;
+    return n;
   }
   void Shot(const std::string& name) {
     const Layout& l = GetParam().layout;

@@ -252,12 +252,12 @@ TEST_F(StickerSearch, AWordTypedInTwoBurstsWithinTheDelayIsSearchedOnceForTheLon
   Type("t");
   ASSERT_TRUE(Settle());
   // Page 1, then page 2 at once; page 3 once the grown list is scrolled to its end. Page 3 adds
-  // nothing, so the paging ends there.
-  EXPECT_EQ(server_->Asked("/api/search/"),
+  // nothing, so the paging ends there. (The lookbook asks the same server for its own lists.)
+  EXPECT_EQ(server_->Asked("/api/search/cat/"),
             (std::vector<std::string>{"/api/search/cat/?page=1", "/api/search/cat/?page=2"}));
   ScrollToEnd();
   ScrollToEnd();
-  EXPECT_EQ(server_->Asked("/api/search/"),
+  EXPECT_EQ(server_->Asked("/api/search/cat/"),
             (std::vector<std::string>{"/api/search/cat/?page=1", "/api/search/cat/?page=2", "/api/search/cat/?page=3"}));
   const std::vector<GameObject*> cells = Cells();
   ASSERT_EQ(cells.size(), 24u);
@@ -405,7 +405,7 @@ TEST_F(StickerSearch, WithoutAnApiServerTheSearchSaysSoAndAsksNothing) {
   FocusField();
   Type("cat");
   ASSERT_TRUE(Settle());
-  EXPECT_TRUE(server_->Asked("/api/search/").empty());
+  EXPECT_TRUE(server_->Asked("/api/search/cat").empty());
   EXPECT_TRUE(Cells().empty());
   EXPECT_FALSE(ActiveAt(kScroll + "No Results")) << "nothing was searched, so nothing was not found";
   EXPECT_EQ(manager_->toast->Message(), "Sticker search needs the internet");

@@ -367,9 +367,9 @@ TEST_P(MainScreen, MainMenuSwitchesWindowsBehindItsFade) {
   RunSeconds(0.3);
   EXPECT_TRUE(FindOrFail("Canvas/MainWindow")->activeSelf());
   EXPECT_EQ(manager_->numberBottomMenuTarget, 0);
-  // Lookbook and Learn say what comes there.
+  // Learn says what comes there; the lookbook has its kinds.
   EXPECT_NE(FindOrFail("Canvas/ThirdWindow/EmptyState/Title")->GetComponent<Text>()->text, "");
-  EXPECT_NE(FindOrFail("LookbookCanvas/LookbookWindow/EmptyState/Title")->GetComponent<Text>()->text, "");
+  EXPECT_EQ(FindOrFail("LookbookCanvas/LookbookWindow/Tabs/Tab Shirts/Label")->GetComponent<Text>()->text, "Shirts");
 }
 
 TEST_P(MainScreen, MainMenuTapDuringASwitchIsIgnored) {

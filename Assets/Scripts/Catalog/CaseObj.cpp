@@ -9,6 +9,7 @@
 #include "Scripts/Online/StickersPanel_Manager.h"
 #include "Scripts/Main/Manager.h"
 #include "Scripts/Editor/TextureMaker.h"
+#include "Scripts/Viewer/Lookbook_Manager.h"
 #include "engine/core/DumpWriter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -222,7 +223,7 @@ void CaseObj::SelectCase(bool isRealod) {
       return;
     case TypeCase::LOOKBOOK:
       if (isAds) return;
-      NotAvailable("The lookbook", "Образы");
+      if (Lookbook_Manager* lb = lookbook.Get()) lb->StartCoroutine(lb->SelectItem(Info.file_url, isSelected, NumberCase));
       return;
     case TypeCase::SOCIAL:
       // A link the opener refuses or cannot open (it logs why) is said on screen, so the tap

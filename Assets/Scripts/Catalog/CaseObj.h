@@ -16,6 +16,7 @@ class TextureMaker;
 class Content_Loader;
 class Animator;
 class ColorShape_Manager;
+class Lookbook_Manager;
 class StickersPanel_Manager;
 
 enum class TypeCase {
@@ -57,6 +58,7 @@ class CaseObj : public Component {
   Ref<TextureMaker> tMaker;
   Ref<Content_Loader> cLoader;
   Ref<Animator> anim;
+  Ref<Lookbook_Manager> lookbook;  // set on the lookbook's cell template
   std::string _urlSocial;
   std::string _urlBigImage;
   std::string _keyName;
