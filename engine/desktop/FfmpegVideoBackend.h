@@ -4,6 +4,7 @@
 // FFmpeg may only speak file, http and https (with tcp and tls under them); every blocking call
 // is cut short by an interrupt check against the open and stall deadlines, the byte budget and
 // the source's closing, so a dead server costs seconds, never a hang.
+// FFmpeg itself lives in a module of its own (engine/ffmpeg), loaded on the first video.
 #include <memory>
 #include <string>
 
@@ -18,5 +19,10 @@ class FfmpegVideoBackend final : public VideoBackend {
   // their %XX escapes decoded; empty when the address cannot be a file path.
   static std::string FfmpegAddress(const std::string& url);
 };
+
+// The module's one entry point: a new source decoding `address` (as FfmpegAddress gives it).
+inline constexpr const char* kFfmpegModuleName = "libtailor_ffmpeg.so";
+inline constexpr const char* kFfmpegOpenSourceSymbol = "tailor_ffmpeg_open_source";
+using FfmpegOpenSource = VideoSource* (*)(const std::string* address, const VideoOpenOptions* options);
 
 }  // namespace tailor
