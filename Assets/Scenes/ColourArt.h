@@ -1,6 +1,7 @@
 #pragma once
-// The colour tools' own art, drawn once at scene build: the colour shapes (white, with soft
-// anti-aliased edges), their outlines, the picker's drop bubble and its rounded pictures.
+// The colour tools' own art (drawn when their window or panel is first shown): the colour shapes
+// (white, with soft anti-aliased edges), their outlines, the picker's drop bubble and its
+// rounded pictures.
 #include "engine/graphics/Sprite.h"
 
 namespace tailor {

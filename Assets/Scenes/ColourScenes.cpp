@@ -67,8 +67,10 @@ ColorPicker* BuildColorPickerWindow(GameObject* win, Image* swatch, const Layout
   const float squareY = -(pad + titleH + 28);
   GameObject* area = MakeRect("Square Area", card, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, squareY}, {side, side}});
   const int px = static_cast<int>(side);
-  Image* square = MakeImage("Gradient", area, Place::Centre({0, 0}, {side, side}), ColourArt::RoundedPicture(px, px, 28),
-                            {1, 1, 1, 1});
+  // The square's and the strip's pictures (some 3 MB) are drawn when the window first opens.
+  auto* art = window->AddComponent<LazyPictures>();
+  Image* square = MakeImage("Gradient", area, Place::Centre({0, 0}, {side, side}), nullptr, {1, 1, 1, 1});
+  art->Add("Card/Square Area/Gradient", [px] { return ColourArt::RoundedPicture(px, px, 28); });
   auto gradientMaterial = std::make_shared<Material>(kColorGradientShader);
   square->material = gradientMaterial;
 
@@ -98,8 +100,8 @@ ColorPicker* BuildColorPickerWindow(GameObject* win, Image* swatch, const Layout
   const float sliderY = squareY - side - 40;
   GameObject* sliderObj = MakeRect("Hue Slider", card, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, sliderY}, {side, sliderH}});
   CatchArea(sliderObj);
-  Image* strip = MakeImage("Strip", sliderObj, Place::Centre({0, 0}, {side, stripH}),
-                           ColourArt::RoundedPicture(px, static_cast<int>(stripH), stripH / 2), {1, 1, 1, 1});
+  Image* strip = MakeImage("Strip", sliderObj, Place::Centre({0, 0}, {side, stripH}), nullptr, {1, 1, 1, 1});
+  art->Add("Card/Hue Slider/Strip", [px, stripH] { return ColourArt::RoundedPicture(px, static_cast<int>(stripH), stripH / 2); });
   strip->raycastTarget = false;
   auto stripMaterial = std::make_shared<Material>(kHueStripShader);
   strip->material = stripMaterial;
@@ -184,11 +186,15 @@ void BuildShapesPanel(GameObject* panel, const LayoutMetrics& m) {
   g->constraintCount = kColumns;
   g->childAlignment = GridLayoutGroup::Alignment::UpperCenter;
   const int art = 256;  // the sticker picture's pixels, also shown in the cell
+  // The twenty pictures (some 5 MB) are drawn when the panel is first shown.
+  auto* lazy = panel->AddComponent<LazyPictures>();
   for (int i = 0; i < ColourArt::kShapeCount; ++i) {
-    GameObject* c = MakeCellCard(std::string("Shape ") + ColourArt::ShapeName(i), grid, Place::Centre({0, 0}, {cell, cell}))
-                        ->gameObject();
-    MakeImage("Shape", c, Place::Stretch(kInset + 8), ColourArt::Shape(i, art), shapes->targetColor)->raycastTarget = false;
-    MakeImage("Outline", c, Place::Stretch(kInset + 8), ColourArt::ShapeOutline(i, art, 5), kEdge)->raycastTarget = false;
+    const std::string name = std::string("Shape ") + ColourArt::ShapeName(i);
+    GameObject* c = MakeCellCard(name, grid, Place::Centre({0, 0}, {cell, cell}))->gameObject();
+    MakeImage("Shape", c, Place::Stretch(kInset + 8), nullptr, shapes->targetColor)->raycastTarget = false;
+    MakeImage("Outline", c, Place::Stretch(kInset + 8), nullptr, kEdge)->raycastTarget = false;
+    lazy->Add("Shapes/" + name + "/Shape", [i, art] { return ColourArt::Shape(i, art); });
+    lazy->Add("Shapes/" + name + "/Outline", [i, art] { return ColourArt::ShapeOutline(i, art, 5); });
     AddCase(c, TypeCase::SHAPE)->NumberCase = i;
     shapes->allShapesObjCase.emplace_back(c);
   }

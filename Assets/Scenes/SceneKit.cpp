@@ -1,6 +1,7 @@
 #include "Scenes/SceneKit.h"
 
 #include "Scripts/Startup/Localization.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/ui/Animator.h"
@@ -55,6 +56,18 @@ GameObject* MakeFadePanel(const std::string& name, GameObject* parent) {
   anim->AddState(close);
   anim->AddState(open);
   return go;
+}
+
+void LazyPictures::DrawNow() {
+  for (auto& [path, draw] : std::exchange(pending_, {})) {
+    GameObject* go = gameObject()->Find(path);
+    Image* image = go ? go->GetComponent<Image>() : nullptr;
+    if (!image) {
+      Log::Error("No picture at " + path + " to draw");
+      continue;
+    }
+    image->sprite = draw();
+  }
 }
 
 }  // namespace tailor

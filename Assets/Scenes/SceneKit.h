@@ -1,9 +1,13 @@
 #pragma once
 // The app's look on the engine's shared builders (UiKit): its colours, card radius, translated
 // texts, fade panels and window animations.
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Scenes/UiArt.h"
+#include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/graphics/Color.h"
 #include "engine/graphics/Font.h"
@@ -27,6 +31,22 @@ inline constexpr Color Danger{0xE5 / 255.0f, 0x48 / 255.0f, 0x4D / 255.0f, 1};
 inline constexpr Color Dim{0, 0, 0, 0.6f};
 constexpr float CardRadius = 24;
 }  // namespace Look
+
+// Pictures drawn the first time the object they sit under is shown, not at scene build: the art
+// of a window or panel that a run may never open costs no memory until it is opened. Each
+// picture is named by its path below the component's object.
+class LazyPictures : public Component {
+  TAILOR_COMPONENT(LazyPictures)
+ public:
+  void Add(std::string path, std::function<SpritePtr()> draw) { pending_.emplace_back(std::move(path), std::move(draw)); }
+  // Draws every picture not drawn yet (also when the object is still hidden).
+  void DrawNow();
+  bool Drawn() const { return pending_.empty(); }
+  void OnEnable() override { DrawNow(); }
+
+ private:
+  std::vector<std::pair<std::string, std::function<SpritePtr()>>> pending_;
+};
 
 GameObject* MakeRect(const std::string& name, GameObject* parent, const Place& p, bool active = true);
 Image* MakeImage(const std::string& name, GameObject* parent, const Place& p, const SpritePtr& sprite, Color color,

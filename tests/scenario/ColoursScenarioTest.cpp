@@ -301,5 +301,40 @@ TEST_P(Colours, AShapeBecomesAStickerTheShapeColoursTint) {
   EXPECT_EQ(Str(firstPicture->color), Str(blue));
 }
 
+// The tools' pictures are drawn on first show: every shape cell still shows its shape and
+// outline and places a readable sticker, and the picker's square and strip have their pictures.
+TEST_P(Colours, EveryShapeAndThePickerHaveTheirPicturesOnceShown) {
+  auto OpaquePixels = [](const Image* img) {
+    if (!img || !img->sprite || !img->sprite->texture) return -1;
+    const TexturePtr t = img->sprite->texture;
+    int n = 0;
+    for (int y = 0; y < t->Height(); ++y)
+      for (int x = 0; x < t->Width(); ++x) n += t->GetPixel32(x, y).a == 255;
+    return n;
+  };
+  Tool("Shapes");
+  const char* names[] = {"Circle", "Heart", "Star", "Square", "Triangle", "Diamond", "Hexagon", "Moon", "Cloud", "Bolt"};
+  for (const char* name : names) {
+    GameObject* cell = FindOrFail(kShapes + "Shapes/Shape " + name);
+    EXPECT_GT(OpaquePixels(cell->GetChild(0)->GetComponent<Image>()), 1000) << name << " shape";
+    EXPECT_GT(OpaquePixels(cell->GetChild(1)->GetComponent<Image>()), 100) << name << " outline";
+    const size_t before = tm_->AllStickersObject.size();
+    Tap(cell);
+    ASSERT_EQ(tm_->AllStickersObject.size(), before + 1) << name;
+    EXPECT_GT(OpaquePixels(tm_->AllStickersObject.back()->GetChild(0)->GetComponent<Image>()), 1000) << name << " sticker";
+  }
+
+  Tool("Colours");
+  Tap(kRow + "button: Colour picker");
+  RunSeconds(0.3);
+  for (const char* part : {"Card/Square Area/Gradient", "Card/Hue Slider/Strip"}) {
+    GameObject* go = FindOrFail(kPicker + part);
+    const Image* img = go->GetComponent<Image>();
+    ASSERT_TRUE(img->sprite && img->sprite->texture) << part;
+    EXPECT_NEAR(img->sprite->texture->Width(), go->rectTransform()->rect().width, 1) << part;
+    EXPECT_GT(OpaquePixels(img), 1000) << part;
+  }
+}
+
 }  // namespace
 }  // namespace tailor
