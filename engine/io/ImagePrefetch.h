@@ -3,7 +3,8 @@
 // next starts them here; the later load takes the decoded result (waiting only if a decode is
 // still running) instead of decoding on the frame. Keys are the caller's own names. Only the
 // decoding runs off the main thread; results are handed over whole, and callers stay on one
-// thread.
+// thread. Decoded pictures not taken yet are held only up to a few MB: past that the workers
+// wait, and a Take of a decode no worker has started runs it on the caller.
 #include <functional>
 #include <optional>
 #include <string>

@@ -1,7 +1,10 @@
 // Pictures decoded ahead on worker threads are handed over once, whole and unchanged.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <memory>
+#include <vector>
 #include <filesystem>
 
 #include "engine/io/ImageCodec.h"
@@ -40,6 +43,35 @@ TEST(ImagePrefetch, HandsOverEachDecodeOnceAndReportsFailures) {
   EXPECT_FALSE(*bad);
   EXPECT_FALSE(bad->error.empty());
   EXPECT_FALSE(ImagePrefetch::Take("never started"));
+}
+
+// Decoded pictures not taken are held only up to a few MB: the workers stop there, and a
+// picture asked for out of order is decoded on the spot rather than waited for forever.
+TEST(ImagePrefetch, DecodesAheadOnlyAFewMegabytesAndStillHandsOverOutOfOrder) {
+  ImagePrefetch::Clear();
+  constexpr int kCount = 24;  // 1 MB decoded each
+  std::vector<std::vector<uint8_t>> pngs;
+  for (int i = 0; i < kCount; ++i) {
+    auto t = Texture::Create(512, 512);
+    t->SetPixel32(0, 0, {static_cast<uint8_t>(i), 1, 2, 255});
+    pngs.push_back(ImageCodec::EncodePng(*t));
+  }
+  auto reads = std::make_shared<std::atomic<int>>(0);
+  for (int i = 0; i < kCount; ++i)
+    ImagePrefetch::Start("big" + std::to_string(i), [reads, png = pngs[i]] {
+      ++*reads;
+      return png;
+    });
+  for (int i = kCount; i-- > 0;) {
+    auto r = ImagePrefetch::Take("big" + std::to_string(i));
+    ASSERT_TRUE(r && *r) << i;
+    EXPECT_EQ(r->texture->GetPixel32(0, 0).r, i);
+    // Nothing but the last is taken yet: a few held, a few being decoded, the one asked for.
+    if (i == kCount - 1) {
+      EXPECT_LE(reads->load(), 12);
+    }
+  }
+  EXPECT_EQ(reads->load(), kCount);
 }
 
 TEST(ImagePrefetch, ABuiltInPictureLoadsTheSameWithOrWithoutIt) {
