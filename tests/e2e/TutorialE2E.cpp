@@ -202,10 +202,10 @@ TEST_P(TutorialLayouts, BuiltInDocumentBuildsTheMenuAndTheLessonWindows) {
   EXPECT_TRUE(Log::Contains("Converted Color: RGBA(0.914, 0.902, 1.000, 1.000)"));
   EXPECT_TRUE(Log::Contains("Invalid Color Format"));  // and building went on
   EXPECT_TRUE(uitest::IsTappable(uitest::FindOrFail(kMenu + "button: Gamma")));
-  // Windows: hidden, named by title, with their header for the layout and the video's address.
+  // Windows: hidden, named by title, with the video's address; their pictures are decoded once
+  // a window is shown.
   for (const char* t : {"Alpha", "Beta", "Gamma"}) EXPECT_FALSE(Window(t)->activeSelf()) << t;
   const bool phone = GetParam().scene == std::string("Scene_iPhone");
-  EXPECT_EQ(Part("Alpha", "Header")->GetComponent<Image>()->sprite->texture->Width(), phone ? 1000 : 1400);
   EXPECT_EQ(Part("Alpha", "VideoTitle")->GetComponent<Text>()->text, "Alpha on video");
   EXPECT_EQ(Part("Alpha", "Video")->GetComponent<VideoPlayer>()->url,
             server_.BaseUrl() + "/resources/tutorial/lesson0.mp4");
@@ -224,6 +224,14 @@ TEST_P(TutorialLayouts, BuiltInDocumentBuildsTheMenuAndTheLessonWindows) {
   // The menu opens its lesson; the bottom button goes to the next one and hides the others.
   OpenLesson("Alpha");
   EXPECT_EQ(tutorial_->numberActiveWindow, 0);
+  // The header for the layout, the video's preview and the bottom button's picture.
+  ASSERT_NE(Part("Alpha", "Header")->GetComponent<Image>()->sprite, nullptr);
+  EXPECT_EQ(Part("Alpha", "Header")->GetComponent<Image>()->sprite->texture->Width(), phone ? 1000 : 1400);
+  for (const char* part : {"Video/Preview", "button: Next"}) {
+    const Image* img = Part("Alpha", part)->GetComponent<Image>();
+    ASSERT_TRUE(img->sprite && img->sprite->texture) << part;
+    EXPECT_GT(img->sprite->texture->Width(), 100) << part;
+  }
   uitest::Tap(Part("Alpha", "button: Open link/Card"));
   EXPECT_EQ(UrlOpener::LastOpened(), "https://www.roblox.com/Alpha");
   uitest::Tap(Part("Alpha", "button: Next"));

@@ -12,6 +12,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/graphics/Sprite.h"
+#include "engine/io/ImageCodec.h"
 #include "engine/io/JsonReader.h"
 #include "engine/io/Resources.h"
 #include "engine/io/WebRequest.h"
@@ -115,6 +117,59 @@ void VideoPanel_Constarct::SetSizeWindow() {
   if (RectTransform* w = WindowContentTransform.Get()) w->SetHeight(w->rect().height - h);
 }
 
+namespace {
+
+// A lesson window's pictures, kept as downloaded (tens of kB each) and decoded the first time
+// the window is shown: decoded, the pictures of every lesson come to some 9 MB that most runs
+// never look at.
+class LessonPictures : public Component {
+  TAILOR_COMPONENT(LessonPictures)
+ public:
+  struct Picture {
+    Ref<Image> image;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Picture> pending;
+  void OnEnable() override {
+    for (Picture& p : std::exchange(pending, {})) {
+      DecodeResult r = ImageCodec::Decode(p.bytes, PictureBudgets::TutorialPicture);
+      if (!r) {
+        Log::Error("Cannot show a lesson picture: " + r.error);
+        continue;
+      }
+      if (Image* img = p.image.Get()) img->sprite = Sprite::Create(r.texture);
+    }
+  }
+};
+
+// Downloads a lesson picture without decoding it; empty (and `failed` logged with the reason)
+// when it cannot be had or its header is no picture within the budget.
+Coroutine FetchPicture(const std::string& url, const std::string& failed, std::vector<uint8_t>& out) {
+  out.clear();
+  auto req = WebRequest::Get(url);
+  req->SendWebRequest();
+  co_await Await(*req);
+  if (req->result() != WebResult::Success) {
+    Log::Info(failed + req->error());
+    co_return;
+  }
+  std::vector<uint8_t> bytes = req->TakeData();
+  const ImageHeader h = ImageCodec::Probe(bytes);
+  const ImageBudget& b = PictureBudgets::TutorialPicture;
+  if (!h) {
+    Log::Info(failed + h.error);
+    co_return;
+  }
+  if (h.width > b.maxSide || h.height > b.maxSide || int64_t(h.width) * h.height > b.maxPixels) {
+    Log::Info(failed + "the " + b.purpose + " is " + std::to_string(h.width) + " x " + std::to_string(h.height) +
+              ", larger than allowed");
+    co_return;
+  }
+  out = std::move(bytes);
+}
+
+}  // namespace
+
 // ---- Tutorial_Manager ------------------------------------------------------------------------
 
 Coroutine Tutorial_Manager::Init() {
@@ -207,38 +262,26 @@ Coroutine Tutorial_Manager::GenerateTutorialWindow() {
                content->GetChild(2), content->GetChild(3), ImageOf(content->GetChild(4)));
     ApplyColor(ImageOf(content), data.HEX_ColorBgWindow);
 
-    auto top = WebRequest::GetTexture(phone ? data.UrlImage : data.UrlImage_Ipad, PictureBudgets::TutorialPicture);
-    top->SendWebRequest();
-    co_await Await(*top);
-    if (top->result() != WebResult::Success) {
-      Log::Info("Failed to load Top image: " + top->error());
-      co_return;
-    }
-    if (Image* img = panel.TopImage.Get()) img->sprite = Sprite::Create(top->texture());
+    // The window is built now (its entry opens it), its pictures are decoded when it is shown.
+    Ref<LessonPictures> pictures = clone->AddComponent<LessonPictures>();
+    std::vector<uint8_t> bytes;
+    co_await FetchPicture(phone ? data.UrlImage : data.UrlImage_Ipad, "Failed to load Top image: ", bytes);
+    if (bytes.empty() || !pictures) co_return;
+    pictures->pending.push_back({panel.TopImage, std::move(bytes)});
     if (Text* title = panel.TitleTextVideo.Get()) title->text = data.TitleTextVideo;
     if (GameObject* v = panel.VideoObject.Get())
       if (auto* player = v->GetComponent<VideoPlayer>()) player->url = data.UrlLinkVideo;
     panel.isActiveButtonRoblox = data.IsActiveRobloxButton;
 
-    auto preview = WebRequest::GetTexture(data.UrlVideoPriview, PictureBudgets::TutorialPicture);
-    preview->SendWebRequest();
-    co_await Await(*preview);
-    if (preview->result() != WebResult::Success) {
-      Log::Info("Failed to load video priview image: " + preview->error());
-      co_return;
-    }
+    co_await FetchPicture(data.UrlVideoPriview, "Failed to load video priview image: ", bytes);
+    if (bytes.empty() || !pictures) co_return;
     Log::Info("Image is loaded");
     if (GameObject* v = panel.VideoObject.Get())
-      if (Image* img = ImageOf(v->GetChild(2))) img->sprite = Sprite::Create(preview->texture());
+      if (Image* img = ImageOf(v->GetChild(2))) pictures->pending.push_back({img, std::move(bytes)});
 
-    auto bottom = WebRequest::GetTexture(data.UrlBottomImage, PictureBudgets::TutorialPicture);
-    bottom->SendWebRequest();
-    co_await Await(*bottom);
-    if (bottom->result() != WebResult::Success) {
-      Log::Info("Failed to load image: " + bottom->error());
-      co_return;
-    }
-    if (Image* img = panel.ButtonNextTutorial.Get()) img->sprite = Sprite::Create(bottom->texture());
+    co_await FetchPicture(data.UrlBottomImage, "Failed to load image: ", bytes);
+    if (bytes.empty() || !pictures) co_return;
+    pictures->pending.push_back({panel.ButtonNextTutorial, std::move(bytes)});
     panel.SetSizeWindow();
     VideoPanelsObj.push_back(clone);
     videoPanels.push_back(panel);
