@@ -34,10 +34,14 @@ void Snowfall::Start() {
 }
 
 void Snowfall::Update() {
+  sinceStep_ += Time::deltaTime;
+  if (sinceStep_ < stepInterval) return;
+  const float dt = sinceStep_;
+  sinceStep_ = 0;
   const Rect r = rectTransform()->rect();
   for (size_t i = 0; i < flakes_.size(); ++i) {
     Flake& f = flakes_[i];
-    f.y -= f.speed * Time::deltaTime;
+    f.y -= f.speed * dt;
     if (f.y < r.y - 60) {
       f.y = r.y + r.height + 60;
       f.x = r.x + Spread(static_cast<int>(i) + static_cast<int>(Time::frameCount % 97), kStepX) * r.width;

@@ -13,6 +13,9 @@ class Snowfall : public Component {
  public:
   float minSpeed = 40, maxSpeed = 110;  // canvas units per second
   float sway = 24;                      // units either side
+  // The flakes move in steps this far apart: slow snow reads the same at 15 steps a second, and
+  // every step redraws the screen behind the catalogue, so this sets what the snow costs.
+  float stepInterval = 1.0f / 15;
 
   void Start() override;
   void Update() override;
@@ -23,6 +26,7 @@ class Snowfall : public Component {
   };
   void Place();
   std::vector<Flake> flakes_;
+  float sinceStep_ = 0;
 };
 
 }  // namespace tailor
