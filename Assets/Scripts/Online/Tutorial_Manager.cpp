@@ -142,30 +142,19 @@ class LessonPictures : public Component {
   }
 };
 
-// Downloads a lesson picture without decoding it; empty (and `failed` logged with the reason)
-// when it cannot be had or its header is no picture within the budget.
+// Downloads a lesson picture and keeps it as downloaded: the request decodes it once, which
+// checks it against the budget, and the decoded copy is dropped at once. Empty (and `failed`
+// logged with the reason) when it cannot be had.
 Coroutine FetchPicture(const std::string& url, const std::string& failed, std::vector<uint8_t>& out) {
   out.clear();
-  auto req = WebRequest::Get(url);
+  auto req = WebRequest::GetTexture(url, PictureBudgets::TutorialPicture);
   req->SendWebRequest();
   co_await Await(*req);
   if (req->result() != WebResult::Success) {
     Log::Info(failed + req->error());
     co_return;
   }
-  std::vector<uint8_t> bytes = req->TakeData();
-  const ImageHeader h = ImageCodec::Probe(bytes);
-  const ImageBudget& b = PictureBudgets::TutorialPicture;
-  if (!h) {
-    Log::Info(failed + h.error);
-    co_return;
-  }
-  if (h.width > b.maxSide || h.height > b.maxSide || int64_t(h.width) * h.height > b.maxPixels) {
-    Log::Info(failed + "the " + b.purpose + " is " + std::to_string(h.width) + " x " + std::to_string(h.height) +
-              ", larger than allowed");
-    co_return;
-  }
-  out = std::move(bytes);
+  out = req->TakeData();
 }
 
 }  // namespace
