@@ -101,7 +101,8 @@ ColorPicker* BuildColorPickerWindow(GameObject* win, Image* swatch, const Layout
   GameObject* sliderObj = MakeRect("Hue Slider", card, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, sliderY}, {side, sliderH}});
   CatchArea(sliderObj);
   Image* strip = MakeImage("Strip", sliderObj, Place::Centre({0, 0}, {side, stripH}), nullptr, {1, 1, 1, 1});
-  art->Add("Card/Hue Slider/Strip", [px, stripH] { return ColourArt::RoundedPicture(px, static_cast<int>(stripH), stripH / 2); });
+  art->Add("Card/Hue Slider/Strip",
+           [px, stripH] { return ColourArt::RoundedPicture(px, static_cast<int>(stripH), stripH / 2); });
   strip->raycastTarget = false;
   auto stripMaterial = std::make_shared<Material>(kHueStripShader);
   strip->material = stripMaterial;
@@ -185,7 +186,7 @@ void BuildShapesPanel(GameObject* panel, const LayoutMetrics& m) {
   g->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
   g->constraintCount = kColumns;
   g->childAlignment = GridLayoutGroup::Alignment::UpperCenter;
-  const int art = 256;  // the sticker picture's pixels, also shown in the cell
+  constexpr int kArt = 256;  // the sticker picture's pixels, also shown in the cell
   // The twenty pictures (some 5 MB) are drawn when the panel is first shown.
   auto* lazy = panel->AddComponent<LazyPictures>();
   for (int i = 0; i < ColourArt::kShapeCount; ++i) {
@@ -193,8 +194,8 @@ void BuildShapesPanel(GameObject* panel, const LayoutMetrics& m) {
     GameObject* c = MakeCellCard(name, grid, Place::Centre({0, 0}, {cell, cell}))->gameObject();
     MakeImage("Shape", c, Place::Stretch(kInset + 8), nullptr, shapes->targetColor)->raycastTarget = false;
     MakeImage("Outline", c, Place::Stretch(kInset + 8), nullptr, kEdge)->raycastTarget = false;
-    lazy->Add("Shapes/" + name + "/Shape", [i, art] { return ColourArt::Shape(i, art); });
-    lazy->Add("Shapes/" + name + "/Outline", [i, art] { return ColourArt::ShapeOutline(i, art, 5); });
+    lazy->Add("Shapes/" + name + "/Shape", [i] { return ColourArt::Shape(i, kArt); });
+    lazy->Add("Shapes/" + name + "/Outline", [i] { return ColourArt::ShapeOutline(i, kArt, 5); });
     AddCase(c, TypeCase::SHAPE)->NumberCase = i;
     shapes->allShapesObjCase.emplace_back(c);
   }

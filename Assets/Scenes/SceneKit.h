@@ -38,7 +38,9 @@ constexpr float CardRadius = 24;
 class LazyPictures : public Component {
   TAILOR_COMPONENT(LazyPictures)
  public:
-  void Add(std::string path, std::function<SpritePtr()> draw) { pending_.emplace_back(std::move(path), std::move(draw)); }
+  void Add(std::string path, std::function<SpritePtr()> draw) {
+    pending_.emplace_back(std::move(path), std::move(draw));
+  }
   // Draws every picture not drawn yet (also when the object is still hidden).
   void DrawNow();
   bool Drawn() const { return pending_.empty(); }
