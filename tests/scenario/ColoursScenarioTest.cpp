@@ -10,22 +10,18 @@
 
 #include "Scenes/Scenes.h"
 #include "Scripts/Catalog/CaseObj.h"
-#include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Colour/ColorPicker.h"
 #include "Scripts/Colour/ColorShape_Manager.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
 #include "engine/core/Input.h"
 #include "engine/host/Presenter.h"
-#include "engine/io/Resources.h"
-#include "engine/platform/DeviceInfo.h"
-#include "engine/platform/Reachability.h"
-#include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Slider.h"
 #include "support/AppLayouts.h"
 #include "support/CatalogFixture.h"
+#include "support/EditorFixture.h"
 #include "support/UiTestKit.h"
 
 namespace tailor {
@@ -48,50 +44,12 @@ std::string Str(Color32 c) {
 std::string Str(Color c) { return Str(c.ToColor32()); }
 Color ImageColour(GameObject* go) { return go->GetComponent<Image>()->color; }
 
-class Online final : public Reachability {
- public:
-  NetworkReachability Current() override { return NetworkReachability::ReachableViaLocalAreaNetwork; }
-};
-
-class Colours : public UiTest, public ::testing::WithParamInterface<Layout> {
+class Colours : public editortest::EditorFixture, public ::testing::WithParamInterface<Layout> {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    const Layout& l = GetParam();
-    dirs_.Enter(catalogtest::ContentDirs::OutputDir("colours"));
-    entered_ = true;
-    savedRender_ = Engine::Driver(FramePhase::Render);
-    Engine::SetDriver(FramePhase::Render, [] {
-      for (Camera* c : Camera::All())
-        if (c->isActiveAndEnabled() && c->targetTexture) c->Render();
-    });
-    DeviceInfo::SetScreen(l.width, l.height, static_cast<float>(l.dpi));
-    const fs::path sample = fs::path(TAILOR_BINARY_DIR) / "Resources";
-    ASSERT_TRUE(fs::is_directory(sample)) << sample;
-    Resources::SetRoot(sample.string());
-    RegisterAppScenes();
-    ASSERT_NE(LoadRegisteredScene(l.scene), nullptr);
-    loader_ = FindObjectOfType<Content_Loader>(true);
-    manager_ = FindObjectOfType<Manager>(true);
-    ASSERT_TRUE(loader_ && manager_ && manager_->tMaker);
-    tm_ = manager_->tMaker.Get();
-    Reachability::SetInstance(std::make_unique<Online>());
-    for (int i = 0; i < 3000 && !loader_->loaded(); ++i) RunFrames(1);
-    ASSERT_TRUE(loader_->loaded());
-    FindOrFail("Canvas/MainWindow")->SetActive(false);
-    FindOrFail("Canvas/EditorWindow")->SetActive(true);
-    tm_->_DrawMode(DrawMode::FRONT);
-    RunSeconds(0.6);  // the window and the tool menu's lock
-  }
-  void TearDown() override {
-    Engine::SetDriver(FramePhase::Render, savedRender_);
-    Presenter::Shutdown();
-    Reachability::SetInstance(nullptr);
-    if (entered_) {
-      dirs_.Leave();
-      fs::remove_all(dirs_.dir);
-    }
-    UiTest::TearDown();
+    EditorFixture::SetUp();
+    EnterDirs("colours");
+    ASSERT_NO_FATAL_FAILURE(OpenEditor({.layout = GetParam()}));
   }
   void Tool(const char* name) {
     Tap(kEditor + "ToolMenu/tool: " + name);
@@ -100,22 +58,8 @@ class Colours : public UiTest, public ::testing::WithParamInterface<Layout> {
   // The colour the current paint would put on a part.
   Color32 Paint() const { return tm_->textureSelected ? tm_->textureSelected->GetPixel32(50, 50) : Color32{}; }
   void Shot(const std::string& name) {
-    const fs::path dir = fs::path(TAILOR_TEST_OUTPUT_DIR) / "colours";
-    fs::create_directories(dir);
-    Presenter::Init(GetParam().width, GetParam().height);
-    RunFrames(1);
-    Presenter::RenderFrame();
-    std::string err;
-    EXPECT_TRUE(Presenter::WriteScreenshot((dir / (std::string(GetParam().scene) + "-" + name + ".png")).string(), &err))
-        << err;
+    WriteShot("colours", std::string(GetParam().scene) + "-" + name, GetParam().width, GetParam().height);
   }
-
-  catalogtest::ContentDirs dirs_;
-  Engine::PhaseDriver savedRender_ = nullptr;
-  bool entered_ = false;
-  Content_Loader* loader_ = nullptr;
-  Manager* manager_ = nullptr;
-  TextureMaker* tm_ = nullptr;
 };
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Colours, ::testing::Values(apptest::kPhone, apptest::kTablet),

@@ -11,7 +11,6 @@
 
 #include "Scenes/CropWindow.h"
 #include "Scenes/Scenes.h"
-#include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Editor/Cut_Manager.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
@@ -20,15 +19,12 @@
 #include "engine/graphics/RenderTarget.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/host/Presenter.h"
-#include "engine/io/Resources.h"
-#include "engine/platform/DeviceInfo.h"
-#include "engine/platform/Reachability.h"
-#include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Toast.h"
 #include "support/AppLayouts.h"
 #include "support/CatalogFixture.h"
+#include "support/EditorFixture.h"
 #include "support/UiTestKit.h"
 
 namespace tailor {
@@ -76,52 +72,14 @@ TexturePtr Landscape() {
   return t;
 }
 
-class Online final : public Reachability {
- public:
-  NetworkReachability Current() override { return NetworkReachability::ReachableViaLocalAreaNetwork; }
-};
-
-class Crop : public UiTest, public ::testing::WithParamInterface<Layout> {
+class Crop : public editortest::EditorFixture, public ::testing::WithParamInterface<Layout> {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    const Layout& l = GetParam();
-    dirs_.Enter(catalogtest::ContentDirs::OutputDir("crop"));
-    entered_ = true;
-    savedRender_ = Engine::Driver(FramePhase::Render);
-    Engine::SetDriver(FramePhase::Render, [] {
-      for (Camera* c : Camera::All())
-        if (c->isActiveAndEnabled() && c->targetTexture) c->Render();
-    });
-    DeviceInfo::SetScreen(l.width, l.height, static_cast<float>(l.dpi));
-    const fs::path sample = fs::path(TAILOR_BINARY_DIR) / "Resources";
-    ASSERT_TRUE(fs::is_directory(sample)) << sample;
-    Resources::SetRoot(sample.string());
-    RegisterAppScenes();
-    ASSERT_NE(LoadRegisteredScene(l.scene), nullptr);
-    auto* loader = FindObjectOfType<Content_Loader>(true);
-    manager_ = FindObjectOfType<Manager>(true);
-    ASSERT_TRUE(loader && manager_ && manager_->tMaker);
-    tm_ = manager_->tMaker.Get();
-    Reachability::SetInstance(std::make_unique<Online>());
-    for (int i = 0; i < 3000 && !loader->loaded(); ++i) RunFrames(1);
-    ASSERT_TRUE(loader->loaded());
-    FindOrFail("Canvas/MainWindow")->SetActive(false);
-    FindOrFail("Canvas/EditorWindow")->SetActive(true);
-    tm_->_DrawMode(DrawMode::FRONT);
-    RunSeconds(0.6);
+    EditorFixture::SetUp();
+    EnterDirs("crop");
+    ASSERT_NO_FATAL_FAILURE(OpenEditor({.layout = GetParam()}));
     cut_ = FindOrFail("Canvas/EditorWindow/CropWindow")->GetComponent<Cut_Manager>();
     ASSERT_TRUE(cut_);
-  }
-  void TearDown() override {
-    Engine::SetDriver(FramePhase::Render, savedRender_);
-    Presenter::Shutdown();
-    Reachability::SetInstance(nullptr);
-    if (entered_) {
-      dirs_.Leave();
-      fs::remove_all(dirs_.dir);
-    }
-    UiTest::TearDown();
   }
 
   // Places `picture` as a sticker as a gallery pick does and hands it to the painter's hook.
@@ -163,22 +121,10 @@ class Crop : public UiTest, public ::testing::WithParamInterface<Layout> {
     return Presenter::ScreenTarget().GetPixel32(static_cast<int>(p.x), static_cast<int>(p.y));
   }
   void Shot(const std::string& name) {
-    const fs::path dir = fs::path(TAILOR_TEST_OUTPUT_DIR) / "crop";
-    fs::create_directories(dir);
-    Presenter::Init(GetParam().width, GetParam().height);
-    RunFrames(1);
-    Presenter::RenderFrame();
-    std::string err;
-    EXPECT_TRUE(Presenter::WriteScreenshot((dir / (std::string(GetParam().scene) + "-" + name + ".png")).string(), &err))
-        << err;
+    WriteShot("crop", std::string(GetParam().scene) + "-" + name, GetParam().width, GetParam().height);
   }
   static Image* PictureOf(GameObject* sticker) { return sticker->GetChild(0)->GetComponent<Image>(); }
 
-  catalogtest::ContentDirs dirs_;
-  Engine::PhaseDriver savedRender_ = nullptr;
-  bool entered_ = false;
-  Manager* manager_ = nullptr;
-  TextureMaker* tm_ = nullptr;
   Cut_Manager* cut_ = nullptr;
 };
 

@@ -11,7 +11,6 @@
 
 #include "Scenes/Scenes.h"
 #include "Scripts/Catalog/CaseObj.h"
-#include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Editor/StickerObj_Manager.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
@@ -20,16 +19,14 @@
 #include "engine/graphics/Sprite.h"
 #include "engine/host/Presenter.h"
 #include "engine/ui/Toast.h"
-#include "engine/io/Resources.h"
 #include "engine/platform/DeviceInfo.h"
-#include "engine/platform/Reachability.h"
-#include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "support/AppLayouts.h"
 #include "support/CatalogFixture.h"
+#include "support/EditorFixture.h"
 #include "support/UiTestKit.h"
 
 namespace tailor {
@@ -45,58 +42,16 @@ const std::string kTools = kEditor + "ContentPanels/Tool Stickers/Sticker Tools/
 constexpr Color kLit{109 / 255.0f, 114 / 255.0f, 234 / 255.0f, 1};
 constexpr Color kGrey{214 / 255.0f, 214 / 255.0f, 214 / 255.0f, 1};
 
-bool Same(Color a, Color b) {
-  return std::abs(a.r - b.r) < 1e-4f && std::abs(a.g - b.g) < 1e-4f && std::abs(a.b - b.b) < 1e-4f &&
-         std::abs(a.a - b.a) < 1e-4f;
-}
+using editortest::Same;
 
-class Online final : public Reachability {
- public:
-  NetworkReachability Current() override { return NetworkReachability::ReachableViaLocalAreaNetwork; }
-};
-
-class Stickers : public UiTest, public ::testing::WithParamInterface<Layout> {
+class Stickers : public editortest::EditorFixture, public ::testing::WithParamInterface<Layout> {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    const Layout& l = GetParam();
-    dirs_.Enter(catalogtest::ContentDirs::OutputDir("stickers"));
-    entered_ = true;
-    // The frame renders the cameras as the app's host does, so the part and belt renders follow.
-    savedRender_ = Engine::Driver(FramePhase::Render);
-    Engine::SetDriver(FramePhase::Render, [] {
-      for (Camera* c : Camera::All())
-        if (c->isActiveAndEnabled() && c->targetTexture) c->Render();
-    });
-    DeviceInfo::SetScreen(l.width, l.height, static_cast<float>(l.dpi));
-    const fs::path sample = fs::path(TAILOR_BINARY_DIR) / "Resources";
-    ASSERT_TRUE(fs::is_directory(sample)) << sample;
-    Resources::SetRoot(sample.string());
-    RegisterAppScenes();
-    ASSERT_NE(LoadRegisteredScene(l.scene), nullptr);
-    loader_ = FindObjectOfType<Content_Loader>(true);
-    manager_ = FindObjectOfType<Manager>(true);
-    ASSERT_TRUE(loader_ && manager_ && manager_->tMaker);
-    tm_ = manager_->tMaker.Get();
-    Reachability::SetInstance(std::make_unique<Online>());
-    for (int i = 0; i < 3000 && !loader_->loaded(); ++i) RunFrames(1);
-    ASSERT_TRUE(loader_->loaded());
-    FindOrFail("Canvas/MainWindow")->SetActive(false);
-    FindOrFail("Canvas/EditorWindow")->SetActive(true);
-    tm_->_DrawMode(DrawMode::FRONT);  // as an edit session opens it: the front view's cameras on
-    RunSeconds(0.6);  // the window and the tool menu's lock
+    EditorFixture::SetUp();
+    EnterDirs("stickers");
+    ASSERT_NO_FATAL_FAILURE(OpenEditor({.layout = GetParam()}));
     Tap(kEditor + "ToolMenu/tool: Stickers");
     RunSeconds(0.3);
-  }
-  void TearDown() override {
-    Engine::SetDriver(FramePhase::Render, savedRender_);
-    Presenter::Shutdown();
-    Reachability::SetInstance(nullptr);
-    if (entered_) {
-      dirs_.Leave();
-      fs::remove_all(dirs_.dir);
-    }
-    UiTest::TearDown();
   }
 
   // The first free sticker cell in view.
@@ -135,22 +90,8 @@ class Stickers : public UiTest, public ::testing::WithParamInterface<Layout> {
   }
   float OutlineAlpha(size_t i) const { return manager_->borderPartsCharater[i]->GetComponent<Image>()->color.a; }
   void Shot(const std::string& name) {
-    const fs::path dir = fs::path(TAILOR_TEST_OUTPUT_DIR) / "stickers";
-    fs::create_directories(dir);
-    Presenter::Init(GetParam().width, GetParam().height);
-    RunFrames(1);
-    Presenter::RenderFrame();
-    std::string err;
-    EXPECT_TRUE(Presenter::WriteScreenshot((dir / (std::string(GetParam().scene) + "-" + name + ".png")).string(), &err))
-        << err;
+    WriteShot("stickers", std::string(GetParam().scene) + "-" + name, GetParam().width, GetParam().height);
   }
-
-  catalogtest::ContentDirs dirs_;
-  Engine::PhaseDriver savedRender_ = nullptr;
-  bool entered_ = false;
-  Content_Loader* loader_ = nullptr;
-  Manager* manager_ = nullptr;
-  TextureMaker* tm_ = nullptr;
 };
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Stickers, ::testing::Values(apptest::kPhone, apptest::kTablet),
