@@ -13,17 +13,14 @@
 
 #include "Scenes/Scenes.h"
 #include "Scripts/Catalog/CaseObj.h"
-#include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Main/Manager.h"
 #include "engine/host/Presenter.h"
-#include "engine/io/Resources.h"
-#include "engine/platform/DeviceInfo.h"
-#include "engine/platform/Reachability.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toast.h"
 #include "support/AppLayouts.h"
 #include "support/CatalogFixture.h"
+#include "support/EditorFixture.h"
 #include "support/UiTestKit.h"
 
 namespace tailor {
@@ -43,17 +40,8 @@ const std::string kPanels = kEditor + "ContentPanels/";
 const char* kTools[6] = {"Textures", "Stickers", "Wrappers", "Colours", "Belts", "Shapes"};
 const char* kPanelNames[5] = {"Tool Textures", "Tool Stickers", "Tool Wrappers", "Tool Colours", "Tool Shapes"};
 
-bool Same(Color a, Color b) {
-  return std::abs(a.r - b.r) < 1e-4f && std::abs(a.g - b.g) < 1e-4f && std::abs(a.b - b.b) < 1e-4f &&
-         std::abs(a.a - b.a) < 1e-4f;
-}
+using editortest::Same;
 Color TextColor(const GameObject* go) { return go->GetComponent<Text>()->color; }
-
-// A network that is always there, so the no-connection message stays out of the screenshots.
-class Online final : public Reachability {
- public:
-  NetworkReachability Current() override { return NetworkReachability::ReachableViaLocalAreaNetwork; }
-};
 
 // Cells of `type` under `root` that a tap at their centre reaches.
 int TappableCells(const GameObject* root, TypeCase type) {
@@ -78,40 +66,15 @@ std::vector<std::string> Underlined() {
   return out;
 }
 
-class EditorPanels : public UiTest, public ::testing::WithParamInterface<Layout> {
+class EditorPanels : public editortest::EditorFixture, public ::testing::WithParamInterface<Layout> {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    const Layout& l = GetParam();
-    dirs_.Enter(catalogtest::ContentDirs::OutputDir("editor-panels"));
-    entered_ = true;
-    DeviceInfo::SetScreen(l.width, l.height, static_cast<float>(l.dpi));
-    // The sample catalogue the build draws: real pictures, so the screenshots show the panels
-    // as a user sees them.
-    const fs::path sample = fs::path(TAILOR_BINARY_DIR) / "Resources";
-    ASSERT_TRUE(fs::is_directory(sample)) << sample;
-    Resources::SetRoot(sample.string());
-    RegisterAppScenes();
-    ASSERT_NE(LoadRegisteredScene(l.scene), nullptr);
-    loader_ = FindObjectOfType<Content_Loader>(true);
-    manager_ = FindObjectOfType<Manager>(true);
-    ASSERT_TRUE(loader_ && manager_);
-    Reachability::SetInstance(std::make_unique<Online>());
-    for (int i = 0; i < 3000 && !loader_->loaded(); ++i) RunFrames(1);
-    ASSERT_TRUE(loader_->loaded());
-    // The editor as the catalogue will open it: over the main window.
-    FindOrFail("Canvas/MainWindow")->SetActive(false);
-    FindOrFail("Canvas/EditorWindow")->SetActive(true);
-    RunSeconds(0.5);
-  }
-  void TearDown() override {
-    Presenter::Shutdown();
-    Reachability::SetInstance(nullptr);
-    if (entered_) {
-      dirs_.Leave();
-      fs::remove_all(dirs_.dir);
-    }
-    UiTest::TearDown();
+    EditorFixture::SetUp();
+    EnterDirs("editor-panels");
+    // The editor as the catalogue will open it, over the main window; the cameras and the views
+    // are left to the tools.
+    ASSERT_NO_FATAL_FAILURE(
+        OpenEditor({.layout = GetParam(), .renderCameras = false, .frontView = false, .settleSeconds = 0.5}));
   }
 
   // Taps a tool past the menu's half-second lock and lets the panel settle.
@@ -123,19 +86,9 @@ class EditorPanels : public UiTest, public ::testing::WithParamInterface<Layout>
     RunSeconds(0.3);
   }
   void Shot(const std::string& name) {
-    const fs::path dir = fs::path(TAILOR_TEST_OUTPUT_DIR) / "editor-panels";
-    fs::create_directories(dir);
-    Presenter::Init(GetParam().width, GetParam().height);
-    Presenter::RenderFrame();
-    std::string err;
-    EXPECT_TRUE(Presenter::WriteScreenshot((dir / (std::string(GetParam().scene) + "-" + name + ".png")).string(), &err))
-        << err;
+    WriteShot("editor-panels", std::string(GetParam().scene) + "-" + name, GetParam().width, GetParam().height,
+              /*frameFirst=*/false);
   }
-
-  catalogtest::ContentDirs dirs_;
-  bool entered_ = false;
-  Content_Loader* loader_ = nullptr;
-  Manager* manager_ = nullptr;
 };
 
 INSTANTIATE_TEST_SUITE_P(Layouts, EditorPanels, ::testing::Values(apptest::kPhone, apptest::kTablet),

@@ -11,7 +11,6 @@
 
 #include "Scenes/Scenes.h"
 #include "Scripts/Catalog/CaseObj.h"
-#include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Editor/Cut_Manager.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
@@ -21,14 +20,12 @@
 #include "engine/desktop/PictureFiles.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/host/Presenter.h"
-#include "engine/io/Resources.h"
-#include "engine/platform/DeviceInfo.h"
-#include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Toast.h"
 #include "support/AppLayouts.h"
 #include "support/CatalogFixture.h"
+#include "support/EditorFixture.h"
 #include "support/NetworkWait.h"
 #include "support/PictureFixtures.h"
 #include "support/UiTestKit.h"
@@ -57,11 +54,11 @@ bool Close(Color32 a, Color32 b) {
   return near(a.r, b.r) && near(a.g, b.g) && near(a.b, b.b) && near(a.a, b.a);
 }
 
-class Pictures : public UiTest {
+class Pictures : public editortest::EditorFixture {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    dirs_.Enter(catalogtest::ContentDirs::OutputDir("pictures"));
+    EditorFixture::SetUp();
+    EnterDirs("pictures");
     gallery_ = dirs_.dir / "Pictures";
     Write(gallery_ / "red.png", Png(8, 6, kRed));
     Age(gallery_ / "red.png", 20);
@@ -72,36 +69,11 @@ class Pictures : public UiTest {
     Gallery::SetInstance(std::make_unique<DesktopGallery>(
         [folder] { return DesktopGallery::Folder{folder->string(), false}; },
         [](const std::string&) { return true; }));
-    savedRender_ = Engine::Driver(FramePhase::Render);
-    Engine::SetDriver(FramePhase::Render, [] {
-      for (Camera* c : Camera::All())
-        if (c->isActiveAndEnabled() && c->targetTexture) c->Render();
-    });
-    const apptest::Layout& l = apptest::kPhone;
-    DeviceInfo::SetScreen(l.width, l.height, static_cast<float>(l.dpi));
-    const fs::path sample = fs::path(TAILOR_BINARY_DIR) / "Resources";
-    ASSERT_TRUE(fs::is_directory(sample)) << sample;
-    Resources::SetRoot(sample.string());
-    RegisterAppScenes();
-    ASSERT_NE(LoadRegisteredScene(l.scene), nullptr);
-    loader_ = FindObjectOfType<Content_Loader>(true);
-    manager_ = FindObjectOfType<Manager>(true);
-    ASSERT_TRUE(loader_ && manager_ && manager_->tMaker);
-    tm_ = manager_->tMaker.Get();
-    ASSERT_TRUE(RunUntil([this] { return loader_->loaded(); }));
-    FindOrFail("Canvas/MainWindow")->SetActive(false);
-    FindOrFail("Canvas/EditorWindow")->SetActive(true);
-    tm_->_DrawMode(DrawMode::FRONT);
-    RunSeconds(0.6);  // the window and the tool menu's lock
+    ASSERT_NO_FATAL_FAILURE(OpenEditor({.layout = apptest::kPhone, .online = false, .waitByClock = true}));
   }
-  void TearDown() override {
-    Engine::SetDriver(FramePhase::Render, savedRender_);
-    Presenter::Shutdown();
+  void ReleaseBeforeLeaving() override {
     SceneManager::UnloadAll();
     Gallery::SetInstance(nullptr);
-    dirs_.Leave();
-    fs::remove_all(dirs_.dir);
-    UiTest::TearDown();
   }
 
   void OpenTool(const char* tool) {
@@ -140,23 +112,10 @@ class Pictures : public UiTest {
     return out;
   }
   std::string Toast() const { return manager_->toast ? manager_->toast->Message() : ""; }
-  void Shot(const std::string& name) {
-    const fs::path dir = fs::path(TAILOR_TEST_OUTPUT_DIR) / "pictures";
-    fs::create_directories(dir);
-    Presenter::Init(apptest::kPhone.width, apptest::kPhone.height);
-    RunFrames(1);
-    Presenter::RenderFrame();
-    std::string err;
-    EXPECT_TRUE(Presenter::WriteScreenshot((dir / (name + ".png")).string(), &err)) << err;
-  }
+  void Shot(const std::string& name) { WriteShot("pictures", name, apptest::kPhone.width, apptest::kPhone.height); }
 
-  catalogtest::ContentDirs dirs_;
   fs::path gallery_;
   std::shared_ptr<fs::path> folder_;  // where the gallery looks, changed by a test
-  Engine::PhaseDriver savedRender_ = nullptr;
-  Content_Loader* loader_ = nullptr;
-  Manager* manager_ = nullptr;
-  TextureMaker* tm_ = nullptr;
 };
 
 TEST_F(Pictures, APickedPngAndThenAJpegBecomeThePaintAndTheUploadedCellAppearsOnce) {
