@@ -104,17 +104,7 @@ class EditSession : public UiTest {
     return RunUntil([this] { return CatalogueShown() && !maker_->charOptionsFront.TextureCamerasObj->activeSelf(); });
   }
   // The server's request lines ("GET <path> <status>") in the order they were answered.
-  static std::vector<std::string> Requests() {
-    std::vector<std::string> out;
-    for (const LogLine& l : Log::Lines()) {
-      if (l.text.rfind("content-server:", 0) != 0) continue;
-      const size_t get = l.text.find(" GET ");
-      if (get == std::string::npos) continue;
-      const size_t status = l.text.find(' ', l.text.find(' ', get + 5) + 1);
-      out.push_back(l.text.substr(get + 1, status - get - 1));
-    }
-    return out;
-  }
+  static std::vector<std::string> Requests() { return ServedRequests(); }
   static size_t Errors() {
     size_t n = 0;
     for (const LogLine& l : Log::Lines())

@@ -15,7 +15,9 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/io/WebRequest.h"
 
 namespace tailor::nettest {
@@ -33,6 +35,19 @@ inline fs::path MakeTempDir(const std::string& tag) {
 inline void WriteFile(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The request lines ("GET <path> <status>") the content server logged, in the order it answered.
+inline std::vector<std::string> ServedRequests() {
+  std::vector<std::string> out;
+  for (const LogLine& l : Log::Lines()) {
+    if (l.text.rfind("content-server:", 0) != 0) continue;
+    const size_t get = l.text.find(" GET ");
+    if (get == std::string::npos) continue;
+    const size_t status = l.text.find(' ', l.text.find(' ', get + 5) + 1);
+    out.push_back(l.text.substr(get + 1, status - get - 1));
+  }
+  return out;
 }
 
 inline std::string ReadFile(const fs::path& path) {

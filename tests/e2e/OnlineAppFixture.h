@@ -100,17 +100,7 @@ class OnlineApp : public uitest::UiTest {
     ASSERT_NE(manager_, nullptr);
   }
   // The paths the content server answered, in order ("GET /x 200").
-  static std::vector<std::string> Served() {
-    std::vector<std::string> out;
-    for (const LogLine& l : Log::Lines()) {
-      if (l.text.rfind("content-server:", 0) != 0) continue;
-      const size_t get = l.text.find(" GET ");
-      if (get == std::string::npos) continue;
-      const size_t status = l.text.find(' ', l.text.find(' ', get + 5) + 1);
-      out.push_back(l.text.substr(get + 1, status - get - 1));
-    }
-    return out;
-  }
+  static std::vector<std::string> Served() { return nettest::ServedRequests(); }
   static bool WasServed(const std::string& fragment) {
     for (const std::string& s : Served())
       if (s.find(fragment) != std::string::npos) return true;
