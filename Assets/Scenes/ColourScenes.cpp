@@ -29,15 +29,6 @@ namespace {
 
 constexpr Color kEdge{0, 0, 0, 0.14f};
 
-Button* PillButton(GameObject* parent, const std::string& name, const Place& p, const char* en, const char* ru,
-                   bool primary, const LayoutMetrics& m, Localization* loc) {
-  Image* card = MakeCard(name, parent, p, primary ? Look::Accent : Look::Surface, p.size.y / 2);
-  MakeText("Text", card->gameObject(), Place::Stretch(), en, ru, m.bodyFont, loc, primary ? Look::Background : Look::Ink,
-           TextAnchor::MiddleCenter, true)
-      ->raycastTarget = false;
-  return card->gameObject()->AddComponent<Button>();
-}
-
 // A white disc that lets taps through (the markers of the handle, the bubble and the slider).
 Image* Marker(const std::string& name, GameObject* parent, const Place& p, int d) {
   Image* disc = MakeImage(name, parent, p, UiArt::Circle(d), Look::Background);
@@ -130,9 +121,11 @@ ColorPicker* BuildColorPickerWindow(GameObject* win, Image* swatch, const Layout
   touch->Get(EventTriggerType::PointerUp).AddListener(picker, [](ColorPicker* p, PointerEventData&) { p->TouchPanel(false); });
 
   const float bwid = (cw - 2 * pad - 32) / 2;
-  PillButton(card, "button: Cancel", {{0, 0}, {0, 0}, {0, 0}, {pad, pad}, {bwid, button}}, "Cancel", "Отмена", false, m, loc)
+  MakePillButton("button: Cancel", card, {{0, 0}, {0, 0}, {0, 0}, {pad, pad}, {bwid, button}}, "Cancel", "Отмена",
+                 m.bodyFont, loc, false)
       ->onClick.AddListener(picker, [](ColorPicker* p) { p->Buttons("Cancel"); });
-  PillButton(card, "button: Done", {{1, 0}, {1, 0}, {1, 0}, {-pad, pad}, {bwid, button}}, "Done", "Готово", true, m, loc)
+  MakePillButton("button: Done", card, {{1, 0}, {1, 0}, {1, 0}, {-pad, pad}, {bwid, button}}, "Done", "Готово",
+                 m.bodyFont, loc, true)
       ->onClick.AddListener(picker, [](ColorPicker* p) { p->Buttons("Done"); });
 
   window->SetActive(false);

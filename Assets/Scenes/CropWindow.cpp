@@ -49,15 +49,6 @@ GameObject* MakeCorner(GameObject* frame, int i) {
   return handle;
 }
 
-Button* MakePill(GameObject* parent, const std::string& name, const Place& p, const char* en, const char* ru,
-                 bool primary, const LayoutMetrics& m, Localization* loc) {
-  Image* card = MakeCard(name, parent, p, primary ? Look::Accent : Look::Surface, p.size.y / 2);
-  MakeText("Text", card->gameObject(), Place::Stretch(), en, ru, m.bodyFont, loc, primary ? Look::Background : Look::Ink,
-           TextAnchor::MiddleCenter, true)
-      ->raycastTarget = false;
-  return card->gameObject()->AddComponent<Button>();
-}
-
 }  // namespace
 
 GameObject* BuildCropWindow(GameObject* editorWindow, const LayoutMetrics& m, Localization* loc, TextureMaker* maker) {
@@ -110,11 +101,11 @@ GameObject* BuildCropWindow(GameObject* editorWindow, const LayoutMetrics& m, Lo
 
   const float bw = (kCropPanelWidth - m.margin) / 2;
   const float bx = (bw + m.margin) / 2;
-  MakePill(win, "button: Use whole picture", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-bx, m.margin}, {bw, buttonH}},
-           "Use whole picture", "Вся картинка", false, m, loc)
+  MakePillButton("button: Use whole picture", win, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-bx, m.margin}, {bw, buttonH}},
+                 "Use whole picture", "Вся картинка", m.bodyFont, loc, false)
       ->onClick.AddListener(cut, &Cut_Manager::UseWholePicture);
-  MakePill(win, "button: Done", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {bx, m.margin}, {bw, buttonH}}, "Done", "Готово", true,
-           m, loc)
+  MakePillButton("button: Done", win, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {bx, m.margin}, {bw, buttonH}}, "Done",
+                 "Готово", m.bodyFont, loc, true)
       ->onClick.AddListener(cut, &Cut_Manager::Done);
 
   cut->maskTransform = mask->transform();

@@ -311,15 +311,6 @@ void BuildTopBarControls(GameObject* win, Manager* manager, TextureMaker* maker)
   tap(bar->Find("button: Save"), maker, &TextureMaker::SaveTexture);
 }
 
-Button* AddButton(GameObject* parent, const std::string& name, const Place& p, const std::string& en, const std::string& ru,
-                  bool primary, const LayoutMetrics& m, Localization* loc) {
-  Image* card = MakeCard(name, parent, p, primary ? Look::Accent : Look::Surface, p.size.y / 2);
-  MakeText("Text", card->gameObject(), Place::Stretch(), en, ru, m.bodyFont, loc, primary ? Look::Background : Look::Ink,
-           TextAnchor::MiddleCenter, true)
-      ->raycastTarget = false;
-  return card->gameObject()->AddComponent<Button>();
-}
-
 // The selected stickers' parent over the whole figure, and in it the sticker template (hidden):
 // the touch area, child 0 the picture, child 1 the frame with its handles (0 the corner handle
 // that turns and scales, then delete and confirm). New stickers start at the torso's centre.
@@ -414,8 +405,8 @@ void BuildSaveWindows(GameObject* win, const LayoutMetrics& m, Localization* loc
   MakeText("Body", success, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, y}, {cw - 120, m.captionFont * 2.8f}},
            "Upload it to Roblox as your clothing's template", "Загрузите его в Roblox как шаблон одежды", m.captionFont, loc,
            Look::Grey);
-  close(AddButton(success, "button: Done", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 48}, {cw - 160, button}}, "Done", "Готово", true,
-                  m, loc));
+  close(MakePillButton("button: Done", success, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 48}, {cw - 160, button}}, "Done",
+                       "Готово", m.bodyFont, loc, true));
   success->SetActive(false);
 
   const float fh = 48 + 140 + 32 + m.titleFont * 1.4f + 16 + m.bodyFont * 3.6f + 40 + button + 20 + button + 40;
@@ -434,11 +425,12 @@ void BuildSaveWindows(GameObject* win, const LayoutMetrics& m, Localization* loc
   MakeText("Body", failure, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, y}, {cw - 120, m.bodyFont * 3.6f}},
            "Allow Tailor to add photos in the settings, then save again",
            "Разрешите Tailor добавлять фото в настройках и сохраните снова", m.bodyFont, loc, Look::Grey);
-  AddButton(failure, "button: Open settings", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40 + button + 20}, {cw - 160, button}},
-            "Open settings", "Открыть настройки", true, m, loc)
+  MakePillButton("button: Open settings", failure,
+                 {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40 + button + 20}, {cw - 160, button}}, "Open settings",
+                 "Открыть настройки", m.bodyFont, loc, true)
       ->onClick.AddListener(maker, &TextureMaker::OpenSettingsDevices);
-  close(AddButton(failure, "button: Close", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {cw - 160, button}}, "Close", "Закрыть",
-                  false, m, loc));
+  close(MakePillButton("button: Close", failure, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {cw - 160, button}},
+                       "Close", "Закрыть", m.bodyFont, loc, false));
   failure->SetActive(false);
   saved->SetActive(false);
   maker->savedWindow = saved;

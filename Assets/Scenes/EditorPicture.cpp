@@ -42,15 +42,6 @@ SpritePtr PictureIcon(int size) {
   return Sprite::Create(tex);
 }
 
-Button* PillButton(GameObject* parent, const std::string& name, const Place& p, const char* en, const char* ru,
-                   bool primary, const LayoutMetrics& m, Localization* loc) {
-  Image* card = MakeCard(name, parent, p, primary ? Look::Accent : Look::Surface, p.size.y / 2);
-  MakeText("Text", card->gameObject(), Place::Stretch(), en, ru, m.bodyFont, loc, primary ? Look::Background : Look::Ink,
-           TextAnchor::MiddleCenter, true)
-      ->raycastTarget = false;
-  return card->gameObject()->AddComponent<Button>();
-}
-
 // At the right end of the sticker panel's tab row: an outlined pill with the picture icon.
 void BuildMyPictureButton(GameObject* win, const LayoutMetrics& m, Localization* loc, TextureMaker* maker) {
   GameObject* tabs = win->Find("ContentPanels/Tool Stickers/Sticker Tabs");
@@ -100,11 +91,12 @@ void BuildPermissionNotice(GameObject* win, const LayoutMetrics& m, Localization
            "Tailor needs to read your photos to use one as a paint or a sticker. Allow it in the settings, then try again.",
            "Tailor нужен доступ к фото, чтобы сделать из них краску или стикер. Разрешите его в настройках и попробуйте снова.",
            m.bodyFont, loc, Look::Grey);
-  PillButton(card, "button: Open settings", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40 + button + 20}, {cw - 160, button}},
-             "Open settings", "Открыть настройки", true, m, loc)
+  MakePillButton("button: Open settings", card,
+                 {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40 + button + 20}, {cw - 160, button}}, "Open settings",
+                 "Открыть настройки", m.bodyFont, loc, true)
       ->onClick.AddListener(maker, &TextureMaker::OpenPictureSettings);
-  PillButton(card, "button: Close", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {cw - 160, button}}, "Close", "Закрыть",
-             false, m, loc)
+  MakePillButton("button: Close", card, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {cw - 160, button}}, "Close",
+                 "Закрыть", m.bodyFont, loc, false)
       ->onClick.AddListener(maker, &TextureMaker::ClosePermissionNotice);
   notice->SetActive(false);
   maker->notificationPermission = notice;

@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -36,6 +37,15 @@ Text* MakeText(const std::string& name, GameObject* parent, const Place& p, cons
   Text* t = MakeText(name, parent, p, loc && DeviceInfo::IsRussian() ? ru : en, size, color, align, bold);
   if (loc) loc->Translations.push_back({t, en, ru});
   return t;
+}
+
+Button* MakePillButton(const std::string& name, GameObject* parent, const Place& p, const std::string& en,
+                       const std::string& ru, float fontSize, Localization* loc, bool primary) {
+  Image* card = MakeCard(name, parent, p, primary ? Look::Accent : Look::Surface, p.size.y / 2);
+  MakeText("Text", card->gameObject(), Place::Stretch(), en, ru, fontSize, loc, primary ? Look::Background : Look::Ink,
+           TextAnchor::MiddleCenter, true)
+      ->raycastTarget = false;
+  return card->gameObject()->AddComponent<Button>();
 }
 
 void AddWindowAnimator(GameObject* go) {

@@ -61,6 +61,10 @@ Text* MakeText(const std::string& name, GameObject* parent, const Place& p, cons
 Text* MakeText(const std::string& name, GameObject* parent, const Place& p, const std::string& en,
                const std::string& ru, float size, Localization* loc, Color color = Look::Ink,
                TextAnchor align = TextAnchor::MiddleCenter, bool bold = false);
+// A pill-shaped button with a translated label: accent with a light label when `primary`, else
+// the surface colour with ink.
+Button* MakePillButton(const std::string& name, GameObject* parent, const Place& p, const std::string& en,
+                       const std::string& ru, float fontSize, Localization* loc, bool primary);
 // A full-screen fade panel: black at 60 % with "open" (fade in) and "close" (fade out) states.
 GameObject* MakeFadePanel(const std::string& name, GameObject* parent);
 // Adds the windows' "open"/"close" animator to an object.

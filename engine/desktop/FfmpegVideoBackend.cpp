@@ -54,21 +54,6 @@ int HexValue(char c) {
   return -1;
 }
 
-class Refused final : public VideoSource {
- public:
-  explicit Refused(std::string reason) : reason_(std::move(reason)) {}
-  VideoSourceState State() const override { return VideoSourceState::Failed; }
-  std::string Error() const override { return reason_; }
-  double Length() const override { return 0; }
-  bool NextTime(double&) override { return false; }
-  bool Pop(VideoFrame&) override { return false; }
-  bool Ended() const override { return true; }
-  void Seek(double) override {}
-
- private:
-  std::string reason_;
-};
-
 }  // namespace
 
 std::string FfmpegVideoBackend::FfmpegAddress(const std::string& url) {
@@ -90,13 +75,13 @@ std::string FfmpegVideoBackend::FfmpegAddress(const std::string& url) {
 }
 
 std::unique_ptr<VideoSource> FfmpegVideoBackend::Open(const std::string& url, const VideoOpenOptions& options) {
-  if (!VideoPlayer::IsAllowedUrl(url)) return std::make_unique<Refused>("the address is not allowed: " + url);
+  if (!VideoPlayer::IsAllowedUrl(url)) return VideoSource::Failed("the address is not allowed: " + url);
   const std::string address = FfmpegAddress(url);
-  if (address.empty()) return std::make_unique<Refused>("not a local file address: " + url);
+  if (address.empty()) return VideoSource::Failed("not a local file address: " + url);
   const FfmpegModule& module = LoadModule();
-  if (!module.open) return std::make_unique<Refused>("the video player cannot be loaded: " + module.error);
+  if (!module.open) return VideoSource::Failed("the video player cannot be loaded: " + module.error);
   VideoSource* source = module.open(&address, &options);
-  if (!source) return std::make_unique<Refused>("the video player could not open " + url);
+  if (!source) return VideoSource::Failed("the video player could not open " + url);
   return std::unique_ptr<VideoSource>(source);
 }
 

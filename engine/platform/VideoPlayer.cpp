@@ -31,7 +31,7 @@ class FailingSource final : public VideoSource {
 class NoVideoBackend final : public VideoBackend {
  public:
   std::unique_ptr<VideoSource> Open(const std::string&, const VideoOpenOptions&) override {
-    return std::make_unique<FailingSource>("no video player is installed");
+    return VideoSource::Failed("no video player is installed");
   }
 };
 
@@ -54,6 +54,11 @@ bool StartsWithNoCase(const std::string& s, const char* prefix) {
 }
 
 }  // namespace
+
+std::unique_ptr<VideoSource> VideoSource::Failed(std::string reason) {
+  return std::make_unique<FailingSource>(std::move(reason));
+}
+
 
 VideoBackend& VideoBackend::Instance() {
   auto& b = Installed();

@@ -63,6 +63,9 @@ class VideoSource {
   virtual bool Ended() const = 0;
   // Drops what was decoded; the next picture is the one on screen at `seconds`.
   virtual void Seek(double seconds) = 0;
+
+  // A source that failed before it opened, for `reason`.
+  static std::unique_ptr<VideoSource> Failed(std::string reason);
 };
 
 class VideoBackend {
