@@ -31,25 +31,6 @@ std::string HexText(unsigned v) {
   return s;
 }
 
-// The shirt outline every lesson picture shows, centred on (cx, cy), `s` its half width.
-void ShirtPath(cairo_t* cr, double cx, double cy, double s) {
-  const double k = s / 95;
-  cairo_new_path(cr);
-  cairo_move_to(cr, cx - 50 * k, cy - 70 * k);
-  cairo_line_to(cr, cx - 20 * k, cy - 80 * k);
-  cairo_curve_to(cr, cx - 10 * k, cy - 60 * k, cx + 10 * k, cy - 60 * k, cx + 20 * k, cy - 80 * k);
-  cairo_line_to(cr, cx + 50 * k, cy - 70 * k);
-  cairo_line_to(cr, cx + 95 * k, cy - 30 * k);
-  cairo_line_to(cr, cx + 70 * k, cy);
-  cairo_line_to(cr, cx + 50 * k, cy - 15 * k);
-  cairo_line_to(cr, cx + 50 * k, cy + 80 * k);
-  cairo_line_to(cr, cx - 50 * k, cy + 80 * k);
-  cairo_line_to(cr, cx - 50 * k, cy - 15 * k);
-  cairo_line_to(cr, cx - 70 * k, cy);
-  cairo_line_to(cr, cx - 95 * k, cy - 30 * k);
-  cairo_close_path(cr);
-}
-
 // Text left-aligned at (x, y baseline), shrunk to fit `room`.
 void Line(Painter& p, const std::string& text, double x, double y, double size, double room, bool bold, Rgb c) {
   cairo_t* cr = p.cr();
@@ -84,7 +65,7 @@ void DrawClip(Painter& p, int lesson, double t) {
   const double w = p.Width(), h = p.Height();
   Gradient(p, 0xF5F5F5, 0xE4E2FB);
   const double cx = w * 0.36, cy = h * 0.5, s = h * 0.36;
-  ShirtPath(cr, cx, cy, s);
+  TShirtPath(cr, cx, cy, s);
   p.Color({1, 1, 1});
   cairo_fill_preserve(cr);
   cairo_save(cr);
@@ -95,7 +76,7 @@ void DrawClip(Painter& p, int lesson, double t) {
   p.Color(Hex(l.color));
   cairo_fill(cr);
   cairo_restore(cr);
-  ShirtPath(cr, cx, cy, s);
+  TShirtPath(cr, cx, cy, s);
   cairo_set_line_width(cr, 5);
   p.Color(Hex(0x1A1A1A));
   cairo_stroke(cr);
@@ -248,7 +229,7 @@ Image LessonArt::MenuPicture(int lesson) {
   p.RoundedRect(0, 0, 240, 240, 40);
   p.Color({1, 1, 1});
   cairo_fill(p.cr());
-  ShirtPath(p.cr(), 120, 124, 80);
+  TShirtPath(p.cr(), 120, 124, 80);
   p.Color(Hex(l.color).Darker(0.25));
   cairo_fill(p.cr());
   p.TextPath(std::to_string(lesson + 1), 120, 128, 64);
@@ -266,7 +247,7 @@ Image LessonArt::Header(int lesson, bool tablet) {
   cairo_clip(p.cr());
   Gradient(p, 0x5645EF, 0xB14AED);
   cairo_restore(p.cr());
-  ShirtPath(p.cr(), w - 200, h * 0.5, 150);
+  TShirtPath(p.cr(), w - 200, h * 0.5, 150);
   p.Color(Hex(l.color));
   cairo_fill(p.cr());
   Line(p, "Lesson " + std::to_string(lesson + 1), 60, 150, 44, w - 460, false, {1, 1, 1});

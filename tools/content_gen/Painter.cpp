@@ -11,6 +11,24 @@ namespace tailor::gen {
 
 Rgb Hex(unsigned v) { return {((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0}; }
 
+void TShirtPath(cairo_t* cr, double cx, double cy, double halfWidth) {
+  const double k = halfWidth / 95;
+  cairo_new_path(cr);
+  cairo_move_to(cr, cx - 50 * k, cy - 70 * k);
+  cairo_line_to(cr, cx - 20 * k, cy - 80 * k);
+  cairo_curve_to(cr, cx - 10 * k, cy - 60 * k, cx + 10 * k, cy - 60 * k, cx + 20 * k, cy - 80 * k);
+  cairo_line_to(cr, cx + 50 * k, cy - 70 * k);
+  cairo_line_to(cr, cx + 95 * k, cy - 30 * k);
+  cairo_line_to(cr, cx + 70 * k, cy);
+  cairo_line_to(cr, cx + 50 * k, cy - 15 * k);
+  cairo_line_to(cr, cx + 50 * k, cy + 80 * k);
+  cairo_line_to(cr, cx - 50 * k, cy + 80 * k);
+  cairo_line_to(cr, cx - 50 * k, cy - 15 * k);
+  cairo_line_to(cr, cx - 70 * k, cy);
+  cairo_line_to(cr, cx - 95 * k, cy - 30 * k);
+  cairo_close_path(cr);
+}
+
 Painter::Painter(int width, int height)
     : width_(width), height_(height),
       surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),

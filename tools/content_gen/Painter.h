@@ -19,6 +19,10 @@ struct Rgb {
 // 0xRRGGBB.
 Rgb Hex(unsigned v);
 
+// The T-shirt outline of the lesson and story pictures as the current path of `cr`, centred on
+// (cx, cy), `halfWidth` from the centre to a sleeve's tip.
+void TShirtPath(_cairo* cr, double cx, double cy, double halfWidth);
+
 class Painter {
  public:
   Painter(int width, int height);  // transparent

@@ -39,25 +39,6 @@ void Line(cairo_t* cr, const char* text, double size, bool bold, double cx, doub
   cairo_show_text(cr, text);
 }
 
-// A simple T-shirt outline centred on (cx, cy), `s` wide.
-void ShirtPath(cairo_t* cr, double cx, double cy, double s) {
-  const double k = s / 190;
-  cairo_new_path(cr);
-  cairo_move_to(cr, cx - 50 * k, cy - 70 * k);
-  cairo_line_to(cr, cx - 20 * k, cy - 80 * k);
-  cairo_curve_to(cr, cx - 10 * k, cy - 60 * k, cx + 10 * k, cy - 60 * k, cx + 20 * k, cy - 80 * k);
-  cairo_line_to(cr, cx + 50 * k, cy - 70 * k);
-  cairo_line_to(cr, cx + 95 * k, cy - 30 * k);
-  cairo_line_to(cr, cx + 70 * k, cy);
-  cairo_line_to(cr, cx + 50 * k, cy - 15 * k);
-  cairo_line_to(cr, cx + 50 * k, cy + 80 * k);
-  cairo_line_to(cr, cx - 50 * k, cy + 80 * k);
-  cairo_line_to(cr, cx - 50 * k, cy - 15 * k);
-  cairo_line_to(cr, cx - 70 * k, cy);
-  cairo_line_to(cr, cx - 95 * k, cy - 30 * k);
-  cairo_close_path(cr);
-}
-
 const StoryArt::Link kLinkTable[StoryArt::kLinks] = {
     {"videos", "https://example.com/tailor/videos", "Video lessons", 0xE5484D},
     {"community", "https://example.com/tailor/community", "Our community", 0x5645EF},
@@ -96,7 +77,7 @@ Image StoryArt::Page(bool tablet, bool russian, int index) {
   cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
   p.Color({1, 1, 1}, 0.95);
   cairo_fill(cr);
-  ShirtPath(cr, cx, cy + r * 0.05, r * 1.25);
+  TShirtPath(cr, cx, cy + r * 0.05, r * 1.25 / 2);
   p.Color(a);
   cairo_fill(cr);
   p.Star(cx, cy + r * 0.02, r * 0.16, r * 0.07, 5);
