@@ -41,6 +41,7 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
+#include "support/Camera3DProbe.h"
 #include "support/TestPlatforms.h"
 #include "support/NetworkWait.h"
 #include "support/AppLayouts.h"
@@ -197,22 +198,7 @@ class PreviewScenario : public UiTest, public ::testing::WithParamInterface<appt
     float y = std::fmod(manager_->viewManager->TargetModel->transform()->localEulerAngles().y, 360.0f);
     return y > 180 ? y - 360 : y;
   }
-  // The pixel of the 3D view's picture where a point of a part (in its own space) is drawn, with
-  // the light set to leave every colour as its texture has it.
-  Color32 Unlit(GameObject* part, Vector3 local) {
-    Camera3D* cam = manager_->_camera3D.Get();
-    const Light3D saved = cam->light;
-    cam->light.ambient = {1, 1, 1, 1};
-    cam->light.diffuse = {0, 0, 0, 1};
-    cam->Render();
-    const Vector3 w = part->transform()->TransformPoint(local);
-    const glm::vec4 clip = cam->ProjectionMatrix() * cam->ViewMatrix() * glm::vec4(w.x, w.y, w.z, 1);
-    const int x = static_cast<int>((clip.x / clip.w + 1) * 0.5f * static_cast<float>(cam->targetTexture->Width()));
-    const int y = static_cast<int>((clip.y / clip.w + 1) * 0.5f * static_cast<float>(cam->targetTexture->Height()));
-    const Color32 got = cam->targetTexture->ToTexture()->GetPixel32(x, y);
-    cam->light = saved;
-    return got;
-  }
+  Color32 Unlit(GameObject* part, Vector3 local) { return uitest::UnlitPixel(manager_->_camera3D.Get(), part, local); }
   void Shot(const std::string& name) {
     const fs::path dir = fs::path(TAILOR_TEST_OUTPUT_DIR) / "preview-3d";
     fs::create_directories(dir);

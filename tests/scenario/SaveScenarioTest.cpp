@@ -44,6 +44,7 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "support/Camera3DProbe.h"
 #include "support/TestPlatforms.h"
 #include "support/NetworkWait.h"
 #include "support/AppLayouts.h"
@@ -299,23 +300,7 @@ class SaveScenario : public UiTest, public ::testing::WithParamInterface<apptest
     std::string err;
     EXPECT_TRUE(Presenter::WriteScreenshot((dir / (std::string(layout_.scene) + "-" + name + ".png")).string(), &err)) << err;
   }
-  // The pixel of the 3D view's picture where a point of a part (in its own space) is drawn, with
-  // the light set to leave every colour as its texture has it.
-  Color32 Unlit(GameObject* part, Vector3 local) {
-    Camera3D* cam = manager_->_camera3D.Get();
-    const Light3D saved = cam->light;
-    cam->light.ambient = {1, 1, 1, 1};
-    cam->light.diffuse = {0, 0, 0, 1};
-    cam->Render();
-    const Vector3 w = part->transform()->TransformPoint(local);
-    const glm::vec4 clip = cam->ProjectionMatrix() * cam->ViewMatrix() * glm::vec4(w.x, w.y, w.z, 1);
-    const int x = static_cast<int>((clip.x / clip.w + 1) * 0.5f * static_cast<float>(cam->targetTexture->Width()));
-    const int y = static_cast<int>((clip.y / clip.w + 1) * 0.5f * static_cast<float>(cam->targetTexture->Height()));
-    const Color32 got = cam->targetTexture->ToTexture()->GetPixel32(x, y);
-    cam->light = saved;
-    cam->Render();
-    return got;
-  }
+  Color32 Unlit(GameObject* part, Vector3 local) { return uitest::UnlitPixel(manager_->_camera3D.Get(), part, local); }
   // A screenshot of the 3D view, with the avatar drawn as the frame left it.
   void Shot3D(const std::string& name) {
     manager_->_camera3D->Render();
