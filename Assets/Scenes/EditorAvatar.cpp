@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Scenes/CellKit.h"
@@ -266,10 +267,28 @@ Slot MakeSlot(const std::string& name, GameObject* figure, const Place& p, const
   return s;
 }
 
-Image* TapArea(const std::string& name, GameObject* parent, const Place& p, TextureMaker* maker) {
+// The rows of `slot` (0 its bottom, 1 its top) that `area` lies over, as the screen has them now:
+// the session moves the limbs' tap areas.
+std::pair<float, float> RowsOver(GameObject* area, GameObject* slot) {
+  if (!area || !slot) return {0, 0};
+  Vector3 a[4], s[4];
+  area->rectTransform()->GetWorldCorners(a);
+  slot->rectTransform()->GetWorldCorners(s);
+  const float h = s[1].y - s[0].y;
+  if (!(h > 0)) return {0, 0};
+  return {(std::max(a[0].y, s[0].y) - s[0].y) / h, (std::min(a[1].y, s[1].y) - s[0].y) / h};
+}
+
+// A tap area of figure part `part` (0 torso, 1 and 2 the arms, 3 and 4 the legs, left first),
+// over that part's slot.
+Image* TapArea(const std::string& name, GameObject* parent, const Place& p, TextureMaker* maker, GameObject* slot,
+               int part) {
   Image* area = MakeImage(name, parent, p, nullptr, kClear);
-  area->gameObject()->AddComponent<Button>()->onClick.AddListener(maker,
-                                                                 [name](TextureMaker* t) { t->ClickPart(name); });
+  const Ref<GameObject> self = area->gameObject(), under = slot;
+  area->gameObject()->AddComponent<Button>()->onClick.AddListener(maker, [name, part, self, under](TextureMaker* t) {
+    const auto [v0, v1] = RowsOver(self.Get(), under.Get());
+    t->TapPart(name, part, v0, v1);
+  });
   return area;
 }
 
@@ -544,9 +563,11 @@ void BuildEditorAvatar(GameObject* win, const LayoutMetrics& m, Manager* manager
 
   // Tap areas, over the pictures: the torso's two halves, then each limb's group.
   manager->bodyTriggers = {
-      TapArea("body top", torsoSlot.go, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kStage / 2 * kUnit}}, maker)
+      TapArea("body top", torsoSlot.go, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kStage / 2 * kUnit}}, maker,
+              torsoSlot.go, 0)
           ->gameObject(),
-      TapArea("body bottom", torsoSlot.go, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, kStage / 2 * kUnit}}, maker)
+      TapArea("body bottom", torsoSlot.go, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, kStage / 2 * kUnit}}, maker,
+              torsoSlot.go, 0)
           ->gameObject()};
   manager->handleFromBodyTriggersHands.clear();
   manager->handleFromBodyTriggersLegs.clear();
@@ -555,14 +576,16 @@ void BuildEditorAvatar(GameObject* win, const LayoutMetrics& m, Manager* manager
   const Vector2 limbSize{limbW, limbH};
   for (int side = 0; side < 2; ++side) {
     const std::string word = side == 0 ? "left" : "right";
-    GameObject* hands = LimbTapGroup("Hand Taps", (side == 0 ? armL : armR).go, limbSize);
+    GameObject* arm = (side == 0 ? armL : armR).go;
+    GameObject* hands = LimbTapGroup("Hand Taps", arm, limbSize);
     manager->handleFromBodyTriggersHands.emplace_back(hands);
-    manager->handTriggers.emplace_back(TapArea("hand " + word + " 2", hands, Fill(), maker));
-    GameObject* legs = LimbTapGroup("Leg Taps", (side == 0 ? legL : legR).go, limbSize);
+    manager->handTriggers.emplace_back(TapArea("hand " + word + " 2", hands, Fill(), maker, arm, 1 + side));
+    GameObject* leg = (side == 0 ? legL : legR).go;
+    GameObject* legs = LimbTapGroup("Leg Taps", leg, limbSize);
     manager->handleFromBodyTriggersLegs.emplace_back(legs);
     for (int k = 0; k < 3; ++k)
-      manager->legTriggers.emplace_back(
-          TapArea("leg " + word + " " + std::to_string(k + 1), legs, Band(kSegment[k][0], kSegment[k][1]), maker));
+      manager->legTriggers.emplace_back(TapArea("leg " + word + " " + std::to_string(k + 1), legs,
+                                                Band(kSegment[k][0], kSegment[k][1]), maker, leg, 3 + side));
   }
 
   // Sticker parents, per part, over the tap areas: stickers take their own taps.

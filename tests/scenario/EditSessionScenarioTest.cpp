@@ -303,7 +303,8 @@ TEST_P(EditorRoad, FromTheCatalogueToAPaintedShirtByTapsOnly) {
   const std::string textures = editor + "ContentPanels/Tool Textures";
   TextureMaker* tm = manager_->tMaker.Get();
   Tap("Canvas/MainWindow/KindButtons/Kind Shirts");
-  GameObject* design = Cell(0, -1, false);
+  // Design 4 has sleeves (design 2 has none): the arm it paints is part of the design.
+  GameObject* design = Cell(0, 4, false);
   ASSERT_NE(design, nullptr);
   Tap(design);
   ASSERT_TRUE(RunUntil([this] { return EditorShown(); }));

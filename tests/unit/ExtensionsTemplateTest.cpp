@@ -112,11 +112,11 @@ TexturePtr ExpectedShirt(const std::vector<TexturePtr>& slots, const Texture* ma
   for (const Face& f : kTorsoFaces) PaintFace(*t, f, slots, mask, rule);
   PaintFace(*t, kTorsoTop, slots, mask, rule);
   Paint(*t, 231, 291, 128, 64, t->GetPixel32(232, 358));
-  if (!mask) return t;
   for (int block = 0; block < 2; ++block) {
     for (int k = 0; k < 4; ++k) PaintFace(*t, kLimbFaces[block * 4 + k], slots, mask, rule);
     const Face& top = kLimbTops[block];
-    const bool probeGreen = mask->GetPixel32(block == 0 ? 309 : 232, 207) == kGreen;
+    // Without a mask the limbs are copied whole, their tops included.
+    const bool probeGreen = mask && mask->GetPixel32(block == 0 ? 309 : 232, 207) == kGreen;
     PaintFace(*t, top, slots, mask, [&](const Face& f, Color32 s, Color32 m) {
       return m == kGreen ? f.clear : (probeGreen ? Color32{255, 255, 255, 0} : s);
     });
@@ -300,7 +300,8 @@ TEST(ExtensionsTemplate, TShirtComposition) {
   EXPECT_TRUE(widthLogged);
 }
 
-TEST(ExtensionsTemplate, ShirtWithoutMaskLeavesTheLimbsToTheBackground) {
+// A design whose mask did not arrive: every face, the limbs' too, is its slot's, unmasked.
+TEST(ExtensionsTemplate, ShirtWithoutMaskKeepsEveryFaceWhole) {
   auto slots = CodedSlots();
   auto bg = Background();
   auto got = Extensions::CreateTexture(slots, nullptr, bg, false, false);

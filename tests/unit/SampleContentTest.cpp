@@ -349,8 +349,8 @@ TEST_F(SampleContentTest, EveryTemplateHasItsDesignFilesAndAReadableMask) {
       auto [torso, limb] = Extensions::SetSizeVerticalBody(mask);
       EXPECT_GT(torso, 0.f);
       EXPECT_LE(torso, 256.f);
-      EXPECT_GE(limb, 0.f);
-      EXPECT_LE(limb, 256.f);
+      // The limb's tap areas hang down from the limb offset: the whole limb, shoulder or hip down.
+      EXPECT_EQ(limb, 256.f);
 
       const fs::path shFile = kAndroid / "Assets/Shadows" / word / ("sh" + std::to_string(n) + ".png");
       if (!gen::Catalog::HasShading(kind, n)) {

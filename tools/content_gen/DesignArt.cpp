@@ -615,7 +615,12 @@ int DesignArt::TorsoMarkerRow(const Design& d) {
   return IsShirt(d) ? 357 + (128 - d.torsoRows) : 357 + d.torsoRows;
 }
 
-int DesignArt::LimbMarkerRow(const Design& d) { return 204 - LimbRows(d); }
+// The limb marker is the top of the limb's own part, counted from the limb's bottom: the editor
+// hangs the limb's tap areas down from it, and above it the limb would take the torso's lower
+// paint. Every garment here is limb paint up to the shoulder or the hip, so it sits one row above
+// the limb faces (a limb offset of 256, as a mask without markers gives); where a sleeve or a leg
+// ends is the mask's green, not the marker.
+int DesignArt::LimbMarkerRow(const Design&) { return 204; }
 
 Image DesignArt::Mask(const Design& d) {
   Image img(kTemplateWidth, kTemplateHeight);

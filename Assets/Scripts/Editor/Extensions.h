@@ -77,6 +77,11 @@ class Extensions {
   static TexturePtr CreateSkinIntoTShirt(const TexturePtr& tex, bool& isReady);
   // The torso size and limb offset read from the red markers in the mask's column 0.
   static std::pair<float, float> SetSizeVerticalBody(const TexturePtr& _mask);
+  // Whether the mask leaves anything of rows v0..v1 (0 the bottom, 1 the top) of the face that the
+  // editor shows in figure part `part` (0 the torso; 1, 3 the arm and leg on the screen's left;
+  // 2, 4 those on its right) in the front view, or with `back` in the back view. Blue counts as
+  // covered; with no mask everything is.
+  static bool MaskCoversShownFace(const TexturePtr& _mask, int part, bool back, float v0, float v1);
 
   static constexpr int kTemplateWidth = 585;
   static constexpr int kTemplateHeight = 559;

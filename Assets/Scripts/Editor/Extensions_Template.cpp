@@ -2,6 +2,7 @@
 // markers of a design's mask. Part of Extensions.
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -127,8 +128,12 @@ class Composer {
     ops_.push_back({mask_ ? FaceOp::Masked : FaceOp::Copy, x, y, w, h, Slot(slot), sx, sy, clear});
   }
   void Fill(int x, int y, int w, int h, Word colour) { ops_.push_back({FaceOp::Fill, x, y, w, h, nullptr, 0, 0, colour}); }
-  // Limb top from slot block (sx, 64); only with a mask.
+  // Limb top from slot block (sx, 64); without a mask, the block as it is.
   void LimbTop(int slot, int sx, int x, int probeX, int probeY, Word clear) {
+    if (!mask_) {
+      ops_.push_back({FaceOp::Copy, x, 206, 64, 64, Slot(slot), sx, 64, clear});
+      return;
+    }
     const bool probeGreen = Pack(mask_->GetPixel32(probeX, probeY)) == kMaskGreen;
     ops_.push_back({FaceOp::Top, x, 206, 64, 64, Slot(slot), sx, 64, clear, probeGreen});
   }
@@ -281,7 +286,9 @@ TexturePtr Extensions::CreateTexture(const std::vector<TexturePtr>& _originTex, 
     c.Fill(231, 291, 128, 64, c.FacePixel(0, 0, 0, 231, 357, 232, 358, k.clear92));
   }
 
-  if (hasMask) {
+  // A shirt or pants design whose mask did not arrive keeps its limbs whole: the editor showed
+  // them painted, so the file has them too.
+  if (hasMask || !isTShirt) {
     // 4. Limb block B (its front is the right half of the front limb image); the bottom takes the
     // result's (308, 76), block B's front.
     c.Face(1, 64, 0, 308, 76, 64, 128, k.clear95);
@@ -355,6 +362,33 @@ std::pair<float, float> Extensions::SetSizeVerticalBody(const TexturePtr& _mask)
     last = (last - 76) * 2;
   }
   return {static_cast<float>(first), static_cast<float>(last)};
+}
+
+bool Extensions::MaskCoversShownFace(const TexturePtr& _mask, int part, bool back, float v0, float v1) {
+  if (!_mask) return true;
+  if (_mask->Width() != kTemplateWidth || _mask->Height() != kTemplateHeight || part < 0 || part > 4) return false;
+  // The front view shows the torso front and, on the screen's left, block A's front; the back
+  // view the torso back and, on the left, block B's back (the limb behind the front's right one).
+  const bool left = part == 1 || part == 3;
+  int x = 0, y = 76, w = 64, h = 128;
+  if (part == 0) {
+    x = back ? 427 : 231;
+    y = 357;
+    w = 128;
+  } else if (!back) {
+    x = left ? 217 : 308;
+  } else {
+    x = left ? 440 : 85;
+  }
+  auto unit = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; };
+  const int r0 = y + static_cast<int>(std::floor(unit(v0) * static_cast<float>(h)));
+  const int r1 = y + static_cast<int>(std::ceil(unit(v1) * static_cast<float>(h)));
+  for (int row = r0; row < r1; ++row) {
+    const Color32* p = _mask->Row(row) + x;
+    for (int i = 0; i < w; ++i)
+      if (Pack(p[i]) != kMaskGreen) return true;
+  }
+  return false;
 }
 
 }  // namespace tailor

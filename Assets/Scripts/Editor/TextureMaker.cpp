@@ -76,8 +76,10 @@ void TextureMaker::_DrawMode(DrawMode v) {
   SetActive(charOptionsFront.TextureCamerasObj, v == DrawMode::FRONT);
   Manager* m = manager.Get();
   if (m && v != DrawMode::SIDE)
-    if (Image* preview = m->bodyPreviewMask.Get())
+    if (Image* preview = m->bodyPreviewMask.Get()) {
       preview->sprite = v == DrawMode::BACK ? m->backLoadedImage : m->firstLoadedImage;
+      preview->SetEnabled(preview->sprite != nullptr);  // a missing overlay must not hide the paint
+    }
   SetActive(faceImage, v == DrawMode::FRONT);
 }
 
@@ -154,6 +156,17 @@ void TextureMaker::ClickPart(const std::string& _partName) {
       draw(left ? b.Parts_rLeg : b.Parts_lLeg, static_cast<size_t>(k), part, k);
       return;
     }
+}
+
+void TextureMaker::TapPart(const std::string& _partName, int part, float v0, float v1) {
+  Manager* m = manager.Get();
+  const bool paints = (!m || m->numberTypeEditor == 0) && textureSelected && temp_DrawMode != DrawMode::SIDE;
+  if (paints && !Extensions::MaskCoversShownFace(maskTexture, part, temp_DrawMode == DrawMode::BACK, v0, v1)) {
+    Log::Info("Not part of this design: " + _partName);
+    if (m) m->ShowMessage("Not part of this design", "Не входит в этот дизайн");
+    return;
+  }
+  ClickPart(_partName);
 }
 
 void TextureMaker::DrawPart(GameObject* obj, const std::string& _partName, int index, bool isAdditionalSide) {

@@ -58,6 +58,10 @@ class TextureMaker : public Component {
 
   void ChangeDrawMode();
   void ClickPart(const std::string& _partName);
+  // A tap on the tap area `_partName` over rows v0..v1 (0 the bottom, 1 the top) of figure part
+  // `part` (Extensions::MaskCoversShownFace): ClickPart, unless the design leaves all of those
+  // rows bare, which the user is told instead, as nothing painted there would be saved.
+  void TapPart(const std::string& _partName, int part, float v0, float v1);
   void DrawPart(GameObject* obj, const std::string& _partName, int index, bool isAdditionalSide);
   void SelectTexture(const TexturePtr& selTexture, std::optional<int> number, GameObject* _parent,
                      bool isUploadedTexture);

@@ -419,14 +419,18 @@ void Manager::FinishOpening(int k) {
   SetActive(WaitPanel.Get(), false);
   windowChange_ = StartCoroutine(Extensions::OpenNewWindow(mainWindow.Get(), editTextureWindow.Get(), 0.5f));
 
+  // An overlay that did not arrive is not drawn: an image without a picture would be a white
+  // sheet over the paint that the saved file has.
   for (const auto& img : legsPreviewMask)
     if (Image* i = img.Get()) {
       i->sprite = secondLoadedImage;
+      i->SetEnabled(secondLoadedImage != nullptr);
       i->gameObject()->SetActive(k == 1);
     }
   for (const auto& img : handsPreviewMask)
     if (Image* i = img.Get()) {
       i->sprite = secondLoadedImage;
+      i->SetEnabled(secondLoadedImage != nullptr);
       i->gameObject()->SetActive(k != 1);
     }
 
@@ -438,6 +442,7 @@ void Manager::FinishOpening(int k) {
 
   if (Image* body = bodyPreviewMask.Get()) {
     body->sprite = firstLoadedImage;
+    body->SetEnabled(firstLoadedImage != nullptr);
     body->gameObject()->SetActive(true);
   }
 
