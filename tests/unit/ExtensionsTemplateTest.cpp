@@ -370,5 +370,39 @@ TEST(ExtensionsTemplate, SetSizeVerticalBodyReadsTheRedMarkers) {
   }
 }
 
+// What a tap area shows of a face is covered when any of its rows is not green. The mask leaves
+// the bottom half of block A's front bare (green), half-covers block B's back (blue) and keeps
+// only the top row of the torso back; everything else is bare.
+TEST(ExtensionsTemplate, MaskCoversShownFaceReadsTheViewsFace) {
+  auto mask = Filled(W, H, kGreen);
+  for (int y = 140; y < 204; ++y)
+    for (int x = 217; x < 281; ++x) mask->SetPixel32(x, y, kWhite);
+  for (int y = 76; y < 204; ++y) mask->SetPixel32(470, y, kBlue);
+  for (int x = 427; x < 555; ++x) mask->SetPixel32(x, 484, kWhite);
+  struct Case {
+    const char* what;
+    int part;
+    bool back;
+    float v0, v1;
+    bool covered;
+  };
+  const Case cases[] = {
+      {"front L arm, whole", 1, false, 0, 1, true},
+      {"front L arm, lower half", 1, false, 0, 0.5f, false},
+      {"front L arm, upper half", 1, false, 0.5f, 1, true},
+      {"front L leg shares block A's front", 3, false, 0.55f, 0.6f, true},
+      {"front R arm: block B's front", 2, false, 0, 1, false},
+      {"back L arm: block B's back, half covered", 1, true, 0, 1, true},
+      {"back R arm: block A's back", 2, true, 0, 1, false},
+      {"front torso", 0, false, 0, 1, false},
+      {"back torso, the top row", 0, true, 0.99f, 1, true},
+      {"back torso below it", 0, true, 0, 0.99f, false},
+      {"no rows", 1, false, 0.75f, 0.75f, false},
+      {"rows past the face are the face's", 1, false, -3, 9, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Extensions::MaskCoversShownFace(mask, c.part, c.back, c.v0, c.v1), c.covered) << c.what;
+  EXPECT_TRUE(Extensions::MaskCoversShownFace(nullptr, 1, false, 0, 1)) << "no mask keeps everything";
+}
+
 }  // namespace
 }  // namespace tailor

@@ -381,8 +381,11 @@ bool Extensions::MaskCoversShownFace(const TexturePtr& _mask, int part, bool bac
     x = left ? 440 : 85;
   }
   auto unit = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; };
-  const int r0 = y + static_cast<int>(std::floor(unit(v0) * static_cast<float>(h)));
-  const int r1 = y + static_cast<int>(std::ceil(unit(v1) * static_cast<float>(h)));
+  // A row counts when the rows cover more than a sliver of it: the tap areas' edges come from
+  // float layout and sit on row borders give or take rounding.
+  constexpr float kSliver = 1e-3f;
+  const int r0 = y + std::max(0, static_cast<int>(std::floor(unit(v0) * static_cast<float>(h) + kSliver)));
+  const int r1 = y + std::min(h, static_cast<int>(std::ceil(unit(v1) * static_cast<float>(h) - kSliver)));
   for (int row = r0; row < r1; ++row) {
     const Color32* p = _mask->Row(row) + x;
     for (int i = 0; i < w; ++i)

@@ -128,7 +128,9 @@ void TextureMaker::ClickPart(const std::string& _partName) {
       draw(f.PartAdditional, 1, "Body", 0, true);
       draw(b.PartAdditional, 1, "Body", 0, true);
     } else {
-      draw(f.PartsBody, 2, "Body", 0);
+      // The view from above takes the lower torso's paint too; its side twin is the lower side,
+      // so the upper band of the torso's sides keeps the upper torso's paint.
+      draw(f.PartsBody, 2, "Body", 1);
     }
     return;
   }
