@@ -1,5 +1,6 @@
 #include "engine/ui/Animator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/DumpWriter.h"
@@ -103,6 +104,13 @@ float Animator::normalizedTime() const {
 bool Animator::IsPlaying() const {
   const AnimState* s = FindState(current_);
   return s && s->drivenBy.empty() && (s->loop || time_ < s->duration);
+}
+
+void Animator::Finish() {
+  const AnimState* s = FindState(current_);
+  if (!s || !s->drivenBy.empty() || s->loop) return;
+  time_ = std::max(time_, s->duration);
+  Apply();
 }
 
 void Animator::Sample(const AnimState& s, float t) {

@@ -63,6 +63,9 @@ class Animator : public Component {
   const std::string& currentState() const { return current_; }
   float normalizedTime() const;
   bool IsPlaying() const;  // a time-driven state that has not reached its end
+  // Puts a time-driven, non-looping state at its end pose now (what a capture of the object's
+  // final look needs); other states are left as they are.
+  void Finish();
 
   void SetBool(const std::string& name, bool v) { bools_[name] = v; }
   bool GetBool(const std::string& name) const;

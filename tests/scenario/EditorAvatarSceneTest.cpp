@@ -274,7 +274,8 @@ TEST_P(EditorAvatar, TheViewSwitchChoosesTheCameraGroupAndWhatThePartsShow) {
 
 // The top bar's buttons beside Back: the toggle turns the avatar, the shading button flips the
 // shading once a sheet is there (and shows its look through the button material), the 3D button
-// opens the 3D view, Save starts a save under its overlay.
+// opens the 3D view, Save asks for paint on an untouched design and starts a save under its
+// overlay once a part is painted.
 TEST_P(EditorAvatar, TopBarButtonsAnswerATap) {
   OpenEditor(0);
   const std::string bar = "Canvas/EditorWindow/TopBar/";
@@ -303,6 +304,12 @@ TEST_P(EditorAvatar, TopBarButtonsAnswerATap) {
   for (int f = 0; f < 120 && view->activeInHierarchy(); ++f) Frame();
   EXPECT_TRUE(FindOrFail("Canvas/EditorWindow")->activeInHierarchy());
   manager_->ShadowEffectManager.SetTypeShadowsFromMask(0);  // as a session's opening ends
+  // Nothing painted yet: Save says so.
+  Tap(bar + "button: Save");
+  EXPECT_FALSE(maker_->IsSaving());
+  EXPECT_EQ(manager_->toast->Message(), "Paint something first");
+  maker_->SelectColor({0, 0.6f, 0.2f, 1});
+  maker_->ClickPart("body top");
   Tap(bar + "button: Save");
   EXPECT_TRUE(maker_->IsSaving());
   EXPECT_TRUE(maker_->waitPanel->activeInHierarchy()) << "the save's overlay outlives the frame's progress step";

@@ -138,8 +138,9 @@ class PreviewScenario : public UiTest, public ::testing::WithParamInterface<appt
   }
 
   // Opens design 0 of `kind` (2: the T-shirt editor), paints the torso and the kind's limbs in
-  // colour swatch `swatch` by taps, and returns that colour.
-  Color32 Paint(int kind, int swatch) {
+  // colour swatch `swatch` by taps, and returns that colour. With `settle` false it returns
+  // right after the last part's tap, while that part's paint still pops in.
+  Color32 Paint(int kind, int swatch, bool settle = true) {
     if (kind == 2) {
       Tap("Canvas/MainWindow/TopTabs/Tab T-shirt");
     } else {
@@ -176,7 +177,7 @@ class PreviewScenario : public UiTest, public ::testing::WithParamInterface<appt
         Tap(kFigure + "Leg R/Leg Taps/leg right " + n);
       }
     }
-    RunSeconds(0.5);
+    if (settle) RunSeconds(0.5);
     return c;
   }
   void Enter3D() {
@@ -370,6 +371,30 @@ TEST_P(PreviewScenario, EachKindDressesItsOwnParts) {
     Drag(centre, centre + Vector2{150, 0});
     const Color32 back = Unlit(rig->Find("Torso"), {0, 0.5f, -0.5f});
     EXPECT_TRUE(Near(back, want(c.torsoBack))) << "torso back: " << Str(back) << " want " << Str(want(c.torsoBack));
+    ASSERT_NO_FATAL_FAILURE(CloseSession());
+  }
+}
+
+// 3D tapped at once after the last part was painted: the avatar wears the paint's own colour
+// there, not the paler look of the paint popping in.
+TEST_P(PreviewScenario, ThePreviewRightAfterPaintingWearsTheExactColour) {
+  ASSERT_NO_FATAL_FAILURE(Boot(GetParam()));
+  const struct {
+    const char* name;
+    int kind;
+    const char* part;  // the avatar's part painted last
+    bool limb;
+  } kCases[] = {{"shirt", 0, "Left Arm", true}, {"T-shirt", 2, "Torso", false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Color32 paint = Paint(c.kind, 2, false);
+    ASSERT_NO_FATAL_FAILURE(Enter3D());
+    GameObject* part = Model(0)->GetChild(0)->Find(c.part);
+    ASSERT_TRUE(part);
+    float z = 0;  // a limb's front face lies at its mesh's largest z
+    for (const auto& p : part->GetComponent<MeshRenderer>()->mesh->positions) z = std::max(z, p.z);
+    const Color32 got = Unlit(part, c.limb ? Vector3{0, -1, z} : Vector3{0, 0.5f, 0.5f});
+    EXPECT_TRUE(Near(got, paint)) << Str(got) << " want " << Str(paint);
     ASSERT_NO_FATAL_FAILURE(CloseSession());
   }
 }

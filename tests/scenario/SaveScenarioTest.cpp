@@ -44,6 +44,8 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/Toast.h"
+#include "engine/core/Input.h"
 #include "support/Camera3DProbe.h"
 #include "support/TestPlatforms.h"
 #include "support/NetworkWait.h"
@@ -63,6 +65,8 @@ const std::string kFigure = kEditor + "AvatarArea/Figure/";
 const char* kTools[6] = {"Textures", "Stickers", "Wrappers", "Colours", "Belts", "Shapes"};
 
 constexpr Color32 kBlue{0, 0, 255, 255}, kGreen{0, 200, 0, 255}, kMagenta{255, 0, 255, 255};
+// How long the saved picture is shown before the interstitial may cover it.
+constexpr double kResultSeconds = 1.0;
 
 // A PNG file as libpng reads it: straight RGBA, addressed from the bottom-left like our textures.
 struct Decoded {
@@ -129,8 +133,10 @@ class SaveScenario : public UiTest, public ::testing::WithParamInterface<apptest
         if (c->isActiveAndEnabled() && c->targetTexture) c->Render();
     });
     Random::InitState(7);
+    savedLanguage_ = DeviceInfo::languageCode();
   }
   void TearDown() override {
+    DeviceInfo::SetLanguage(savedLanguage_);
     Engine::SetDriver(FramePhase::Render, savedRender_);
     Presenter::Shutdown();
     WebRequest::CloseConnections();
@@ -316,8 +322,31 @@ class SaveScenario : public UiTest, public ::testing::WithParamInterface<apptest
       RunSeconds(0.5);
     }
   }
+  // The interstitial that follows a saved design, once it has come; then closed.
+  void WaitForAdAndClose() {
+    EXPECT_TRUE(RunUntil([this] { return Active("AdOverlay"); })) << "the ad after the save";
+    CloseAd();
+  }
+  // The first tappable object under `root` (depth first) that carries a catalogue cell `pick` takes.
+  GameObject* FindCell(const std::string& root, const std::function<bool(const CaseObj&)>& pick) {
+    std::vector<GameObject*> stack{FindOrFail(root)};
+    while (!stack.empty()) {
+      GameObject* g = stack.back();
+      stack.pop_back();
+      const CaseObj* co = g->GetComponent<CaseObj>();
+      if (co && pick(*co) && IsTappable(g)) return g;
+      for (int i = 0; i < g->childCount(); ++i) stack.push_back(g->GetChild(i));
+    }
+    return nullptr;
+  }
+  GameObject* StickerCell() {
+    return FindCell(kEditor + "ContentPanels/Tool Stickers/Sticker Views/Stickers Scroll",
+                    [](const CaseObj& co) { return co.CaseType == TypeCase::STICKER && !co.isAds; });
+  }
+  std::string ToastText() const { return manager_->toast ? manager_->toast->Message() : std::string(); }
 
   catalogtest::ContentDirs dirs_;
+  std::string savedLanguage_;
   fs::path gallery_;
   ContentServer server_;
   Engine::PhaseDriver savedRender_ = nullptr;
@@ -408,7 +437,7 @@ TEST_P(SaveScenario, ASavedDesignHoldsThePaintedFacesWhereTheTemplatePutsThem) {
     EXPECT_FALSE(Active(kEditor + "SavedWindow/Failure"));
     EXPECT_FALSE(Active(kEditor + "SaveWaitPanel"));
     EXPECT_FALSE(Active("Canvas/WaitPanel"));
-    EXPECT_EQ(Log::Count("Showing interstitial ad."), ads + 1);
+    EXPECT_EQ(Log::Count("Showing interstitial ad."), ads) << "the result window comes before the ad";
     EXPECT_FALSE(maker_->charOptionsFront.TextureCamerasObj->activeSelf());
     EXPECT_FALSE(maker_->charOptionsBack.TextureCamerasObj->activeSelf());
     auto* preview = FindOrFail(kEditor + "SavedWindow/Success/Preview Frame/Preview")->GetComponent<Image>();
@@ -433,7 +462,8 @@ TEST_P(SaveScenario, ASavedDesignHoldsThePaintedFacesWhereTheTemplatePutsThem) {
       EXPECT_TRUE(Near(got, want)) << p.what << " at (" << p.x << ", " << p.y << "): " << Str(got) << " want " << Str(want);
     }
 
-    CloseAd();
+    WaitForAdAndClose();
+    EXPECT_EQ(Log::Count("Showing interstitial ad."), ads + 1);
     if (c.kind == 0) Shot("saved");
     Tap(kEditor + "SavedWindow/Success/button: Done");
     EXPECT_TRUE(maker_->charOptionsFront.TextureCamerasObj->activeSelf());
@@ -465,7 +495,8 @@ TEST_P(SaveScenario, ARefusedGalleryShowsTheNoticeAndWritesNothing) {
   EXPECT_FALSE(Active(kEditor + "SaveWaitPanel"));
   EXPECT_FALSE(Active("Canvas/WaitPanel"));
   EXPECT_FALSE(maker_->charOptionsFront.TextureCamerasObj->activeSelf());
-  RunSeconds(0.3);
+  RunSeconds(kResultSeconds + 0.3);
+  EXPECT_EQ(Log::Count("Showing interstitial ad."), ads) << "no ad after a refused save";
   Shot("refused");
   const std::string settings = kEditor + "SavedWindow/Failure/button: Open settings";
   ASSERT_TRUE(IsTappable(FindOrFail(settings)));
@@ -582,15 +613,7 @@ TEST_P(SaveScenario, AStickerOnTheTorsoFrontAndABeltOnAnArmAreInTheSavedTemplate
   ASSERT_NO_FATAL_FAILURE(ChooseTexture(0));
   Tap(TorsoTap());
   ASSERT_NO_FATAL_FAILURE(OpenTool(1));
-  GameObject* cell = nullptr;
-  std::vector<GameObject*> stack{FindOrFail(kEditor + "ContentPanels/Tool Stickers/Sticker Views/Stickers Scroll")};
-  while (!stack.empty() && !cell) {
-    GameObject* g = stack.back();
-    stack.pop_back();
-    CaseObj* co = g->GetComponent<CaseObj>();
-    if (co && co->CaseType == TypeCase::STICKER && !co->isAds && IsTappable(g)) cell = g;
-    for (int i = 0; i < g->childCount(); ++i) stack.push_back(g->GetChild(i));
-  }
+  GameObject* cell = StickerCell();
   ASSERT_NE(cell, nullptr);
   Tap(cell);
   ASSERT_EQ(maker_->AllStickersObject.size(), 1u);
@@ -600,7 +623,7 @@ TEST_P(SaveScenario, AStickerOnTheTorsoFrontAndABeltOnAnArmAreInTheSavedTemplate
   // released on the L arm in the front view.
   ASSERT_NO_FATAL_FAILURE(OpenTool(4));
   CaseObj* beltCell = nullptr;
-  stack = {FindOrFail(kEditor + "ContentPanels/Tool Stickers/Sticker Views/Belts Panel")};
+  std::vector<GameObject*> stack = {FindOrFail(kEditor + "ContentPanels/Tool Stickers/Sticker Views/Belts Panel")};
   while (!stack.empty() && !beltCell) {
     GameObject* g = stack.back();
     stack.pop_back();
@@ -639,7 +662,7 @@ TEST_P(SaveScenario, AStickerOnTheTorsoFrontAndABeltOnAnArmAreInTheSavedTemplate
     const Color32 got = png.At(p.x, p.y), want = p.want();
     EXPECT_TRUE(Near(got, want)) << p.what << " at (" << p.x << ", " << p.y << "): " << Str(got) << " want " << Str(want);
   }
-  CloseAd();
+  WaitForAdAndClose();
   Shot("saved-sticker");
   Tap(kEditor + "SavedWindow/Success/button: Done");
   RunSeconds(0.6);
@@ -691,6 +714,215 @@ TEST_P(SaveScenario, AStickerOnTheTorsoFrontAndABeltOnAnArmAreInTheSavedTemplate
       EXPECT_TRUE(Near(got, p.want)) << p.what << ": " << Str(got) << " want " << Str(p.want);
     }
     if (v.shot) Shot3D(v.shot);
+  }
+}
+
+}  // namespace
+}  // namespace tailor
+
+namespace tailor {
+namespace {
+
+// The first editor session of a run is a T-shirt: no shirt or pants session has chosen the
+// shaded images yet. A colour on the torso, saved through Save, is the saved picture; the 3D
+// view then wears it.
+TEST_P(SaveScenario, ATShirtAsTheFirstSessionOfARunSavesAndShowsIn3D) {
+  ASSERT_NO_FATAL_FAILURE(Boot(GetParam()));
+  ASSERT_NO_FATAL_FAILURE(OpenEditor(2));
+  const Color32 colour = ChooseColour(4);
+  Tap(TorsoTap());
+  RunSeconds(0.5);
+  const std::set<std::string> added = Save();
+  ASSERT_EQ(added.size(), 1u) << "no file; log: " << Log::Count("CreateTexture: the editor has no part images to capture");
+  const fs::path file = *added.begin();
+  EXPECT_EQ(file.parent_path().string(), "My T-Shirt from Roblox");
+  EXPECT_TRUE(std::regex_match(file.filename().string(), std::regex("tShirt([0-9]|[1-9][0-9])\\.PNG"))) << file;
+  const Decoded png = ReadPng(gallery_ / file);
+  ASSERT_EQ(png.width, 128);
+  ASSERT_EQ(png.height, 128);
+  EXPECT_TRUE(Near(png.At(64, 64), colour)) << Str(png.At(64, 64)) << " want " << Str(colour);
+  EXPECT_TRUE(Active(kEditor + "SavedWindow/Success"));
+  WaitForAdAndClose();
+  Tap(kEditor + "SavedWindow/Success/button: Done");
+  RunSeconds(0.6);
+
+  Tap(kBar + "button: 3D");
+  ASSERT_TRUE(RunUntil([this] { return Active("3DViewCanvas"); }));
+  GameObject* torso = manager_->viewManager->models[0]->GetChild(0)->Find("Torso");
+  ASSERT_TRUE(torso);
+  const Color32 got = Unlit(torso, {0, 0.5f, 0.5f});
+  EXPECT_TRUE(Near(got, colour)) << "the 3D torso front: " << Str(got) << " want " << Str(colour);
+}
+
+// A sticker placed and left selected (neither confirmed nor released) is in the saved file,
+// over the middle of the torso front, as the 3D view would show it.
+TEST_P(SaveScenario, ASelectedStickerIsInTheSavedTemplate) {
+  ASSERT_NO_FATAL_FAILURE(Boot(GetParam()));
+  ASSERT_NO_FATAL_FAILURE(OpenEditor(0));
+  ASSERT_NO_FATAL_FAILURE(ChooseTexture(0));
+  Tap(TorsoTap());
+  ASSERT_NO_FATAL_FAILURE(OpenTool(1));
+  GameObject* cell = StickerCell();
+  ASSERT_NE(cell, nullptr);
+  Tap(cell);
+  ASSERT_EQ(maker_->AllStickersObject.size(), 1u);
+  ASSERT_TRUE(maker_->FirstSelectedSticker()) << "the sticker is still selected";
+  RunSeconds(0.5);
+  const std::set<std::string> added = Save();
+  ASSERT_EQ(added.size(), 1u);
+  const Decoded png = ReadPng(gallery_ / *added.begin());
+  ASSERT_EQ(png.width, 585);
+  const Color32 red{200, 40, 40, 255};
+  const std::vector<Probe> probes = {
+      {"torso front, middle: the sticker", 295, 421, [&] { return red; }},
+      {"torso front, above the sticker: the paint", 295, 475, [] { return kBlue; }},
+      {"torso back: the paint", 490, 421, [] { return kBlue; }},
+  };
+  for (const Probe& p : probes) {
+    const Color32 got = png.At(p.x, p.y), want = p.want();
+    EXPECT_TRUE(Near(got, want)) << p.what << " at (" << p.x << ", " << p.y << "): " << Str(got) << " want " << Str(want);
+  }
+}
+
+// Save tapped at once after a part was painted, while its paint still pops in: the saved
+// colour is the paint's own, for a shirt and for a T-shirt.
+TEST_P(SaveScenario, SaveRightAfterPaintingStoresTheExactColour) {
+  ASSERT_NO_FATAL_FAILURE(Boot(GetParam()));
+  const struct {
+    const char* name;
+    int kind;
+    int x, y;  // a pixel of the torso front in the saved file
+  } kCases[] = {{"shirt", 0, 295, 400}, {"T-shirt", 2, 64, 64}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(OpenEditor(c.kind));
+    const Color32 colour = ChooseColour(4);
+    RunSeconds(0.5);
+    Tap(TorsoTap());
+    const std::set<std::string> added = Save();  // the tap starts in the frame after the paint's
+    ASSERT_EQ(added.size(), 1u);
+    const Decoded png = ReadPng(gallery_ / *added.begin());
+    ASSERT_GT(png.width, c.x);
+    const Color32 got = png.At(c.x, c.y);
+    EXPECT_EQ(Str(got), Str(colour)) << "the torso front";
+    WaitForAdAndClose();
+    Tap(kEditor + "SavedWindow/Success/button: Done");
+    RunSeconds(0.6);
+    ASSERT_NO_FATAL_FAILURE(CloseEditor());
+  }
+}
+
+// After a successful save the result window shows the saved picture before any ad: the ad
+// comes after a second over it, or at once when the user closes the window sooner.
+TEST_P(SaveScenario, TheResultWindowIsSeenBeforeTheAd) {
+  ASSERT_NO_FATAL_FAILURE(Boot(GetParam()));
+  const struct {
+    const char* name;
+    bool closeEarly;
+  } kCases[] = {{"left open", false}, {"closed at once", true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(OpenEditor(0));
+    ASSERT_NO_FATAL_FAILURE(ChooseTexture(0));
+    Tap(TorsoTap());
+    RunSeconds(1);  // the interstitial is loaded
+    const size_t ads = Log::Count("Showing interstitial ad.");
+    ASSERT_EQ(Save().size(), 1u);
+    const std::string done = kEditor + "SavedWindow/Success/button: Done";
+    EXPECT_TRUE(IsTappable(FindOrFail(done))) << "the result window is on top";
+    EXPECT_FALSE(Active("AdOverlay"));
+    if (c.closeEarly) {
+      RunSeconds(0.3);
+      Tap(done);
+      EXPECT_TRUE(RunUntil([this] { return Active("AdOverlay"); })) << "the ad follows the closed window";
+      EXPECT_EQ(Log::Count("Showing interstitial ad."), ads + 1);
+      CloseAd();
+      RunSeconds(0.6);
+      EXPECT_FALSE(Active(kEditor + "SavedWindow"));
+    } else {
+      RunSeconds(kResultSeconds - 0.1);
+      EXPECT_FALSE(Active("AdOverlay")) << "the window stays uncovered for its first second";
+      EXPECT_TRUE(IsTappable(FindOrFail(done)));
+      EXPECT_TRUE(RunUntil([this] { return Active("AdOverlay"); }));
+      EXPECT_EQ(Log::Count("Showing interstitial ad."), ads + 1);
+      CloseAd();
+      EXPECT_TRUE(Active(kEditor + "SavedWindow/Success")) << "the window is still there after the ad";
+      Tap(done);
+      RunSeconds(0.6);
+    }
+    EXPECT_EQ(Log::Count("Showing interstitial ad."), ads + 1) << "one ad per save";
+    ASSERT_NO_FATAL_FAILURE(CloseEditor());
+  }
+}
+
+// The back key while a save has the screen: during the build it is ignored (the editor stays,
+// the save ends in its result window); over the result window it closes only that window, and
+// the ad follows.
+TEST_P(SaveScenario, TheBackKeyDuringASaveLeavesTheEditorOpen) {
+  ASSERT_NO_FATAL_FAILURE(Boot(GetParam()));
+  ASSERT_NO_FATAL_FAILURE(OpenEditor(0));
+  ASSERT_NO_FATAL_FAILURE(ChooseTexture(0));
+  Tap(TorsoTap());
+  RunSeconds(1);
+  const size_t ads = Log::Count("Showing interstitial ad.");
+  const std::set<std::string> before = Files(gallery_);
+  Tap(kBar + "button: Save");
+  ASSERT_TRUE(maker_->IsSaving());
+  Input::PushKey(Input::KeyEscape);
+  RunFrames(1);
+  EXPECT_TRUE(maker_->IsSaving()) << "the build goes on";
+  ASSERT_TRUE(RunUntil([this] { return !maker_->IsSaving(); }));
+  EXPECT_EQ(Files(gallery_).size(), before.size() + 2) << "the album and the file";
+  EXPECT_TRUE(Active(kEditor + "SavedWindow/Success"));
+  EXPECT_TRUE(Active("Canvas/EditorWindow"));
+  EXPECT_FALSE(Active("Canvas/MainWindow"));
+
+  Input::PushKey(Input::KeyEscape);
+  RunFrames(1);
+  EXPECT_TRUE(RunUntil([this] { return Active("AdOverlay"); })) << "the ad follows the closed window";
+  EXPECT_EQ(Log::Count("Showing interstitial ad."), ads + 1);
+  CloseAd();
+  RunSeconds(0.6);
+  EXPECT_FALSE(Active(kEditor + "SavedWindow"));
+  EXPECT_TRUE(EditorShown()) << "the key closed the result window, not the editor";
+  EXPECT_TRUE(maker_->charOptionsFront.TextureCamerasObj->activeSelf());
+  // With nothing of the save left on screen, the key is the editor's Back again.
+  Input::PushKey(Input::KeyEscape);
+  EXPECT_TRUE(RunUntil([this] { return Active("Canvas/MainWindow") && !Active("Canvas/EditorWindow"); }));
+}
+
+// Save on an untouched design, of each kind, says so and writes nothing: no file, no result
+// window, no ad. One English and one Russian run.
+TEST_P(SaveScenario, SavingAnUntouchedDesignAsksForPaintAndWritesNothing) {
+  ASSERT_NO_FATAL_FAILURE(Boot(GetParam()));
+  const struct {
+    const char* name;
+    int kind;
+    const char* lang;
+    const char* message;
+  } kCases[] = {
+      {"shirt", 0, "en", "Paint something first"},
+      {"pants", 1, "en", "Paint something first"},
+      {"T-shirt", 2, "en", "Paint something first"},
+      {"T-shirt in Russian", 2, "ru", "Сначала раскрасьте что-нибудь"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    DeviceInfo::SetLanguage(c.lang);
+    ASSERT_NO_FATAL_FAILURE(OpenEditor(c.kind));
+    ASSERT_NO_FATAL_FAILURE(ChooseTexture(0));  // a paint chosen, nothing painted with it
+    RunSeconds(0.5);
+    const size_t ads = Log::Count("Showing interstitial ad.");
+    EXPECT_TRUE(Save().empty());
+    EXPECT_TRUE(Files(gallery_).empty()) << "not even an album";
+    EXPECT_EQ(ToastText(), c.message);
+    EXPECT_FALSE(Active(kEditor + "SavedWindow"));
+    EXPECT_FALSE(Active(kEditor + "SaveWaitPanel"));
+    EXPECT_FALSE(Active("Canvas/WaitPanel"));
+    RunSeconds(kResultSeconds + 0.3);
+    EXPECT_EQ(Log::Count("Showing interstitial ad."), ads);
+    EXPECT_TRUE(EditorShown());
+    ASSERT_NO_FATAL_FAILURE(CloseEditor());
   }
 }
 

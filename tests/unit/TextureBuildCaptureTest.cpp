@@ -14,6 +14,8 @@
 #include "engine/graphics/Material.h"
 #include "engine/graphics/RenderTarget.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/Toast.h"
+#include "engine/ui/UiKit.h"
 #include "support/UiTestKit.h"
 
 namespace tailor {
@@ -113,8 +115,9 @@ TEST_F(Capture, ShadesThePartOrTheSideRenderWhereTheFaceLies) {
   }
 }
 
-// With no part images to capture the build leaves nothing: the save hides its overlay at once and
-// neither writes a file nor shows the result window.
+// With no part images to capture the build leaves nothing: the save hides its overlay at once,
+// neither writes a file nor shows the result window, and tells the user. A design holding only a
+// wrapper is one with something to save.
 TEST_F(Capture, ASaveWithNothingBuiltHidesTheOverlayAndWritesNothing) {
   const fs::path dir = fs::path(TAILOR_TEST_OUTPUT_DIR) / ("save-nothing-" + std::to_string(::getpid()));
   fs::remove_all(dir);
@@ -124,6 +127,9 @@ TEST_F(Capture, ASaveWithNothingBuiltHidesTheOverlayAndWritesNothing) {
   maker->waitPanel = GameObject::Create("Wait");
   maker->savedWindow = GameObject::Create("Saved");
   maker->savedWindow->SetActive(false);
+  maker->textureWrapper = std::vector<TexturePtr>(6, Halves(4, 4, 2, kRed, kBlue));
+  manager->toast = UiKit::MakeToast("Toast", MakeCanvas(), 300, {0, 0, 0, 1}, 36, {1, 1, 1, 1});
+  maker->createdTexture = Halves(4, 4, 2, kRed, kBlue);  // an earlier build's picture is not saved again
   for (int kind : {0, 1, 2}) {
     SCOPED_TRACE("kind " + std::to_string(kind));
     manager->NumberCategory = kind;
@@ -133,6 +139,8 @@ TEST_F(Capture, ASaveWithNothingBuiltHidesTheOverlayAndWritesNothing) {
     EXPECT_FALSE(maker->waitPanel->activeSelf());
     EXPECT_FALSE(maker->savedWindow->activeSelf());
     EXPECT_TRUE(fs::is_empty(dir));
+    EXPECT_EQ(manager->toast->Message(), "Couldn't build the design, try again");
+    RunSeconds(3.5);  // the message goes
   }
   Gallery::SetInstance(nullptr);
   fs::remove_all(dir);

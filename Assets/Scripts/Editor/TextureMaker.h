@@ -170,6 +170,9 @@ class TextureMaker : public Component {
   Coroutine CombineTextureWithBelts(int numberPart);
   // Discards what the belt-only targets hold; their cameras draw them whole in the next render.
   void ReleaseBeltTargets();
+  // Ends the "open" pop of every paint layer of the three views, so the next render shows each
+  // part in its final look.
+  void SettlePaintLayers();
 
   // ---- Gallery pictures (TextureMaker_Picture.cpp) -----------------------------------------
   // Picks a picture from the gallery: `_type` 0 becomes the paint, 1 a sticker. Asks for the
@@ -188,6 +191,15 @@ class TextureMaker : public Component {
   void CloseSaveWindow();
   // A save is between its tap and its result window.
   bool IsSaving() const { return isSaving; }
+  // The interstitial after a successful save waits this long over the result window (or until
+  // the window is closed).
+  static constexpr float kResultBeforeAd = 1.0f;
+  bool InterstitialPending() const { return interstitialPending_; }
+  // The device's back key while a save has the screen: during the build it does nothing; over
+  // the result window it closes that window. Returns whether the key was taken.
+  bool SaveTakesBackKey();
+  // Whether the design holds anything to save: a painted part, a sticker or belt, a wrapper.
+  bool HasSomethingToSave() const;
   // The save's album and file name pattern ({0}: the drawn number) for a clothing kind.
   static const char* SaveAlbum(int numberCategory);
   static const char* SaveFileName(int numberCategory);
@@ -196,7 +208,13 @@ class TextureMaker : public Component {
 
  private:
   Coroutine SaveRoutine();
+  // Ends a save that has no picture to store, telling the user.
+  void SaveFailed(const char* why);
+  Coroutine InterstitialAfterResult();
+  void ShowPendingInterstitial();
   bool isSaving = false;
+  bool interstitialPending_ = false;
+  bool saveWindowClosing_ = false;
 };
 
 }  // namespace tailor

@@ -15,6 +15,7 @@
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Rasterizer.h"
 #include "engine/graphics/RenderTarget.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 
@@ -194,6 +195,17 @@ void SetActive(const Ref<GameObject>& go, bool active) {
 
 }  // namespace
 
+void TextureMaker::SettlePaintLayers() {
+  for (const CharOptions* v : {&charOptionsFront, &charOptionsBack, &charOptionsSide})
+    for (const auto* list : {&v->PartsBody, &v->Parts_lHand, &v->Parts_rHand, &v->Parts_lLeg, &v->Parts_rLeg,
+                             &v->PartAdditional})
+      for (const auto& holder : *list) {
+        GameObject* h = holder.Get();
+        GameObject* layer = h && h->childCount() > 0 ? h->GetChild(0) : nullptr;
+        if (Animator* a = layer ? layer->GetComponent<Animator>() : nullptr; a && a->currentState() == "open") a->Finish();
+      }
+}
+
 void TextureMaker::ReleaseBeltTargets() {
   for (const auto& rt : rTextureOnlyBelts) {
     if (!rt) continue;
@@ -267,12 +279,18 @@ TexturePtr TextureMaker::TShirtPreview(const TexturePtr& picture) {
 // included, and the pattern images (which show the same targets) too.
 Coroutine TextureMaker::CreateTexture(int numberCategory, bool isAlpha) {
   Manager* m = manager.Get();
+  // A T-shirt session has no opening that chooses the shaded images (shirts and pants choose
+  // theirs when their design arrives): the build chooses them before it looks for them.
+  if (m && numberCategory == 2) m->ShadowEffectManager.SetTypeShadowsFromMask(m->NumberCategory);
   if (!m || !Pattern(m->ShadowEffectManager, 0)) {
     Log::Error("CreateTexture: the editor has no part images to capture");
     co_return;
   }
   // Step 0.
   SetActive(m->WaitPanel, true);
+  // A part painted a moment ago is still popping in, paler and smaller: the renders the build
+  // reads must show the paint as it stays.
+  SettlePaintLayers();
   LoadShadowEffect& shadowManager = m->ShadowEffectManager;
   const int numberL = m->NumberCategory == 0 ? 1 : 3;
   const int numberR = m->NumberCategory == 0 ? 2 : 4;
@@ -290,7 +308,6 @@ Coroutine TextureMaker::CreateTexture(int numberCategory, bool isAlpha) {
   };
 
   if (numberCategory == 2) {
-    shadowManager.SetTypeShadowsFromMask(m->NumberCategory);
     GameObject* front = charOptionsFront.PartsBody.size() > 1 ? charOptionsFront.PartsBody[1].Get() : nullptr;
     GameObject* frontLayer = front && front->childCount() > 0 ? front->GetChild(0) : nullptr;
     // An unpainted lower torso would show the torso's base picture: keep it out of the capture.

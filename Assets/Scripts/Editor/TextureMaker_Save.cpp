@@ -39,35 +39,60 @@ const char* TextureMaker::SaveFileName(int numberCategory) { return numberCatego
 
 void TextureMaker::SaveTexture() {
   if (isSaving) return;  // the overlay takes the taps; a second start would only repeat the build
+  if (!HasSomethingToSave()) {
+    // An untouched design would be a fully clear file: say so and write nothing.
+    if (Manager* m = manager.Get()) m->ShowMessage("Paint something first", "Сначала раскрасьте что-нибудь");
+    return;
+  }
   StartCoroutine(SaveRoutine());
+}
+
+bool TextureMaker::HasSomethingToSave() const {
+  if (!textureWrapper.empty()) return true;
+  for (const auto& s : AllStickersObject)
+    if (s) return true;  // stickers and belts alike
+  // A painted part shows its paint layer in the front and the back views.
+  for (const CharOptions* v : {&charOptionsFront, &charOptionsBack})
+    for (const auto* list : {&v->PartsBody, &v->Parts_lHand, &v->Parts_rHand, &v->Parts_lLeg, &v->Parts_rLeg,
+                             &v->PartAdditional})
+      for (const auto& holder : *list) {
+        GameObject* h = holder.Get();
+        if (h && h->childCount() > 0 && h->GetChild(0)->activeSelf()) return true;
+      }
+  return false;
+}
+
+void TextureMaker::SaveFailed(const char* why) {
+  Log::Error(std::string("SaveTexture: ") + why);
+  isSaving = false;
+  TextureLoadProgress(false);
+  if (Manager* m = manager.Get()) m->ShowMessage("Couldn't build the design, try again", "Не удалось собрать дизайн, попробуйте ещё раз");
 }
 
 Coroutine TextureMaker::SaveRoutine() {
   isSaving = true;
   TextureLoadProgress(true);
   const int kind = manager ? manager->NumberCategory : 0;
+  // A selected sticker joins the part renders only once released, as the 3D view does it.
+  UnselectedStickers(nullptr);
+  // A build that ends without a picture must not leave the previous design to be saved.
+  createdTexture.reset();
   co_await CreateTexture(kind, true);
-  // A T-shirt build always leaves its picture; without one there is nothing to encode either.
-  if (!createdTexture) {
-    isSaving = false;
-    TextureLoadProgress(false);
-    co_return;
-  }
+  auto built = [this] { return createdTexture && !createdTexture->Empty(); };
+  if (!built()) co_return SaveFailed("the build left no image");
 
   // The build's last frame already holds the side captures and the composition; the encoding
   // and the gallery write take the next one, so that no frame carries both.
   co_await NextFrame();
-  if (!createdTexture) {
-    isSaving = false;
-    TextureLoadProgress(false);
-    co_return;
-  }
+  if (!built()) co_return SaveFailed("the build left no image");
   const std::vector<uint8_t> png = ImageCodec::EncodePng(*createdTexture);
+  if (png.empty()) co_return SaveFailed("the image could not be encoded");
   const int n = Random::Range(0, 100);
   const GalleryPermission permission = Gallery::Instance().SaveImageToGallery(png, SaveAlbum(kind), WithNumber(SaveFileName(kind), n));
   const bool granted = std::string(ToString(permission)) == "Granted";
 
   GameObject* window = savedWindow.Get();
+  saveWindowClosing_ = false;
   SetActive(window, true);
   if (Animator* a = window ? window->GetComponent<Animator>() : nullptr) a->Play("open");
   SetActive(charOptionsFront.TextureCamerasObj.Get(), false);
@@ -82,10 +107,31 @@ Coroutine TextureMaker::SaveRoutine() {
           return g ? g->GetComponent<Image>() : nullptr;
         }())
       preview->sprite = Sprite::Create(createdTexture);  // the whole picture, pivot at its centre
-    if (Ads_Runner* ads = adsRunner.Get()) ads->ShowInterstitial();
+    // The user sees "Saved" first: the ad comes after a moment, or as soon as the window is closed.
+    interstitialPending_ = true;
+    StartCoroutine(InterstitialAfterResult());
   }
   isSaving = false;
   TextureLoadProgress(false);
+}
+
+Coroutine TextureMaker::InterstitialAfterResult() {
+  co_await Seconds(kResultBeforeAd);
+  ShowPendingInterstitial();
+}
+
+void TextureMaker::ShowPendingInterstitial() {
+  if (!interstitialPending_) return;
+  interstitialPending_ = false;
+  if (Ads_Runner* ads = adsRunner.Get()) ads->ShowInterstitial();
+}
+
+bool TextureMaker::SaveTakesBackKey() {
+  if (isSaving) return true;  // the build is switching the views: leaving now would lose the save
+  GameObject* window = savedWindow.Get();
+  if (!window || !window->activeSelf()) return false;
+  CloseSaveWindow();  // the result window is what the key closes, never the editor behind it
+  return true;
 }
 
 void TextureMaker::OpenSettingsDevices() {
@@ -97,9 +143,11 @@ void TextureMaker::OpenSettingsDevices() {
 void TextureMaker::CloseSaveWindow() {
   SetActive(charOptionsFront.TextureCamerasObj.Get(), true);
   GameObject* window = savedWindow.Get();
-  if (!window) return;
+  if (!window || saveWindowClosing_) return;
+  saveWindowClosing_ = true;
   if (Animator* a = window->GetComponent<Animator>()) a->Play("close");
   StartCoroutine(Extensions::SetActiveDelay(window, false, 0.5f));
+  ShowPendingInterstitial();
 }
 
 }  // namespace tailor

@@ -524,6 +524,8 @@ void Manager::OpenTShirtEditor() {
 
 void Manager::BackButton() {
   if (opening_.Running()) return CancelOpening();
+  // A save owns the screen until its result has been seen.
+  if (TextureMaker* tm = tMaker.Get(); tm && tm->SaveTakesBackKey()) return;
   // Over a crop under way, Back closes the crop window and leaves the editor as it is.
   if (Cut_Manager* cut = FindObjectOfType<Cut_Manager>(); cut && cut->IsOpen()) return cut->UseWholePicture();
   // Over the colour picker, Back is its "Cancel".
