@@ -345,9 +345,9 @@ TEST_P(EditorRoad, FromTheCatalogueToAPaintedShirtByTapsOnly) {
     const TexturePtr paint;
   };
   const Painted painted[] = {{"front upper torso", f.PartsBody[0], first},  {"back upper torso", b.PartsBody[0], first},
-                             // The lower torso's tap also paints the torso seen from above, whose side twin
-                             // is the side view's upper torso.
-                             {"side upper torso", s.PartsBody[0], second},  {"front lower torso", f.PartsBody[1], second},
+                             // The lower torso's tap also paints the torso seen from above, but not the
+                             // upper band of the sides.
+                             {"side upper torso", s.PartsBody[0], first},  {"front lower torso", f.PartsBody[1], second},
                              {"back lower torso", b.PartsBody[1], second},  {"side lower torso", s.PartsBody[1], second},
                              {"front L arm", f.Parts_lHand[0], nullptr},    {"back R-side arm", b.Parts_rHand[0], nullptr},
                              {"side L arm", s.Parts_lHand[0], nullptr}};

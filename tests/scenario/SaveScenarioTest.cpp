@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <thread>
@@ -19,6 +22,7 @@
 #include "Scripts/Catalog/CaseObj.h"
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Editor/LoadShadowEffect.h"
+#include "Scripts/Editor/StickerObj_Manager.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
 #include "Scripts/Viewer/Viewer3d_Manager.h"
@@ -177,7 +181,8 @@ class SaveScenario : public UiTest, public ::testing::WithParamInterface<apptest
 
   // The app of layout `l` on a small catalogue whose first Denim texture is blue, first Knit
   // texture green, and whose first wrapper has only a magenta band over the top of the torso front.
-  void Boot(const apptest::Layout& l) {
+  // `moreContent` adds to the catalogue folder before the scene loads.
+  void Boot(const apptest::Layout& l, const std::function<void(const fs::path&)>& moreContent = {}) {
     layout_ = l;
     apptest::InstallTestPlatforms();
     ASSERT_NO_FATAL_FAILURE(WriteServer(dirs_.dir / "server"));
@@ -197,6 +202,7 @@ class SaveScenario : public UiTest, public ::testing::WithParamInterface<apptest
     for (int y = 384; y < 512; ++y)
       for (int x = 256; x < 768; ++x) wrapper.SetPixel32(x, y, kMagenta);
     ASSERT_TRUE(ImageCodec::WritePngFile(wrapper, (res / "Wrappers/Neon/wrapper0.png").string()));
+    if (moreContent) moreContent(res);
     Resources::SetRoot(res.string());
     ASSERT_NE(LoadRegisteredScene(l.scene), nullptr);
     loader_ = FindObjectOfType<Content_Loader>(true);
@@ -605,8 +611,8 @@ namespace {
 // A catalogue sticker placed on a blue shirt, left where it lands (the torso's centre) and
 // confirmed in the front view, is in the saved template on the torso front only: over the
 // middle of that face (the sticker is half the torso wide), with the paint around it. A belt
-// released on the L arm is on that arm's front and back, and its side copy on the R arm's sides;
-// the 3D view then shows them there.
+// released on the L arm is on that arm's front, back and sides, and nowhere on the R arm; the 3D
+// view then shows them there.
 TEST_P(SaveScenario, AStickerOnTheTorsoFrontAndABeltOnAnArmAreInTheSavedTemplate) {
   ASSERT_NO_FATAL_FAILURE(Boot(GetParam()));
   ASSERT_NO_FATAL_FAILURE(OpenEditor(0));
@@ -652,11 +658,12 @@ TEST_P(SaveScenario, AStickerOnTheTorsoFrontAndABeltOnAnArmAreInTheSavedTemplate
       {"torso back, middle", 490, 421, [] { return kBlue; }},
       {"L arm front, middle: the belt", 248, 140, [&] { return red; }},
       {"L arm back, middle: the belt's second picture", 116, 140, [&] { return red; }},
-      {"L arm sides: no side copy", 51, 140, [] { return kUnpainted; }},
-      {"L arm other side: no side copy", 183, 140, [] { return kUnpainted; }},
+      {"L arm side: the belt's side copy", 51, 140, [&] { return red; }},
+      {"L arm other side: the belt's side copy", 183, 140, [&] { return red; }},
       {"R arm front: no belt", 340, 140, [] { return kUnpainted; }},
-      {"R arm side: the belt's side copy", 406, 140, [&] { return red; }},
-      {"R arm other side: the belt's side copy", 538, 140, [&] { return red; }},
+      {"R arm back: no belt", 472, 140, [] { return kUnpainted; }},
+      {"R arm side: no belt", 406, 140, [] { return kUnpainted; }},
+      {"R arm other side: no belt", 538, 140, [] { return kUnpainted; }},
   };
   for (const Probe& p : probes) {
     const Color32 got = png.At(p.x, p.y), want = p.want();
@@ -668,8 +675,8 @@ TEST_P(SaveScenario, AStickerOnTheTorsoFrontAndABeltOnAnArmAreInTheSavedTemplate
   RunSeconds(0.6);
 
   // The 3D view shows the same. The editor's L arm, on the left of the screen, is the avatar's
-  // right arm: its front wears the belt, its own sides stay plain; the side copy is on both sides
-  // of the avatar's left arm, seen after a quarter turn the other way.
+  // right arm: its front and its outer side wear the belt; the avatar's left arm stays plain, on
+  // its front and, seen after a quarter turn the other way, on its outer side.
   Tap(kBar + "button: 3D");
   ASSERT_TRUE(RunUntil([this] { return Active("3DViewCanvas"); }));
   GameObject* rig = manager_->viewManager->models[0]->GetChild(0);
@@ -701,10 +708,10 @@ TEST_P(SaveScenario, AStickerOnTheTorsoFrontAndABeltOnAnArmAreInTheSavedTemplate
        {{"torso front: the sticker", torso, {0, 1, 0.5f}, red},
         {"belt arm front: the belt", beltArm, {0, -1, extent(beltArm, 2, true)}, red},
         {"mirrored arm front: plain", mirrorArm, {0, -1, extent(mirrorArm, 2, true)}, kUnpainted}}},
-      {"turned right", 150, nullptr,
-       {{"belt arm outer side: plain", beltArm, {extent(beltArm, 0, false), -1, 0}, kUnpainted}}},
-      {"turned left", -300, "sticker-3d-side",
-       {{"mirrored arm outer side: the belt's side copy", mirrorArm, {extent(mirrorArm, 0, true), -1, 0}, red}}},
+      {"turned right", 150, "sticker-3d-side",
+       {{"belt arm outer side: the belt's side copy", beltArm, {extent(beltArm, 0, false), -1, 0}, red}}},
+      {"turned left", -300, nullptr,
+       {{"mirrored arm outer side: plain", mirrorArm, {extent(mirrorArm, 0, true), -1, 0}, kUnpainted}}},
   };
   for (const View& v : kViews) {
     SCOPED_TRACE(v.name);
@@ -924,6 +931,279 @@ TEST_P(SaveScenario, SavingAnUntouchedDesignAsksForPaintAndWritesNothing) {
     EXPECT_TRUE(EditorShown());
     ASSERT_NO_FATAL_FAILURE(CloseEditor());
   }
+}
+
+// A belt goes round the part it was put on, in whichever view it was put on: the editor shows it
+// on that part in the front and in the back view (a limb on its own side of the screen in each),
+// the saved template has it on that part's front, back and both side faces and nowhere else, and
+// the 3D view shows it on the same side of the screen as the editor. L is the limb the front
+// view shows on the left; the back view shows it on the right.
+TEST_P(SaveScenario, ABeltGoesRoundThePartItWasPutOn) {
+  // The free belt of the catalogue (cell 1) gets a second picture of another colour, so that
+  // the two pictures are told apart wherever they land.
+  constexpr Color32 kOwn{200, 40, 40, 255}, kSecond{40, 90, 220, 255};
+  ASSERT_NO_FATAL_FAILURE(
+      Boot(GetParam(), [&](const fs::path& res) { catalogtest::WritePng(res / "Stickers/Belts/temp_1.png", 4, 4, kSecond); }));
+  enum Part { TORSO, L, R };
+  const char* kPartNames[3] = {"torso", "L limb", "R limb"};
+  struct Face {
+    const char* what;
+    int x, y;
+    bool front, back;  // the front face, the back face; otherwise a side
+  };
+  auto faces = [](int front, int back, int side1, int side2, int y) {
+    return std::vector<Face>{{"front", front, y, true, false},
+                             {"back", back, y, false, true},
+                             {"side", side1, y, false, false},
+                             {"other side", side2, y, false, false}};
+  };
+  // The template's faces of each part: the torso, block A (the L limb), block B (the R limb).
+  const std::vector<Face> partFaces[3] = {faces(231, 427, 361, 165, 357), faces(217, 85, 19, 151, 76),
+                                          faces(308, 440, 374, 506, 76)};
+  auto faceWidth = [](Part p, const Face& f) { return p == TORSO && (f.front || f.back) ? 128 : 64; };
+  auto countNear = [](const Decoded& png, int x0, int y0, int w, int h, Color32 c) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) n += Near(png.At(x, y), c);
+    return n;
+  };
+  auto yaw = [this] {
+    float y = std::fmod(manager_->viewManager->TargetModel->transform()->localEulerAngles().y, 360.0f);
+    if (y < 0) y += 360;
+    return y;
+  };
+  auto dismissAd = [this] {
+    RunSeconds(0.8);
+    CloseAd();
+  };
+  auto screenAt = [this](Vector2 p) {
+    RunFrames(1);
+    Presenter::RenderFrame();
+    return Presenter::ScreenTarget().GetPixel32(static_cast<int>(p.x), static_cast<int>(p.y));
+  };
+  auto isBelt = [&](Color32 c) { return Near(c, kOwn) || Near(c, kSecond); };
+
+  for (int kind : {0, 1})
+    for (Part part : {TORSO, L, R})
+      for (DrawMode placed : {DrawMode::FRONT, DrawMode::BACK}) {
+        const bool placedFront = placed == DrawMode::FRONT;
+        SCOPED_TRACE(std::string(kind == 0 ? "shirt, " : "pants, ") + kPartNames[part] + ", put on in the " +
+                     (placedFront ? "front" : "back"));
+        ASSERT_NO_FATAL_FAILURE(OpenEditor(kind));
+        dismissAd();
+        if (!placedFront) {
+          Tap(kBar + "button: Turn");
+          RunSeconds(1);
+        }
+        ASSERT_EQ(maker_->_DrawMode(), placed);
+        const std::string limb = kind == 0 ? "Arm" : "Leg";
+        // The slot that shows a part in a view: the L limb on the left in the front, on the right
+        // in the back.
+        auto slotOf = [&](Part p, bool front) {
+          if (p == TORSO) return kFigure + "Torso";
+          return kFigure + limb + ((p == L) == front ? " L" : " R");
+        };
+
+        // The belt, by a tap on its cell, dragged onto the part and confirmed.
+        ASSERT_NO_FATAL_FAILURE(OpenTool(4));
+        GameObject* cell = nullptr;
+        std::vector<GameObject*> stack{FindOrFail(kEditor + "ContentPanels/Tool Stickers/Sticker Views/Belts Panel")};
+        while (!stack.empty() && !cell) {
+          GameObject* g = stack.back();
+          stack.pop_back();
+          const CaseObj* co = g->GetComponent<CaseObj>();
+          if (co && co->CaseType == TypeCase::STICKER && co->beltSprite && !co->isAds && IsTappable(g)) cell = g;
+          for (int i = 0; i < g->childCount(); ++i) stack.push_back(g->GetChild(i));
+        }
+        ASSERT_NE(cell, nullptr) << "a free belt with its second picture";
+        Tap(cell);
+        ASSERT_EQ(maker_->AllStickersObject.size(), 1u);
+        GameObject* belt = maker_->AllStickersObject[0].Get();
+        Drag(WorldCenter(belt), WorldCenter(FindOrFail(slotOf(part, placedFront) + "/Outline")));
+        Tap(belt->Find("Frame/Handle Confirm"));
+        RunSeconds(0.5);
+
+        // (a) The editor, in the view it was put on in and then turned: the part's slot in that
+        // view wears the belt (its own picture where it was put on, the second one in the other
+        // view), the other parts' slots do not.
+        for (int turn = 0; turn < 2; ++turn) {
+          const bool front = placedFront == (turn == 0);
+          SCOPED_TRACE(front ? "editor, front view" : "editor, back view");
+          if (turn == 1) {
+            Tap(kBar + "button: Turn");
+            RunSeconds(1);
+          }
+          const Color32 want = turn == 0 ? kOwn : kSecond;
+          for (Part p : {TORSO, L, R}) {
+            const Color32 got = screenAt(WorldCenter(FindOrFail(slotOf(p, front) + "/Outline")));
+            if (p == part)
+              EXPECT_TRUE(Near(got, want)) << kPartNames[p] << " at " << slotOf(p, front) << ": " << Str(got) << " want "
+                                           << Str(want);
+            else
+              EXPECT_FALSE(isBelt(got)) << kPartNames[p] << " at " << slotOf(p, front) << ": " << Str(got);
+          }
+        }
+        if (HasFailure()) Shot(std::string("belt-editor-") + (kind == 0 ? "shirt-" : "pants-") + kPartNames[part]);
+
+        // (b) The saved template: the part's front, back and both sides wear the belt, the faces
+        // of the other parts nothing of it.
+        const std::set<std::string> added = Save();
+        ASSERT_EQ(added.size(), 1u);
+        const Decoded png = ReadPng(gallery_ / *added.begin());
+        ASSERT_EQ(png.width, 585);
+        for (Part p : {TORSO, L, R})
+          for (const Face& f : partFaces[p]) {
+            const int w = faceWidth(p, f);
+            const int own = countNear(png, f.x, f.y, w, 128, kOwn), second = countNear(png, f.x, f.y, w, 128, kSecond);
+            const std::string where = std::string(kPartNames[p]) + " " + f.what + " at x " + std::to_string(f.x);
+            if (p != part) {
+              EXPECT_EQ(own + second, 0) << where << ": " << own << " + " << second << " belt pixels";
+            } else {
+              // Its own picture on the face of the view it was put on in, the second one elsewhere.
+              const bool ownHere = (f.front && placedFront) || (f.back && !placedFront);
+              EXPECT_GE(ownHere ? own : second, 16) << where << ": own " << own << ", second " << second;
+              EXPECT_EQ(ownHere ? second : own, 0) << where << ": own " << own << ", second " << second;
+            }
+          }
+        Tap(kEditor + "SavedWindow/Success/button: Done");
+        WaitForAdAndClose();  // the ad follows the closed result window
+        RunSeconds(0.6);
+
+        // (c) The 3D view, from the front and from the back: the belt on the part that shows on
+        // the same side of the screen as the editor showed it.
+        Tap(kBar + "button: 3D");
+        ASSERT_TRUE(RunUntil([this] { return Active("3DViewCanvas"); }));
+        dismissAd();
+        GameObject* rig = manager_->viewManager->models[0]->GetChild(0);
+        GameObject* torso = rig->Find("Torso");
+        GameObject* limbA = rig->Find(kind == 0 ? "Right Arm" : "Right Leg");
+        GameObject* limbB = rig->Find(kind == 0 ? "Left Arm" : "Left Leg");
+        ASSERT_TRUE(torso && limbA && limbB);
+        Camera3D* cam = manager_->_camera3D.Get();
+        // The middle of a part's front (largest z) or back face, in its own space.
+        auto faceCentre = [](GameObject* g, bool front) {
+          glm::vec3 lo{1e9f}, hi{-1e9f};
+          for (const auto& q : g->GetComponent<MeshRenderer>()->mesh->positions)
+            for (int a = 0; a < 3; ++a) {
+              lo[a] = std::min(lo[a], q[a]);
+              hi[a] = std::max(hi[a], q[a]);
+            }
+          return Vector3{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, front ? hi.z : lo.z};
+        };
+        auto screenX = [cam](GameObject* g) {
+          const Vector3 w = g->transform()->TransformPoint({0, 0, 0});
+          const glm::vec4 c = cam->ProjectionMatrix() * cam->ViewMatrix() * glm::vec4(w.x, w.y, w.z, 1);
+          return c.x / c.w;
+        };
+        const Vector2 centre{static_cast<float>(layout_.width) / 2, static_cast<float>(layout_.height) / 2};
+        for (int turn = 0; turn < 2; ++turn) {
+          const bool front = turn == 0;
+          SCOPED_TRACE(front ? "3D, from the front" : "3D, from the back");
+          if (!front) {
+            Drag(centre, centre + Vector2{300, 0});
+            ASSERT_NEAR(yaw(), 180, 2);
+          }
+          // The limbs as the screen shows them now: the editor's view of this side puts the L
+          // limb on the left from the front and on the right from the back.
+          const bool aLeft = screenX(limbA) < screenX(limbB);
+          GameObject* shownLeft = aLeft ? limbA : limbB;
+          GameObject* shownRight = aLeft ? limbB : limbA;
+          GameObject* limbL = front ? shownLeft : shownRight;
+          GameObject* limbR = front ? shownRight : shownLeft;
+          GameObject* parts[3] = {torso, limbL, limbR};
+          const Color32 want = front == placedFront ? kOwn : kSecond;
+          for (Part p : {TORSO, L, R}) {
+            const Color32 got = Unlit(parts[p], faceCentre(parts[p], front));
+            if (p == part)
+              EXPECT_TRUE(Near(got, want)) << kPartNames[p] << ": " << Str(got) << " want " << Str(want);
+            else
+              EXPECT_FALSE(isBelt(got)) << kPartNames[p] << ": " << Str(got);
+          }
+          if (HasFailure()) Shot3D(std::string("belt-3d-") + (kind == 0 ? "shirt-" : "pants-") + kPartNames[part]);
+        }
+        Tap("3DViewCanvas/TopBar/button: Back");
+        ASSERT_TRUE(RunUntil([this] { return EditorShown() && !Active("3DViewCanvas"); }));
+        ASSERT_NO_FATAL_FAILURE(CloseEditor());
+      }
+}
+
+}  // namespace
+}  // namespace tailor
+
+namespace tailor {
+namespace {
+
+// A belt put on the L arm in the back view, seen from the front, then moved to the torso in the
+// back view: the saved template has it on the torso only, nothing left on the arm it was moved
+// from (whose front the editor shows without it in the front view too).
+TEST_P(SaveScenario, ABeltMovedInTheBackLeavesNothingOnThePartItLeft) {
+  // The free belt (cell 1) with its second picture.
+  constexpr Color32 kOwn{200, 40, 40, 255}, kSecond{40, 90, 220, 255};
+  ASSERT_NO_FATAL_FAILURE(
+      Boot(GetParam(), [&](const fs::path& res) { catalogtest::WritePng(res / "Stickers/Belts/temp_1.png", 4, 4, kSecond); }));
+  ASSERT_NO_FATAL_FAILURE(OpenEditor(0));
+  auto turn = [this] {
+    Tap(kBar + "button: Turn");
+    RunSeconds(1);
+  };
+  turn();
+  ASSERT_EQ(maker_->_DrawMode(), DrawMode::BACK);
+  ASSERT_NO_FATAL_FAILURE(OpenTool(4));
+  GameObject* cell = nullptr;
+  std::vector<GameObject*> stack{FindOrFail(kEditor + "ContentPanels/Tool Stickers/Sticker Views/Belts Panel")};
+  while (!stack.empty() && !cell) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    const CaseObj* co = g->GetComponent<CaseObj>();
+    if (co && co->CaseType == TypeCase::STICKER && co->beltSprite && !co->isAds && IsTappable(g)) cell = g;
+    for (int i = 0; i < g->childCount(); ++i) stack.push_back(g->GetChild(i));
+  }
+  ASSERT_NE(cell, nullptr) << "a free belt with its second picture";
+  Tap(cell);
+  ASSERT_EQ(maker_->AllStickersObject.size(), 1u);
+  GameObject* belt = maker_->AllStickersObject[0].Get();
+  // The back view shows the L arm on the right.
+  Drag(WorldCenter(belt), WorldCenter(FindOrFail(kFigure + "Arm R/Outline")));
+  Tap(belt->Find("Frame/Handle Confirm"));
+  RunSeconds(0.5);
+  turn();
+  turn();
+  // Pressed again where it was released (it snapped to the arm's edge: pressed between that and
+  // the arm's middle, on the arm), dragged onto the torso and confirmed.
+  const Vector2 arm = WorldCenter(FindOrFail(kFigure + "Arm R/Outline"));
+  const Vector2 press = (arm + WorldCenter(belt)) * 0.5f;
+  Drag(press, press + (WorldCenter(FindOrFail(kFigure + "Torso/Outline")) - arm));
+  ASSERT_EQ(belt->GetComponent<StickerObj_Manager>()->selectedPartNumber, 0) << "moved onto the torso";
+  Tap(belt->Find("Frame/Handle Confirm"));
+  RunSeconds(0.5);
+  // The back view shows it on the torso now, and the arm without it.
+  auto screenAt = [this](const std::string& slot) {
+    RunFrames(1);
+    Presenter::RenderFrame();
+    const Vector2 p = WorldCenter(FindOrFail(kFigure + slot + "/Outline"));
+    return Presenter::ScreenTarget().GetPixel32(static_cast<int>(p.x), static_cast<int>(p.y));
+  };
+  EXPECT_TRUE(Near(screenAt("Torso"), kOwn)) << Str(screenAt("Torso"));
+  EXPECT_FALSE(Near(screenAt("Arm R"), kOwn) || Near(screenAt("Arm R"), kSecond)) << Str(screenAt("Arm R"));
+
+  const std::set<std::string> added = Save();
+  ASSERT_EQ(added.size(), 1u);
+  const Decoded png = ReadPng(gallery_ / *added.begin());
+  ASSERT_EQ(png.width, 585);
+  auto count = [&](int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) n += Near(png.At(x, y), kOwn) || Near(png.At(x, y), kSecond);
+    return n;
+  };
+  EXPECT_GE(count(231, 357, 128, 128), 16) << "the torso front";
+  EXPECT_GE(count(427, 357, 128, 128), 16) << "the torso back";
+  const struct {
+    const char* what;
+    int x;
+  } kArmFaces[] = {{"L arm front", 217}, {"L arm back", 85},  {"L arm side", 19},  {"L arm other side", 151},
+                   {"R arm front", 308}, {"R arm back", 440}, {"R arm side", 374}, {"R arm other side", 506}};
+  for (const auto& f : kArmFaces) EXPECT_EQ(count(f.x, 76, 64, 128), 0) << f.what;
 }
 
 }  // namespace

@@ -296,8 +296,9 @@ TEST_P(Stickers, AStickerLeftSelectedInAnotherToolIsReleasedShownBeforeThe3DView
 }
 
 // A belt released on the L arm (part 1) in the front view: its picture in the front belts of
-// arm 1, its second picture in the back belts of arm 2 (the same arm seen from behind) and a
-// copy in the side belts of arm 2; it snaps across the arm and shows on the arm's belt layer.
+// arm 1, its second picture in the back belts of arm 2 (the same arm seen from behind) and in
+// the side belts of arm 1 (the side view keeps each arm on its own side); it snaps across the
+// arm and shows on the arm's belt layer.
 TEST_P(Stickers, ABeltReleasedOnAnArmGoesRoundIt) {
   RunSeconds(0.6);
   Tap(kEditor + "ToolMenu/tool: Belts");
@@ -333,7 +334,7 @@ TEST_P(Stickers, ABeltReleasedOnAnArmGoesRoundIt) {
       {"front, arm 1", Of(s)->renderTextureStickerObj.Get(), tm_->stickerObjectInRenderTextureFrontBelts[1].Get(), own},
       {"back, arm 2", Of(s)->renderTextureStickerObjBeltBack.Get(), tm_->stickerObjectInRenderTextureBackBelts[2].Get(),
        second},
-      {"side, arm 2", Of(s)->renderTextureStickerObjBeltSide.Get(), tm_->stickerObjectInRenderTextureSideBelts[2].Get(),
+      {"side, arm 1", Of(s)->renderTextureStickerObjBeltSide.Get(), tm_->stickerObjectInRenderTextureSideBelts[1].Get(),
        second},
   };
   for (const auto& c : kCopies) {

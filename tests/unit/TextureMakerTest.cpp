@@ -162,8 +162,10 @@ TEST_F(Painter, TappedPartPaintsItsHoldersInEveryViewAndTheSideTwins) {
   } cases[] = {
       {0, F, "body top", {"F.body0", "B.body0", "F.body2", "S.body0"}},
       {1, B, "body top", {"F.body0", "B.body0", "F.body2", "S.body0"}},
-      {0, F, "body bottom", {"F.body1", "B.body1", "F.body2", "S.body1", "S.body0"}},
-      {2, S, "body bottom", {"F.body1", "B.body1", "F.body2", "S.body1", "S.body0"}},
+      // The view from above takes the lower torso's paint, but the sides' upper band keeps the
+      // upper torso's.
+      {0, F, "body bottom", {"F.body1", "B.body1", "F.body2", "S.body1"}},
+      {2, S, "body bottom", {"F.body1", "B.body1", "F.body2", "S.body1"}},
       {1, F, "body bottom", {"F.body1", "B.body1", "S.body1", "F.add1", "B.add1", "S.add1"}},
       {1, B, "body bottom", {"F.body1", "B.body1", "S.body1", "F.add1", "B.add1", "S.add1"}},
       {0, F, "hand left 2", {"F.lhand1", "F.lhand0", "B.rhand0", "S.lhand0"}},

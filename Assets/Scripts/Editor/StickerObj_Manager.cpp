@@ -253,7 +253,11 @@ void StickerObj_Manager::UnselectSticker() {
       GameObject* layer = at(back ? tm->stickerObjectInRenderTextureBack : tm->stickerObjectInRenderTextureFront, p);
       if (layer) renderTextureStickerObj = SpawnedSprite(layer, false, DrawMode::FRONT);
     } else {
+      // Part p is the one on this side of the screen in this view; the other view shows the same
+      // limb on the other side (the mirrored part), while the side view keeps each limb on the
+      // side the front shows it. So every copy goes round the one limb the belt was put on.
       const int mirror = PartMirror(p);
+      const int limb = back ? mirror : p;
       renderTextureStickerObj = SpawnedSprite(
           at(back ? tm->stickerObjectInRenderTextureBackBelts : tm->stickerObjectInRenderTextureFrontBelts, p), true,
           DrawMode::FRONT);
@@ -267,7 +271,7 @@ void StickerObj_Manager::UnselectSticker() {
       if (GameObject* b = renderTextureStickerObjBeltBack.Get())
         if (Image* pic = PictureOf(b)) pic->sprite = tempSpriteBelt;
       renderTextureStickerObjBeltSide =
-          SpawnedSprite(at(tm->stickerObjectInRenderTextureSideBelts, back ? p : mirror), true, DrawMode::SIDE);
+          SpawnedSprite(at(tm->stickerObjectInRenderTextureSideBelts, limb), true, DrawMode::SIDE);
       tm->StartCoroutine(tm->CombineTextureWithBelts(p));
     }
   }

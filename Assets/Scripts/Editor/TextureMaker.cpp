@@ -288,8 +288,10 @@ void TextureMaker::ClearCanvasTexture() {
     for (const auto& parent : *list) destroyChildren(parent.Get());
   AllStickersObject.clear();
 
-  for (const auto& belt : charOptionsFront.CharRawImageBelts_UI)
-    if (RawImage* img = belt.Get()) img->texture = Texture::Create(128, 128);  // starts transparent black
+  // The back view shows belts on its own layers too.
+  for (const auto* o : {&charOptionsFront, &charOptionsBack})
+    for (const auto& belt : o->CharRawImageBelts_UI)
+      if (RawImage* img = belt.Get()) img->texture = Texture::Create(128, 128);  // starts transparent black
 
   if (m) {
     if (Image* preview = m->bodyPreviewMask.Get()) preview->gameObject()->SetActive(false);

@@ -165,14 +165,19 @@ class TextureMaker : public Component {
   // with shading and belts, and composes the template: `createdTexture` and the avatar's
   // materials. isAlpha: export mode. Ends with the view restored and Manager.WaitPanel hidden.
   Coroutine CreateTexture(int numberCategory, bool isAlpha);
-  // Shows part `numberPart`'s belts render (0..4) on the front view's belt layer, one frame after
-  // the belt targets were released.
+  // Shows part `numberPart`'s belts render (0..4) on the belt layer of the view shown (front or
+  // back), one frame after the belt targets were released.
   Coroutine CombineTextureWithBelts(int numberPart);
   // Discards what the belt-only targets hold; their cameras draw them whole in the next render.
   void ReleaseBeltTargets();
   // Ends the "open" pop of every paint layer of the three views, so the next render shows each
   // part in its final look.
   void SettlePaintLayers();
+  // Shows the belt targets, as the current view's belt cameras drew them, on that view's belt
+  // layers (parts 0..4).
+  void ShowBeltLayers();
+  // Shows belt target `numberPart` on view `view`'s belt layer of that part (no layer for SIDE).
+  void ShowBeltLayer(DrawMode view, int numberPart);
 
   // ---- Gallery pictures (TextureMaker_Picture.cpp) -----------------------------------------
   // Picks a picture from the gallery: `_type` 0 becomes the paint, 1 a sticker. Asks for the

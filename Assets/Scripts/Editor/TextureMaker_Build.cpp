@@ -339,7 +339,10 @@ Coroutine TextureMaker::CreateTexture(int numberCategory, bool isAlpha) {
   }
 
   co_await NextFrame();
-  // Step 1.
+  // Step 1. The belt targets hold the front as its belt cameras drew it in the last frame. The
+  // front's belt layers were last set while the front was shown and belts may have changed in
+  // the back since: they show the targets again before the parts are drawn for the capture.
+  ShowBeltLayers();
   ReleaseBeltTargets();
   co_await NextFrame();
 
@@ -359,7 +362,8 @@ Coroutine TextureMaker::CreateTexture(int numberCategory, bool isAlpha) {
   _DrawMode(DrawMode::BACK);
   co_await NextFrame();
 
-  // Step 3.
+  // Step 3 (the back's belt layers as in step 1).
+  ShowBeltLayers();
   ReleaseBeltTargets();
   co_await NextFrame();
 
@@ -400,18 +404,32 @@ Coroutine TextureMaker::CreateTexture(int numberCategory, bool isAlpha) {
   finish();
 }
 
-Coroutine TextureMaker::CombineTextureWithBelts(int numberPart) {
-  ReleaseBeltTargets();
-  co_await NextFrame();
-  RenderTarget* rt = At(rTextureOnlyBelts, static_cast<size_t>(numberPart));
+// Each view has its own belt layers, drawn by its own part cameras: the front's show the front
+// belts, the back's the back belts. A layer shows its part's half of the pair's render (the torso
+// all of it), so a limb's layer never shows the other limb's belts.
+void TextureMaker::ShowBeltLayer(DrawMode view, int numberPart) {
+  if (view == DrawMode::SIDE) return;  // the side captures lay the belt renders over themselves
+  CharOptions& o = view == DrawMode::BACK ? charOptionsBack : charOptionsFront;
   const size_t part = static_cast<size_t>(numberPart);
-  RawImage* layer = numberPart >= 0 && part < charOptionsFront.CharRawImageBelts_UI.size()
-                        ? charOptionsFront.CharRawImageBelts_UI[part].Get()
-                        : nullptr;
-  if (!rt || !layer) co_return;
+  RenderTarget* rt = At(rTextureOnlyBelts, part);
+  RawImage* layer = numberPart >= 0 && part < o.CharRawImageBelts_UI.size() ? o.CharRawImageBelts_UI[part].Get() : nullptr;
+  if (!rt || !layer) return;
   TexturePtr belts = Extensions::CreateTextureFromRenderTexture(rt);
   if (numberPart != 0) belts = Extensions::CreateHalfTexture(belts, numberPart == 1 || numberPart == 3 ? 0 : 1);
   layer->texture = belts;
+}
+
+void TextureMaker::ShowBeltLayers() {
+  for (int part = 0; part < 5; ++part) ShowBeltLayer(_DrawMode(), part);
+}
+
+Coroutine TextureMaker::CombineTextureWithBelts(int numberPart) {
+  const DrawMode view = _DrawMode();
+  ReleaseBeltTargets();
+  co_await NextFrame();
+  // Turned meanwhile: the targets hold the other view, and the turn refreshes its own layers.
+  if (_DrawMode() != view) co_return;
+  ShowBeltLayer(view, numberPart);
 }
 
 }  // namespace tailor
