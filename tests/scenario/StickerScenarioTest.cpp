@@ -374,6 +374,34 @@ TEST_P(Stickers, ACopyConfirmedBesideAStickerOnAnArmStaysOnTheArm) {
   EXPECT_EQ(Of(copy)->renderTextureStickerObj->parent(), tm_->stickerObjectInRenderTextureFront[1].Get());
 }
 
+TEST_P(Stickers, ADoubleTapOnAStickerCellPlacesOneStickerAndALaterTapAnother) {
+  GameObject* cell = StickerCell();
+  ASSERT_TRUE(cell);
+  const struct Case {
+    const char* what;
+    int framesBetween;  // after the first tap's release, before the second press
+  } kCases[] = {{"in the next frame", 0}, {"a fifth of a second apart", 12}};
+  size_t placed = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Tap(cell);
+    RunFrames(c.framesBetween);
+    Tap(cell);
+    RunFrames(1);
+    ++placed;
+    EXPECT_EQ(tm_->AllStickersObject.size(), placed) << "one tap, one sticker";
+    // A deliberate tap once the sticker is there adds the next one, which takes the selection.
+    RunSeconds(0.5);
+    ASSERT_TRUE(IsTappable(cell));
+    Tap(cell);
+    ++placed;
+    ASSERT_EQ(tm_->AllStickersObject.size(), placed);
+    EXPECT_TRUE(Of(tm_->AllStickersObject.back().Get())->isActive);
+    EXPECT_FALSE(Of(tm_->AllStickersObject[placed - 2].Get())->isActive);
+    RunSeconds(0.5);
+  }
+}
+
 TEST_P(Stickers, AFingerThatLeavesTheFigureLeavesTheStickerWithinReach) {
   const float w = static_cast<float>(GetParam().width), h = static_cast<float>(GetParam().height);
   const struct Case {
