@@ -400,6 +400,32 @@ TEST_F(StickerSearch, AResultTapPlacesItsFullPictureUnderTheWaitPanel) {
   EXPECT_EQ(tm_->AllStickersObject.size(), before + 1);
 }
 
+TEST_F(StickerSearch, ADoubleTapOnAResultPlacesOneStickerAndALaterTapAnother) {
+  FocusField();
+  Type("cat");
+  ASSERT_TRUE(Settle());
+  std::vector<GameObject*> cells = Cells();
+  ASSERT_EQ(cells.size(), 24u);
+  GameObject* wait = manager_->WaitPanel.Get();
+  ASSERT_TRUE(wait);
+  const size_t before = tm_->AllStickersObject.size();
+  // Two taps while the (held) picture is on its way, and one the moment it has been placed.
+  Tap(cells[2]);
+  Tap(cells[2]);
+  ASSERT_TRUE(RunUntil([&] { return server_->Asked("/img/slow.png").size() == 1; }));
+  server_->release = true;
+  ASSERT_TRUE(RunUntil([&] { return tm_->AllStickersObject.size() == before + 1; }));
+  Tap(cells[2]);
+  ASSERT_TRUE(RunUntil([&] { return WebRequest::ActiveCount() == 0 && !wait->activeSelf(); }));
+  RunSeconds(0.5);
+  EXPECT_EQ(tm_->AllStickersObject.size(), before + 1) << "one tap, one sticker";
+  EXPECT_EQ(server_->Asked("/img/slow.png").size(), 1u) << "the picture was fetched once";
+  // A deliberate tap later places the next one.
+  Tap(cells[2]);
+  ASSERT_TRUE(RunUntil([&] { return tm_->AllStickersObject.size() == before + 2; }));
+  EXPECT_TRUE(RunUntil([&] { return !wait->activeSelf(); }));
+}
+
 TEST_F(StickerSearch, WithoutAnApiServerTheSearchSaysSoAndAsksNothing) {
   Config::Set("server.api", "");
   FocusField();

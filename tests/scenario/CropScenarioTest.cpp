@@ -166,19 +166,28 @@ TEST_P(Crop, ACornerDraggedOutwardGrowsTheFrameAbout190PerUnitWhileTheOppositeCo
   ASSERT_TRUE(PlacePicture(Quadrants()));
   // Each corner dragged one world unit outward, then far outward (clamped at the largest size),
   // and one dragged three units inward (clamped at the smallest).
+  // The largest sizes are reached from a frame in a corner of the 960 x 1376 panel, growing
+  // across it.
+  const Vector2 upperLeft{-480 + 150, 688 - 150}, lowerRight{480 - 150, -688 + 150};
   const struct Case {
     int corner;
     Vector2 move;  // world units
     Vector2 size;
+    Vector2 startCentre{0, 0}, startSize{500, 500};
   } kCases[] = {
-      {3, {1, -1}, {790, 790}},       {0, {-1, -1}, {790, 790}},       {1, {-1, 1}, {790, 790}},
-      {2, {1, 1}, {790, 790}},        {3, {2, -5}, {955.8f, 1371.18f}}, {1, {-1, 5}, {790, 1371.18f}},
-      {0, {3, 3}, {150, 150}},        {2, {-0.5f, 0}, {505, 600}},
+      {3, {1, -1}, {690, 690}},
+      {0, {-1, -1}, {690, 690}},
+      {1, {-1, 1}, {690, 690}},
+      {2, {1, 1}, {690, 690}},
+      {3, {5, -8}, {955.8f, 1371.18f}, upperLeft, {300, 300}},
+      {1, {-1, 8}, {490, 1371.18f}, lowerRight, {300, 300}},
+      {0, {3, 3}, {150, 150}, {0, 0}, {600, 600}},
+      {2, {-0.5f, 0}, {505, 600}, {0, 0}, {600, 600}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE("corner " + std::to_string(c.corner) + " moved (" + std::to_string(c.move.x) + ", " +
                  std::to_string(c.move.y) + ")");
-    PlaceFrame({0, 0}, {600, 600});
+    PlaceFrame(c.startCentre, c.startSize);
     const Rect before = ScreenRect(Frame());
     GameObject* handle = FindOrFail(kFrame + "/Corner " + std::to_string(c.corner));
     const Vector2 from = WorldCenter(handle);
@@ -215,6 +224,58 @@ TEST_P(Crop, ACornerDraggedOutwardGrowsTheFrameAbout190PerUnitWhileTheOppositeCo
     EXPECT_NEAR(released.y, after.y, 0.01f);
     EXPECT_NEAR(released.width, after.width, 0.01f);
   }
+}
+
+TEST_P(Crop, ACornerDraggedFarOutStopsAtThePanelsEdgesAndTheFrameStaysInside) {
+  ASSERT_TRUE(PlacePicture(Quadrants()));
+  const Rect panel = ScreenRect(FindOrFail(kCrop + "Picture Panel"));
+  // Each corner pulled far out along its diagonal, sideways only and up or down only, from a
+  // frame off the panel's centre (so each side has a different room).
+  const Vector2 kWays[3] = {{1, 1}, {1, 0}, {0, 1}};
+  for (int corner = 0; corner < 4; ++corner)
+    for (const Vector2 way : kWays) {
+      const Vector2 out{(corner >= 2 ? 1.0f : -1.0f) * way.x, (corner == 1 || corner == 2 ? 1.0f : -1.0f) * way.y};
+      SCOPED_TRACE("corner " + std::to_string(corner) + " pulled (" + std::to_string(out.x) + ", " +
+                   std::to_string(out.y) + ")");
+      PlaceFrame({-120, 200}, {360, 300});
+      const Rect before = ScreenRect(Frame());
+      const Vector2 from = WorldCenter(FindOrFail(kFrame + "/Corner " + std::to_string(corner)));
+      Press(from);
+      RunFrames(1);
+      ASSERT_EQ(cut_->numberScaleTrigger, corner);
+      for (int i = 1; i <= 4; ++i) {
+        MoveTo(from + out * (1500.0f * static_cast<float>(i)));
+        RunFrames(1);
+      }
+      const Rect f = ScreenRect(Frame());
+      EXPECT_GE(f.x, panel.x - 0.01f);
+      EXPECT_LE(f.xMax(), panel.xMax() + 0.01f);
+      EXPECT_GE(f.y, panel.y - 0.01f);
+      EXPECT_LE(f.yMax(), panel.yMax() + 0.01f);
+      // The grabbed corner sits on the edges it was pulled across; the other edges stay.
+      const float x = out.x > 0 ? f.xMax() : out.x < 0 ? f.x : (corner >= 2 ? f.xMax() : f.x);
+      const float wantX = out.x > 0 ? panel.xMax() : out.x < 0 ? panel.x : (corner >= 2 ? before.xMax() : before.x);
+      EXPECT_NEAR(x, wantX, 0.01f);
+      const bool upper = corner == 1 || corner == 2;
+      const float y = out.y > 0 ? f.yMax() : out.y < 0 ? f.y : (upper ? f.yMax() : f.y);
+      const float wantY = out.y > 0 ? panel.yMax() : out.y < 0 ? panel.y : (upper ? before.yMax() : before.y);
+      EXPECT_NEAR(y, wantY, 0.01f);
+      EXPECT_NEAR(corner >= 2 ? f.x : f.xMax(), corner >= 2 ? before.x : before.xMax(), 0.01f) << "the opposite corner stays";
+      EXPECT_NEAR(upper ? f.y : f.yMax(), upper ? before.y : before.yMax(), 0.01f);
+      const Rect mask = ScreenRect(MaskRect()->gameObject());
+      EXPECT_NEAR(mask.width, f.width, 0.01f);
+      EXPECT_NEAR(mask.height, f.height, 0.01f);
+      Release(from + out * 6000.0f);
+      RunFrames(1);
+      const Rect released = ScreenRect(Frame());
+      EXPECT_GE(released.x, panel.x - 0.01f);
+      EXPECT_LE(released.xMax(), panel.xMax() + 0.01f);
+      EXPECT_GE(released.y, panel.y - 0.01f);
+      EXPECT_LE(released.yMax(), panel.yMax() + 0.01f);
+    }
+  // The frame after the last pull, with the buttons under the panel clear of it.
+  Shot("crop-frame-pulled-out");
+  EXPECT_TRUE(IsTappable(FindOrFail(kCrop + "button: Done")));
 }
 
 TEST_P(Crop, TheCornerPressPicksTheCornerByThePointerAndMovesThePivotButNotTheFrame) {

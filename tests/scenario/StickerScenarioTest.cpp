@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Scenes/SceneKit.h"
 #include "Scenes/Scenes.h"
 #include "Scripts/Catalog/CaseObj.h"
 #include "Scripts/Editor/StickerObj_Manager.h"
@@ -89,6 +90,45 @@ class Stickers : public editortest::EditorFixture, public ::testing::WithParamIn
     return Presenter::ScreenTarget().GetPixel32(static_cast<int>(p.x), static_cast<int>(p.y));
   }
   float OutlineAlpha(size_t i) const { return manager_->borderPartsCharater[i]->GetComponent<Image>()->color.a; }
+  Color OutlineColour(size_t i) const { return manager_->borderPartsCharater[i]->GetComponent<Image>()->color; }
+  // Every part outline keeps the scene's accent colour, whatever its alpha.
+  void ExpectAccentOutlines(const char* when) const {
+    for (size_t i = 0; i < 5; ++i) {
+      const Color c = OutlineColour(i);
+      EXPECT_TRUE(std::abs(c.r - Look::Accent.r) < 1e-4f && std::abs(c.g - Look::Accent.g) < 1e-4f &&
+                  std::abs(c.b - Look::Accent.b) < 1e-4f)
+          << when << ": outline " << i << " is " << c.r << ", " << c.g << ", " << c.b;
+    }
+  }
+  // A part outline's rectangle on screen.
+  static void Box(const GameObject* go, Vector2& lo, Vector2& hi) {
+    Vector3 c[4];
+    go->rectTransform()->GetWorldCorners(c);
+    lo = {std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y)};
+    hi = {std::max(c[0].x, c[2].x), std::max(c[0].y, c[2].y)};
+  }
+  // The part of kind `kind` that may take stickers whose area is nearest the screen point `p`.
+  int NearestAllowedPart(int kind, Vector2 p) const {
+    int best = -1;
+    float bestD = 0;
+    for (int i = 0; i < 5; ++i) {
+      const bool arm = i == 1 || i == 2, leg = i == 3 || i == 4;
+      if (kind == 0 ? leg : kind == 1 ? arm : i != 0) continue;
+      Vector2 lo, hi;
+      Box(manager_->borderPartsCharater[static_cast<size_t>(i)].Get(), lo, hi);
+      const float dx = std::max({lo.x - p.x, 0.0f, p.x - hi.x}), dy = std::max({lo.y - p.y, 0.0f, p.y - hi.y});
+      const float d = std::hypot(dx, dy);
+      if (best < 0 || d < bestD) best = i, bestD = d;
+    }
+    return best;
+  }
+  static bool Inside(Vector2 p, const GameObject* area) {
+    Vector2 lo, hi;
+    Box(area, lo, hi);
+    return p.x >= lo.x - 0.5f && p.x <= hi.x + 0.5f && p.y >= lo.y - 0.5f && p.y <= hi.y + 0.5f;
+  }
+  // The sample stickers are yellow faces on the light grey fabric.
+  static bool Yellow(Color32 c) { return c.r > 200 && c.g > 140 && c.b < 120; }
   void Shot(const std::string& name) {
     WriteShot("stickers", std::string(GetParam().scene) + "-" + name, GetParam().width, GetParam().height);
   }
@@ -190,7 +230,12 @@ TEST_P(Stickers, ADroppedStickerJoinsTheNearestPartItsKindAllows) {
     const Vector2 target = WorldCenter(slot) + Vector2{0, 0.3f * (corners[1].y - corners[0].y)};
     Drag(WorldCenter(s), target);
     EXPECT_EQ(Of(s)->selectedPartNumber, c.part);
-    EXPECT_NEAR(WorldCenter(s).x, target.x, 1) << "the sticker follows the finger";
+    const char* kSlots[5] = {"Torso", "Arm L", "Arm R", "Leg L", "Leg R"};
+    const bool onItsPart = std::string(kSlots[c.part]) == c.dropOn;
+    if (onItsPart)
+      EXPECT_NEAR(WorldCenter(s).x, target.x, 1) << "the sticker follows the finger";
+    else
+      EXPECT_TRUE(Inside(WorldCenter(s), FindOrFail(kFigure + kSlots[c.part] + "/Outline"))) << "onto the part it joins";
     // While it is held: its part lit, the other usable parts hidden, the unusable ones dim.
     for (size_t i = 0; i < 5; ++i) {
       const bool arm = i == 1 || i == 2, leg = i == 3 || i == 4;
@@ -211,12 +256,149 @@ TEST_P(Stickers, ADroppedStickerJoinsTheNearestPartItsKindAllows) {
     EXPECT_FLOAT_EQ(OutlineAlpha(0), 1.0f) << "confirming shows the outlines again";
     // Dropped inside its part, the part's render shows it where it was dropped (the sample
     // stickers are yellow faces; the fabric is light grey).
-    const char* kSlots[5] = {"Torso", "Arm L", "Arm R", "Leg L", "Leg R"};
-    if (std::string(kSlots[c.part]) == c.dropOn) {
+    if (onItsPart) {
       const Color32 seen = ScreenAt(target);
       EXPECT_TRUE(seen.r > 200 && seen.g > 140 && seen.b < 120)
           << "rgb " << int(seen.r) << " " << int(seen.g) << " " << int(seen.b);
     }
+  }
+}
+
+TEST_P(Stickers, OutlinesKeepTheAccentColourAndTheLitOneIsThePartUnderTheFinger) {
+  ExpectAccentOutlines("at the start");
+  GameObject* s = PlaceSticker();
+  ASSERT_TRUE(s);
+  Vector2 tlo, thi, alo, ahi;
+  Box(FindOrFail(kFigure + "Torso/Outline"), tlo, thi);
+  Box(FindOrFail(kFigure + "Arm R/Outline"), alo, ahi);
+  const float midY = 0.5f * (tlo.y + thi.y);
+  // Held and moved over the torso's right edge (nearer the arm's centre than its own), into the
+  // gap, onto the arm, and below the legs.
+  const Vector2 stops[] = {{thi.x - 8, midY}, {0.5f * (thi.x + alo.x), midY}, {0.5f * (alo.x + ahi.x), midY},
+                           {0.5f * (tlo.x + thi.x) - 60, 60}};
+  const Vector2 from = WorldCenter(s);
+  Press(from);
+  RunFrames(1);
+  for (const Vector2 p : stops) {
+    for (int i = 1; i <= 3; ++i) {
+      MoveTo(from + (p - from) * (static_cast<float>(i) / 3));
+      RunFrames(1);
+    }
+    const int want = NearestAllowedPart(0, p);
+    EXPECT_EQ(Of(s)->selectedPartNumber, want) << "at " << p.x << ", " << p.y;
+    EXPECT_FLOAT_EQ(OutlineAlpha(static_cast<size_t>(want)), 1.0f) << "the part under the finger is lit";
+    ExpectAccentOutlines("while dragged");
+  }
+  MoveTo(stops[0]);
+  RunFrames(1);
+  Release(stops[0]);
+  RunFrames(1);
+  Tap(Handle(s, "Handle Confirm"));
+  EXPECT_EQ(s->parent(), manager_->stickerParents[0].Get()) << "dropped on the torso's edge";
+  for (size_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(OutlineAlpha(i), 1.0f) << "shown again: " << i;
+  ExpectAccentOutlines("after a confirm");
+  // On screen the torso's left edge is drawn in the accent colour, not white on the white stage.
+  const Color32 edge = ScreenAt({tlo.x + 2, midY});
+  EXPECT_GT(int(edge.b), int(edge.r) + 60) << "rgb " << int(edge.r) << " " << int(edge.g) << " " << int(edge.b);
+  Shot("outlines-after-confirm");
+
+  GameObject* other = PlaceSticker();
+  ASSERT_TRUE(other);
+  Drag(WorldCenter(other), WorldCenter(FindOrFail(kFigure + "Arm L/Outline")));
+  Tap(Handle(other, "Handle Delete"));
+  RunFrames(1);
+  ExpectAccentOutlines("after a delete");
+  EXPECT_FLOAT_EQ(OutlineAlpha(1), 1.0f);
+}
+
+TEST_P(Stickers, AStickerDroppedOffEveryPartLandsInViewOnTheNearestPartItsKindAllows) {
+  const float w = static_cast<float>(GetParam().width), h = static_cast<float>(GetParam().height);
+  Vector2 llo, lhi;
+  Box(FindOrFail(kFigure + "Leg L/Outline"), llo, lhi);
+  Vector2 alo, ahi;
+  Box(FindOrFail(kFigure + "Arm R/Outline"), alo, ahi);
+  const struct Case {
+    const char* what;
+    Vector2 to;  // where the finger is released, screen pixels
+  } kCases[] = {
+      {"far below the left leg", {0.5f * (llo.x + lhi.x), 30}},
+      {"in the bottom right corner", {w - 20, 30}},
+      {"in the bottom left corner", {20, llo.y - 40}},
+      {"right of the right arm", {w - 10, 0.5f * (alo.y + ahi.y)}},
+      {"in the top left corner", {20, h - 20}},
+  };
+  const char* kSlots[5] = {"Torso", "Arm L", "Arm R", "Leg L", "Leg R"};
+  for (int kind : {0, 1}) {
+    manager_->NumberCategory = kind;
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(kind == 0 ? "shirt, " : "pants, ") + c.what);
+      GameObject* s = PlaceSticker();
+      ASSERT_TRUE(s);
+      Drag(WorldCenter(s), c.to);
+      const int part = NearestAllowedPart(kind, c.to);
+      EXPECT_EQ(Of(s)->selectedPartNumber, part);
+      GameObject* area = FindOrFail(kFigure + kSlots[part] + "/Outline");
+      EXPECT_TRUE(Inside(WorldCenter(s), area)) << "moved onto its part when dropped";
+      Tap(Handle(s, "Handle Confirm"));
+      ASSERT_EQ(s->parent(), manager_->stickerParents[static_cast<size_t>(part)].Get());
+      const Vector2 at = WorldCenter(s);
+      EXPECT_TRUE(Inside(at, area)) << "at " << at.x << ", " << at.y;
+      GameObject* copy = Of(s)->renderTextureStickerObj.Get();
+      ASSERT_TRUE(copy);
+      EXPECT_EQ(copy->parent(), tm_->stickerObjectInRenderTextureFront[static_cast<size_t>(part)].Get());
+      // The part's render shows it there.
+      const Color32 seen = ScreenAt(at);
+      EXPECT_TRUE(Yellow(seen)) << "rgb " << int(seen.r) << " " << int(seen.g) << " " << int(seen.b);
+      if (kind == 0 && std::string(c.what) == "far below the left leg") Shot("dropped-off-the-figure-snapped");
+      // Gone again, so the next one is seen alone.
+      Tap(s);
+      ASSERT_TRUE(Of(s)->isActive);
+      Tap(Handle(s, "Handle Delete"));
+      RunFrames(1);
+    }
+  }
+}
+
+TEST_P(Stickers, ACopyConfirmedBesideAStickerOnAnArmStaysOnTheArm) {
+  GameObject* s = PlaceSticker();
+  ASSERT_TRUE(s);
+  GameObject* arm = FindOrFail(kFigure + "Arm L/Outline");
+  Drag(WorldCenter(s), WorldCenter(arm));
+  Tap(kTools + "button: Copy");
+  ASSERT_EQ(tm_->AllStickersObject.size(), 2u);
+  GameObject* copy = tm_->AllStickersObject.back().Get();
+  Tap(Handle(copy, "Handle Confirm"));
+  EXPECT_EQ(copy->parent(), manager_->stickerParents[1].Get()) << "not the torso it cannot show on";
+  EXPECT_TRUE(Inside(WorldCenter(copy), arm));
+  ASSERT_TRUE(Of(copy)->renderTextureStickerObj);
+  EXPECT_EQ(Of(copy)->renderTextureStickerObj->parent(), tm_->stickerObjectInRenderTextureFront[1].Get());
+}
+
+TEST_P(Stickers, ADoubleTapOnAStickerCellPlacesOneStickerAndALaterTapAnother) {
+  GameObject* cell = StickerCell();
+  ASSERT_TRUE(cell);
+  const struct Case {
+    const char* what;
+    int framesBetween;  // after the first tap's release, before the second press
+  } kCases[] = {{"in the next frame", 0}, {"a fifth of a second apart", 12}};
+  size_t placed = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Tap(cell);
+    RunFrames(c.framesBetween);
+    Tap(cell);
+    RunFrames(1);
+    ++placed;
+    EXPECT_EQ(tm_->AllStickersObject.size(), placed) << "one tap, one sticker";
+    // A deliberate tap once the sticker is there adds the next one, which takes the selection.
+    RunSeconds(0.5);
+    ASSERT_TRUE(IsTappable(cell));
+    Tap(cell);
+    ++placed;
+    ASSERT_EQ(tm_->AllStickersObject.size(), placed);
+    EXPECT_TRUE(Of(tm_->AllStickersObject.back().Get())->isActive);
+    EXPECT_FALSE(Of(tm_->AllStickersObject[placed - 2].Get())->isActive);
+    RunSeconds(0.5);
   }
 }
 

@@ -47,7 +47,8 @@ class ManagerParts : public UiTest {
 };
 
 TEST_F(ManagerParts, OutlinesChangeOnlyForThePartsOfTheCurrentKind) {
-  const Color on{1, 1, 1, 1}, off{1, 1, 1, 0}, u = kUntouched;
+  // Shown or hidden by their alpha alone: the outlines keep the colour the scene gave them.
+  const Color u = kUntouched, on{u.r, u.g, u.b, 1}, off{u.r, u.g, u.b, 0};
   const struct {
     int kind;
     bool visible;
@@ -65,6 +66,8 @@ TEST_F(ManagerParts, OutlinesChangeOnlyForThePartsOfTheCurrentKind) {
       const Color got = manager_->borderPartsCharater[j]->GetComponent<Image>()->color;
       EXPECT_EQ(got.a, c.want[j].a) << "kind " << c.kind << " visible " << c.visible << " part " << j;
       EXPECT_EQ(got.r, c.want[j].r) << "kind " << c.kind << " visible " << c.visible << " part " << j;
+      EXPECT_EQ(got.g, c.want[j].g) << "kind " << c.kind << " visible " << c.visible << " part " << j;
+      EXPECT_EQ(got.b, c.want[j].b) << "kind " << c.kind << " visible " << c.visible << " part " << j;
     }
   }
 }

@@ -8,12 +8,14 @@
 #include "Scripts/Colour/ColorShape_Manager.h"
 #include "Scripts/Online/StickersPanel_Manager.h"
 #include "Scripts/Main/Manager.h"
+#include "Scripts/Editor/StickerObj_Manager.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Viewer/Lookbook_Manager.h"
 #include "engine/core/DumpWriter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/io/WebRequest.h"
 #include "engine/platform/UrlOpener.h"
@@ -148,7 +150,7 @@ void CaseObj::SelectCase(bool isRealod) {
     case TypeCase::STICKER: {
       if (isAds) return AskForRewardedAd();
       TextureMaker* tm = tMaker.Get();
-      if (!tm) return;
+      if (!tm || StickerJustPlaced()) return;
       // A cell whose picture did not load still goes to the painter, which answers with a message.
       const GameObject* picture = Child(gameObject(), 0);
       const Image* img = picture ? picture->GetComponent<Image>() : nullptr;
@@ -157,6 +159,7 @@ void CaseObj::SelectCase(bool isRealod) {
       const float s = scene && scene->name() == "Scene_IPad" ? 1.2f : 1.0f;
       GameObject* placed = nullptr;
       tm->SelectSticker(img ? img->sprite : nullptr, {0, 0}, NumberCase, placed, beltSprite, std::nullopt, Vector2{s, s});
+      NotePlaced(placed);
       return;
     }
     case TypeCase::WRAPPER: {
@@ -216,7 +219,10 @@ void CaseObj::SelectCase(bool isRealod) {
       return;
     }
     case TypeCase::SEARCH_STICKER:
-      StartCoroutine(GetBigImageCoroutine());
+      // A second tap while this picture is still on its way would place it twice.
+      if (bigImage_.Running()) return;
+      if (StickerJustPlaced()) return;
+      bigImage_ = StartCoroutine(GetBigImageCoroutine());
       return;
     case TypeCase::KEY:
       if (StickersPanel_Manager* sp = spManager.Get()) sp->SetKeyInInputSearch(_keyName);
@@ -238,6 +244,20 @@ void CaseObj::SelectCase(bool isRealod) {
       if (TextureMaker* tm = tMaker.Get()) tm->SelectTexture(PictureTexture(), -1, gameObject()->parent(), false);
       return;
   }
+}
+
+void CaseObj::NotePlaced(GameObject* sticker) {
+  if (!sticker) return;
+  lastPlaced_ = sticker;
+  stickerPlacedAt_ = Time::timeAsDouble;
+}
+
+bool CaseObj::StickerJustPlaced() const {
+  // Once the user has done something with that sticker (confirmed, deleted, chosen another), a
+  // new tap is a new choice however soon it comes.
+  const GameObject* s = lastPlaced_.Get();
+  const StickerObj_Manager* sm = s ? s->GetComponent<StickerObj_Manager>() : nullptr;
+  return sm && sm->isActive && Time::timeAsDouble - stickerPlacedAt_ < kStickerTapGuard;
 }
 
 ColorShape_Manager* CaseObj::ShapesOfGrandparent() const {
@@ -276,6 +296,7 @@ Coroutine CaseObj::GetBigImageCoroutine() {
     if (TextureMaker* tm = tMaker.Get()) {
       GameObject* placed = nullptr;
       tm->SelectSticker(Sprite::Create(req->texture()), {0, 0}, NumberCase, placed, beltSprite);
+      NotePlaced(placed);
     }
     co_return;
   }

@@ -103,6 +103,15 @@ class CaseObj : public Component {
   ColorShape_Manager* ShapesOfGrandparent() const;
   void ReleaseWaitPanel();
   Ref<GameObject> waitShown_;  // the wait panel while this cell's picture is on its way
+  RoutineHandle bigImage_;     // that download
+  // One tap, one sticker: a tap on this cell within this many seconds of the sticker it placed,
+  // while that sticker is still selected as it came, is the same tap again (a double tap, or
+  // one more while the picture was on its way).
+  static constexpr double kStickerTapGuard = 0.4;
+  bool StickerJustPlaced() const;
+  void NotePlaced(GameObject* sticker);
+  Ref<GameObject> lastPlaced_;
+  double stickerPlacedAt_ = -1e9;  // game time
 };
 
 }  // namespace tailor

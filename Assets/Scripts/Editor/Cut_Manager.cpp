@@ -196,8 +196,20 @@ void Cut_Manager::ScaleBorder() {
   const int c = numberScaleTrigger;
   float w = c == 0 || c == 1 ? startScale.x + kScaleFactor * dx : startScale.x - kScaleFactor * dx;
   float h = c == 0 || c == 3 ? startScale.y + kScaleFactor * dy : startScale.y - kScaleFactor * dy;
-  w = std::clamp(w, kMinSize, kMaxWidth);
-  h = std::clamp(h, kMinSize, kMaxHeight);
+  // The grabbed corner stops at the panel's edges: past them the frame would cover the buttons
+  // and leave the screen. The room runs from the fixed corner (the pivot, the frame's local
+  // origin) to the panel's far edge, in the frame's own units.
+  float roomW = kMaxWidth, roomH = kMaxHeight;
+  if (const RectTransform* panel = imagePanel.Get()) {
+    const Rect pr = panel->rect();
+    const Vector3 a = border->InverseTransformPoint(panel->TransformPoint({pr.xMin(), pr.yMin(), 0}));
+    const Vector3 b = border->InverseTransformPoint(panel->TransformPoint({pr.xMax(), pr.yMax(), 0}));
+    const Vector2 pivot = border->pivot();
+    roomW = pivot.x > 0.5f ? -std::min(a.x, b.x) : std::max(a.x, b.x);
+    roomH = pivot.y > 0.5f ? -std::min(a.y, b.y) : std::max(a.y, b.y);
+  }
+  w = std::clamp(w, kMinSize, std::max(kMinSize, std::min(kMaxWidth, roomW)));
+  h = std::clamp(h, kMinSize, std::max(kMinSize, std::min(kMaxHeight, roomH)));
   RectTransform* mask = maskRectTransform.Get();
   if (dx != 0) {
     border->SetWidth(w);

@@ -46,6 +46,23 @@ float CanvasScale(const GameObject* go) {
   return scale > 0 && std::isfinite(scale) ? scale : 1;
 }
 
+// The axis-aligned screen rectangle of `go`'s rect: (min x, min y) and (max x, max y).
+bool ScreenBox(const GameObject* go, Vector2& lo, Vector2& hi) {
+  const RectTransform* rt = go ? go->rectTransform() : nullptr;
+  if (!rt) return false;
+  Vector3 c[4];
+  rt->GetWorldCorners(c);
+  lo = {std::min({c[0].x, c[1].x, c[2].x, c[3].x}), std::min({c[0].y, c[1].y, c[2].y, c[3].y})};
+  hi = {std::max({c[0].x, c[1].x, c[2].x, c[3].x}), std::max({c[0].y, c[1].y, c[2].y, c[3].y})};
+  return lo.x <= hi.x && lo.y <= hi.y;
+}
+
+// How far `p` lies outside the box (0 inside it).
+float OutsideBy(Vector2 p, Vector2 lo, Vector2 hi) {
+  const float dx = std::max({lo.x - p.x, 0.0f, p.x - hi.x}), dy = std::max({lo.y - p.y, 0.0f, p.y - hi.y});
+  return std::hypot(dx, dy);
+}
+
 Image* PictureOf(const GameObject* sticker) {
   GameObject* picture = sticker && sticker->childCount() > 0 ? sticker->GetChild(0) : nullptr;
   return picture ? picture->GetComponent<Image>() : nullptr;
@@ -164,17 +181,7 @@ void StickerObj_Manager::StickerMovement() {
   SetWorldPosition(to);
   if (!m) return;
   const int kind = m->NumberCategory;
-  for (size_t i = 0; i < allDist.size(); ++i) {
-    GameObject* outline = i < m->borderPartsCharater.size() ? m->borderPartsCharater[i].Get() : nullptr;
-    if (!PartTakesStickers(kind, i) || !outline) {
-      allDist[i] = 100;
-      continue;
-    }
-    const Vector2 o = WorldPosition(outline);
-    allDist[i] = std::hypot(pointer.x - o.x, pointer.y - o.y);
-  }
-  if (!allDist.empty())
-    selectedPartNumber = static_cast<int>(std::min_element(allDist.begin(), allDist.end()) - allDist.begin());
+  if (const int p = NearestPart(Input::mousePosition); p >= 0) selectedPartNumber = p;
   for (size_t i = 0; i < m->borderPartsCharater.size() && i < 5; ++i) {
     Image* img = m->borderPartsCharater[i] ? m->borderPartsCharater[i]->GetComponent<Image>() : nullptr;
     if (!img) continue;
@@ -183,11 +190,67 @@ void StickerObj_Manager::StickerMovement() {
     else if (i == 0) a = 0;
     else if (i <= 2) a = kind == 0 ? 0 : 0.35f;
     else a = kind == 1 ? 0 : 0.35f;
-    img->color = {1, 1, 1, a};
+    // The outlines keep the scene's colour (white ones would vanish on the white stage).
+    Extensions::SetAlphaColor(img, a);
   }
 }
 
-void StickerObj_Manager::DropSticker() { isStartDrag = false; }
+int StickerObj_Manager::NearestPart(Vector2 screen) {
+  Manager* m = manager.Get();
+  if (!m) return -1;
+  const float perWorld = CanvasScale(gameObject()) * kUnitsPerWorld;
+  const size_t n = m->borderPartsCharater.size();
+  if (allDist.size() != n) allDist.assign(n, 0.0f);
+  // By the distance to a part's area, so that the part under the finger is the one chosen (a
+  // wide torso's edge is nearer the arm's centre than its own); the centres only break ties.
+  int best = -1;
+  float bestCentre = 0;
+  for (size_t i = 0; i < n; ++i) {
+    GameObject* outline = m->borderPartsCharater[i].Get();
+    Vector2 lo, hi;
+    if (!PartTakesStickers(m->NumberCategory, i) || !ScreenBox(outline, lo, hi)) {
+      allDist[i] = 100;
+      continue;
+    }
+    allDist[i] = OutsideBy(screen, lo, hi) / perWorld;
+    const float centre = std::hypot(screen.x - 0.5f * (lo.x + hi.x), screen.y - 0.5f * (lo.y + hi.y));
+    const size_t b = static_cast<size_t>(best);
+    if (best < 0 || allDist[i] < allDist[b] || (allDist[i] == allDist[b] && centre < bestCentre)) {
+      best = static_cast<int>(i);
+      bestCentre = centre;
+    }
+  }
+  return best;
+}
+
+void StickerObj_Manager::KeepOnPart() {
+  Manager* m = manager.Get();
+  const int p = selectedPartNumber;
+  GameObject* part = m && p >= 0 && static_cast<size_t>(p) < m->stickerParents.size()
+                         ? m->stickerParents[static_cast<size_t>(p)].Get()
+                         : nullptr;
+  Vector2 lo, hi, slo, shi;
+  if (!ScreenBox(part, lo, hi) || !ScreenBox(gameObject(), slo, shi)) return;
+  // A centre off its part would leave the sticker clipped out of the part's render: it comes
+  // onto the part, whole where it fits, so that it is plainly seen there. One whose centre is on
+  // its part stays as placed, overhanging the edge if the user put it so.
+  const Vector2 c{0.5f * (slo.x + shi.x), 0.5f * (slo.y + shi.y)};
+  if (OutsideBy(c, lo, hi) <= 0) return;
+  auto onto = [](float v, float a, float b, float half) {
+    const float in = std::min(half, 0.5f * (b - a));
+    return std::clamp(v, a + in, b - in);
+  };
+  const Vector2 to{onto(c.x, lo.x, hi.x, 0.5f * (shi.x - slo.x)), onto(c.y, lo.y, hi.y, 0.5f * (shi.y - slo.y))};
+  Transform* t = transform();
+  const Vector3 now = t->position();
+  t->SetPosition({now.x + to.x - c.x, now.y + to.y - c.y, now.z});
+}
+
+void StickerObj_Manager::DropSticker() {
+  isStartDrag = false;
+  // Dropped off every part: it lands, in view, on the part that lit up under the finger.
+  KeepOnPart();
+}
 
 void StickerObj_Manager::StickerRotateAndScale() {
   const Vector2 pointer = ScreenToWorld(Input::mousePosition);
@@ -238,6 +301,7 @@ void StickerObj_Manager::UnselectSticker() {
   if (tm) _DrawMode = tm->_DrawMode();
   GameObject* go = gameObject();
   if (go->childCount() > 1) go->GetChild(1)->SetActive(false);
+  SettleOnPart();
   const int p = selectedPartNumber;
   GameObject* parent = m && p >= 0 && static_cast<size_t>(p) < m->stickerParents.size()
                            ? m->stickerParents[static_cast<size_t>(p)].Get()
@@ -277,6 +341,24 @@ void StickerObj_Manager::UnselectSticker() {
   }
   if (go->childCount() > 0) go->GetChild(0)->SetActive(false);
   ModeAndVisibleManager();
+}
+
+void StickerObj_Manager::SettleOnPart() {
+  Manager* m = manager.Get();
+  if (!m) return;
+  // Not dragged since it was made (a copy beside its original, say): it goes to the part it
+  // lies on, or the nearest one, rather than to a part it cannot show on.
+  Vector2 lo, hi, slo, shi;
+  const int p = selectedPartNumber;
+  GameObject* part = p >= 0 && static_cast<size_t>(p) < m->stickerParents.size()
+                         ? m->stickerParents[static_cast<size_t>(p)].Get()
+                         : nullptr;
+  if (ScreenBox(gameObject(), slo, shi)) {
+    const Vector2 c{0.5f * (slo.x + shi.x), 0.5f * (slo.y + shi.y)};
+    if (!ScreenBox(part, lo, hi) || OutsideBy(c, lo, hi) > 0)
+      if (const int nearest = NearestPart(c); nearest >= 0) selectedPartNumber = nearest;
+  }
+  KeepOnPart();
 }
 
 GameObject* StickerObj_Manager::SpawnedSprite(GameObject* parent, bool isBelts, DrawMode mode) {

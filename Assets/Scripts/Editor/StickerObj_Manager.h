@@ -74,6 +74,13 @@ class StickerObj_Manager : public Component {
 
  private:
   void FindCompanions();
+  // The part (index of the outlines) that may take this kind's stickers nearest to the screen
+  // point `screen`; -1 without parts. Fills `allDist`.
+  int NearestPart(Vector2 screen);
+  // Moves the sticker onto its part's area when its centre is off it.
+  void KeepOnPart();
+  // Before a release: the part it lies on (or the nearest) when it is off its own, and onto it.
+  void SettleOnPart();
   // Moves the sticker under `parent` as its last child, keeping where it is on screen.
   void MoveKeepingPlace(GameObject* parent);
 };

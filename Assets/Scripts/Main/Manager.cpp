@@ -365,7 +365,9 @@ void Manager::BorderVisibleManager(bool isVisible) {
     if (NumberCategory == 0 && leg) continue;
     if (NumberCategory == 1 && arm) continue;
     if (NumberCategory != 0 && NumberCategory != 1 && (arm || leg)) continue;
-    SetImageColor(borderPartsCharater[j].Get(), isVisible ? Color{1, 1, 1, 1} : Color{1, 1, 1, 0});
+    // Only the alpha: the outlines keep the colour the scene gives them, which reads on the stage.
+    if (Image* outline = borderPartsCharater[j] ? borderPartsCharater[j]->GetComponent<Image>() : nullptr)
+      Extensions::SetAlphaColor(outline, isVisible ? 1.0f : 0.0f);
   }
 }
 
