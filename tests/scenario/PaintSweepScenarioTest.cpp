@@ -64,6 +64,7 @@ const fs::path kAssets = kServer / "resources/vestra_android/Assets";
 struct Sweep {
   int kind = 0;    // 0 shirt, 1 pants, 2 the T-shirt (no designs)
   int design = 0;  // the design's number within its kind
+  bool tablet = false;
 };
 std::vector<Sweep> SampleDesigns() {
   std::ifstream in(fs::path(TAILOR_BINARY_DIR) / "Resources/Loader.json");
@@ -75,9 +76,10 @@ std::vector<Sweep> SampleDesigns() {
     std::smatch m;
     const std::regex count(std::string("\"CountMask") + (kind == 0 ? "Shirt" : "Pants") + "\"\\s*:\\s*([0-9]+)");
     if (std::regex_search(s, m, count))
-      for (int n = 0; n < std::stoi(m[1]); ++n) out.push_back({kind, n});
+      for (int n = 0; n < std::stoi(m[1]); ++n)
+        for (bool tablet : {false, true}) out.push_back({kind, n, tablet});
   }
-  out.push_back({2, 0});
+  for (bool tablet : {false, true}) out.push_back({2, 0, tablet});
   return out;
 }
 
@@ -156,7 +158,8 @@ class PaintSweep : public UiTest, public ::testing::WithParamInterface<Sweep> {
   void SetUp() override {
     UiTest::SetUp();
     const Sweep& p = GetParam();
-    dirs_.Enter(catalogtest::ContentDirs::OutputDir("sweep-" + std::to_string(p.kind) + "-" + std::to_string(p.design)));
+    dirs_.Enter(catalogtest::ContentDirs::OutputDir("sweep-" + std::to_string(p.kind) + "-" + std::to_string(p.design) +
+                                                    (p.tablet ? "-tablet" : "")));
     gallery_ = dirs_.dir / "Pictures";
     fs::create_directories(gallery_);
     const fs::path dir = gallery_;
@@ -493,7 +496,7 @@ class PaintSweep : public UiTest, public ::testing::WithParamInterface<Sweep> {
 
 TEST_P(PaintSweep, EveryPartTheDesignCoversPaintsTheSavedFacesAndThe3DView) {
   const Sweep s = GetParam();
-  ASSERT_NO_FATAL_FAILURE(Boot(apptest::kPhone));
+  ASSERT_NO_FATAL_FAILURE(Boot(s.tablet ? apptest::kTablet : apptest::kPhone));
   ASSERT_NO_FATAL_FAILURE(Open(s));
   const TexturePtr mask = Mask(s);
   if (s.kind < 2) {
@@ -538,8 +541,9 @@ TEST_P(PaintSweep, EveryPartTheDesignCoversPaintsTheSavedFacesAndThe3DView) {
 }
 
 std::string SweepName(const ::testing::TestParamInfo<Sweep>& info) {
-  if (info.param.kind == 2) return "TShirt";
-  return (info.param.kind == 0 ? "Shirt" : "Pants") + std::to_string(info.param.design);
+  const std::string layout = info.param.tablet ? "Tablet" : "Phone";
+  if (info.param.kind == 2) return layout + "TShirt";
+  return layout + (info.param.kind == 0 ? "Shirt" : "Pants") + std::to_string(info.param.design);
 }
 INSTANTIATE_TEST_SUITE_P(Sample, PaintSweep, ::testing::ValuesIn(SampleDesigns()), SweepName);
 
