@@ -33,14 +33,24 @@ bool Animating() {
 }
 }  // namespace
 
+std::string Seconds(double s) {
+  char buf[32];
+  if (s >= 3600)
+    std::snprintf(buf, sizeof buf, "%g h", s / 3600);
+  else
+    std::snprintf(buf, sizeof buf, "%g s", s);
+  return buf;
+}
+
 HeadlessOutcome RunHeadlessFrames(const HeadlessRun& run) {
   HeadlessOutcome out;
   ScriptDriver* script = run.script;
   const bool until = !run.untilPath.empty();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(run.untilTimeout);
-  bool ready = false;
+  // How the loop ended, when it ended before its work was done: the frame limit unless said.
+  enum class End { Limit, Done, Quit, Stopped, Timeout } end = End::Limit;
+  bool active = false;
   bool scriptDone = !script;
-  bool stopped = false;
   for (long long i = 0; i < run.frameLimit; ++i) {
     if (!scriptDone) {
       const auto st = script->BeforeFrame();
@@ -49,25 +59,49 @@ HeadlessOutcome RunHeadlessFrames(const HeadlessRun& run) {
         out.error = script->error();
         return out;
       }
-      if (st == ScriptDriver::Status::Quit) break;
+      if (st == ScriptDriver::Status::Quit) {
+        end = End::Quit;
+        break;
+      }
       scriptDone = st == ScriptDriver::Status::Finished;
     }
-    if (scriptDone && !until && i >= run.frames) break;
-    Engine::Frame(kHeadlessFrame);
-    // Ready once the object is active and what opened it has finished animating.
-    if (until && (ready = IsActiveAt(run.untilPath)) && !Animating()) break;
-    if (Application::quitRequested || (run.stopRequested && run.stopRequested())) {
-      stopped = true;
+    if (scriptDone && !until && i >= run.frames) {
+      end = End::Done;
       break;
     }
-    if (until && std::chrono::steady_clock::now() >= deadline) break;
+    Engine::Frame(kHeadlessFrame);
+    // Ready once the object is active and what opened it has finished animating.
+    if (until && (active = IsActiveAt(run.untilPath)) && !Animating()) {
+      end = End::Done;
+      break;
+    }
+    if (Application::quitRequested || (run.stopRequested && run.stopRequested())) {
+      end = End::Stopped;
+      break;
+    }
+    if (until && std::chrono::steady_clock::now() >= deadline) {
+      end = End::Timeout;
+      break;
+    }
   }
-  if (until && !ready) {
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%g", run.untilTimeout);
-    out.code = 3;
-    out.error = "'" + run.untilPath + "' was not active " +
-                (stopped ? std::string("when the run stopped") : "after " + std::string(seconds) + " s");
+  // The loop ended with a script still under way or the object not ready: what was left was
+  // not done, so the run failed, whatever ended it.
+  if (end == End::Done || end == End::Quit) return out;
+  const std::string limit = "the run reached its limit of " + std::to_string(run.frameLimit) + " frames (" +
+                            Seconds(static_cast<double>(run.frameLimit) * kHeadlessFrame) + " of app time)";
+  out.code = 3;
+  if (script && !scriptDone) {
+    // A script has no deadline of its own: the frame limit or a stop ended it.
+    out.error = script->Unfinished(end == End::Stopped ? "the run was stopped" : limit);
+  } else if (until) {
+    const std::string when = end == End::Stopped ? "when the run stopped"
+                             : end == End::Timeout ? "after " + Seconds(run.untilTimeout)
+                                                   : "when " + limit;
+    const char* state = active ? "' was active but an animation was still running " : "' was not active ";
+    out.error = "'" + run.untilPath + state + when;
+  } else {
+    // Only a stop ends a run of --frames early; it did what it was asked until then.
+    out.code = 0;
   }
   return out;
 }

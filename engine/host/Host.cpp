@@ -107,7 +107,7 @@ int RunHeadless(const HostOptions& o) {
   // Without a script: --frames frames (1 by default). With one: until it ends, and at least
   // --frames frames. With --until: until the object is active, for at most --timeout seconds of
   // real time (replies and worker threads take real time; headless frames do not). Any run
-  // still stops after four hours of simulated time.
+  // still stops after four hours of simulated time, and fails if its work was not done by then.
   HeadlessRun run;
   run.script = hasScript ? &script : nullptr;
   run.frames = o.frames >= 0 ? o.frames : (hasScript ? 0 : 1);
