@@ -21,19 +21,17 @@
 #include "engine/core/Time.h"
 #include "engine/graphics/Font.h"
 #include "engine/graphics/RenderTarget.h"
+#include "engine/host/HeadlessRun.h"
 #include "engine/host/Presenter.h"
 #include "engine/host/SceneDump.h"
 #include "engine/host/ScriptDriver.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Gallery.h"
 #include "engine/platform/UrlOpener.h"
-#include "engine/ui/Animator.h"
 
 namespace tailor {
 
 namespace {
-constexpr double kHeadlessFrame = 1.0 / 60.0;
-
 // Ctrl-C or a polite kill ends the frame loop normally, so quit steps run and files are written.
 // A loop that has not got there within the grace time, or a second signal, ends the process at
 // once: a stop must never be ignored.
@@ -96,24 +94,6 @@ int FinishRun(const HostOptions& o) {
   return code;
 }
 
-bool IsActiveAt(const std::string& path) {
-  Scene* s = SceneManager::GetActiveScene();
-  GameObject* go = s ? s->Find(path) : nullptr;
-  return go && go->activeInHierarchy();
-}
-
-// An active animator still on its way to the end of a state (a looping state has no end): the
-// frame shows an in-between picture.
-bool Animating() {
-  Scene* s = SceneManager::GetActiveScene();
-  if (!s) return false;
-  for (const Animator* a : s->FindObjectsOfType<Animator>()) {
-    const AnimState* st = a->FindState(a->currentState());
-    if (st && st->drivenBy.empty() && !st->loop && a->normalizedTime() < 1) return true;
-  }
-  return false;
-}
-
 int RunHeadless(const HostOptions& o) {
   ScriptDriver script;
   const bool hasScript = !o.scriptFile.empty();
@@ -127,46 +107,21 @@ int RunHeadless(const HostOptions& o) {
   // Without a script: --frames frames (1 by default). With one: until it ends, and at least
   // --frames frames. With --until: until the object is active, for at most --timeout seconds of
   // real time (replies and worker threads take real time; headless frames do not). Any run
-  // still stops after four hours of simulated time.
-  const long long frames = o.frames >= 0 ? o.frames : (hasScript ? 0 : 1);
-  const long long hardLimit = kMaxFrames;
-  const bool until = !o.untilPath.empty();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(o.untilTimeout);
-  bool ready = false;
-  bool scriptDone = !hasScript;
-  int code = 0;
-  for (long long i = 0; i < hardLimit; ++i) {
-    if (!scriptDone) {
-      const auto st = script.BeforeFrame();
-      if (st == ScriptDriver::Status::Failed) {
-        Complain(script.error());
-        Log::Error(script.error());
-        code = 3;
-        break;
-      }
-      if (st == ScriptDriver::Status::Quit) break;
-      scriptDone = st == ScriptDriver::Status::Finished;
-    }
-    if (scriptDone && !until && i >= frames) break;
-    Engine::Frame(kHeadlessFrame);
-    // Ready once the object is active and what opened it has finished animating.
-    if (until && (ready = IsActiveAt(o.untilPath)) && !Animating()) break;
-    if (Application::quitRequested || g_stopSignal) break;
-    if (until && std::chrono::steady_clock::now() >= deadline) break;
-  }
-  if (until && !ready) {
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%g", o.untilTimeout);
-    const std::string why = "'" + o.untilPath + "' was not active " +
-                            (Application::quitRequested || g_stopSignal ? std::string("when the run stopped")
-                                                                        : "after " + std::string(seconds) + " s");
-    Complain(why);
-    Log::Error(why);
-    code = 3;
+  // still stops after four hours of simulated time, and fails if its work was not done by then.
+  HeadlessRun run;
+  run.script = hasScript ? &script : nullptr;
+  run.frames = o.frames >= 0 ? o.frames : (hasScript ? 0 : 1);
+  run.untilPath = o.untilPath;
+  run.untilTimeout = o.untilTimeout;
+  run.stopRequested = [] { return g_stopSignal != 0; };
+  const HeadlessOutcome outcome = RunHeadlessFrames(run);
+  if (!outcome.error.empty()) {
+    Complain(outcome.error);
+    Log::Error(outcome.error);
   }
   const int finish = FinishRun(o);
   Engine::Shutdown();
-  return code ? code : finish;
+  return outcome.code ? outcome.code : finish;
 }
 
 Vector2 ToScreen(float wx, float wy, int winW, int winH) {

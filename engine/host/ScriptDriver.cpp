@@ -1,6 +1,7 @@
 #include "engine/host/ScriptDriver.h"
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -53,6 +54,41 @@ const char* KindName(Kind k) {
     case Kind::Quit: return "quit";
   }
   return "?";
+}
+
+std::string Number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+// The step's kind and what it acts on, as a failure names it: "waitActive 'Canvas/Main'".
+std::string Describe(const Step& st) {
+  std::string d = KindName(st.kind);
+  switch (st.kind) {
+    case Kind::Tap:
+    case Kind::TapNamed:
+    case Kind::Drag:
+    case Kind::Drop:
+    case Kind::WaitActive:
+    case Kind::SetActive:
+    case Kind::Dump:
+    case Kind::Screenshot:
+      return d + " '" + st.path + "'";
+    case Kind::TapAt:
+      return d + " [" + Number(st.point.x) + ", " + Number(st.point.y) + "]";
+    case Kind::Wait:
+      return d + " " + Number(st.seconds) + " s";
+    case Kind::WaitFrames:
+      return d + " " + std::to_string(st.frames);
+    case Kind::Type:
+      return d + " \"" + st.path + "\"";
+    case Kind::Release:
+    case Kind::Key:
+    case Kind::Quit:
+      return d;
+  }
+  return d;
 }
 
 bool ReadPoint(const nlohmann::json& j, Vector2& out) {
@@ -426,6 +462,18 @@ ScriptDriver::Status ScriptDriver::BeforeFrame() {
     }
   }
   return Status::Finished;
+}
+
+bool ScriptDriver::finished() const { return impl_->current >= impl_->steps.size(); }
+
+std::string ScriptDriver::Unfinished(const std::string& why) const {
+  const Impl& m = *impl_;
+  if (m.current >= m.steps.size()) return {};
+  std::string s = "script step " + std::to_string(m.current + 1) + " (" + Describe(m.steps[m.current]) +
+                  "): not done when " + why;
+  const size_t left = m.steps.size() - m.current - 1;
+  if (left > 0) s += "; " + std::to_string(left) + (left == 1 ? " more step" : " more steps") + " not run";
+  return s;
 }
 
 ScriptDriver::Status ScriptDriver::AfterFrame() {

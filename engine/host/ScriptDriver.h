@@ -40,6 +40,11 @@ class ScriptDriver {
   // Called after every frame (dumps and screenshots see the frame just drawn).
   Status AfterFrame();
   const std::string& error() const { return error_; }
+  // Whether every step has run (a quit step ends the script too).
+  bool finished() const;
+  // The failure of a run that ended (`why`: "the run was stopped", ...) before the script did:
+  // the step under way, by number, kind and target, and how many steps were left after it.
+  std::string Unfinished(const std::string& why) const;
 
  private:
   struct Impl;

@@ -127,8 +127,8 @@ TEST(CatalogLoad, FromTheSecondStartTheDownloadedCatalogueWaitsAndShowsAnInterst
 }
 
 // A stop signal ends an app that is busy loading (its content server down, its retries going
-// on): the first one through the normal shutdown, which still writes what it writes at the end;
-// a second one at once.
+// on): the first one through the normal shutdown, which still writes what it writes at the end
+// and fails the script it cut short; a second one at once.
 TEST(CatalogLoad, AStopSignalEndsAnAppBusyLoading) {
   struct Case {
     const char* name;
@@ -171,11 +171,15 @@ TEST(CatalogLoad, AStopSignalEndsAnAppBusyLoading) {
     }
     ASSERT_TRUE(WIFEXITED(status));
     if (c.signals == 1) {
-      EXPECT_EQ(WEXITSTATUS(status), 0);
+      // The script was cut short: a failure that names the step, not a success.
+      EXPECT_EQ(WEXITSTATUS(status), 3);
+      EXPECT_NE(logText().find("script step 1 (waitActive 'Canvas/MainWindow'): not done when the run was stopped"),
+                std::string::npos)
+          << logText();
       EXPECT_TRUE(std::filesystem::exists(dir + "/s.json")) << "the normal shutdown did not run";
     } else {
       // The second may land after the first was handled; either way the process is gone.
-      EXPECT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 128 + SIGTERM) << WEXITSTATUS(status);
+      EXPECT_TRUE(WEXITSTATUS(status) == 3 || WEXITSTATUS(status) == 128 + SIGTERM) << WEXITSTATUS(status);
     }
   }
 }
