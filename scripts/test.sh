@@ -13,30 +13,37 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 600
 
 # No test may lean on the order the tests run in (ctest runs each alone): each test binary again,
-# whole, in two fixed shuffled orders, as many at once as there are cores, the longest first.
-# A failure names the binary and the seed; `--gtest_shuffle --gtest_random_seed=N` repeats it.
+# in two fixed shuffled orders, as many at once as there are cores, the longest first. The long
+# scenario binary runs in four shards (each shuffled within itself), so that it does not set the
+# pace alone. A failure names the binary, seed and shard; `--gtest_shuffle --gtest_random_seed=N`
+# with GTEST_TOTAL_SHARDS / GTEST_SHARD_INDEX repeats it.
 shuffle_log=build/asan/test-output/shuffled
 mkdir -p "$shuffle_log"
 shuffled() {
-  local log="$shuffle_log/$1-seed$2.log" start=$SECONDS
-  if ! "build/asan/tests/$1" --gtest_shuffle --gtest_random_seed="$2" >"$log" 2>&1; then
+  local binary=$1 seed=$2 shard=$3 shards=$4 start=$SECONDS
+  local log="$shuffle_log/$binary-seed$seed-shard$shard.log"
+  if ! GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard \
+      "build/asan/tests/$binary" --gtest_shuffle --gtest_random_seed="$seed" >"$log" 2>&1; then
     grep -E '^\[  FAILED|Failure$' "$log" | head -n 40 || true
     tail -n 60 "$log"
-    echo "$1 failed in the shuffled order of seed $2 (whole output: $log)"
+    echo "$binary failed in the shuffled order of seed $seed, shard $shard of $shards (whole output: $log)"
     return 1
   fi
-  echo "$1, shuffled with seed $2: passed in $((SECONDS - start)) s"
+  echo "$binary, shuffled with seed $seed, shard $shard of $shards: passed in $((SECONDS - start)) s"
 }
 running=0
 shuffle_failed=0
-for binary in tailor_scenario_tests tailor_e2e_tests tailor_unit_tests; do
+for run in tailor_scenario_tests:4 tailor_e2e_tests:1 tailor_unit_tests:1; do
+  binary=${run%%:*} shards=${run##*:}
   for seed in 1 2; do
-    if [ "$running" -ge "$jobs" ]; then
-      wait -n || shuffle_failed=1
-      running=$((running - 1))
-    fi
-    shuffled "$binary" "$seed" &
-    running=$((running + 1))
+    for ((shard = 0; shard < shards; shard++)); do
+      if [ "$running" -ge "$jobs" ]; then
+        wait -n || shuffle_failed=1
+        running=$((running - 1))
+      fi
+      shuffled "$binary" "$seed" "$shard" "$shards" &
+      running=$((running + 1))
+    done
   done
 done
 while [ "$running" -gt 0 ]; do
