@@ -4,7 +4,6 @@
 // gives the tapped part is probed, and the 3D view shows each colour on the screen side the
 // editor showed it on. A tap on what the design leaves bare paints nothing and says why.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,8 +13,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "Scenes/Scenes.h"
 #include "Scripts/Catalog/CaseObj.h"
@@ -42,9 +39,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Toast.h"
 #include "support/AppLayouts.h"
+#include "support/Camera3DProbe.h"
 #include "support/CatalogFixture.h"
 #include "support/NetworkWait.h"
 #include "support/TestPlatforms.h"
+#include "support/SavedPng.h"
 #include "support/UiTestKit.h"
 
 namespace tailor {
@@ -89,32 +88,6 @@ class Online final : public Reachability {
   NetworkReachability Current() override { return NetworkReachability::ReachableViaLocalAreaNetwork; }
 };
 
-// A PNG file as libpng reads it, addressed from the bottom-left like our textures.
-struct Decoded {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgba;
-  Color32 At(int x, int y) const {
-    const uint8_t* p = &rgba[(static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
-    return {p[0], p[1], p[2], p[3]};
-  }
-};
-Decoded ReadPng(const fs::path& file) {
-  Decoded d;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, file.c_str())) return d;
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return d;
-  d.width = static_cast<int>(image.width);
-  d.height = static_cast<int>(image.height);
-  d.rgba = std::move(pixels);
-  return d;
-}
-
-std::string Str(Color32 c) {
-  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a) + ")";
-}
 bool NearRgb(Color32 got, Color32 want) {
   auto off = [](uint8_t a, uint8_t b) { return std::abs(int(a) - int(b)) > 3; };
   return !off(got.r, want.r) && !off(got.g, want.g) && !off(got.b, want.b);
@@ -447,24 +420,13 @@ class PaintSweep : public UiTest, public ::testing::WithParamInterface<Sweep> {
       GameObject* part = !a.limb ? rig->Find("Torso")
                                  : rig->Find(std::string(a.blockA ? "Right " : "Left ") + (legs ? "Leg" : "Arm"));
       ASSERT_TRUE(part);
-      const Vector3 local = MeshPoint(part, a.shown, x, y, back);
-      const Light3D saved = cam->light;
-      cam->light.ambient = {1, 1, 1, 1};
-      cam->light.diffuse = {0, 0, 0, 1};
-      cam->Render();
-      const Vector3 w = part->transform()->TransformPoint(local);
-      const glm::vec4 clip = cam->ProjectionMatrix() * cam->ViewMatrix() * glm::vec4(w.x, w.y, w.z, 1);
-      const float sx = (clip.x / clip.w + 1) * 0.5f, sy = (clip.y / clip.w + 1) * 0.5f;
-      const Color32 got = cam->targetTexture->GetPixel32(static_cast<int>(sx * static_cast<float>(cam->targetTexture->Width())),
-                                                         static_cast<int>(sy * static_cast<float>(cam->targetTexture->Height())));
-      cam->light = saved;
-      EXPECT_TRUE(NearRgb(got, a.colour)) << "3D at face pixel (" << x << ", " << y << "): " << Str(got) << " want "
-                                          << Str(a.colour);
+      const UnlitProbe probe = UnlitAt(cam, part, MeshPoint(part, a.shown, x, y, back));
+      EXPECT_TRUE(NearRgb(probe.colour, a.colour)) << "3D at face pixel (" << x << ", " << y << "): " << Str(probe.colour)
+                                                   << " want " << Str(a.colour);
       if (a.limb) {
-        EXPECT_EQ(sx < 0.5f, a.leftSide) << "the 3D view shows it on the other side of the screen";
+        EXPECT_EQ(probe.at.x < 0.5f, a.leftSide) << "the 3D view shows it on the other side of the screen";
       }
     }
-    cam->Render();
     Shot(back ? "3d-back" : "3d-front");
     Tap(kView + "TopBar/button: Back");
     ASSERT_TRUE(RunUntil([this] { return EditorShown(); }));

@@ -2,7 +2,6 @@
 // shaded, then saved; the file the gallery holds is read back with libpng and probed face by
 // face. Also the build's frames, a refused gallery, and the result window's two looks.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <chrono>
@@ -55,6 +54,7 @@
 #include "support/NetworkWait.h"
 #include "support/AppLayouts.h"
 #include "support/CatalogFixture.h"
+#include "support/SavedPng.h"
 #include "support/UiTestKit.h"
 
 namespace tailor {
@@ -72,32 +72,6 @@ constexpr Color32 kBlue{0, 0, 255, 255}, kGreen{0, 200, 0, 255}, kMagenta{255, 0
 // How long the saved picture is shown before the interstitial may cover it.
 constexpr double kResultSeconds = 1.0;
 
-// A PNG file as libpng reads it: straight RGBA, addressed from the bottom-left like our textures.
-struct Decoded {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgba;
-  Color32 At(int x, int y) const {
-    const uint8_t* p = &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
-    return {p[0], p[1], p[2], p[3]};
-  }
-};
-Decoded ReadPng(const fs::path& file) {
-  Decoded d;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, file.c_str())) return d;
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return d;
-  d.width = static_cast<int>(image.width);
-  d.height = static_cast<int>(image.height);
-  d.rgba = std::move(pixels);
-  return d;
-}
-
-std::string Str(Color32 c) {
-  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a) + ")";
-}
 // Alpha 0 pixels are compared by alpha alone: their colour is not part of the picture.
 bool Near(Color32 got, Color32 want) {
   if (want.a == 0) return got.a == 0;
@@ -344,6 +318,24 @@ class SaveScenario : public UiTest, public ::testing::WithParamInterface<apptest
       for (int i = 0; i < g->childCount(); ++i) stack.push_back(g->GetChild(i));
     }
     return nullptr;
+  }
+  // The free belt with a second picture, by a tap on its cell, dragged onto the part shown in
+  // slot `slot` and confirmed; the design has no other sticker.
+  GameObject* PlaceFreeBelt(const std::string& slot) {
+    OpenTool(4);
+    GameObject* cell = FindCell(kEditor + "ContentPanels/Tool Stickers/Sticker Views/Belts Panel", [](const CaseObj& co) {
+      return co.CaseType == TypeCase::STICKER && co.beltSprite && !co.isAds;
+    });
+    EXPECT_NE(cell, nullptr) << "a free belt with its second picture";
+    if (!cell) return nullptr;
+    Tap(cell);
+    EXPECT_EQ(maker_->AllStickersObject.size(), 1u);
+    if (maker_->AllStickersObject.size() != 1) return nullptr;
+    GameObject* belt = maker_->AllStickersObject[0].Get();
+    Drag(WorldCenter(belt), WorldCenter(FindOrFail(slot + "/Outline")));
+    Tap(belt->Find("Frame/Handle Confirm"));
+    RunSeconds(0.5);
+    return belt;
   }
   GameObject* StickerCell() {
     return FindCell(kEditor + "ContentPanels/Tool Stickers/Sticker Views/Stickers Scroll",
@@ -1005,23 +997,8 @@ TEST_P(SaveScenario, ABeltGoesRoundThePartItWasPutOn) {
         };
 
         // The belt, by a tap on its cell, dragged onto the part and confirmed.
-        ASSERT_NO_FATAL_FAILURE(OpenTool(4));
-        GameObject* cell = nullptr;
-        std::vector<GameObject*> stack{FindOrFail(kEditor + "ContentPanels/Tool Stickers/Sticker Views/Belts Panel")};
-        while (!stack.empty() && !cell) {
-          GameObject* g = stack.back();
-          stack.pop_back();
-          const CaseObj* co = g->GetComponent<CaseObj>();
-          if (co && co->CaseType == TypeCase::STICKER && co->beltSprite && !co->isAds && IsTappable(g)) cell = g;
-          for (int i = 0; i < g->childCount(); ++i) stack.push_back(g->GetChild(i));
-        }
-        ASSERT_NE(cell, nullptr) << "a free belt with its second picture";
-        Tap(cell);
-        ASSERT_EQ(maker_->AllStickersObject.size(), 1u);
-        GameObject* belt = maker_->AllStickersObject[0].Get();
-        Drag(WorldCenter(belt), WorldCenter(FindOrFail(slotOf(part, placedFront) + "/Outline")));
-        Tap(belt->Find("Frame/Handle Confirm"));
-        RunSeconds(0.5);
+        GameObject* belt = PlaceFreeBelt(slotOf(part, placedFront));
+        ASSERT_NE(belt, nullptr);
 
         // (a) The editor, in the view it was put on in and then turned: the part's slot in that
         // view wears the belt (its own picture where it was put on, the second one in the other
@@ -1148,24 +1125,9 @@ TEST_P(SaveScenario, ABeltMovedInTheBackLeavesNothingOnThePartItLeft) {
   };
   turn();
   ASSERT_EQ(maker_->_DrawMode(), DrawMode::BACK);
-  ASSERT_NO_FATAL_FAILURE(OpenTool(4));
-  GameObject* cell = nullptr;
-  std::vector<GameObject*> stack{FindOrFail(kEditor + "ContentPanels/Tool Stickers/Sticker Views/Belts Panel")};
-  while (!stack.empty() && !cell) {
-    GameObject* g = stack.back();
-    stack.pop_back();
-    const CaseObj* co = g->GetComponent<CaseObj>();
-    if (co && co->CaseType == TypeCase::STICKER && co->beltSprite && !co->isAds && IsTappable(g)) cell = g;
-    for (int i = 0; i < g->childCount(); ++i) stack.push_back(g->GetChild(i));
-  }
-  ASSERT_NE(cell, nullptr) << "a free belt with its second picture";
-  Tap(cell);
-  ASSERT_EQ(maker_->AllStickersObject.size(), 1u);
-  GameObject* belt = maker_->AllStickersObject[0].Get();
   // The back view shows the L arm on the right.
-  Drag(WorldCenter(belt), WorldCenter(FindOrFail(kFigure + "Arm R/Outline")));
-  Tap(belt->Find("Frame/Handle Confirm"));
-  RunSeconds(0.5);
+  GameObject* belt = PlaceFreeBelt(kFigure + "Arm R");
+  ASSERT_NE(belt, nullptr);
   turn();
   turn();
   // Pressed again where it was released (it snapped to the arm's edge: pressed between that and
