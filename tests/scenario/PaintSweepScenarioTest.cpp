@@ -126,11 +126,14 @@ struct Area {
   Color32 colour{};
 };
 
-class PaintSweep : public UiTest, public ::testing::WithParamInterface<Sweep> {
+// The app on the sample catalogue and a resources server, with the steps of the sweep; `sweep_`
+// names the design a test works on.
+class SweepApp : public UiTest {
  protected:
+  explicit SweepApp(Sweep s, fs::path server = kServer) : sweep_(s), serverRoot_(std::move(server)) {}
   void SetUp() override {
     UiTest::SetUp();
-    const Sweep& p = GetParam();
+    const Sweep& p = sweep_;
     dirs_.Enter(catalogtest::ContentDirs::OutputDir("sweep-" + std::to_string(p.kind) + "-" + std::to_string(p.design) +
                                                     (p.tablet ? "-tablet" : "")));
     gallery_ = dirs_.dir / "Pictures";
@@ -163,10 +166,10 @@ class PaintSweep : public UiTest, public ::testing::WithParamInterface<Sweep> {
     layout_ = l;
     apptest::InstallTestPlatforms();
     Reachability::SetInstance(std::make_unique<Online>());
-    ASSERT_NE(server_.Start(kServer.string()), 0);
+    ASSERT_NE(server_.Start(serverRoot_.string()), 0);
     Config::Set("offline", "false");  // the content dirs start offline; this app has its server
     Config::Set("server.resources", server_.BaseUrl());
-    std::ifstream number(kServer / "resources/vestra_ios/News/numberNews.txt");
+    std::ifstream number(serverRoot_ / "resources/vestra_ios/News/numberNews.txt");
     if (int n = 0; number >> n) Settings::SetInt("numberNews", n);  // the stories count as seen
     DeviceInfo::SetScreen(l.width, l.height, static_cast<float>(l.dpi));
     Presenter::Init(l.width, l.height);
@@ -405,7 +408,7 @@ class PaintSweep : public UiTest, public ::testing::WithParamInterface<Sweep> {
     if (back) Drag(centre, centre + Vector2{300, 0});  // half a turn
     RunSeconds(0.3);
     GameObject* rig = manager_->viewManager->models[0]->GetChild(0);
-    const bool legs = GetParam().kind == 1;
+    const bool legs = sweep_.kind == 1;
     for (const Area& a : areas) {
       if (!a.covered) continue;
       SCOPED_TRACE(a.name);
@@ -437,7 +440,7 @@ class PaintSweep : public UiTest, public ::testing::WithParamInterface<Sweep> {
     const fs::path dir = fs::path(TAILOR_TEST_OUTPUT_DIR) / "paint-sweep";
     fs::create_directories(dir);
     Presenter::RenderFrame();
-    const Sweep& p = GetParam();
+    const Sweep& p = sweep_;
     std::string err;
     EXPECT_TRUE(Presenter::WriteScreenshot(
         (dir / (std::string(layout_.scene) + "-" + std::to_string(p.kind) + "-" + std::to_string(p.design) + "-" + what + ".png"))
@@ -446,6 +449,8 @@ class PaintSweep : public UiTest, public ::testing::WithParamInterface<Sweep> {
         << err;
   }
 
+  const Sweep sweep_;
+  fs::path serverRoot_;
   catalogtest::ContentDirs dirs_;
   fs::path gallery_;
   ContentServer server_;
@@ -454,6 +459,11 @@ class PaintSweep : public UiTest, public ::testing::WithParamInterface<Sweep> {
   Content_Loader* loader_ = nullptr;
   Manager* manager_ = nullptr;
   TextureMaker* maker_ = nullptr;
+};
+
+class PaintSweep : public SweepApp, public ::testing::WithParamInterface<Sweep> {
+ protected:
+  PaintSweep() : SweepApp(GetParam()) {}
 };
 
 TEST_P(PaintSweep, EveryPartTheDesignCoversPaintsTheSavedFacesAndThe3DView) {
@@ -500,6 +510,46 @@ TEST_P(PaintSweep, EveryPartTheDesignCoversPaintsTheSavedFacesAndThe3DView) {
       ASSERT_NO_FATAL_FAILURE(Check3D(areas, mask, back));
     }
   }
+}
+
+// A design whose mask does not come (404) and whose front overlay is no picture: the session
+// opens without them, the editor shows the torso's paint (no blank sheet where the overlay would
+// be), and the saved file has every painted part, the limbs too, as the editor showed them.
+class DamagedDesign : public SweepApp {
+ protected:
+  DamagedDesign() : SweepApp({0, 1, false}) {}
+  void SetUp() override {
+    SweepApp::SetUp();
+    serverRoot_ = dirs_.dir / "server";
+    const fs::path from = kAssets / "Shirt/mask1", to = serverRoot_ / "resources/vestra_android/Assets/Shirt/mask1";
+    fs::create_directories(to);
+    for (const char* f : {"back.png", "second.png"}) fs::copy_file(from / f, to / f);
+    std::ofstream(to / "first.png") << "these bytes are no picture";
+  }
+};
+
+TEST_F(DamagedDesign, AMissingMaskAndAnUndecodableOverlayLoseNothingTheEditorShows) {
+  ASSERT_NO_FATAL_FAILURE(Boot(apptest::kPhone));
+  ASSERT_NO_FATAL_FAILURE(Open(sweep_));
+  EXPECT_FALSE(manager_->maskLoadedImage);
+  EXPECT_FALSE(manager_->firstLoadedImage);
+  std::vector<Area> areas = Areas(0, false, nullptr);
+  ASSERT_EQ(areas.size(), 3u) << "the torso (whole, with no markers to split it) and both arms";
+  ASSERT_NO_FATAL_FAILURE(PaintPass(areas, {2, 5, 7, 9}));
+  for (const Area& a : areas) {
+    if (a.limb) continue;  // the arms keep their overlay, drawn over the paint
+    const Vector2 p = WorldCenter(FindOrFail(a.path));
+    RunFrames(1);
+    Presenter::RenderFrame();
+    const Color32 shown = Presenter::ScreenTarget().GetPixel32(static_cast<int>(p.x), static_cast<int>(p.y));
+    EXPECT_TRUE(NearRgb(shown, a.colour)) << a.name << " on screen: " << Str(shown) << " painted " << Str(a.colour);
+  }
+  Shot("editor-front");
+  const fs::path file = Save();
+  ASSERT_FALSE(file.empty()) << "nothing saved";
+  const Decoded png = ReadPng(file);
+  ASSERT_EQ(png.width, 585);
+  for (const Area& a : areas) CheckFile(png, a, nullptr);
 }
 
 std::string SweepName(const ::testing::TestParamInfo<Sweep>& info) {

@@ -968,7 +968,7 @@ TEST_P(SaveScenario, ABeltGoesRoundThePartItWasPutOn) {
     RunSeconds(0.8);
     CloseAd();
   };
-  auto screenAt = [this](Vector2 p) {
+  auto screenAt = [](Vector2 p) {
     RunFrames(1);
     Presenter::RenderFrame();
     return Presenter::ScreenTarget().GetPixel32(static_cast<int>(p.x), static_cast<int>(p.y));
@@ -1119,7 +1119,7 @@ TEST_P(SaveScenario, ABeltMovedInTheBackLeavesNothingOnThePartItLeft) {
   ASSERT_NO_FATAL_FAILURE(
       Boot(GetParam(), [&](const fs::path& res) { catalogtest::WritePng(res / "Stickers/Belts/temp_1.png", 4, 4, kSecond); }));
   ASSERT_NO_FATAL_FAILURE(OpenEditor(0));
-  auto turn = [this] {
+  auto turn = [] {
     Tap(kBar + "button: Turn");
     RunSeconds(1);
   };
@@ -1139,7 +1139,7 @@ TEST_P(SaveScenario, ABeltMovedInTheBackLeavesNothingOnThePartItLeft) {
   Tap(belt->Find("Frame/Handle Confirm"));
   RunSeconds(0.5);
   // The back view shows it on the torso now, and the arm without it.
-  auto screenAt = [this](const std::string& slot) {
+  auto screenAt = [](const std::string& slot) {
     RunFrames(1);
     Presenter::RenderFrame();
     const Vector2 p = WorldCenter(FindOrFail(kFigure + slot + "/Outline"));
