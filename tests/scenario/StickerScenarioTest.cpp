@@ -55,18 +55,21 @@ class Stickers : public editortest::EditorFixture, public ::testing::WithParamIn
     RunSeconds(0.3);
   }
 
-  // The first free sticker cell in view.
-  GameObject* StickerCell() {
-    std::vector<GameObject*> stack{FindOrFail(kEditor + "ContentPanels/Tool Stickers/Sticker Views/Stickers Scroll")};
+  // The first free cell of `type` in view under `root`.
+  GameObject* FirstCell(const std::string& root, TypeCase type) {
+    std::vector<GameObject*> stack{FindOrFail(root)};
     while (!stack.empty()) {
       GameObject* g = stack.back();
       stack.pop_back();
       const CaseObj* c = g->GetComponent<CaseObj>();
-      if (c && c->CaseType == TypeCase::STICKER && !c->isAds && IsTappable(g)) return g;
+      if (c && c->CaseType == type && !c->isAds && IsTappable(g)) return g;
       for (int i = g->childCount() - 1; i >= 0; --i) stack.push_back(g->GetChild(i));
     }
-    ADD_FAILURE() << "no free sticker cell in view";
+    ADD_FAILURE() << "no free cell in view under " << root;
     return nullptr;
+  }
+  GameObject* StickerCell() {
+    return FirstCell(kEditor + "ContentPanels/Tool Stickers/Sticker Views/Stickers Scroll", TypeCase::STICKER);
   }
   // Taps the first sticker cell in view and returns the sticker it placed.
   GameObject* PlaceSticker() {
@@ -374,31 +377,45 @@ TEST_P(Stickers, ACopyConfirmedBesideAStickerOnAnArmStaysOnTheArm) {
   EXPECT_EQ(Of(copy)->renderTextureStickerObj->parent(), tm_->stickerObjectInRenderTextureFront[1].Get());
 }
 
-TEST_P(Stickers, ADoubleTapOnAStickerCellPlacesOneStickerAndALaterTapAnother) {
-  GameObject* cell = StickerCell();
-  ASSERT_TRUE(cell);
+// A catalogue sticker and a colour shape alike: each tap on its cell is one sticker.
+TEST_P(Stickers, ADoubleTapOnAStickerOrShapeCellPlacesOneStickerAndALaterTapAnother) {
+  const struct Cell {
+    const char* what;
+    const char* tool;
+    std::string root;
+    TypeCase type;
+  } kCells[] = {{"sticker cell", "Stickers", kEditor + "ContentPanels/Tool Stickers/Sticker Views/Stickers Scroll",
+                 TypeCase::STICKER},
+                {"shape cell", "Shapes", kEditor + "ContentPanels/Tool Shapes/Shapes", TypeCase::SHAPE}};
   const struct Case {
     const char* what;
     int framesBetween;  // after the first tap's release, before the second press
   } kCases[] = {{"in the next frame", 0}, {"a fifth of a second apart", 12}};
   size_t placed = 0;
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.what);
-    Tap(cell);
-    RunFrames(c.framesBetween);
-    Tap(cell);
-    RunFrames(1);
-    ++placed;
-    EXPECT_EQ(tm_->AllStickersObject.size(), placed) << "one tap, one sticker";
-    // A deliberate tap once the sticker is there adds the next one, which takes the selection.
-    RunSeconds(0.5);
-    ASSERT_TRUE(IsTappable(cell));
-    Tap(cell);
-    ++placed;
-    ASSERT_EQ(tm_->AllStickersObject.size(), placed);
-    EXPECT_TRUE(Of(tm_->AllStickersObject.back().Get())->isActive);
-    EXPECT_FALSE(Of(tm_->AllStickersObject[placed - 2].Get())->isActive);
-    RunSeconds(0.5);
+  for (const Cell& k : kCells) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(k.what) + ", " + c.what);
+      RunSeconds(0.6);  // past the tool menu's lock
+      Tap(kEditor + "ToolMenu/tool: " + k.tool);
+      RunSeconds(0.3);
+      GameObject* cell = FirstCell(k.root, k.type);
+      ASSERT_TRUE(cell);
+      Tap(cell);
+      RunFrames(c.framesBetween);
+      Tap(cell);
+      RunFrames(1);
+      ++placed;
+      EXPECT_EQ(tm_->AllStickersObject.size(), placed) << "one tap, one sticker";
+      // A deliberate tap once the sticker is there adds the next one, which takes the selection.
+      RunSeconds(0.5);
+      ASSERT_TRUE(IsTappable(cell));
+      Tap(cell);
+      ++placed;
+      ASSERT_EQ(tm_->AllStickersObject.size(), placed);
+      EXPECT_TRUE(Of(tm_->AllStickersObject.back().Get())->isActive);
+      EXPECT_FALSE(Of(tm_->AllStickersObject[placed - 2].Get())->isActive);
+      RunSeconds(0.5);
+    }
   }
 }
 

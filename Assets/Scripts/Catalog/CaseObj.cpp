@@ -211,9 +211,10 @@ void CaseObj::SelectCase(bool isRealod) {
     case TypeCase::SHAPE: {
       ColorShape_Manager* shapes = ShapesOfGrandparent();
       TextureMaker* tm = tMaker.Get();
-      if (!shapes || !tm) return;
+      if (!shapes || !tm || StickerJustPlaced()) return;  // a shape is a sticker: one per tap
       GameObject* placed = nullptr;
       tm->SelectSticker(shapes->GetShapeSprite(NumberCase), {0, 0}, NumberCase, placed, nullptr);
+      NotePlaced(placed);
       shapes->SetStickerColor(placed);
       shapes->SetTargetColor(shapes->targetColor);
       return;
