@@ -523,7 +523,8 @@ TEST_P(Stickers, ABeltReleasedOnAnArmGoesRoundIt) {
   Drag(WorldCenter(s), WorldCenter(FindOrFail(kFigure + "Arm L/Outline")));
   Tap(Handle(s, "Handle Confirm"));
   ASSERT_EQ(Of(s)->selectedPartNumber, 1);
-  EXPECT_FLOAT_EQ(s->transform()->localPosition().x, 104.192f);
+  // It snaps across the arm, centred on it, where its copies show it.
+  EXPECT_NEAR(WorldCenter(s).x, WorldCenter(FindOrFail(kFigure + "Arm L")).x, 0.5f);
   const struct {
     const char* what;
     GameObject* copy;
@@ -558,6 +559,15 @@ TEST_P(Stickers, ABeltReleasedOnAnArmGoesRoundIt) {
   EXPECT_GT(tm_->charOptionsFront.CharRawImageBelts_UI[1]->texture->GetPixel32(64, 128).a, 200)
       << "in the middle of the arm's half";
   Shot("belt-on-arm-front");
+
+  // A tap on it in the middle of the arm picks it up again, where it was shown.
+  const Vector2 at = WorldCenter(s);
+  Press(at);
+  RunFrames(1);
+  Release(at);
+  RunFrames(1);
+  EXPECT_TRUE(Of(s)->isActive) << "a tap on the belt picks it up";
+  EXPECT_NEAR(WorldCenter(s).x, WorldCenter(FindOrFail(kFigure + "Arm L")).x, 0.5f);
 }
 
 TEST_P(Stickers, TheCornerHandleTurnsAndScalesByTheLayoutsRule) {

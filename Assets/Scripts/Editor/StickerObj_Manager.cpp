@@ -25,7 +25,6 @@ constexpr float kRenderScale = 0.628f;  // editor units to render-scene units
 constexpr float kUnitsPerWorld = 100;   // canvas units per world unit of the 2D camera
 constexpr float kHandleTurn = 135;      // the corner handle, clockwise from the sticker's up
 constexpr float kBeltScale = 0.8f;      // a belt's picture in the belt renders
-constexpr float kBeltOffset = 104.192f; // where a belt snaps across a limb
 
 // The part at the same place on the other side of the body.
 int PartMirror(int p) { return p == 1 ? 2 : p == 2 ? 1 : p == 3 ? 4 : p == 4 ? 3 : p; }
@@ -325,10 +324,12 @@ void StickerObj_Manager::UnselectSticker() {
       renderTextureStickerObj = SpawnedSprite(
           at(back ? tm->stickerObjectInRenderTextureBackBelts : tm->stickerObjectInRenderTextureFrontBelts, p), true,
           DrawMode::FRONT);
-      // A belt goes round its limb: it snaps across it, keeping its height.
-      const float x = p == 1 || p == 3 ? kBeltOffset : p == 2 || p == 4 ? -kBeltOffset : 0;
+      // A belt goes round its part: it snaps across it, keeping its height. Each part's sticker
+      // parent is centred on the part, so its middle is x 0, where the belt's copies are drawn;
+      // a sideways offset would leave the touch area half off the limb, and the belt would jump
+      // there when picked up again.
       const Vector3 lp = transform()->localPosition();
-      transform()->SetLocalPosition({x, lp.y, 0});
+      transform()->SetLocalPosition({0, lp.y, 0});
       renderTextureStickerObjBeltBack = SpawnedSprite(
           at(back ? tm->stickerObjectInRenderTextureFrontBelts : tm->stickerObjectInRenderTextureBackBelts, mirror), true,
           DrawMode::BACK);
