@@ -38,6 +38,11 @@ Coroutine Toast::HideLater() {
   gameObject()->SetActive(false);
 }
 
+void Toast::Hide() {
+  StopAllCoroutines();
+  gameObject()->SetActive(false);
+}
+
 std::string Toast::Message() const {
   const Text* t = label.Get();
   return t && gameObject()->activeInHierarchy() ? t->text : std::string();

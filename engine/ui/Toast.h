@@ -21,6 +21,8 @@ class Toast : public Component {
   float minHeight = 96;
 
   void Show(const std::string& message);
+  // Takes the message away at once, as when a window it would cover opens.
+  void Hide();
   // The message shown, empty when hidden.
   std::string Message() const;
   void DumpFields(DumpWriter& w) const override;

@@ -923,6 +923,18 @@ TEST_P(SaveScenario, SavingAnUntouchedDesignAsksForPaintAndWritesNothing) {
     EXPECT_TRUE(EditorShown());
     ASSERT_NO_FATAL_FAILURE(CloseEditor());
   }
+  // Painted and saved while the message still shows: the result window is not left under it.
+  DeviceInfo::SetLanguage("en");
+  ASSERT_NO_FATAL_FAILURE(OpenEditor(0));
+  RunSeconds(0.5);
+  CloseAd();  // the third design opening's
+  ASSERT_NO_FATAL_FAILURE(ChooseTexture(0));
+  EXPECT_TRUE(Save().empty());
+  ASSERT_EQ(ToastText(), "Paint something first");
+  Tap(TorsoTap());
+  EXPECT_EQ(Save().size(), 1u);
+  EXPECT_TRUE(Active(kEditor + "SavedWindow/Success"));
+  EXPECT_EQ(ToastText(), "") << "the message stays over the result window";
 }
 
 // A belt goes round the part it was put on, in whichever view it was put on: the editor shows it

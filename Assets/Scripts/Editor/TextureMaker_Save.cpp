@@ -14,6 +14,7 @@
 #include "engine/platform/Gallery.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Toast.h"
 
 namespace tailor {
 
@@ -93,6 +94,9 @@ Coroutine TextureMaker::SaveRoutine() {
 
   GameObject* window = savedWindow.Get();
   saveWindowClosing_ = false;
+  // A message still showing from before (say, "Paint something first") would sit over the result.
+  if (Manager* m = manager.Get())
+    if (Toast* t = m->toast.Get()) t->Hide();
   SetActive(window, true);
   if (Animator* a = window ? window->GetComponent<Animator>() : nullptr) a->Play("open");
   SetActive(charOptionsFront.TextureCamerasObj.Get(), false);
