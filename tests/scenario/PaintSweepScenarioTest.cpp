@@ -17,6 +17,7 @@
 #include "Scenes/Scenes.h"
 #include "Scripts/Catalog/CaseObj.h"
 #include "Scripts/Catalog/Content_Loader.h"
+#include "Scripts/Editor/StickerObj_Manager.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
 #include "Scripts/Viewer/Viewer3d_Manager.h"
@@ -551,6 +552,51 @@ TEST_F(DamagedDesign, AMissingMaskAndAnUndecodableOverlayLoseNothingTheEditorSho
   ASSERT_EQ(png.width, 585);
   for (const Area& a : areas) CheckFile(png, a, nullptr);
 }
+
+// A sticker dragged onto an arm joins the arm where the design has a sleeve (design 1), and the
+// torso where it has none (design 2, whose file would drop it on the bare arm).
+struct BareCase {
+  int design;
+  int part;  // the part it joins: 0 the torso, 1 the screen's left arm
+};
+class StickerOnBarePart : public SweepApp, public ::testing::WithParamInterface<BareCase> {
+ protected:
+  StickerOnBarePart() : SweepApp({0, GetParam().design, false}) {}
+};
+
+TEST_P(StickerOnBarePart, JoinsTheNearestPartTheDesignCovers) {
+  ASSERT_NO_FATAL_FAILURE(Boot(apptest::kPhone));
+  ASSERT_NO_FATAL_FAILURE(Open(sweep_));
+  Tap(kEditor + "ToolMenu/tool: Stickers");
+  RunSeconds(0.3);
+  GameObject* cell = nullptr;
+  std::vector<GameObject*> stack{FindOrFail(kEditor + "ContentPanels/Tool Stickers/Sticker Views/Stickers Scroll")};
+  while (!stack.empty() && !cell) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    const CaseObj* co = g->GetComponent<CaseObj>();
+    if (co && co->CaseType == TypeCase::STICKER && !co->isAds && IsTappable(g)) cell = g;
+    for (int i = 0; i < g->childCount(); ++i) stack.push_back(g->GetChild(i));
+  }
+  ASSERT_NE(cell, nullptr);
+  Tap(cell);
+  ASSERT_EQ(maker_->AllStickersObject.size(), 1u);
+  GameObject* sticker = maker_->AllStickersObject[0].Get();
+  GameObject* arm = FindOrFail(kFigure + "Arm L");
+  Drag(WorldCenter(sticker), WorldCenter(arm));
+  Tap(sticker->Find("Frame/Handle Confirm"));
+  RunSeconds(0.3);
+  auto* sm = sticker->GetComponent<StickerObj_Manager>();
+  EXPECT_EQ(sm->selectedPartNumber, GetParam().part);
+  GameObject* slot = GetParam().part == 0 ? FindOrFail(kFigure + "Torso") : arm;
+  Vector3 c[4];
+  slot->rectTransform()->GetWorldCorners(c);
+  const Vector2 at = WorldCenter(sticker);
+  EXPECT_TRUE(at.x >= c[0].x && at.x <= c[2].x && at.y >= c[0].y && at.y <= c[2].y) << "in view on the part it joined";
+}
+
+INSTANTIATE_TEST_SUITE_P(Designs, StickerOnBarePart, ::testing::Values(BareCase{1, 1}, BareCase{2, 0}),
+                         [](const auto& info) { return "Design" + std::to_string(info.param.design); });
 
 std::string SweepName(const ::testing::TestParamInfo<Sweep>& info) {
   const std::string layout = info.param.tablet ? "Tablet" : "Phone";

@@ -204,10 +204,15 @@ int StickerObj_Manager::NearestPart(Vector2 screen) {
   // wide torso's edge is nearer the arm's centre than its own); the centres only break ties.
   int best = -1;
   float bestCentre = 0;
+  const TextureMaker* tm = tMaker.Get();
   for (size_t i = 0; i < n; ++i) {
     GameObject* outline = m->borderPartsCharater[i].Get();
     Vector2 lo, hi;
-    if (!PartTakesStickers(m->NumberCategory, i) || !ScreenBox(outline, lo, hi)) {
+    // Nor a part the design leaves bare in this view (a sleeveless shirt's arms): the file would
+    // drop a sticker there.
+    const bool covered = !tm || Extensions::MaskCoversShownFace(tm->maskTexture, static_cast<int>(i),
+                                                                 tm->_DrawMode() == DrawMode::BACK, 0, 1);
+    if (!PartTakesStickers(m->NumberCategory, i) || !covered || !ScreenBox(outline, lo, hi)) {
       allDist[i] = 100;
       continue;
     }
