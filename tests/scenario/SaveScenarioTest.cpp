@@ -47,6 +47,7 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Toast.h"
 #include "engine/core/Input.h"
 #include "support/Camera3DProbe.h"
@@ -935,6 +936,47 @@ TEST_P(SaveScenario, SavingAnUntouchedDesignAsksForPaintAndWritesNothing) {
   EXPECT_EQ(Save().size(), 1u);
   EXPECT_TRUE(Active(kEditor + "SavedWindow/Success"));
   EXPECT_EQ(ToastText(), "") << "the message stays over the result window";
+}
+
+// A belt faded with the opacity slider is saved as faint as the editor shows it: laid over the
+// paint once, not twice.
+TEST_P(SaveScenario, AFadedBeltIsSavedAsTheEditorShowsIt) {
+  ASSERT_NO_FATAL_FAILURE(
+      Boot(GetParam(), [](const fs::path& res) { catalogtest::WritePng(res / "Stickers/Belts/temp_1.png", 4, 4); }));
+  ASSERT_NO_FATAL_FAILURE(OpenEditor(0));
+  ASSERT_NO_FATAL_FAILURE(ChooseTexture(0));
+  Tap(kFigure + "Torso/body top");
+  Tap(kFigure + "Torso/body bottom");
+  GameObject* belt = PlaceFreeBelt(kFigure + "Torso");
+  ASSERT_NE(belt, nullptr);
+  // Picked up again, faded to about half on the slider, and put down.
+  Tap(belt);
+  ASSERT_TRUE(maker_->opacitySlider);
+  Vector3 c[4];
+  maker_->opacitySlider->rectTransform()->GetWorldCorners(c);
+  TapAt({0.5f * (c[0].x + c[2].x), 0.5f * (c[0].y + c[2].y)});
+  const float a = belt->GetChild(0)->GetComponent<Image>()->color.a;
+  ASSERT_GT(a, 0.3f);
+  ASSERT_LT(a, 0.7f);
+  Tap(belt->Find("Frame/Handle Confirm"));
+  RunSeconds(0.5);
+
+  // Where its middle lies on the torso front.
+  GameObject* torso = FindOrFail(kFigure + "Torso");
+  Vector3 t[4];
+  torso->rectTransform()->GetWorldCorners(t);
+  const Vector2 mid = WorldCenter(belt);
+  const int x = 231 + static_cast<int>((mid.x - t[0].x) / (t[2].x - t[0].x) * 128);
+  const int y = 357 + static_cast<int>((mid.y - t[0].y) / (t[2].y - t[0].y) * 128);
+  const std::set<std::string> added = Save();
+  ASSERT_EQ(added.size(), 1u);
+  const Decoded png = ReadPng(gallery_ / *added.begin());
+  ASSERT_EQ(png.width, 585);
+  constexpr Color32 kBelt{200, 40, 40, 255};  // the belt's picture
+  auto over = [a](uint8_t paint, uint8_t b) { return static_cast<uint8_t>(std::lround(paint + (b - paint) * a)); };
+  const Color32 want{over(kBlue.r, kBelt.r), over(kBlue.g, kBelt.g), over(kBlue.b, kBelt.b), 255};
+  const Color32 got = png.At(x, y);
+  EXPECT_TRUE(Near(got, want)) << "at (" << x << ", " << y << "): " << Str(got) << " want " << Str(want) << ", alpha " << a;
 }
 
 // A belt goes round the part it was put on, in whichever view it was put on: the editor shows it

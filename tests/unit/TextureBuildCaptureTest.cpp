@@ -155,7 +155,7 @@ TEST(TShirtPreview, LaysThePictureOverLightGrey) {
       {{10, 200, 30, 0}, {245, 245, 245, 255}},
       {{0, 0, 0, 0}, {245, 245, 245, 255}},
       {{10, 200, 30, 255}, {10, 200, 30, 255}},
-      {{255, 0, 0, 128}, {250, 122, 122, 191}},
+      {{255, 0, 0, 128}, {250, 122, 122, 255}},  // laid over the opaque grey: opaque
   };
   auto t = Texture::Create(int(std::size(kCases)), 1);
   for (size_t i = 0; i < std::size(kCases); ++i) t->SetPixel32(int(i), 0, kCases[i].in);

@@ -30,7 +30,9 @@ std::string Str(Color32 c) {
          std::to_string(c.a) + ")";
 }
 
-TEST(TextureBuildBelts, ABeltPixelWeighsInByItsAlphaOnAllFourChannels) {
+// The colour weighs the belt by its alpha; the alpha is the belt's laid over the part's, so a
+// half-clear belt over an opaque part leaves it opaque.
+TEST(TextureBuildBelts, ABeltPixelWeighsInByItsAlphaAndLeavesAnOpaquePartOpaque) {
   const struct {
     Color32 part, belt, want;
   } cases[] = {
@@ -38,8 +40,8 @@ TEST(TextureBuildBelts, ABeltPixelWeighsInByItsAlphaOnAllFourChannels) {
       {{10, 20, 30, 255}, {200, 100, 50, 255}, {200, 100, 50, 255}},  // opaque belt replaces it
       {{10, 20, 30, 0}, {200, 100, 50, 255}, {200, 100, 50, 255}},
       {{10, 20, 30, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}},
-      {{0, 0, 255, 255}, {255, 0, 0, 102}, {102, 0, 153, 194}},  // a 0.4: alpha 1 + (0.4 - 1) * 0.4
-      {{0, 0, 0, 0}, {200, 100, 50, 128}, {100, 50, 25, 64}},
+      {{0, 0, 255, 255}, {255, 0, 0, 102}, {102, 0, 153, 255}},  // a 0.4 over an opaque part
+      {{0, 0, 0, 0}, {200, 100, 50, 128}, {100, 50, 25, 128}},   // over a clear one: its own alpha
       {{255, 255, 255, 128}, {0, 0, 0, 1}, {254, 254, 254, 128}},
   };
   for (const auto& c : cases) {
@@ -169,8 +171,8 @@ TEST(TextureBuildWrapper, TheWrapperCoversMaskedPixelsAndBlendsByItsAlpha) {
   } cases[] = {
       {"opaque front over the template", 300, 370, {255, 0, 0, 255}},
       {"opaque front over a masked pixel", 300, 410, {255, 0, 0, 255}},
-      {"half-clear back over the template", 500, 370, {25, 30, 163, 191}},
-      {"half-clear back over a masked pixel", 500, 410, {0, 0, 128, 64}},
+      {"half-clear back over the template", 500, 370, {25, 30, 163, 255}},
+      {"half-clear back over a masked pixel", 500, 410, {0, 0, 128, 128}},
       {"clear side keeps the template", 180, 370, {50, 60, 70, 255}},
       {"clear side keeps a masked pixel", 180, 410, {0, 0, 0, 0}},
       {"outside the faces, template", 100, 100, {50, 60, 70, 255}},

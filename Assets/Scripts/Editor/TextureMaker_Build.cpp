@@ -2,6 +2,7 @@
 // captures themselves, and the image steps (belts and the wrapper laid over the captured parts
 // and the template).
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 
 #include "Scripts/Editor/Extensions.h"
@@ -23,11 +24,14 @@ namespace tailor {
 
 namespace {
 
-// out = o + (l - o) * a on all four channels, a = the layer's alpha, for the first `n` pixels.
-// On 8-bit channels with a = A / 255 that is (o * (255 - A) + l * A) / 255 rounded to nearest;
-// the exact value is never a tie, so this integer form gives the same bytes as the float
-// formula rounded (checked over every o, l and A). x / 255 is (x + 1 + (x >> 8)) >> 8 over the
-// whole range used here, which keeps every step in 16 bits so the loop vectorizes.
+// out = o + (l - o) * a on the colour channels, a = the layer's alpha, and the alpha of the layer
+// laid over the origin's, o.a + (1 - o.a) * a, for the first `n` pixels: a half-clear layer over
+// an opaque part leaves it opaque, as the editor shows it (blending alpha like a colour would
+// make the part see-through there). On 8-bit channels with a = A / 255 the colours are
+// (o * (255 - A) + l * A) / 255 rounded to nearest; the exact value is never a tie, so this
+// integer form gives the same bytes as the float formula rounded (checked over every o, l and
+// A). x / 255 is (x + 1 + (x >> 8)) >> 8 over the whole range used here, which keeps every step
+// in 16 bits so the loop vectorizes.
 [[gnu::noinline]] void LayOver(uint8_t* __restrict out, const uint8_t* __restrict origin,
                                const uint8_t* __restrict layer, size_t n) {
   for (size_t p = 0; p < n; ++p) {
@@ -35,10 +39,12 @@ namespace {
     const uint8_t* l = layer + p * 4;
     uint8_t* d = out + p * 4;
     const uint16_t a = l[3], keep = static_cast<uint16_t>(255 - a);
-    for (int c = 0; c < 4; ++c) {
+    for (int c = 0; c < 3; ++c) {
       const uint16_t x = static_cast<uint16_t>(o[c] * keep + l[c] * a + 127);
       d[c] = static_cast<uint8_t>((x + 1 + (x >> 8)) >> 8);
     }
+    const uint16_t x = static_cast<uint16_t>(o[3] * 255 + a * (255 - o[3]) + 127);
+    d[3] = static_cast<uint8_t>((x + 1 + (x >> 8)) >> 8);
   }
 }
 
@@ -195,6 +201,32 @@ void SetActive(const Ref<GameObject>& go, bool active) {
 
 }  // namespace
 
+namespace {
+// Keeps the views' belt layers out of the captures while it lives: the build lays each part's
+// belts over its capture itself, and a belt drawn in both would come out stronger in the file
+// than on screen wherever it is not fully opaque.
+class BeltLayersHidden {
+ public:
+  explicit BeltLayersHidden(std::initializer_list<const TextureMaker::CharOptions*> views) {
+    for (const TextureMaker::CharOptions* v : views)
+      for (const auto& layer : v->CharRawImageBelts_UI)
+        if (RawImage* r = layer.Get(); r && r->enabled()) {
+          r->SetEnabled(false);
+          hidden_.push_back(layer);
+        }
+  }
+  ~BeltLayersHidden() {
+    for (const auto& layer : hidden_)
+      if (RawImage* r = layer.Get()) r->SetEnabled(true);
+  }
+  BeltLayersHidden(const BeltLayersHidden&) = delete;
+  BeltLayersHidden& operator=(const BeltLayersHidden&) = delete;
+
+ private:
+  std::vector<Ref<RawImage>> hidden_;
+};
+}  // namespace
+
 void TextureMaker::SettlePaintLayers() {
   for (const CharOptions* v : {&charOptionsFront, &charOptionsBack, &charOptionsSide})
     for (const auto* list : {&v->PartsBody, &v->Parts_lHand, &v->Parts_rHand, &v->Parts_lLeg, &v->Parts_rLeg,
@@ -275,8 +307,8 @@ TexturePtr TextureMaker::TShirtPreview(const TexturePtr& picture) {
 // The steps rely on the frame order: routines resume after Update and before the frame's render
 // phase, where every enabled camera draws its target. A view switched on in one step is drawn
 // in that frame's render; the belt targets released in the next step are drawn again whole in
-// that frame's render; the step after reads them. So each capture sees its view, belts
-// included, and the pattern images (which show the same targets) too.
+// that frame's render; the step after reads them. So each capture sees its view and its belts
+// alone (the belt layers are kept out of the part renders meanwhile), and lays those over it.
 Coroutine TextureMaker::CreateTexture(int numberCategory, bool isAlpha) {
   Manager* m = manager.Get();
   // A T-shirt session has no opening that chooses the shaded images (shirts and pants choose
@@ -291,6 +323,8 @@ Coroutine TextureMaker::CreateTexture(int numberCategory, bool isAlpha) {
   // A part painted a moment ago is still popping in, paler and smaller: the renders the build
   // reads must show the paint as it stays.
   SettlePaintLayers();
+  // Back on screen when the build ends, or when it is stopped.
+  const BeltLayersHidden beltLayersHidden{&charOptionsFront, &charOptionsBack, &charOptionsSide};
   LoadShadowEffect& shadowManager = m->ShadowEffectManager;
   const int numberL = m->NumberCategory == 0 ? 1 : 3;
   const int numberR = m->NumberCategory == 0 ? 2 : 4;
