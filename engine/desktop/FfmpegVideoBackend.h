@@ -1,9 +1,11 @@
 #pragma once
 // The desktop video backend on FFmpeg's libraries: each source opens its address and decodes its
 // first video stream on a thread of its own, a few pictures ahead of the player's clock.
-// FFmpeg may only speak file, http and https (with tcp and tls under them); every blocking call
-// is cut short by an interrupt check against the open and stall deadlines, the byte budget and
-// the source's closing, so a dead server costs seconds, never a hang.
+// FFmpeg may only speak http and https (with tcp and tls under them); every blocking call is cut
+// short by an interrupt check against the open and stall deadlines, the byte budget and the
+// source's closing, so a dead server costs seconds, never a hang. A local file is opened by the
+// source itself, without waiting, and read only when it is a regular file (a device or a pipe
+// could block a read for ever). Closing a source never waits long on its thread.
 // FFmpeg itself lives in a module of its own (engine/ffmpeg), loaded on the first video.
 #include <memory>
 #include <string>

@@ -10,12 +10,18 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cerrno>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -34,40 +40,50 @@ std::string AvError(int code) {
   return text;
 }
 
-class FfmpegSource final : public VideoSource {
+// The decoding of one source, shared by the source and its thread: a thread that is slow to
+// come back after the source closed still finds everything it uses.
+class Decoder {
  public:
-  FfmpegSource(std::string address, const VideoOpenOptions& options) : address_(std::move(address)), options_(options) {
-    worker_ = std::thread([this] { Run(); });
-  }
-  ~FfmpegSource() override {
-    closing_ = true;  // cuts a blocking read short
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      stop_ = true;
-    }
+  Decoder(std::string address, const VideoOpenOptions& options) : address_(std::move(address)), options_(options) {}
+  Decoder(const Decoder&) = delete;
+  Decoder& operator=(const Decoder&) = delete;
+
+  // Asks the thread to stop and cuts a blocking read short; true once it has finished within
+  // `wait`.
+  bool Stop(std::chrono::milliseconds wait) {
+    closing_ = true;
+    std::unique_lock<std::mutex> lock(m_);
+    stop_ = true;
     cv_.notify_all();
-    worker_.join();
+    return cv_.wait_for(lock, wait, [&] { return finished_; });
   }
 
-  VideoSourceState State() const override {
+  void Run() {
+    Decode();
+    std::lock_guard<std::mutex> lock(m_);
+    finished_ = true;
+    cv_.notify_all();
+  }
+
+  VideoSourceState State() const {
     std::lock_guard<std::mutex> lock(m_);
     return state_;
   }
-  std::string Error() const override {
+  std::string Error() const {
     std::lock_guard<std::mutex> lock(m_);
     return error_;
   }
-  double Length() const override {
+  double Length() const {
     std::lock_guard<std::mutex> lock(m_);
     return length_;
   }
-  bool NextTime(double& time) override {
+  bool NextTime(double& time) {
     std::lock_guard<std::mutex> lock(m_);
     if (frames_.empty()) return false;
     time = frames_.front().time;
     return true;
   }
-  bool Pop(VideoFrame& out) override {
+  bool Pop(VideoFrame& out) {
     {
       std::lock_guard<std::mutex> lock(m_);
       if (frames_.empty()) return false;
@@ -77,11 +93,11 @@ class FfmpegSource final : public VideoSource {
     cv_.notify_all();
     return true;
   }
-  bool Ended() const override {
+  bool Ended() const {
     std::lock_guard<std::mutex> lock(m_);
     return (endOfStream_ && frames_.empty() && !seek_) || state_ == VideoSourceState::Failed;
   }
-  void Seek(double seconds) override {
+  void Seek(double seconds) {
     {
       std::lock_guard<std::mutex> lock(m_);
       seek_ = seconds;  // only the latest one counts
@@ -93,7 +109,7 @@ class FfmpegSource final : public VideoSource {
 
  private:
   static int Interrupt(void* opaque) {
-    auto* self = static_cast<FfmpegSource*>(opaque);
+    auto* self = static_cast<Decoder*>(opaque);
     if (self->closing_.load()) return 1;
     if (Clock::now() > self->deadline_) {
       self->interruptReason_ = "the stream did not answer in time";
@@ -125,16 +141,20 @@ class FfmpegSource final : public VideoSource {
     const VideoBudget& b = options_.budget;
     fmt_ = avformat_alloc_context();
     if (!fmt_) return Refuse("out of memory");
-    fmt_->interrupt_callback.callback = &FfmpegSource::Interrupt;
+    fmt_->interrupt_callback.callback = &Decoder::Interrupt;
     fmt_->interrupt_callback.opaque = this;
     AVDictionary* opts = nullptr;
+    const bool file = address_.rfind("file:", 0) == 0;
+    if (file && !OpenFile(address_.substr(5))) return false;
     // tcp and tls carry http and https; nothing else may be opened, nested playlists included.
-    av_dict_set(&opts, "protocol_whitelist", "file,http,https,tcp,tls", 0);
+    // A file is read through our own reads, and names nothing further.
+    av_dict_set(&opts, "protocol_whitelist", file ? "none" : "http,https,tcp,tls", 0);
     // FFmpeg does not check the server's certificate unless asked to.
     av_dict_set(&opts, "tls_verify", "1", 0);
     if (!options_.caFile.empty()) av_dict_set(&opts, "ca_file", options_.caFile.c_str(), 0);
     SetDeadline(b.openSeconds);
-    int r = avformat_open_input(&fmt_, address_.c_str(), nullptr, &opts);
+    if (file) fmt_->pb = io_;
+    int r = avformat_open_input(&fmt_, file ? "" : address_.c_str(), nullptr, &opts);
     av_dict_free(&opts);
     if (r < 0) return Refuse("cannot open the video: " + AvError(r));
     // A still picture opens as a one-picture stream; it is not a video to play.
@@ -238,7 +258,48 @@ class FfmpegSource final : public VideoSource {
     }
   }
 
-  void Run() {
+  // A local file is opened here, without waiting, and only a regular file is read: a device or
+  // a pipe could block a read for ever, where no deadline reaches.
+  bool OpenFile(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) return Refuse("cannot open the video: " + std::string(std::strerror(errno)));
+    struct stat st {};
+    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return Refuse("cannot open the video: not a regular file");
+    constexpr int kBuffer = 64 << 10;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kBuffer));
+    if (!buffer) return Refuse("out of memory");
+    io_ = avio_alloc_context(buffer, kBuffer, 0, this, &Decoder::ReadFile, nullptr, &Decoder::SeekFile);
+    if (!io_) {
+      av_free(buffer);
+      return Refuse("out of memory");
+    }
+    return true;
+  }
+  static int ReadFile(void* opaque, uint8_t* buf, int size) {
+    auto* self = static_cast<Decoder*>(opaque);
+    if (self->closing_.load()) return AVERROR_EXIT;
+    if (self->io_ && static_cast<uint64_t>(self->io_->bytes_read) > self->options_.budget.maxBytes) {
+      self->interruptReason_ = "the video is larger than " + std::to_string(self->options_.budget.maxBytes >> 20) + " MB";
+      return AVERROR_EXIT;
+    }
+    for (;;) {
+      const ssize_t n = ::read(self->fd_, buf, static_cast<size_t>(size));
+      if (n > 0) return static_cast<int>(n);
+      if (n == 0) return AVERROR_EOF;
+      if (errno != EINTR) return AVERROR(errno);
+    }
+  }
+  static int64_t SeekFile(void* opaque, int64_t offset, int whence) {
+    auto* self = static_cast<Decoder*>(opaque);
+    if (whence == AVSEEK_SIZE) {
+      struct stat st {};
+      return fstat(self->fd_, &st) == 0 ? static_cast<int64_t>(st.st_size) : AVERROR(errno);
+    }
+    const off_t at = ::lseek(self->fd_, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+    return at < 0 ? AVERROR(errno) : static_cast<int64_t>(at);
+  }
+
+  void Decode() {
     if (!Open()) return Close();
     AVPacket* pkt = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
@@ -300,11 +361,15 @@ class FfmpegSource final : public VideoSource {
     sws_ = nullptr;
     avcodec_free_context(&dec_);
     avformat_close_input(&fmt_);
+    // Our own reader is left to us, also when the open failed.
+    if (io_) av_freep(&io_->buffer);
+    avio_context_free(&io_);
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
   }
 
   const std::string address_;
   const VideoOpenOptions options_;
-  std::thread worker_;
 
   mutable std::mutex m_;
   std::condition_variable cv_;
@@ -315,6 +380,7 @@ class FfmpegSource final : public VideoSource {
   std::deque<VideoFrame> frames_;
   std::optional<double> seek_;
   bool endOfStream_ = false;
+  bool finished_ = false;
 
   std::atomic<bool> closing_{false};  // read by the interrupt check without the lock
   // The worker's own.
@@ -322,6 +388,8 @@ class FfmpegSource final : public VideoSource {
   std::string interruptReason_;
   AVFormatContext* fmt_ = nullptr;
   AVFormatContext* watched_ = nullptr;  // what the interrupt check may read
+  int fd_ = -1;                         // a local file, read through io_
+  AVIOContext* io_ = nullptr;
   AVCodecContext* dec_ = nullptr;
   SwsContext* sws_ = nullptr;
   int stream_ = -1, width_ = 0, height_ = 0;
@@ -329,6 +397,34 @@ class FfmpegSource final : public VideoSource {
   double skipUntil_ = -1;
   VideoFrame held_;
   std::vector<uint8_t> rows_;
+};
+
+class FfmpegSource final : public VideoSource {
+ public:
+  FfmpegSource(std::string address, const VideoOpenOptions& options)
+      : decoder_(std::make_shared<Decoder>(std::move(address), options)) {
+    worker_ = std::thread([d = decoder_] { d->Run(); });
+  }
+  ~FfmpegSource() override {
+    // Closing never waits on a read that does not come back: such a thread is let go, and it
+    // keeps its decoder until it ends.
+    if (decoder_->Stop(std::chrono::seconds(2)))
+      worker_.join();
+    else
+      worker_.detach();
+  }
+
+  VideoSourceState State() const override { return decoder_->State(); }
+  std::string Error() const override { return decoder_->Error(); }
+  double Length() const override { return decoder_->Length(); }
+  bool NextTime(double& time) override { return decoder_->NextTime(time); }
+  bool Pop(VideoFrame& out) override { return decoder_->Pop(out); }
+  bool Ended() const override { return decoder_->Ended(); }
+  void Seek(double seconds) override { decoder_->Seek(seconds); }
+
+ private:
+  std::shared_ptr<Decoder> decoder_;
+  std::thread worker_;
 };
 
 }  // namespace

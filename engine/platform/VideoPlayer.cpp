@@ -109,6 +109,10 @@ void VideoPlayer::Prepare() {
     Fail("the address is not an http, https or file address: " + url);
     return;
   }
+  // The backend's own deadlines end the opening first; this one is for a source that never
+  // says it failed.
+  const double wait = std::max(0.0, Options().budget.openSeconds) + 2;
+  openDeadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long long>(wait * 1000));
   source_ = VideoBackend::Instance().Open(url, Options());
   Engine::PollSoon();
 }
@@ -154,6 +158,12 @@ void VideoPlayer::Update() {
   if (!source_ || !error_.empty()) return;
   switch (source_->State()) {
     case VideoSourceState::Opening:
+      if (std::chrono::steady_clock::now() > openDeadline_) {
+        // Closing a source does not wait on its thread; the player stays failed on this address.
+        source_ = VideoSource::Failed("the video did not open in time");
+        Fail(source_->Error());
+        return;
+      }
       Engine::PollSoon();
       return;
     case VideoSourceState::Failed:

@@ -8,9 +8,11 @@
 //
 // Only http, https and file addresses are opened; every other one is refused before anything is
 // opened. A stream that cannot be opened, is not a video, is over its budget or stalls becomes
-// an error text (errorReceived), never a hang. Pictures only: no sound is played.
+// an error text (errorReceived), never a hang: a source still opening well past the budget's
+// open time is given up by the player itself. Pictures only: no sound is played.
 //
 // The app installs the backend of its platform (the desktop build: FFmpeg's libraries).
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -133,6 +135,7 @@ class VideoPlayer : public Component {
 
   std::unique_ptr<VideoSource> source_;
   std::string openedUrl_;
+  std::chrono::steady_clock::time_point openDeadline_{};
   TexturePtr texture_;
   std::string error_;
   bool wantPlay_ = false, playing_ = false, ended_ = false;

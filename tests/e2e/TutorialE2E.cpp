@@ -1,8 +1,12 @@
 // The tutorial in the real main scene against a tutorial server over HTTPS (a throwaway
 // certificate trusted through the CA option): the menu and the lesson windows from the built-in
 // document and from the server's, a picture that fails, the hidden outside-link button, the
-// bottom button, and a lesson's video that plays, pauses and seeks by its bar, or says it cannot.
+// bottom button, and a lesson's video that plays, pauses and seeks by its bar, or says it cannot
+// (also when it names a local file from the server's document, or a pipe).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -436,6 +440,57 @@ TEST_F(TutorialE2E, AVideoThatCannotPlaySaysSo) {
     uitest::Tap(uitest::FindOrFail(kLessons + "Window: " + std::string(title) + "/TopBar/button: Close"));
     uitest::RunSeconds(0.6);
   }
+}
+
+TEST_F(TutorialE2E, AServerDocumentMayNotNameALocalFile) {
+  // The sample site, its document naming a lesson clip on this device by a file address: a
+  // playable file, so only the refusal keeps it from playing.
+  const fs::path site = dirs_.dir / "site";
+  fs::copy(kSample, site, fs::copy_options::recursive);
+  Lesson local{"Local"};
+  local.video = "file://" + fs::absolute(dirs_.dir / "tree/resources/tutorial/lesson0.mp4").string();
+  WriteFile(site / "api/tutorial_android.json", Document({local}));
+  Serve(site, "server");
+  Boot(kPhone, "{}", "server");
+  ASSERT_TRUE(Built(1, 1));
+  OpenLesson("Local");
+  auto* vm = Part("Local", "Video")->GetComponent<VideoPlayer_Manager>();
+  uitest::Tap(Part("Local", "Video/Controls/button: Play"));
+  ASSERT_TRUE(uitest::RunUntil([&] { return vm->videoPlayer->failed(); }, 20));
+  uitest::RunSeconds(0.5);
+  EXPECT_EQ(FindObjectOfType<Manager>(true)->toast->Message(), "This video cannot be played right now");
+  EXPECT_EQ(vm->videoPlayer->framesShown(), 0u);
+  EXPECT_FALSE(vm->isPlayingVideo);
+  EXPECT_TRUE(Log::Contains("A lesson video from the tutorial server is not an http or https address: file://"));
+}
+
+TEST_F(TutorialE2E, ABuiltInLessonNamingAPipeSaysItCannotPlay) {
+  // A pipe nobody writes to: opening it to read would wait for a writer for ever.
+  const fs::path fifo = dirs_.dir / "lesson.mp4";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // Lets a reader that is stuck on the pipe go at the end, so a failing run does not hang.
+  struct Unstick {
+    fs::path path;
+    ~Unstick() {
+      const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+    }
+  } unstick{fifo};
+  VideoOpenOptions quick = VideoPlayer::OpenOptions();
+  quick.budget.openSeconds = quick.budget.stallSeconds = 1;
+  VideoPlayer::SetOpenOptions(quick);
+  Lesson pipe{"Pipe"};
+  pipe.video = "file://" + fs::absolute(fifo).string();
+  Boot(kPhone, Document({pipe}));
+  ASSERT_TRUE(Built(1, 1));
+  OpenLesson("Pipe");
+  auto* vm = Part("Pipe", "Video")->GetComponent<VideoPlayer_Manager>();
+  uitest::Tap(Part("Pipe", "Video/Controls/button: Play"));
+  ASSERT_TRUE(uitest::RunUntil([&] { return vm->videoPlayer->failed(); }, 20)) << "the lesson is still opening its video";
+  uitest::RunSeconds(0.5);
+  EXPECT_EQ(FindObjectOfType<Manager>(true)->toast->Message(), "This video cannot be played right now");
+  EXPECT_NE(vm->videoPlayer->error().find("not a regular file"), std::string::npos) << vm->videoPlayer->error();
+  EXPECT_FALSE(Part("Pipe", "Video/WaitPanel")->activeSelf());
 }
 
 }  // namespace

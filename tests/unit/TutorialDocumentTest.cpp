@@ -90,5 +90,21 @@ TEST(TutorialDocument, RefusesWhatIsNotADocumentOrOverItsBudget) {
   EXPECT_NE(error.find("more menu entries"), std::string::npos) << error;
 }
 
+TEST(TutorialDocument, AServerDocumentNamesOnlyWebVideos) {
+  struct Case {
+    const char* url;
+    bool fromServer, builtIn;
+  };
+  const Case cases[] = {
+      {"https://example.com/lesson.mp4", true, true}, {"HTTP://example.com/lesson.mp4", true, true},
+      {"file:///data/lesson.mp4", false, true},       {"FILE:///dev/ptmx", false, true},
+      {"ftp://example.com/lesson.mp4", false, false}, {"", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Tutorial_Manager::IsAllowedLessonVideo(c.url, true), c.fromServer) << c.url;
+    EXPECT_EQ(Tutorial_Manager::IsAllowedLessonVideo(c.url, false), c.builtIn) << c.url;
+  }
+}
+
 }  // namespace
 }  // namespace tailor

@@ -2,6 +2,10 @@
 // 480 x 270, a progress strip along the bottom edge that grows with the picture's number):
 // every picture in order, pause, seeking while paused, the end, and the ways a video is refused.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -196,6 +200,95 @@ TEST_F(VideoPlayerTest, OnlyHttpHttpsAndFileAddressesAreOpened) {
     // The backend refuses such an address too, whoever asks.
     EXPECT_EQ(FfmpegVideoBackend().Open(c.url, {})->State(), VideoSourceState::Failed) << c.url;
   }
+}
+
+// A source that never gets past opening, whatever it is given.
+class NeverOpens final : public VideoBackend {
+ public:
+  class Source final : public VideoSource {
+   public:
+    VideoSourceState State() const override { return VideoSourceState::Opening; }
+    std::string Error() const override { return {}; }
+    double Length() const override { return 0; }
+    bool NextTime(double&) override { return false; }
+    bool Pop(VideoFrame&) override { return false; }
+    bool Ended() const override { return false; }
+    void Seek(double) override {}
+  };
+  std::unique_ptr<VideoSource> Open(const std::string&, const VideoOpenOptions&) override {
+    return std::make_unique<Source>();
+  }
+};
+
+TEST_F(VideoPlayerTest, ASourceThatNeverOpensIsGivenUp) {
+  VideoBackend::SetInstance(std::make_unique<NeverOpens>());
+  VideoOpenOptions o = saved_;
+  o.budget.openSeconds = 0.2;
+  VideoPlayer::SetOpenOptions(o);
+  player_->url = "https://127.0.0.1/lesson.mp4";
+  player_->Play();
+  ASSERT_TRUE(Until([&] { return player_->failed(); }));
+  EXPECT_EQ(player_->error(), "the video did not open in time");
+  EXPECT_EQ(errors_, 1);
+  EXPECT_FALSE(player_->isPrepared());
+  player_->Play();
+  RunFrames(5);
+  EXPECT_EQ(errors_, 1);
+}
+
+// A local address that is not a regular file: a pipe with no writer and a terminal device block a
+// read for ever, a folder is no video. Each is refused, and closing the source returns. Run in a
+// child process, so a source that blocks fails the test instead of hanging it.
+TEST(FfmpegVideoSource, OnlyARegularFileIsReadAndClosingNeverWaitsOnIt) {
+  const fs::path dir = fs::path(TAILOR_TEST_OUTPUT_DIR) / ("video-special-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "folder.mp4");
+  ASSERT_EQ(mkfifo((dir / "pipe.mp4").c_str(), 0600), 0);
+  FfmpegVideoBackend backend;
+  // The module is loaded here, not in the child.
+  backend.Open(FileUrl(dir / "missing.mp4"), {}).reset();
+  VideoOpenOptions options;
+  options.budget.openSeconds = options.budget.stallSeconds = 1;
+  for (const fs::path& path : {dir / "pipe.mp4", fs::path("/dev/ptmx"), dir / "folder.mp4"}) {
+    SCOPED_TRACE(path.string());
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(out[0]);
+      auto source = backend.Open(FileUrl(path), options);
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+      while (source->State() == VideoSourceState::Opening && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (source->State() != VideoSourceState::Failed) _exit(2);
+      const std::string error = source->Error();
+      if (write(out[1], error.data(), error.size()) < 0) _exit(4);
+      close(out[1]);
+      source.reset();
+      _exit(0);
+    }
+    close(out[1]);
+    int status = 0;
+    bool done = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!(done = waitpid(child, &status, WNOHANG) == child) && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!done) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+    std::string error;
+    char buf[256];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) error.append(buf, size_t(n));
+    close(out[0]);
+    ASSERT_TRUE(done) << "closing the source hung";
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    ASSERT_NE(WEXITSTATUS(status), 2) << "the source was still opening";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(error.find("cannot open the video"), std::string::npos) << error;
+  }
+  fs::remove_all(dir);
 }
 
 TEST(FfmpegVideoAddress, FileAddressesBecomeLocalPaths) {

@@ -1,5 +1,6 @@
 #include "Scripts/Online/Tutorial_Manager.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "Scripts/Catalog/CaseObj.h"
@@ -181,6 +182,7 @@ Coroutine Tutorial_Manager::Init() {
 Coroutine Tutorial_Manager::LoadJsonFile() {
   const bool local = !cLoader || cLoader->Type_Load == TypeLoad::LOCAL;
   const std::string base = Endpoints::Tutorial();
+  documentFromServer = !local;
   if (local) {
     // The built-in copy names the tutorial server's files by "{base}", its address.
     std::string text = Resources::LoadText("Tutorial_Loader").value_or("");
@@ -259,7 +261,13 @@ Coroutine Tutorial_Manager::GenerateTutorialWindow() {
     pictures->pending.push_back({panel.TopImage, std::move(bytes)});
     if (Text* title = panel.TitleTextVideo.Get()) title->text = data.TitleTextVideo;
     if (GameObject* v = panel.VideoObject.Get())
-      if (auto* player = v->GetComponent<VideoPlayer>()) player->url = data.UrlLinkVideo;
+      if (auto* player = v->GetComponent<VideoPlayer>()) {
+        // A refused address leaves the player without one: pressing play says the video cannot play.
+        const bool allowed = IsAllowedLessonVideo(data.UrlLinkVideo, documentFromServer);
+        if (!allowed) Log::Error("A lesson video from the tutorial server is not an http or https address: " +
+                                 Log::Printable(data.UrlLinkVideo));
+        player->url = allowed ? data.UrlLinkVideo : std::string();
+      }
     panel.isActiveButtonRoblox = data.IsActiveRobloxButton;
 
     co_await FetchPicture(data.UrlVideoPriview, "Failed to load video priview image: ", bytes);
@@ -275,6 +283,15 @@ Coroutine Tutorial_Manager::GenerateTutorialWindow() {
     VideoPanelsObj.push_back(clone);
     videoPanels.push_back(panel);
   }
+}
+
+bool Tutorial_Manager::IsAllowedLessonVideo(const std::string& url, bool fromServer) {
+  if (!VideoPlayer::IsAllowedUrl(url)) return false;
+  if (!fromServer) return true;
+  const size_t colon = url.find(':');
+  std::string scheme = url.substr(0, colon);
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme == "http" || scheme == "https";
 }
 
 void Tutorial_Manager::OpenTutorialWindow(GameObject* oldwindow) {

@@ -71,6 +71,7 @@ class Tutorial_Manager : public Component {
   std::string linkToTutorial;
   std::string jsonText;
   int numberActiveWindow = -1;
+  bool documentFromServer = false;
   // Scene additions: the list's heading, shown with the first card, and the notice shown until then.
   Ref<GameObject> menuHeader;
   Ref<GameObject> emptyState;
@@ -87,6 +88,11 @@ class Tutorial_Manager : public Component {
   void OpenBottonButtom();
 
   void DumpFields(DumpWriter& w) const override;
+
+  // Whether a lesson may play `url`: a document from the tutorial server names only http and
+  // https videos (a local file address there could name anything on the device); the built-in
+  // one may also name file addresses.
+  static bool IsAllowedLessonVideo(const std::string& url, bool fromServer);
 
   // The document's address on the tutorial server.
   static constexpr const char* kDocumentPath = "/api/tutorial/android/";
