@@ -2,6 +2,8 @@
 // forged Host headers. Each attack runs while an ordinary client must still be served.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -182,7 +184,7 @@ TEST_F(HostileClientTest, ConnectionsPastTheCapAreClosedAndTheServerRecovers) {
     std::string reply;
     char buf[512];
     for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) reply.append(buf, static_cast<size_t>(n));
-    refused = reply.empty();
+    refused = reply.rfind("HTTP/1.1 503 Service Unavailable\r\n", 0) == 0;
     ::close(fd);
   }
   EXPECT_TRUE(refused);
@@ -225,6 +227,143 @@ TEST_F(HostileClientTest, StopClosesIdleKeptAliveConnectionsAtOnce) {
   EXPECT_TRUE(stoppedInTime);
   EXPECT_TRUE(ClosedByPeer(fd, 100));
   ::close(fd);
+}
+
+// A connection to the server on 127.0.0.1 from the loopback address `from` (all of 127/8 is
+// loopback), so that one test can play clients at many addresses.
+int ConnectFrom(int port, const std::string& from) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  ::inet_pton(AF_INET, from.c_str(), &local.sin_addr);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+      ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// What the peer sends until it closes, waiting at most `patienceMs` for each piece;
+// `closed` tells whether it did close.
+std::string ReadUntilClosed(int fd, bool& closed, int patienceMs = 3000) {
+  std::string got;
+  char buf[4096];
+  closed = false;
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, patienceMs) <= 0) return got;
+    const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) {
+      closed = true;
+      return got;
+    }
+    got.append(buf, static_cast<size_t>(n));
+  }
+}
+
+TEST_F(HostileClientTest, SlowClientsLeaveRoomForOthersFromOneAddressOrMany) {
+  ContentServerOptions o;
+  o.maxConnectionsPerAddress = 8;
+  StartServer(o);
+  struct Case {
+    const char* what;
+    int addresses;  // the slow connections come from 127.0.0.2 onwards, in turn
+    int turnedAway;  // how many of them are answered 503 at once
+  };
+  const int kSlow = 100;
+  const Case cases[] = {{"one address", 1, kSlow - 8}, {"many addresses", kSlow, 0}};
+  for (const Case& c : cases) {
+    std::vector<int> slow;
+    for (int i = 0; i < kSlow; ++i) {
+      int fd = ConnectFrom(port, "127.0.0." + std::to_string(2 + i % c.addresses));
+      ASSERT_GE(fd, 0) << c.what;
+      FaultServer::Send(fd, "GET /hello.txt HTTP/1.1\r\nX-Slow: ");
+      slow.push_back(fd);
+    }
+    {
+      OptionsGuard guard;
+      WebRequestOptions wo = WebRequest::Options();
+      wo.connectTimeoutSeconds = 5;
+      wo.stallTimeoutSeconds = 5;
+      WebRequest::SetOptions(wo);
+      EXPECT_TRUE(Served()) << c.what;
+    }
+    int busy = 0;
+    for (int fd : slow) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 0) <= 0) continue;  // still held, unanswered
+      bool closed = false;
+      const std::string reply = ReadUntilClosed(fd, closed);
+      EXPECT_TRUE(closed) << c.what;
+      if (reply.rfind("HTTP/1.1 503 Service Unavailable\r\n", 0) == 0) ++busy;
+    }
+    EXPECT_EQ(busy, c.turnedAway) << c.what;
+    for (int fd : slow) ::close(fd);
+  }
+}
+
+TEST_F(HostileClientTest, OversizedRequestsAreAnsweredThenClosed) {
+  StartServer();
+  std::string manyLines;
+  for (int i = 0; i < 200; ++i) manyLines += "X-Line-" + std::to_string(i) + ": a\r\n";
+  struct Case {
+    const char* what;
+    std::string request;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"request line", "GET /" + std::string(100 * 1024, 'a') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+       "HTTP/1.1 414 URI Too Long"},
+      {"search key", "GET /api/search/" + std::string(1024 * 1024, 'k') + "/ HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+       "HTTP/1.1 414 URI Too Long"},
+      {"header", "GET /hello.txt HTTP/1.1\r\nX-Big: " + std::string(100 * 1024, 'b') + "\r\n\r\n",
+       "HTTP/1.1 431 Request Header Fields Too Large"},
+      {"header lines", "GET /hello.txt HTTP/1.1\r\n" + manyLines + "\r\n",
+       "HTTP/1.1 431 Request Header Fields Too Large"},
+  };
+  for (const Case& c : cases) {
+    // RawExchange returns once the server closes.
+    const std::string reply = RawExchange(port, c.request);
+    EXPECT_EQ(reply.substr(0, reply.find("\r\n")), c.status) << c.what;
+    EXPECT_NE(reply.find("\r\nConnection: close\r\n"), std::string::npos) << c.what;
+  }
+  // Just under the limits still passes.
+  EXPECT_NE(RawGet(port, "/hello.txt?" + std::string(4000, 'q')).find("\r\n\r\nhello"), std::string::npos);
+  EXPECT_TRUE(Served());
+}
+
+TEST_F(HostileClientTest, AMalformedRequestLineIsAnsweredAndClosedAtOnce) {
+  ContentServerOptions o;
+  // Only the answer can end these connections: no budget runs out during the test.
+  o.requestDeadline = std::chrono::minutes(10);
+  o.idleTimeout = std::chrono::minutes(10);
+  StartServer(o);
+  // Each is sent without the blank line that ends a head: the request line alone is enough.
+  const char* lines[] = {
+      "GARBAGE\r\n",
+      "GET /hello.txt\r\n",
+      "GET /hello.txt HTTP/9.9\r\n",
+      "BREW /hello.txt HTTP/1.1\r\n",
+      "GET /hello.txt HTTP/1.1 more\r\n",
+      "GET  /hello.txt HTTP/1.1\r\n",
+      "GET /hello.txt HTTP/1.1\n",
+  };
+  for (const char* line : lines) {
+    int fd = ConnectLoopback(port);
+    ASSERT_GE(fd, 0);
+    FaultServer::Send(fd, std::string(line) + "Host: 127.0.0.1\r\n");
+    bool closed = false;
+    const std::string reply = ReadUntilClosed(fd, closed);
+    ::close(fd);
+    EXPECT_EQ(reply.substr(0, reply.find("\r\n")), "HTTP/1.1 400 Bad Request") << line;
+    EXPECT_TRUE(closed) << line;
+  }
+  EXPECT_TRUE(Served());
 }
 
 // Status line, Content-Range and body of a raw GET with the given extra header lines.
@@ -272,6 +411,22 @@ TEST_F(HostileClientTest, RangesAreAnsweredWholeOrNotAtAll) {
       {"/ten.bin", "bytes=99999999999-", "HTTP/1.1 416 Range Not Satisfiable", "bytes */10", "Range Not Satisfiable"},
       {"/ten.bin", "bytes=-0", "HTTP/1.1 416 Range Not Satisfiable", "bytes */10", "Range Not Satisfiable"},
       {"/empty.bin", "bytes=0-0", "HTTP/1.1 416 Range Not Satisfiable", "bytes */0", "Range Not Satisfiable"},
+      {"/ten.bin", "bytes=9223372036854775807-", "HTTP/1.1 416 Range Not Satisfiable", "bytes */10",
+       "Range Not Satisfiable"},
+      {"/ten.bin", "bytes=99999999999999999999999-", "HTTP/1.1 416 Range Not Satisfiable", "bytes */10",
+       "Range Not Satisfiable"},
+      // Ends and lengths past what a number holds reach the end of the file.
+      {"/ten.bin", "bytes=2-99999999999999999999999", "HTTP/1.1 206 Partial Content", "bytes 2-9/10", "23456789"},
+      {"/ten.bin", "bytes=-99999999999999999999999", "HTTP/1.1 206 Partial Content", "bytes 0-9/10", "0123456789"},
+      // The unit's name is matched in any case; another unit, or a range that cannot be read, is
+      // ignored and the whole file sent.
+      {"/ten.bin", "BYTES=0-1", "HTTP/1.1 206 Partial Content", "bytes 0-1/10", "01"},
+      {"/ten.bin", "Bytes=8-", "HTTP/1.1 206 Partial Content", "bytes 8-9/10", "89"},
+      {"/ten.bin", "items=0-1", "HTTP/1.1 200 OK", "(none)", "0123456789"},
+      {"/ten.bin", "bytes=5-2", "HTTP/1.1 200 OK", "(none)", "0123456789"},
+      {"/ten.bin", "bytes=a-b", "HTTP/1.1 200 OK", "(none)", "0123456789"},
+      {"/ten.bin", "bytes=", "HTTP/1.1 200 OK", "(none)", "0123456789"},
+      {"/ten.bin", "bytes=0-1, 0-1, 0-1, x", "HTTP/1.1 200 OK", "(none)", "0123456789"},
       // Several ranges at once are answered with the whole file.
       {"/ten.bin", "bytes=0-0,2-3", "HTTP/1.1 200 OK", "(none)", "0123456789"},
       {"/ten.bin", "bytes=0-1, 0-1, 0-1", "HTTP/1.1 200 OK", "(none)", "0123456789"},

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <list>
+#include <map>
+#include <string_view>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -131,12 +133,18 @@ std::string Today() {
 // ---- Connections ------------------------------------------------------------------------------
 // The library reads a request with a timeout per read only, keeps every header line and has a
 // fixed pool of workers, so one client could grow memory without end or hold every worker with
-// a byte now and then. Each connection here gets its own thread (up to a cap) and a stream that
-// counts what the client sends against a budget per request.
+// a byte now and then. Each connection here gets its own thread (up to a cap, and a smaller cap
+// per client address) and a stream that reads the request's head itself, against a deadline
+// and size limits, before the library parses it.
 
-constexpr size_t kMaxHeadBytes = 16 * 1024;  // request line and headers together
+constexpr size_t kMaxRequestLine = 8 * 1024;  // with its line end; longer is answered 414
+constexpr size_t kMaxHeadBytes = 16 * 1024;   // request line and headers together; more is 431
 constexpr int kMaxHeadLines = 100;
 constexpr size_t kMaxRequestsPerConnection = 100;
+// After an error reply, what the client still sends is read and dropped for a while: closing
+// with unread bytes would reset the connection and could lose the reply on the client's side.
+constexpr size_t kMaxDrainBytes = 4u << 20;
+constexpr std::chrono::milliseconds kDrainTime{1000};
 
 using Clock = std::chrono::steady_clock;
 
@@ -145,53 +153,118 @@ struct Budget {
   int stopFd;
 };
 
+// "METHOD SP target SP HTTP/1.x CRLF", as the library will parse it.
+bool WellFormedRequestLine(std::string_view line) {
+  if (line.size() < 2 || line.substr(line.size() - 2) != "\r\n") return false;
+  line.remove_suffix(2);
+  const size_t a = line.find(' ');
+  if (a == std::string_view::npos) return false;
+  const size_t b = line.find(' ', a + 1);
+  if (b == std::string_view::npos || line.find(' ', b + 1) != std::string_view::npos) return false;
+  static const std::string_view kMethods[] = {"GET",     "HEAD",    "POST",  "PUT",   "DELETE",
+                                              "CONNECT", "OPTIONS", "TRACE", "PATCH", "PRI"};
+  const std::string_view method = line.substr(0, a), target = line.substr(a + 1, b - a - 1),
+                         version = line.substr(b + 1);
+  if (std::find(std::begin(kMethods), std::end(kMethods), method) == std::end(kMethods)) return false;
+  if (target.empty()) return false;
+  for (char c : target)
+    if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
+  return version == "HTTP/1.1" || version == "HTTP/1.0";
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// A whole reply that closes the connection, for requests refused before they are parsed.
+std::string ClosingReply(int status, const char* reason) {
+  const std::string body = reason;
+  return "HTTP/1.1 " + std::to_string(status) + " " + reason +
+         "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\nConnection: close\r\n\r\n" + body;
+}
+
 class ClientStream final : public httplib::Stream {
  public:
   ClientStream(int sock, SSL* ssl, const Budget& budget) : sock_(sock), ssl_(ssl), budget_(budget) {}
+
+  enum class Head { Ready, Gone, LineTooLong, TooLarge, Malformed };
 
   // Waits for the first byte of the next request; false when idle too long, closed or stopping.
   bool AwaitRequest() {
     if (available() > 0) return true;
     return WaitFor(POLLIN, Clock::now() + budget_.idleTimeout);
   }
-  void BeginRequest() {
+  // Reads the request line and headers up to the blank line, within the request's deadline.
+  // A malformed request line is known as soon as it ends, without waiting for the headers.
+  Head ReadHead() {
     deadline_ = Clock::now() + budget_.requestDeadline;
-    inHead_ = true;
-    headBytes_ = 0;
-    headLines_ = 0;
-    lineBytes_ = 0;
+    head_.clear();
+    headPos_ = 0;
+    range_.clear();
+    size_t lineStart = 0;
+    int lines = 0;
+    for (;;) {
+      if (begin_ == end_ && Fill() <= 0) return Head::Gone;
+      const char c = buffer_[begin_++];
+      head_ += c;
+      if (lineStart == 0 && head_.size() > kMaxRequestLine) return Head::LineTooLong;
+      if (head_.size() > kMaxHeadBytes) return Head::TooLarge;
+      if (c != '\n') continue;
+      const std::string_view line(head_.data() + lineStart, head_.size() - lineStart);
+      const bool requestLine = lineStart == 0;
+      lineStart = head_.size();
+      if (requestLine) {
+        if (!WellFormedRequestLine(line)) return Head::Malformed;
+      } else if (line == "\r\n") {
+        break;
+      } else if (++lines > kMaxHeadLines) {
+        return Head::TooLarge;
+      }
+    }
+    TakeRange();
+    return Head::Ready;
+  }
+  // The Range header, taken out of the head: the library answers any Range it cannot parse
+  // itself with a bare 416, while the handler ignores what it does not understand.
+  const std::string& Range() const { return range_; }
+
+  // Sends a whole closing reply, then drops what the client still sends for a while.
+  void Reject(const std::string& reply) {
+    if (write(reply.data(), reply.size()) < 0) return;
+    if (!ssl_) ::shutdown(sock_, SHUT_WR);
+    const auto until = Clock::now() + kDrainTime;
+    for (size_t dropped = 0; dropped < kMaxDrainBytes && WaitFor(POLLIN, until);) {
+      const ssize_t n = ::recv(sock_, buffer_, sizeof buffer_, 0);
+      if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) break;
+      if (n > 0) dropped += static_cast<size_t>(n);
+    }
+    begin_ = end_ = 0;
+    refused_ = true;
   }
   // Past a budget: nothing more is read or written on this connection.
   bool Refused() const { return refused_; }
 
-  bool is_readable() const override { return available() > 0 || WaitFor(POLLIN, deadline_); }
+  bool is_readable() const override {
+    return headPos_ < head_.size() || available() > 0 || WaitFor(POLLIN, deadline_);
+  }
   bool is_writable() const override { return !refused_ && WaitFor(POLLOUT, Clock::now() + budget_.writeTimeout); }
 
   ssize_t read(char* ptr, size_t size) override {
     if (refused_) return -1;
+    if (headPos_ < head_.size()) {
+      const size_t give = std::min(size, head_.size() - headPos_);
+      std::memcpy(ptr, head_.data() + headPos_, give);
+      headPos_ += give;
+      return static_cast<ssize_t>(give);
+    }
     if (begin_ == end_) {
       const ssize_t n = Fill();
       if (n <= 0) return n;
     }
-    size_t give = std::min(size, end_ - begin_);
-    if (inHead_) {
-      // Delivered up to the blank line that ends the head, counting bytes and lines.
-      size_t i = 0;
-      while (i < give) {
-        const char c = buffer_[begin_ + i++];
-        ++lineBytes_;
-        if (++headBytes_ > kMaxHeadBytes) return Refuse();
-        if (c != '\n') continue;
-        if (++headLines_ > kMaxHeadLines) return Refuse();
-        const bool blank = lineBytes_ == 2 && buffer_[begin_ + i - 2] == '\r';
-        lineBytes_ = 0;
-        if (blank) {
-          inHead_ = false;
-          break;
-        }
-      }
-      give = i;
-    }
+    const size_t give = std::min(size, end_ - begin_);
     std::memcpy(ptr, buffer_ + begin_, give);
     begin_ += give;
     return static_cast<ssize_t>(give);
@@ -217,6 +290,26 @@ class ClientStream final : public httplib::Stream {
     return -1;
   }
   size_t available() const { return (end_ - begin_) + (ssl_ ? static_cast<size_t>(SSL_pending(ssl_)) : 0); }
+
+  // Moves every Range header line out of the head; more than one leaves none (ignored).
+  void TakeRange() {
+    int found = 0;
+    size_t at = head_.find("\r\n") + 2;
+    while (at < head_.size()) {
+      const size_t end = head_.find("\r\n", at) + 2;
+      const std::string_view line(head_.data() + at, end - at - 2);
+      const size_t colon = line.find(':');
+      if (colon != std::string_view::npos && EqualsNoCase(line.substr(0, colon), "Range")) {
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+        range_ = ++found == 1 ? std::string(value) : std::string();
+        head_.erase(at, end - at);
+      } else {
+        at = end;
+      }
+    }
+  }
 
   // True once the socket is ready for `events`; false at `until` or when the server stops.
   bool WaitFor(short events, Clock::time_point until) const {
@@ -307,34 +400,79 @@ class ClientStream final : public httplib::Stream {
   char buffer_[4096];
   size_t begin_ = 0, end_ = 0;
   Clock::time_point deadline_ = Clock::now();
-  bool inHead_ = true, refused_ = false;
-  size_t headBytes_ = 0, lineBytes_ = 0;
-  int headLines_ = 0;
+  bool refused_ = false;
+  std::string head_;  // the request's head, handed on to the library from headPos_
+  size_t headPos_ = 0;
+  std::string range_;
 };
 
-// One thread per connection, at most `max` at a time; a connection past the cap is closed
-// unserved (the acceptor runs it with `refuseHere` set).
-thread_local bool refuseHere = false;
+// The client's address as text ("" when unknown), which the per-address cap counts by.
+std::string PeerAddress(int sock) {
+  sockaddr_storage a{};
+  socklen_t len = sizeof a;
+  if (::getpeername(sock, reinterpret_cast<sockaddr*>(&a), &len) != 0) return {};
+  char text[INET6_ADDRSTRLEN] = {};
+  if (a.ss_family == AF_INET)
+    ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&a)->sin_addr, text, sizeof text);
+  else if (a.ss_family == AF_INET6)
+    ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&a)->sin6_addr, text, sizeof text);
+  return text;
+}
 
+// Turns a connection away on the acceptor's thread: a plain 503 if it fits the socket's buffer
+// at once (nothing here may wait on the client), then closed.
+void TurnAway(int sock, bool plain) {
+  if (plain) {
+    char drop[4096];
+    while (::recv(sock, drop, sizeof drop, MSG_DONTWAIT) > 0) {
+    }
+    static const std::string kBusy = [] {
+      std::string r = ClosingReply(503, "Service Unavailable");
+      return r.insert(r.find("\r\n") + 2, "Retry-After: 1\r\n");
+    }();
+    [[maybe_unused]] ssize_t n = ::send(sock, kBusy.data(), kBusy.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    ::shutdown(sock, SHUT_WR);
+    while (::recv(sock, drop, sizeof drop, MSG_DONTWAIT) > 0) {
+    }
+  }
+  ::close(sock);
+}
+
+// One thread per connection, at most `max` at a time and `perAddress` for one client address.
+// The library hands each accepted socket to enqueue(); the decision is made right there, on
+// the acceptor's thread, so a connection turned away never takes a thread.
 class ConnectionThreads final : public httplib::TaskQueue {
  public:
-  explicit ConnectionThreads(int max) : max_(max) {}
+  ConnectionThreads(int max, int perAddress) : max_(max), perAddress_(perAddress) {}
   ~ConnectionThreads() override { shutdown(); }
 
+  // The queue whose enqueue() is running on this thread, if any.
+  static ConnectionThreads* Accepting() { return accepting_; }
+
   void enqueue(std::function<void()> fn) override {
+    accepting_ = this;
+    fn();  // calls Admit() with the socket
+    accepting_ = nullptr;
+  }
+  // Runs `serve` on a thread of its own, or turns the connection away when the server or the
+  // client's address holds all it may.
+  void Admit(int sock, bool plain, std::function<void()> serve) {
+    std::string address = PeerAddress(sock);
     std::unique_lock lock(mutex_);
     Reap();
-    if (static_cast<int>(workers_.size()) >= max_) {
+    int& held = perAddress_held_[address];
+    if (static_cast<int>(workers_.size()) >= max_ || held >= perAddress_) {
+      if (held == 0) perAddress_held_.erase(address);
       lock.unlock();
-      refuseHere = true;
-      fn();
-      refuseHere = false;
+      TurnAway(sock, plain);
       return;
     }
+    ++held;
     auto& w = workers_.emplace_back();
+    w.address = std::move(address);
     Worker* self = &w;
-    w.thread = std::thread([self, fn = std::move(fn)] {
-      fn();
+    w.thread = std::thread([self, serve = std::move(serve)] {
+      serve();
       self->done = true;
     });
   }
@@ -343,33 +481,39 @@ class ConnectionThreads final : public httplib::TaskQueue {
     for (auto& w : workers_)
       if (w.thread.joinable()) w.thread.join();
     workers_.clear();
+    perAddress_held_.clear();
   }
 
  private:
   struct Worker {
     std::thread thread;
+    std::string address;
     std::atomic<bool> done{false};
   };
   void Reap() {
     for (auto it = workers_.begin(); it != workers_.end();) {
       if (it->done) {
         it->thread.join();
+        auto held = perAddress_held_.find(it->address);
+        if (held != perAddress_held_.end() && --held->second <= 0) perAddress_held_.erase(held);
         it = workers_.erase(it);
       } else {
         ++it;
       }
     }
   }
-  const int max_;
+  static inline thread_local ConnectionThreads* accepting_ = nullptr;
+  const int max_, perAddress_;
   std::mutex mutex_;
   std::list<Worker> workers_;
+  std::map<std::string, int> perAddress_held_;
 };
 
 // Serves one connection: TLS handshake when `ctx` is set, then requests until the client is
 // idle too long, asks to close, breaks a budget or the server stops.
 template <class ProcessRequest>
 void ServeConnection(int sock, SSL_CTX* ctx, const Budget& budget, ProcessRequest&& process) {
-  if (!refuseHere) {
+  {
     // A client that has gone makes a write raise SIGPIPE inside the TLS library; here it is an error.
     sigset_t pipeSignal;
     sigemptyset(&pipeSignal);
@@ -395,7 +539,21 @@ void ServeConnection(int sock, SSL_CTX* ctx, const Budget& budget, ProcessReques
     if (ready) {
       ClientStream stream(sock, ssl, budget);
       for (size_t served = 0; stream.AwaitRequest();) {
-        stream.BeginRequest();
+        const ClientStream::Head head = stream.ReadHead();
+        if (head == ClientStream::Head::Gone) break;
+        if (head == ClientStream::Head::LineTooLong) {
+          stream.Reject(ClosingReply(414, "URI Too Long"));
+          break;
+        }
+        if (head == ClientStream::Head::TooLarge) {
+          stream.Reject(ClosingReply(431, "Request Header Fields Too Large"));
+          break;
+        }
+        if (head == ClientStream::Head::Malformed) {
+          // The rest of the stream cannot be read as requests either.
+          stream.Reject(ClosingReply(400, "Bad Request"));
+          break;
+        }
         const bool last = ++served >= kMaxRequestsPerConnection;
         bool closed = false;
         if (!process(stream, last, closed) || closed || last || stream.Refused()) break;
@@ -414,9 +572,9 @@ template <class Base>
 class GuardedServer final : public Base {
  public:
   template <class... Args>
-  explicit GuardedServer(const Budget& budget, int maxConnections, Args&&... args)
+  GuardedServer(const Budget& budget, int maxConnections, int perAddress, Args&&... args)
       : Base(std::forward<Args>(args)...), budget_(budget) {
-    this->new_task_queue = [maxConnections] { return new ConnectionThreads(maxConnections); };
+    this->new_task_queue = [maxConnections, perAddress] { return new ConnectionThreads(maxConnections, perAddress); };
   }
   // The library listens with a backlog of 5, so a burst of clients waits a second for a resent
   // SYN; listening again on the bound socket widens the queue.
@@ -424,11 +582,22 @@ class GuardedServer final : public Base {
 
  private:
   bool process_and_close_socket(socket_t sock) override {
-    SSL_CTX* ctx = nullptr;
-    if constexpr (std::is_base_of_v<httplib::SSLServer, Base>) ctx = this->ssl_context();
-    ServeConnection(sock, ctx, budget_, [this](httplib::Stream& stream, bool last, bool& closed) {
-      // Ranges are answered by the handler, which knows the file's size.
-      return this->process_request(stream, last, closed, [](httplib::Request& req) { req.ranges.clear(); });
+    constexpr bool kTls = std::is_base_of_v<httplib::SSLServer, Base>;
+    ConnectionThreads* threads = ConnectionThreads::Accepting();
+    if (!threads) {
+      ::close(sock);
+      return false;
+    }
+    threads->Admit(sock, !kTls, [this, sock] {
+      SSL_CTX* ctx = nullptr;
+      if constexpr (kTls) ctx = this->ssl_context();
+      ServeConnection(sock, ctx, budget_, [this](ClientStream& stream, bool last, bool& closed) {
+        return this->process_request(stream, last, closed, [&stream](httplib::Request& req) {
+          // Ranges are answered by the handler, which knows the file's size.
+          req.ranges.clear();
+          if (!stream.Range().empty()) req.set_header("Range", stream.Range());
+        });
+      });
     });
     return true;
   }
@@ -532,9 +701,19 @@ ContentServer::ByteRange ContentServer::ParseRange(const std::string& header, ui
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
   };
+  // Any run of digits is a position; one past what 64 bits hold stays at the largest value,
+  // which is past the end of any file.
   auto number = [](const std::string& s, uint64_t& v) {
-    if (s.empty() || s.size() > 18 || !AllDigits(s)) return false;
-    v = std::stoull(s);
+    if (!AllDigits(s)) return false;
+    v = 0;
+    for (char c : s) {
+      const uint64_t digit = static_cast<uint64_t>(c - '0');
+      if (v > (UINT64_MAX - digit) / 10) {
+        v = UINT64_MAX;
+        return true;
+      }
+      v = v * 10 + digit;
+    }
     return true;
   };
   if (lower(header.substr(0, 6)) != "bytes=") return r;
@@ -723,11 +902,12 @@ int ContentServer::Start(const ContentServerOptions& options) {
   }
   const Budget budget{options.requestDeadline, options.idleTimeout, options.writeTimeout, s.stopPipe[0]};
   const int maxConnections = std::max(1, options.maxConnections);
+  const int perAddress = std::max(1, options.maxConnectionsPerAddress);
   if (s.tls)
-    s.server = std::make_unique<GuardedServer<httplib::SSLServer>>(budget, maxConnections, options.tlsCert.c_str(),
-                                                                   options.tlsKey.c_str());
+    s.server = std::make_unique<GuardedServer<httplib::SSLServer>>(budget, maxConnections, perAddress,
+                                                                   options.tlsCert.c_str(), options.tlsKey.c_str());
   else
-    s.server = std::make_unique<GuardedServer<httplib::Server>>(budget, maxConnections);
+    s.server = std::make_unique<GuardedServer<httplib::Server>>(budget, maxConnections, perAddress);
   if (!s.server->is_valid()) {
     Log::Error("content-server: cannot load the certificate or key");
     s.server.reset();

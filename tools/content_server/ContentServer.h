@@ -33,11 +33,15 @@ struct ContentServerOptions {
   // A taken `port` is not fatal: any free port serves instead (noted in the log).
   bool fallBackToFreePort = false;
 
-  // What one client may hold of the server. Past a budget the connection is closed unanswered.
+  // What one client may hold of the server. Past a time budget the connection is closed
+  // unanswered; past a size or count it is answered (414, 431, 503) and closed.
   std::chrono::milliseconds requestDeadline{10000};  // to send one whole request
   std::chrono::milliseconds idleTimeout{5000};       // between requests on a kept-alive connection
   std::chrono::milliseconds writeTimeout{10000};     // a client that takes nothing of the reply
-  int maxConnections = 64;                           // more are closed at once
+  int maxConnections = 256;                          // more are answered 503 at once
+  // Connections one client address may hold at a time, so that one slow or greedy client
+  // cannot take every place from the others; more are answered 503 at once.
+  int maxConnectionsPerAddress = 32;
 };
 
 class ContentServer {
@@ -78,7 +82,8 @@ class ContentServer {
   static FileLookup ResolveFile(const std::filesystem::path& root, const std::string& path);
 
   // One byte range of a file of `size` bytes, read from a Range header. Anything but a single
-  // well-formed "bytes=" range is ignored (the whole file is sent).
+  // well-formed range in bytes (the unit's name in any case) is ignored: the whole file is sent.
+  // Positions too long for a number count as past any file.
   struct ByteRange {
     bool requested = false;    // a single range was asked for
     bool satisfiable = false;  // it overlaps the file
