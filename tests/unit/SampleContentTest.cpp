@@ -384,7 +384,7 @@ class ContentGeneratorTest : public ::testing::Test {
     std::replace(version.begin(), version.end(), '.', ',');
     return {"--out=" + out.string(),
             "--bundle-version=" + std::to_string(JsonReader::Int(BundleReply(), "version_android").value_or(0)),
-            "--app-version=" + version};
+            "--app-version=" + version, "--public-url=" TAILOR_STATIC_PUBLIC_URL};
   }
 
   // Exit status of tailor-content-gen with `options`; -1 when it could not be run.
@@ -421,8 +421,9 @@ class ContentGeneratorTest : public ::testing::Test {
 
 TEST_F(ContentGeneratorTest, MakesTheSameBytesAsTheBuild) {
   ASSERT_EQ(RunGenerator(BuildOptions()), 0);
-  for (const char* tree : {"Resources", "content/server"}) {
+  for (const char* tree : {"Resources", "content/server", "content/static"}) {
     auto built = Tree(kContent / tree), again = Tree(out / tree);
+    ASSERT_FALSE(built.empty()) << tree;
     ASSERT_EQ(built.size(), again.size()) << tree;
     for (const auto& [name, bytes] : built) {
       auto it = again.find(name);
@@ -430,6 +431,26 @@ TEST_F(ContentGeneratorTest, MakesTheSameBytesAsTheBuild) {
       EXPECT_TRUE(it->second == bytes) << name << " differs between runs";
     }
   }
+}
+
+TEST_F(ContentGeneratorTest, WritesTheStaticDeploymentWhereItIsTold) {
+  const fs::path site = out / "site";
+  std::vector<std::string> options = BuildOptions();
+  options.back() = "--public-url=https://cdn.example.com";
+  options.push_back("--static-out=" + site.string());
+  ASSERT_EQ(RunGenerator(options), 0);
+  EXPECT_FALSE(fs::exists(out / "content" / "static"));
+  const json reply = JsonReader::Parse(ReadText(site / "public/api/current_asset_bundle/index.json"));
+  EXPECT_EQ(JsonReader::String(reply, "asset_bundle_android").value_or(""),
+            "https://cdn.example.com/resources/vestra_android/bundles/" + BundlePath().filename().string());
+  const std::string conf = ReadText(site / "nginx.conf");
+  EXPECT_NE(conf.find("server_name cdn.example.com;"), std::string::npos) << conf;
+  EXPECT_NE(conf.find("listen 443 ssl;"), std::string::npos) << conf;
+  // A folder it did not make is never taken over.
+  std::ofstream(site / "public" / "mine.txt") << "not generated";
+  fs::remove(site / ".tailor-content-gen");
+  EXPECT_NE(RunGenerator(options), 0);
+  EXPECT_EQ(ReadText(site / "public" / "mine.txt"), "not generated");
 }
 
 TEST_F(ContentGeneratorTest, LeavesAForeignFolderAlone) {
@@ -451,6 +472,12 @@ TEST_F(ContentGeneratorTest, RefusesBadArgumentsWithCodeTwoAndWritesNothing) {
       {"--out", dir, "--bundle-version", "x"},
       {"--out=" + dir, "--colour", "red"},
       {"--out", dir, "stray"},
+      {"--out", dir, "--static-out", dir + "/site"},
+      {"--out", dir, "--public-url", "http://cdn.example.com/"},
+      {"--out", dir, "--public-url", "http://cdn.example.com/tailor"},
+      {"--out", dir, "--public-url", "ftp://cdn.example.com"},
+      {"--out", dir, "--public-url", "https://"},
+      {"--out", dir, "--public-url", "https://cdn.example.com\"x"},
   };
   for (const auto& args : cases) {
     std::string shown;
@@ -460,6 +487,89 @@ TEST_F(ContentGeneratorTest, RefusesBadArgumentsWithCodeTwoAndWritesNothing) {
   }
   EXPECT_EQ(RunGenerator({"--help"}), 0);
   EXPECT_TRUE(fs::is_empty(out));
+}
+
+// The static deployment the build writes: the API replies as files with the site's address
+// written in, the rest of the server tree as it is, and an nginx file whose locations lead to them.
+const fs::path kStatic = kContent / "content" / "static";
+
+TEST(StaticDeploymentTree, HoldsTheServerFilesAndTheRepliesWithAbsoluteAddresses) {
+  const std::string base = TAILOR_STATIC_PUBLIC_URL;
+  const fs::path pub = kStatic / "public";
+  // Every file of the server tree outside api/ is there, the same bytes.
+  size_t copied = 0;
+  for (const auto& e : fs::recursive_directory_iterator(kServer)) {
+    const fs::path rel = fs::relative(e.path(), kServer);
+    if (!e.is_regular_file() || *rel.begin() == "api" || rel.filename().string()[0] == '.') continue;
+    ASSERT_TRUE(fs::exists(pub / rel)) << rel;
+    EXPECT_TRUE(ReadText(pub / rel) == ReadText(e.path())) << rel;
+    ++copied;
+  }
+  EXPECT_GT(copied, 100u);
+  // Nothing for the dynamic services or the generator's own marker is published.
+  for (const auto& e : fs::recursive_directory_iterator(pub)) {
+    const std::string rel = fs::relative(e.path(), pub).string();
+    EXPECT_EQ(rel.find("/."), std::string::npos) << rel;
+    EXPECT_NE(rel[0], '.') << rel;
+    EXPECT_EQ(rel.find(".sqlite"), std::string::npos) << rel;
+  }
+  // The replies: the server's JSON with "{base}" written out, and nothing else changed.
+  struct Case {
+    const char* source;
+    const char* file;
+  };
+  for (const Case& c : {Case{"api/current_asset_bundle.json", "api/current_asset_bundle/index.json"},
+                        Case{"api/tutorial_android.json", "api/tutorial/android/index.json"}}) {
+    const std::string served = ReadText(pub / c.file);
+    EXPECT_EQ(served.find("{base}"), std::string::npos) << c.file;
+    std::string expected = json::parse(ReadText(kServer / c.source)).dump();
+    for (size_t at = expected.find("{base}"); at != std::string::npos; at = expected.find("{base}", at))
+      expected.replace(at, 6, base);
+    EXPECT_EQ(json::parse(served).dump(), expected) << c.file;
+  }
+}
+
+TEST(StaticDeploymentTree, TheNginxFileHasTheTrailingSlashLocationsAndPassesOnTheDynamicOnes) {
+  const std::string conf = ReadText(kStatic / "nginx.conf");
+  ASSERT_FALSE(conf.empty());
+  // Each location and what its block does.
+  struct Case {
+    const char* location;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"location = /api/current_asset_bundle/ {", "try_files /api/current_asset_bundle/index.json =404;"},
+      {"location = /api/tutorial/android/ {", "try_files /api/tutorial/android/index.json =404;"},
+      {"location = /api/get_current_date/ {", "proxy_pass http://tailor_dynamic;"},
+      {"location /api/search/ {", "proxy_pass http://tailor_dynamic;"},
+      {"location /resources/ {", "try_files $uri =404;"},
+  };
+  for (const Case& c : cases) {
+    const size_t at = conf.find(c.location);
+    ASSERT_NE(at, std::string::npos) << c.location;
+    const std::string block = conf.substr(at, conf.find("\n    }", at) - at);
+    EXPECT_NE(block.find(c.body), std::string::npos) << block;
+    // A file the block names is in the public folder.
+    const size_t file = block.find("try_files /");
+    if (file != std::string::npos) {
+      const std::string rel = block.substr(file + 11, block.find(' ', file + 11) - file - 11);
+      EXPECT_TRUE(fs::is_regular_file(kStatic / "public" / rel)) << rel;
+    }
+  }
+  EXPECT_NE(conf.find("upstream tailor_dynamic {"), std::string::npos);
+  const std::string host = std::string(TAILOR_STATIC_PUBLIC_URL).substr(7);
+  EXPECT_NE(conf.find("server_name " + host.substr(0, host.find(':')) + ";"), std::string::npos);
+
+  // Where nginx is installed, it reads the file as valid (nothing is started).
+  if (std::system("command -v nginx >/dev/null 2>&1") != 0) return;
+  const fs::path dir = fs::temp_directory_path() / ("tailor-nginx-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "logs");
+  std::ofstream(dir / "test.conf") << "pid " << (dir / "nginx.pid").string() << ";\nerror_log "
+                                   << (dir / "logs/error.log").string() << ";\nevents {}\nhttp {\n  include "
+                                   << (kStatic / "nginx.conf").string() << ";\n}\n";
+  const std::string command = "nginx -q -t -p " + dir.string() + " -c " + (dir / "test.conf").string();
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  fs::remove_all(dir);
 }
 
 }  // namespace

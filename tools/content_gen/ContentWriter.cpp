@@ -22,6 +22,7 @@
 #include "content_gen/SearchArt.h"
 #include "content_gen/SearchContent.h"
 #include "content_server/SearchIndex.h"
+#include "static_site/StaticSite.h"
 #include "content_gen/StickerArt.h"
 #include "content_gen/StoryArt.h"
 #include "content_gen/TextureArt.h"
@@ -278,7 +279,10 @@ bool ContentWriter::Run() {
   const fs::path out(options_.outDir);
   const std::string resources = (out / "Resources").string();
   const std::string server = (out / "content" / "server").string();
+  const std::string site =
+      options_.staticOutDir.empty() ? (out / "content" / "static").string() : options_.staticOutDir;
   if (!Prepare(resources) || !Prepare(server)) return false;
+  if (!options_.publicUrl.empty() && !Prepare(site)) return false;
 
   const Catalog local = Catalog::Sample(false), remote = Catalog::Sample(true);
   ArtCache art;
@@ -377,7 +381,16 @@ bool ContentWriter::Run() {
   }
   ok = ok && Write(ios + "/social/social.json", social.dump(2) + "\n");
 
-  return ok && WriteSearch(server, [&art](const std::string& key) -> const Bytes& { return art.Get(key); }, search);
+  ok = ok && WriteSearch(server, [&art](const std::string& key) -> const Bytes& { return art.Get(key); }, search);
+  if (!ok || options_.publicUrl.empty()) return ok;
+
+  // The static deployment, from the finished server tree.
+  std::string error;
+  int copied = 0;
+  ok = site::WriteStaticSite(server, site, options_.publicUrl, &error, &copied);
+  files_ += copied;
+  if (!ok) std::fprintf(stderr, "tailor-content-gen: %s: %s\n", site.c_str(), error.c_str());
+  return ok;
 }
 
 bool ContentWriter::WriteSearch(const std::string& server, const ArtCacheView& art, const SearchContent& c) {

@@ -6,6 +6,8 @@
 //                     ad, each design's overlays, mask and shading sheet, the search service's
 //                     lookbook designs, stickers, suggested keys and index, the story set
 //                     (number and pages per layout and language) and the social links
+//   content/static/   with a public address: the same tree as a static deployment for that
+//                     address (StaticSite.h), or wherever `staticOutDir` says
 // Both folders are owned by the generator: each carries a marker file, and a folder without it
 // is never deleted. Every run rewrites them whole, byte for byte the same.
 #include <cstdint>
@@ -23,6 +25,8 @@ struct ContentOptions {
   std::string appVersionText = "1,0";  // as the server's version file holds it: a comma
   std::string adUrl = "https://example.com/tailor";
   int storiesNumber = 1;  // the published story set
+  std::string publicUrl;     // set: also write the static deployment for this address
+  std::string staticOutDir;  // its folder; empty: content/static under outDir
 };
 
 class ContentWriter {

@@ -1,6 +1,7 @@
 // tailor-content-gen: draws the sample catalogue and writes the built-in content and the content
 // server's tree.
 //   tailor-content-gen --out DIR [--bundle-version N] [--app-version TEXT] [--ad-url URL]
+//                      [--public-url URL [--static-out DIR]]
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "content_gen/ContentWriter.h"
 #include "engine/core/CommandLine.h"
+#include "static_site/StaticSite.h"
 
 int main(int argc, char** argv) {
   tailor::gen::ContentOptions options;
@@ -29,6 +31,16 @@ int main(int argc, char** argv) {
   app.add_option("--app-version", options.appVersionText, "the app's version as the server's version file says it")
       ->type_name("TEXT");
   app.add_option("--ad-url", options.adUrl, "the address the house ad opens")->type_name("URL");
+  CLI::Option* publicUrl =
+      app.add_option("--public-url", options.publicUrl,
+                     "also write a static deployment (files and an nginx.conf) for the site at this address")
+          ->type_name("URL")
+          ->check(tailor::cli::Check(tailor::site::ValidPublicUrl,
+                                     "an http:// or https:// address of host and port, without a path"));
+  app.add_option("--static-out", options.staticOutDir,
+                 "the static deployment's folder (default: content/static/ under --out)")
+      ->type_name("DIR")
+      ->needs(publicUrl);
   std::string error;
   switch (tailor::cli::Parse(app, argc - 1, argv + 1, error)) {
     case tailor::cli::Parsed::Help:

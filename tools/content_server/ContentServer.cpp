@@ -753,7 +753,8 @@ ContentServer::ByteRange ContentServer::ParseRange(const std::string& header, ui
 
 void ContentServer::Impl::ServeFile(const httplib::Request& req, httplib::Response& res) {
   // req.path is already percent-decoded by the server.
-  const FileLookup found = ResolveFile(root, req.path);
+  const bool folder = options.staticFiles && !req.path.empty() && req.path.back() == '/';
+  const FileLookup found = ResolveFile(root, folder ? req.path + "index.json" : req.path);
   if (found.status == 400) return SetText(res, 400, "Bad path");
   if (found.status == 403) return SetText(res, 403, "Forbidden");
   if (found.status != 200) return SetText(res, 404, "Not Found");
@@ -843,6 +844,7 @@ void ContentServer::Impl::ServeDate(httplib::Response& res) {
 void ContentServer::Impl::Handle(const httplib::Request& req, httplib::Response& res) {
   if (req.method != "GET" && req.method != "HEAD") return SetText(res, 405, "Method Not Allowed");
   const std::string& p = req.path;
+  if (options.staticFiles) return ServeFile(req, res);
   auto is = [&](const char* route) { return p == route || p + "/" == route; };
   if (is("/api/current_asset_bundle/")) return ServeJsonFile(req, res, "api/current_asset_bundle.json");
   if (is("/api/get_current_date/")) return ServeDate(res);

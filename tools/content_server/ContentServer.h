@@ -14,6 +14,10 @@
 //   api/tutorial_android.json       the tutorial document
 // In the JSON replies the text "{base}" stands for this server's own address
 // ("http://127.0.0.1:PORT"), so a tree works on any port.
+//
+// With `staticFiles` it is a plain file server, as a CDN would be: no API, no "{base}", and a
+// path ending in "/" answers that folder's index.json (how a static deployment holds the API
+// replies, see static_site/StaticSite.h).
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -30,6 +34,7 @@ struct ContentServerOptions {
   std::string date;                      // "dd.MM.yyyy" answered as today's date; empty: the clock
   // The address written into replies for "{base}"; empty: the address the client connected to.
   std::string publicUrl;
+  bool staticFiles = false;  // files only (see above)
   // A taken `port` is not fatal: any free port serves instead (noted in the log).
   bool fallBackToFreePort = false;
 

@@ -41,6 +41,9 @@ int ContentServer::Main(int argc, char** argv) {
             return scheme && s.size() > host && s.back() != '/' && s.size() <= 512;
           },
           "an http:// or https:// address without a trailing slash"));
+  app.add_flag("--static", o.staticFiles,
+               "files only, as a static host serves them: no API, no address filling; a path ending in / "
+               "answers its folder's index.json");
   app.add_option("--date", o.date, "answer this as today's date (default: the clock)")
       ->type_name("dd.MM.yyyy")
       ->check(cli::Check(ValidDate, "a date written dd.MM.yyyy"));
