@@ -36,6 +36,8 @@ void Flatten(const nlohmann::json& j, const std::string& prefix) {
       S().values[key] = v.get<std::string>();
     } else if (v.is_boolean()) {
       S().values[key] = v.get<bool>() ? "true" : "false";
+    } else if (v.is_number_unsigned()) {
+      S().values[key] = std::to_string(v.get<uint64_t>());  // as written: past int64 it would wrap
     } else if (v.is_number_integer()) {
       S().values[key] = std::to_string(v.get<int64_t>());
     } else if (v.is_number()) {

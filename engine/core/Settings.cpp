@@ -1,6 +1,11 @@
 #include "engine/core/Settings.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -23,22 +28,28 @@ Store& S() {
   return s;
 }
 
-void Load() {
-  Store& s = S();
-  if (s.loaded) return;
-  s.loaded = true;
-  s.values = nlohmann::json::object();
+// What the file holds now: its numbers and texts (a missing or damaged file holds none).
+nlohmann::json ReadFile() {
+  nlohmann::json values = nlohmann::json::object();
   std::ifstream in(Settings::FilePath(), std::ios::binary);
-  if (!in) return;
+  if (!in) return values;
   std::stringstream buf;
   buf << in.rdbuf();
   nlohmann::json j = nlohmann::json::parse(buf.str(), nullptr, /*allow_exceptions=*/false);
   if (!j.is_object()) {
     Log::Error("Settings file " + Settings::FilePath() + " is damaged; starting with no settings");
-    return;
+    return values;
   }
   for (auto it = j.begin(); it != j.end(); ++it)
-    if (it.value().is_number_integer() || it.value().is_string()) s.values[it.key()] = it.value();
+    if (it.value().is_number() || it.value().is_string()) values[it.key()] = it.value();
+  return values;
+}
+
+void Load() {
+  Store& s = S();
+  if (s.loaded) return;
+  s.loaded = true;
+  s.values = ReadFile();
 }
 
 void Save() {
@@ -70,6 +81,43 @@ void Save() {
     ::unlink(tmp.c_str());
   }
 }
+// Applies `change` to what the file holds now and writes it back, under an exclusive lock of the
+// config folder: copies of the app running at once (a start counter at every start) each see
+// the others' changes instead of writing back what they read earlier.
+template <typename Change>
+void Update(Change&& change) {
+  Load();
+  const int dir = AppPaths::EnsureDir(AppPaths::ConfigDir())
+                      ? ::open(AppPaths::ConfigDir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                      : -1;
+  bool locked = false;
+  if (dir >= 0) {
+    int r;
+    while ((r = ::flock(dir, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    locked = r == 0;
+  }
+  if (!locked) Log::Error("Settings: cannot lock " + AppPaths::ConfigDir() + "; changes of other copies may be lost");
+  if (locked) S().values = ReadFile();
+  change(S().values);
+  Save();
+  if (dir >= 0) ::close(dir);  // and the lock with it
+}
+
+// A stored number as an int: beyond the range it stops at the nearest end, a fraction is cut.
+int ToInt(const nlohmann::json& v) {
+  if (v.is_number_unsigned()) {
+    const auto u = v.get<uint64_t>();
+    return u > static_cast<uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(u);
+  }
+  if (v.is_number_integer()) {
+    const auto i = v.get<int64_t>();
+    return i > INT_MAX ? INT_MAX : i < INT_MIN ? INT_MIN : static_cast<int>(i);
+  }
+  const double d = v.get<double>();
+  if (std::isnan(d)) return 0;
+  return d >= INT_MAX ? INT_MAX : d <= INT_MIN ? INT_MIN : static_cast<int>(d);
+}
 }  // namespace
 
 std::string Settings::FilePath() { return AppPaths::ConfigDir() + "/settings.json"; }
@@ -87,14 +135,23 @@ bool Settings::HasKey(const std::string& key) {
 int Settings::GetInt(const std::string& key, int defaultValue) {
   Load();
   auto it = S().values.find(key);
-  if (it == S().values.end() || !it->is_number_integer()) return defaultValue;
-  return it->get<int>();
+  if (it == S().values.end() || !it->is_number()) return defaultValue;
+  return ToInt(*it);
 }
 
 void Settings::SetInt(const std::string& key, int value) {
-  Load();
-  S().values[key] = value;
-  Save();
+  Update([&](nlohmann::json& values) { values[key] = value; });
+}
+
+int Settings::Increment(const std::string& key) {
+  int now = 0;
+  Update([&](nlohmann::json& values) {
+    auto it = values.find(key);
+    const int was = it != values.end() && it->is_number() ? ToInt(*it) : 0;
+    now = was < INT_MAX ? was + 1 : was;
+    values[key] = now;
+  });
+  return now;
 }
 
 std::string Settings::GetString(const std::string& key, const std::string& defaultValue) {
@@ -105,21 +162,15 @@ std::string Settings::GetString(const std::string& key, const std::string& defau
 }
 
 void Settings::SetString(const std::string& key, const std::string& value) {
-  Load();
-  S().values[key] = value;
-  Save();
+  Update([&](nlohmann::json& values) { values[key] = value; });
 }
 
 void Settings::DeleteKey(const std::string& key) {
-  Load();
-  S().values.erase(key);
-  Save();
+  Update([&](nlohmann::json& values) { values.erase(key); });
 }
 
 void Settings::DeleteAll() {
-  Load();
-  S().values = nlohmann::json::object();
-  Save();
+  Update([](nlohmann::json& values) { values = nlohmann::json::object(); });
 }
 
 }  // namespace tailor

@@ -1,12 +1,15 @@
 #include "engine/desktop/DesktopGallery.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -61,6 +64,42 @@ int MoveIfFree(int dir, const char* from, const char* to) {
   if (::linkat(dir, from, dir, to, 0) != 0) return errno;
   ::unlinkat(dir, from, 0);
   return 0;
+}
+
+constexpr char kTempPrefix[] = ".saving-";
+constexpr size_t kTempPrefixLength = sizeof kTempPrefix - 1;
+
+// A temporary file's name as this gallery makes them: the prefix and mkstemp's six letters.
+bool IsTempName(const char* name) {
+  if (std::strncmp(name, kTempPrefix, kTempPrefixLength) != 0) return false;
+  const char* rest = name + kTempPrefixLength;
+  if (std::strlen(rest) != 6) return false;
+  for (const char* c = rest; *c; ++c)
+    if (!std::isalnum(static_cast<unsigned char>(*c))) return false;
+  return true;
+}
+
+// Removes the temporary files of saves that never ended (the app was killed halfway) from the
+// album open at `dir`. A file written to within the last minutes may belong to a save running
+// now in another copy of the app, and stays.
+void RemoveStaleTemporaries(int dir, const std::string& albumPath) {
+  const int listed = ::dup(dir);
+  if (listed < 0) return;
+  DIR* d = ::fdopendir(listed);
+  if (!d) {
+    ::close(listed);
+    return;
+  }
+  const time_t now = std::time(nullptr);
+  while (const dirent* e = ::readdir(d)) {
+    if (!IsTempName(e->d_name)) continue;
+    struct stat st {};
+    if (::fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (now - st.st_mtime < DesktopGallery::kStaleTempSeconds) continue;
+    if (::unlinkat(dir, e->d_name, 0) == 0)
+      Log::Info("Gallery: removed the unfinished save " + Quoted(albumPath + "/" + e->d_name));
+  }
+  ::closedir(d);
 }
 
 }  // namespace
@@ -127,9 +166,10 @@ GalleryPermission DesktopGallery::SaveImageToGallery(std::span<const uint8_t> by
     return deny("cannot open the album folder " + Quoted(albumPath) + ": " + ErrnoText(e));
   }
 
+  RemoveStaleTemporaries(dir, albumPath);
   // The temporary file: hidden, in the album itself so that the final move stays on one file
   // system and is never half done.
-  std::string tempPath = albumPath + "/.saving-XXXXXX";
+  std::string tempPath = albumPath + "/" + kTempPrefix + "XXXXXX";
   int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
   if (fd < 0) {
     const int e = errno;

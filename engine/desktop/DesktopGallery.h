@@ -4,7 +4,8 @@
 //
 // A save never leaves a partial picture under its name and never replaces one: the bytes go to
 // a temporary file in the album, are synced, and the file is then moved to its name only if that
-// name is free (a failed save removes the temporary file). When the name is taken, the trailing
+// name is free (a failed save removes the temporary file; one left by a save that never ended,
+// the app killed halfway, is removed by a later save into that album). When the name is taken, the trailing
 // number of its stem counts up until a name is free ("Skin42.png" -> "Skin43.png", ...; a stem
 // without a number gets one: "photo.png" -> "photo1.png"), so two saves that drew the same
 // number both keep their picture.
@@ -30,6 +31,9 @@ class DesktopGallery final : public Gallery {
 
   // Pictures larger than this are refused: a clothing template is well under a megabyte.
   static constexpr size_t kMaxPictureBytes = 64u << 20;
+  // A temporary file of a save not written to for this long is left over from a save that
+  // never ended.
+  static constexpr long kStaleTempSeconds = 10 * 60;
   // Names tried after the first before a save gives up.
   static constexpr int kMaxOtherNames = 1000;
 

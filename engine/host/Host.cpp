@@ -299,6 +299,9 @@ int RunWindowed(const HostOptions& o, SDL_Window* window) {
 int Host::Run(int argc, char** argv, const HostApp& app) {
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
+  // Past a file size limit a write fails (EFBIG), as on a full disk, and the save that made it
+  // takes itself back; the signal would end the app with the file half written.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (!app.folderName.empty()) AppPaths::SetAppFolderName(app.folderName);
   g_program = app.name;
   const HostCommand command{app.name, app.usage, app.extraOptions};

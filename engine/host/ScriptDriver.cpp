@@ -347,9 +347,9 @@ ScriptDriver::Status ScriptDriver::BeforeFrame() {
           m.phase = 1;
           int seen = 0;
           if (!FindReachable(st.path, m.origin, seen)) {
-            // Same rule as waitActive: the limit holds for the app's time and the real time.
+            // Same rule as waitActive: the limit is real time.
             const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - m.startWall).count();
-            if (Time::timeAsDouble - m.startTime >= st.seconds && wall >= st.seconds)
+            if (wall >= st.seconds)
               return fail(seen == 0 ? "no object named '" + st.path + "'"
                                     : std::to_string(seen) + " object(s) named '" + st.path +
                                           "', none shown where a tap reaches it");
@@ -427,12 +427,15 @@ ScriptDriver::Status ScriptDriver::BeforeFrame() {
           next();
           continue;
         }
-        // Headless frames do not sleep while replies and workers take real time, so the wait
-        // ends only once both the app's time and the real time are past the limit.
+        // The limit is real time: headless frames race through app time while replies and
+        // workers take real time, and slow frames must not stretch the limit either.
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - m.startWall).count();
-        if (Time::timeAsDouble - m.startTime > st.seconds && wall > st.seconds)
-          return fail("'" + st.path + (st.hold ? "' not active after " : "' still active after ") +
-                      std::to_string(st.seconds) + " s");
+        if (wall > st.seconds) {
+          char seconds[32];
+          std::snprintf(seconds, sizeof seconds, "%g", st.seconds);
+          return fail("'" + st.path + (st.hold ? "' not active after " : "' still active after ") + seconds +
+                      " s of real time");
+        }
         return Status::Running;
       }
       case Kind::SetActive: {

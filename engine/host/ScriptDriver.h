@@ -16,7 +16,7 @@
 //   {"type": "text"}    {"key": "backspace"|"return"|"escape"|"left"|"right"|"delete"}
 //   {"wait": 1.5}       {"waitFrames": 10}
 //   {"waitActive": "path", "timeout": 10}          until the object is active in the hierarchy; fails
-//                                                   once 10 s of app time and of real time passed
+//                                                   once 10 s of real time passed
 //   {"waitActive": "path", "value": false}         until it is hidden or gone
 //   {"setActive": "path", "value": true}          show or hide an object (demos, screenshots)
 //   {"dump": "scene.json"}   {"screenshot": "frame.png"}   {"quit": true}

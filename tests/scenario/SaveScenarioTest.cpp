@@ -55,6 +55,7 @@
 #include "support/NetworkWait.h"
 #include "support/AppLayouts.h"
 #include "support/CatalogFixture.h"
+#include "support/RunApp.h"
 #include "support/SavedPng.h"
 #include "support/UiTestKit.h"
 
@@ -1220,6 +1221,41 @@ TEST_P(SaveScenario, ABeltMovedInTheBackLeavesNothingOnThePartItLeft) {
   } kArmFaces[] = {{"L arm front", 217}, {"L arm back", 85},  {"L arm side", 19},  {"L arm other side", 151},
                    {"R arm front", 308}, {"R arm back", 440}, {"R arm side", 374}, {"R arm other side", 506}};
   for (const auto& f : kArmFaces) EXPECT_EQ(count(f.x, 76, 64, 128), 0) << f.what;
+}
+
+// The real app under a file size limit smaller than a picture: the save's write fails, the app
+// stays up and shows the failure, and the gallery keeps no partial picture and no temporary file.
+TEST(SaveUnderAFileSizeLimit, FailsTheSaveInsteadOfEndingTheApp) {
+  const std::string dir = test::FreshDir("save-size-limit");
+  fs::create_directories(dir + "/gallery");
+  std::ofstream(dir + "/save.json") << R"([
+ {"waitActive": "Canvas/MainWindow", "timeout": 60},
+ {"wait": 1},
+ {"tap": "Canvas/MainWindow/Catalog Shirts/Viewport/Content/Template Cell 1"},
+ {"waitActive": "Canvas/EditorWindow/ContentPanels/Tool Textures", "timeout": 60},
+ {"wait": 1.5},
+ {"tapNamed": "Texture Cell1", "timeout": 10},
+ {"tapNamed": "body top", "timeout": 10},
+ {"wait": 0.5},
+ {"tap": "Canvas/EditorWindow/TopBar/button: Save"},
+ {"waitActive": "Canvas/EditorWindow/SavedWindow/Failure", "timeout": 60},
+ {"quit": true}
+])";
+  // 16 blocks of the shell's (8 or 16 KiB): room for the settings, not for a template.
+  const std::string cmd = "ulimit -f 16 && exec '" + test::TailorBinary() + "' --headless --set content.serverPort=0 --data-dir '" +
+                          dir + "/data' --gallery '" + dir + "/gallery' --script '" + dir + "/save.json' 2>&1";
+  std::string output;
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, n);
+  const int status = pclose(p);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n" << output;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+  EXPECT_NE(output.find("writing the picture failed: File too large"), std::string::npos) << output;
+  std::vector<std::string> left;
+  for (const auto& e : fs::recursive_directory_iterator(dir + "/gallery")) left.push_back(e.path().string());
+  EXPECT_TRUE(left.empty()) << left.front();
 }
 
 }  // namespace

@@ -87,6 +87,27 @@ TEST(Startup, DamagedSettingsFileIsReportedAndTheAppStillStarts) {
   EXPECT_EQ(ReadJsonFile(dir + "/config/settings.json")["session"], 1);
 }
 
+// A configuration file nested too deep is a bad input file wherever it comes from: the run
+// stops with code 2 and says which file, instead of running on without its values.
+TEST(Startup, AConfigFileNestedTooDeepStopsTheRun) {
+  std::string deep;
+  for (int i = 0; i < 100; ++i) deep += "{\"a\": ";
+  deep += "1";
+  for (int i = 0; i < 100; ++i) deep += "}";
+  for (const bool inConfigFolder : {false, true}) {
+    SCOPED_TRACE(inConfigFolder ? "config folder" : "--config");
+    const std::string dir = FreshDir("deep-config");
+    std::filesystem::create_directories(dir + "/config");
+    const std::string file = inConfigFolder ? dir + "/config/config.json" : dir + "/deep.json";
+    std::ofstream(file) << deep;
+    std::vector<std::string> args = {"--headless", "--offline", "--frames", "2", "--data-dir", dir};
+    if (!inConfigFolder) args.insert(args.end(), {"--config", file});
+    AppRun r = RunTailor(args);
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find(file + " is nested deeper than 64 levels"), std::string::npos) << r.output;
+  }
+}
+
 struct BadRun {
   std::vector<std::string> args;
   std::string scriptText;  // written to a file and passed with --script when not empty

@@ -56,6 +56,13 @@ TEST_F(ConfigTest, TypedReadsFallBackOnTextsThatAreNotThatType) {
   }
 }
 
+// Integers past a 64-bit signed range are kept as written, never wrapped to a negative number.
+TEST_F(ConfigTest, LargeIntegersKeepTheirValue) {
+  ASSERT_TRUE(Config::LoadFile(Write(R"({"big": 18446744073709551615, "neg": -9223372036854775808})")));
+  EXPECT_EQ(Config::GetString("big"), "18446744073709551615");
+  EXPECT_EQ(Config::GetString("neg"), "-9223372036854775808");
+}
+
 TEST_F(ConfigTest, AFileThatIsNoObjectIsRefusedWithTheReason) {
   std::string err;
   EXPECT_FALSE(Config::LoadFile(Write("[1, 2]"), &err));

@@ -8,6 +8,7 @@
 #include <grp.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -305,6 +306,45 @@ TEST_F(DesktopGalleryTest, AWriteThatFailsHalfwayLeavesTheFoldersAsTheyWere) {
     EXPECT_EQ(code, 0) << "1: not denied, 2: no reason logged";
     EXPECT_EQ(ReadTree(pictures_), before);
   }
+}
+
+// A save killed halfway leaves its hidden temporary file; the next save into that album removes
+// it once nothing has written to it for a while. Everything else stays: a temporary file written
+// just now (another copy of the app saving), names not of that pattern, links, folders, and the
+// other albums.
+TEST_F(DesktopGalleryTest, ASaveRemovesTheTemporaryFilesOfSavesThatNeverEnded) {
+  const fs::path album = pictures_ / "Album";
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  enum class Kind { File, Link, Folder };
+  const struct {
+    fs::path path;
+    Kind kind;
+    bool stale;  // not written to for a day
+    bool removed;
+  } cases[] = {
+      {album / ".saving-Ab12Cd", Kind::File, true, true},
+      {album / ".saving-zzzzzz", Kind::File, true, true},
+      {album / ".saving-Xy34Zw", Kind::File, false, false},
+      {album / ".saving-notes.txt", Kind::File, true, false},
+      {album / ".saving-Ab12C", Kind::File, true, false},
+      {album / "saving-Ab12Cd", Kind::File, true, false},
+      {album / ".saving-Qq11Rr", Kind::Link, true, false},
+      {album / ".saving-Dd22Ee", Kind::Folder, true, false},
+      {pictures_ / "Other" / ".saving-Ab12Cd", Kind::File, true, false},
+  };
+  WriteFile(dir_ / "outside.txt", "outside");
+  for (const auto& c : cases) {
+    fs::create_directories(c.path.parent_path());
+    if (c.kind == Kind::File) WriteFile(c.path, "half a picture");
+    if (c.kind == Kind::Link) fs::create_symlink(dir_ / "outside.txt", c.path);
+    if (c.kind == Kind::Folder) fs::create_directory(c.path);
+    if (c.stale && c.kind != Kind::Link) fs::last_write_time(c.path, old);
+  }
+  DesktopGallery gallery = Make(pictures_);
+  ASSERT_EQ(gallery.SaveImageToGallery(Picture(100, 3), "Album", "Skin1.png"), GalleryPermission::Granted);
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(fs::symlink_status(c.path)), !c.removed) << c.path;
+  EXPECT_EQ(ReadTree(album)["Skin1.png"], AsText(Picture(100, 3)));
+  EXPECT_TRUE(LogHas("removed the unfinished save")) << LogText();
 }
 
 TEST_F(DesktopGalleryTest, SettingsShowTheAlbumFolderOrNothingWhenThereIsNoFolder) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -63,6 +64,37 @@ TEST_F(ScriptWaitTest, WaitActiveFailsOnceBothTimesPassed) {
   EXPECT_NE(script.error().find("'Canvas/Late' not active"), std::string::npos) << script.error();
 }
 
+
+// A step's timeout is real seconds also when frames are slow: each frame here takes at least
+// 0.1 s of real time but moves the app on by 1/60 s, so a limit held to app time as well would
+// run six times as long as it says.
+TEST_F(ScriptWaitTest, TimeoutsAreRealSecondsWhenFramesAreSlow) {
+  const struct {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {R"([{"waitActive": "Canvas/Late", "timeout": 0.3}])", "'Canvas/Late' not active after 0.3 s of real time"},
+      {R"([{"tapNamed": "Late", "timeout": 0.3}])", "1 object(s) named 'Late', none shown"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    ResetEngine();
+    LoadScene([](Scene&) { GameObject::Create("Late", MakeCanvas())->SetActive(false); });
+    ScriptDriver script;
+    std::string err;
+    ASSERT_TRUE(script.LoadText(c.script, err)) << err;
+    const double appStart = Time::timeAsDouble;
+    ScriptDriver::Status st = ScriptDriver::Status::Running;
+    for (int frame = 0; frame < 60 && st == ScriptDriver::Status::Running; ++frame) {
+      st = script.BeforeFrame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      Engine::Frame(kFrame);
+    }
+    EXPECT_EQ(st, ScriptDriver::Status::Failed);
+    EXPECT_NE(script.error().find(c.error), std::string::npos) << script.error();
+    EXPECT_LT(Time::timeAsDouble - appStart, 0.3) << "the step waited for app time too";
+  }
+}
 
 TEST_F(ScriptWaitTest, WaitActiveWithValueFalseWaitsForTheObjectToBeHidden) {
   ScriptDriver script;

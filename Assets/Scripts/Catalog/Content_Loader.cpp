@@ -202,9 +202,7 @@ Coroutine Content_Loader::StartRoutine() {
   co_await LoadVersionApp();
   if (customAds && !Endpoints::Resources().empty()) StartCoroutine(customAds->LoadCustomAdsData());
   StartCoroutine(LoadVersionAssetBundleCoroutine());
-  if (Settings::HasKey("numberSession")) numberSession = Settings::GetInt("numberSession");
-  if (numberSession < std::numeric_limits<int>::max()) ++numberSession;  // a stored count may be anything
-  Settings::SetInt("numberSession", numberSession);
+  numberSession = Settings::Increment("numberSession");  // stops at the largest int
 }
 
 void Content_Loader::OnApplicationQuit() {

@@ -131,13 +131,8 @@ void Manager::Awake() {
   if (!RateUsWindow) Log::Error("Добавить окно оцените нас для Android");
 
   // The rate-us window shows itself once, at the second start.
-  int session = 1;
-  if (Settings::HasKey("session")) {
-    const int stored = Settings::GetInt("session");
-    if (stored == 1 && RateUsWindow) RateUsWindow->SetActive(true);
-    session = stored < std::numeric_limits<int>::max() ? stored + 1 : stored;  // a stored count may be anything
-  }
-  Settings::SetInt("session", session);
+  // Counted in one locked step: copies of the app started at once each count their start.
+  if (Settings::Increment("session") == 2 && RateUsWindow) RateUsWindow->SetActive(true);
 
   if (TutorialPanels.size() > 0 && TutorialPanels[0]) TutorialPanels[0]->SetActive(false);
   if (TutorialPanels.size() > 1 && TutorialPanels[1]) TutorialPanels[1]->SetActive(true);

@@ -105,7 +105,12 @@ bool ConfigureApp(const HostOptions& o) {
   std::error_code ec;
   if (fs::is_regular_file(userFile, ec)) {
     std::string err;
-    if (!Config::LoadFile(userFile, &err)) Log::Error("Config: " + err);
+    // A bad file is refused as a bad --config file is: the run would not be the one configured.
+    if (!Config::LoadFile(userFile, &err)) {
+      Log::Error("Config: " + err);
+      std::fprintf(stderr, "tailor: %s\n", err.c_str());
+      return false;
+    }
   }
   for (const auto& [name, value] : o.extraList) {
     if (name == "config") {
@@ -160,10 +165,11 @@ bool ConfigureApp(const HostOptions& o) {
       return true;
     }
     auto server = std::make_unique<ContentServer>();
-    const int preferred = static_cast<int>(Config::GetNumber("content.serverPort", 0));
+    // Checked before the conversion: a huge number has no int to become.
+    const double preferred = Config::GetNumber("content.serverPort", 0);
     ContentServerOptions options;
     options.root = root;
-    options.port = preferred > 0 && preferred <= 65535 ? preferred : 0;
+    options.port = preferred >= 1 && preferred <= 65535 ? static_cast<int>(preferred) : 0;
     options.fallBackToFreePort = true;  // another copy of the app may hold the steady port
     // The date the server answers as today's (for trying the seasonal mode); the clock's when
     // unset or not a dd.MM.yyyy date.
