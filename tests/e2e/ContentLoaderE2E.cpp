@@ -727,6 +727,25 @@ TEST_F(ContentLoaderServer, ANewVersionThatCannotBeHadStartsOnTheCachedContent) 
   EXPECT_FALSE(BundleCache::Has(url, 7));
 }
 
+// With good cached content the catalogue does not wait for the app version check; a newer app
+// it finds still shows the new-version window, and going on from it loads nothing twice.
+TEST_F(ContentLoaderServer, ANewerAppFoundAfterACachedStartShowsTheWindowOverTheCatalogue) {
+  ASSERT_TRUE(Start()->loaded());
+  WriteFile(dir_ / "tree/resources/vestra_android/versionApp.txt", "1,6");
+  Config::Set("app.version", "1.5");
+  Content_Loader* cl = Start([] {
+    auto* loader = FindObjectOfType<Content_Loader>(true);
+    return loader && loader->loaded() && loader->versionCheckerWindow->activeSelf();
+  });
+  ASSERT_TRUE(cl->loaded());
+  ASSERT_TRUE(cl->versionCheckerWindow->activeSelf());
+  EXPECT_FALSE(cl->IsCurrentVersionApp);
+  FindObjectOfType<Manager>(true)->CloseVersionWindow();
+  ASSERT_TRUE(RunUntil([cl] { return !cl->versionCheckerWindow->activeSelf(); }));
+  EXPECT_EQ(Log::Count("Catalogue ready"), 1);
+  EXPECT_EQ(cl->parentCatalogs[0]->childCount(), 2 + 4 + 1);
+}
+
 // A version check that trickles its reply does not hold up a start with good cached content:
 // the catalogue is shown while the check is still running.
 TEST_F(ContentLoaderServer, ATricklingAppVersionCheckDoesNotHoldUpACachedStart) {
