@@ -39,7 +39,7 @@ void BuildLoadingWindow(GameObject* canvas, const LayoutMetrics& m, Localization
   progress->gameObject()->SetActive(false);
 
   // After a few failed tries: what went wrong, that the app keeps trying, and a way to try now.
-  // One of the two messages is shown; the notice covers the indicator's place.
+  // One of the messages is shown; the notice covers the indicator's place.
   const Vector2 size = m.loadingNoticeSize;
   // The card's shadow is its sibling: both sit in one holder that is shown and hidden.
   GameObject* notice = MakeRect("LoadingNotice", win, Place::Centre({0, m.loadingNoticeY}, size));
@@ -54,7 +54,10 @@ void BuildLoadingWindow(GameObject* canvas, const LayoutMetrics& m, Localization
       {"NoConnection", "No connection", "Нет соединения", "Check the internet. We keep trying.",
        "Проверьте интернет. Мы пробуем снова."},
       {"Unavailable", "Content unavailable", "Каталог недоступен", "The server is not answering. We keep trying.",
-       "Сервер не отвечает. Мы пробуем снова."}};
+       "Сервер не отвечает. Мы пробуем снова."},
+      // The tries have stopped (a download too large, or too many bytes spent): only Retry goes on.
+      {"Stopped", "Content unavailable", "Каталог недоступен", "The download failed. Tap Retry to try again.",
+       "Загрузка не удалась. Нажмите «Повторить»."}};
   for (const Message& msg : messages) {
     GameObject* group = MakeRect(msg.name, card, Place::Stretch());
     MakeText("Title", group, Place::Centre({0, titleY}, {size.x - 80, m.bodyFont * 1.6f}), msg.titleEn, msg.titleRu,
@@ -87,6 +90,7 @@ void BuildLoadingWindows(GameObject* canvas, Content_Loader* loader, const Layou
       loader->loadingNotice = notice;
       loader->noticeNoConnection = notice->Find("Card/NoConnection");
       loader->noticeUnavailable = notice->Find("Card/Unavailable");
+      loader->noticeStopped = notice->Find("Card/Stopped");
       if (GameObject* retry = notice->Find("Card/button: Retry"))
         if (Button* button = retry->GetComponent<Button>()) button->onClick.AddListener(loader, &Content_Loader::RetryNow);
     }

@@ -82,6 +82,10 @@ void BundleRequest::Finish(WebResult result, std::string error) const {
   stage_ = Stage::Done;
   result_ = result;
   error_ = std::move(error);
+  if (web_) {
+    overLimit_ = web_->overLimit();
+    received_ += web_->bytesReceived();
+  }
   web_.reset();
   if (!temp_.empty()) {
     ::unlink(temp_.c_str());
@@ -145,6 +149,7 @@ void BundleRequest::Settle() const {
             return o;
           });
         }
+        received_ += web_->bytesReceived();
         web_.reset();
         break;
       }
@@ -189,6 +194,16 @@ float BundleRequest::downloadProgress() const {
   if (result_ == WebResult::Success) return 1.0f;
   if (stage_ == Stage::Verifying) return 1.0f;
   return web_ ? web_->downloadProgress() : 0.0f;
+}
+
+bool BundleRequest::overLimit() const {
+  Settle();
+  return overLimit_;
+}
+
+size_t BundleRequest::bytesReceived() const {
+  Settle();
+  return received_ + (web_ ? web_->bytesReceived() : 0);
 }
 
 ContentBundlePtr BundleRequest::bundle() const {

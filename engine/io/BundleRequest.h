@@ -37,6 +37,10 @@ class BundleRequest {
   WebResult result() const;
   const std::string& error() const;
   float downloadProgress() const;
+  // The download failed for a reply larger than the bundle limit (see WebRequest::overLimit).
+  bool overLimit() const;
+  // Bundle bytes downloaded for this request so far (0 when the cache answered).
+  size_t bytesReceived() const;
   bool fromCache() const { return fromCache_; }
   ContentBundlePtr bundle() const;
 
@@ -71,6 +75,8 @@ class BundleRequest {
   mutable WebResult result_ = WebResult::InProgress;
   mutable std::string error_;
   mutable ContentBundlePtr bundle_;
+  mutable bool overLimit_ = false;
+  mutable size_t received_ = 0;  // of downloads already ended
 };
 
 }  // namespace tailor

@@ -211,6 +211,7 @@ void WebRequest::Impl::Finish(CURLcode rc) {
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
   const bool written = CloseOutput();
   if (tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+    tooLarge = true;
     body.clear();
     body.shrink_to_fit();
     // Not a passing network fault: asking again would fetch the same oversized reply.
@@ -351,6 +352,8 @@ bool WebRequest::isDone() const { return impl_->done; }
 WebResult WebRequest::result() const { return impl_->result; }
 const std::string& WebRequest::error() const { return impl_->error; }
 long WebRequest::responseCode() const { return impl_->code; }
+bool WebRequest::overLimit() const { return impl_->done && impl_->tooLarge; }
+size_t WebRequest::bytesReceived() const { return impl_->received; }
 const std::string& WebRequest::url() const { return impl_->url; }
 ReplyKind WebRequest::kind() const { return impl_->kind; }
 const std::vector<uint8_t>& WebRequest::data() const { return impl_->body; }

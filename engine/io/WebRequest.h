@@ -69,6 +69,11 @@ class WebRequest {
   const std::string& error() const;
   float downloadProgress() const;  // 0..1; 1 once succeeded
   long responseCode() const;
+  // True when the reply failed for being larger than its kind's limit: asking again would only
+  // fetch the same oversized reply.
+  bool overLimit() const;
+  // Body bytes taken in so far (what the transfer has cost).
+  size_t bytesReceived() const;
   const std::string& url() const;
   ReplyKind kind() const;
 

@@ -650,3 +650,121 @@ TEST_F(ContentLoaderServer, HostileCountsGenerateExactlyThePicturesPresent) {
 
 }  // namespace
 }  // namespace tailor
+
+namespace tailor {
+namespace {
+
+// Ways a bundle server fails, as a fault server answers them.
+struct BundleFault {
+  const char* name;
+  FaultServer::Reply reply;
+};
+
+std::vector<BundleFault> BundleFaults() {
+  auto status = [](const char* line) {
+    return [line](int fd, const std::string&, const std::atomic<bool>&) {
+      FaultServer::Send(fd, std::string("HTTP/1.1 ") + line + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    };
+  };
+  return {
+      {"404", status("404 Not Found")},
+      {"500", status("500 Internal Server Error")},
+      {"redirect to file:", status("302 Found\r\nLocation: file:///etc/passwd")},
+      {"hang", [](int, const std::string&, const std::atomic<bool>& stopping) { FaultServer::HoldOpen(stopping); }},
+      {"endless body",
+       [](int fd, const std::string&, const std::atomic<bool>& stopping) {
+         FaultServer::Send(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+         const std::string chunk(64 << 10, 'x');
+         for (int i = 0; i < 100000 && !stopping; ++i)
+           if (::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) < 0) break;
+       }},
+      {"trickle",
+       [](int fd, const std::string&, const std::atomic<bool>& stopping) {
+         FaultServer::Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\nPK");
+         for (int i = 0; i < 400 && !stopping; ++i) {
+           FaultServer::Send(fd, "..");
+           for (int k = 0; k < 25 && !stopping; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+         }
+       }},
+  };
+}
+
+// A new content version whose bundle cannot be had leaves the cached bundle and its stored
+// version alone: the start goes on with them, and a later start that gets the new bundle keeps
+// that one instead.
+TEST_F(ContentLoaderServer, ANewVersionThatCannotBeHadStartsOnTheCachedContent) {
+  OptionsGuard guard;
+  WebRequestOptions o = WebRequest::Options();
+  o.maxBundleBytes = 2u << 20;  // the endless body reaches it soon
+  WebRequest::SetOptions(o);
+  ASSERT_TRUE(Start()->loaded());
+  const std::string url = server_.BaseUrl() + "/bundles/catalog.zip";
+  ASSERT_TRUE(BundleCache::Has(url, 7));
+  uint32_t version = 7;
+  for (const BundleFault& c : BundleFaults()) {
+    SCOPED_TRACE(c.name);
+    FaultServer broken(c.reply);
+    ++version;
+    WriteFile(dir_ / "tree/api/current_asset_bundle.json",
+              R"({"version_android": )" + std::to_string(version) + R"(, "asset_bundle_android": ")" +
+                  broken.Url("/bundles/catalog.zip") + "\"}");
+    Content_Loader* cl = Start();
+    ASSERT_TRUE(cl->loaded());
+    EXPECT_GE(broken.connections(), 1);
+    EXPECT_TRUE(Log::Contains("starting on the cached content 7"));
+    EXPECT_FALSE(Log::Contains("Cache clear!"));
+    EXPECT_EQ(Settings::GetString("VersionAssetBudle"), "7");
+    EXPECT_TRUE(BundleCache::Has(url, 7));
+    EXPECT_EQ(cl->parentCatalogs[0]->childCount(), 2 + 4 + 1);
+  }
+  // The new version is asked for again at the next start; once it has come it is the one kept.
+  SetAnnouncedVersion(++version);
+  Content_Loader* cl = Start();
+  ASSERT_TRUE(cl->loaded());
+  EXPECT_TRUE(Log::Contains("Cache clear!"));
+  EXPECT_EQ(Settings::GetString("VersionAssetBudle"), std::to_string(version));
+  EXPECT_TRUE(BundleCache::Has(url, version));
+  EXPECT_FALSE(BundleCache::Has(url, 7));
+}
+
+// With good cached content the catalogue does not wait for the app version check; a newer app
+// it finds still shows the new-version window, and going on from it loads nothing twice.
+TEST_F(ContentLoaderServer, ANewerAppFoundAfterACachedStartShowsTheWindowOverTheCatalogue) {
+  ASSERT_TRUE(Start()->loaded());
+  WriteFile(dir_ / "tree/resources/vestra_android/versionApp.txt", "1,6");
+  Config::Set("app.version", "1.5");
+  Content_Loader* cl = Start([] {
+    auto* loader = FindObjectOfType<Content_Loader>(true);
+    return loader && loader->loaded() && loader->versionCheckerWindow->activeSelf();
+  });
+  ASSERT_TRUE(cl->loaded());
+  ASSERT_TRUE(cl->versionCheckerWindow->activeSelf());
+  EXPECT_FALSE(cl->IsCurrentVersionApp);
+  FindObjectOfType<Manager>(true)->CloseVersionWindow();
+  ASSERT_TRUE(RunUntil([cl] { return !cl->versionCheckerWindow->activeSelf(); }));
+  EXPECT_EQ(Log::Count("Catalogue ready"), 1);
+  EXPECT_EQ(cl->parentCatalogs[0]->childCount(), 2 + 4 + 1);
+}
+
+// A version check that trickles its reply does not hold up a start with good cached content:
+// the catalogue is shown while the check is still running.
+TEST_F(ContentLoaderServer, ATricklingAppVersionCheckDoesNotHoldUpACachedStart) {
+  ASSERT_TRUE(Start()->loaded());
+  FaultServer trickle([](int fd, const std::string&, const std::atomic<bool>& stopping) {
+    FaultServer::Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n1");
+    for (int i = 0; i < 400 && !stopping; ++i) {
+      FaultServer::Send(fd, "0");
+      for (int k = 0; k < 25 && !stopping; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  Config::Set("server.resources", trickle.Url(""));
+  Content_Loader* cl = Start();
+  ASSERT_TRUE(cl->loaded());
+  EXPECT_GE(trickle.connections(), 1);
+  EXPECT_FALSE(Log::Contains("App version reply"));
+  EXPECT_FALSE(Log::Contains("Request timeout"));  // the check had not ended
+  EXPECT_TRUE(cl->IsCurrentVersionApp);
+}
+
+}  // namespace
+}  // namespace tailor

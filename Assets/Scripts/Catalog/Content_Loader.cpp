@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
+#include <utility>
 
 #include "Scripts/Ads/Ads_Runner.h"
 #include "Scripts/Startup/AppSetup.h"
@@ -199,7 +201,11 @@ void Content_Loader::Start() { StartCoroutine(StartRoutine()); }
 
 Coroutine Content_Loader::StartRoutine() {
   co_await LoadAssetBandle_Data();
-  co_await LoadVersionApp();
+  // A start with good cached content does not wait on the app version check: it ends on its own
+  // and shows the new-version window when it finds a newer app.
+  auto versionCheck = StartCoroutine(LoadVersionApp());
+  if (!HasCachedContent())
+    while (versionCheck.Running()) co_await NextFrame{};
   if (customAds && !Endpoints::Resources().empty()) StartCoroutine(customAds->LoadCustomAdsData());
   StartCoroutine(LoadVersionAssetBundleCoroutine());
   numberSession = Settings::Increment("numberSession");  // stops at the largest int
@@ -262,49 +268,89 @@ Coroutine Content_Loader::LoadVersionApp() {
   }
 }
 
+std::optional<uint32_t> Content_Loader::StoredVersion() {
+  if (!Settings::HasKey("VersionAssetBudle")) return std::nullopt;
+  const std::string stored = Settings::GetString("VersionAssetBudle");
+  const unsigned long long v = std::strtoull(stored.c_str(), nullptr, 10);
+  if (stored.empty() || v > 0xFFFFFFFFull) return std::nullopt;
+  return static_cast<uint32_t>(v);
+}
+
+bool Content_Loader::HasCachedContent() const {
+  if (Type_Load != TypeLoad::SERVER) return false;
+  const auto stored = StoredVersion();
+  return stored && !BundleCache::FindCached(*stored).empty();
+}
+
+size_t Content_Loader::SessionBundleBudget() { return kSessionBundleLimits * WebRequest::Options().maxBundleBytes; }
+
+bool Content_Loader::UseKeptBundle(const std::string& path, uint32_t version) {
+  std::string err;
+  auto bundle = ContentBundle::LoadFromFile(path, &err);
+  if (!bundle || !DescriptionReads(*bundle, &err)) {
+    // Never offered again: the next start asks the server instead.
+    Log::Error("Cached content unusable: " + err);
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    return false;
+  }
+  assetBundle = bundle;
+  Extensions::VersionAssetBudle = version;
+  HideNotice(true);
+  return true;
+}
+
 Coroutine Content_Loader::LoadVersionAssetBundleCoroutine() {
   if (Type_Load == TypeLoad::LOCAL) {
     StartCoroutine(LoadJson());
     co_return;
   }
   if (!IsCurrentVersionApp) co_return;  // the new-version window is the way out
-  if (Settings::HasKey("VersionAssetBudle")) {
-    const std::string stored = Settings::GetString("VersionAssetBudle");
-    const unsigned long long v = std::strtoull(stored.c_str(), nullptr, 10);
-    if (!stored.empty() && v <= 0xFFFFFFFFull) Extensions::VersionAssetBudle = static_cast<uint32_t>(v);
-  }
+  // A version check that answers late, once the loading has begun, leaves it running.
+  if (bundleCheckStarted_) co_return;
+  bundleCheckStarted_ = true;
+  if (const auto stored = StoredVersion()) Extensions::VersionAssetBudle = *stored;
   // Without the version service there is no address to ask: rather than clearing a good cache
   // and waiting for nothing, start from the cached catalogue, or ask again after a pause.
   for (int attempt = 0; urlAssetBundle.empty(); ++attempt) {
     const std::string cached = BundleCache::FindCached(Extensions::VersionAssetBudle);
-    if (!cached.empty()) {
-      std::string err;
-      auto bundle = ContentBundle::LoadFromFile(cached, &err);
-      if (bundle && DescriptionReads(*bundle, &err)) {
-        Log::Info("Content version unknown: using the cached content " + std::to_string(Extensions::VersionAssetBudle));
-        assetBundle = bundle;
-        HideNotice(true);
-        BundleCache::PruneExcept(cached);
-        StartCoroutine(LoadJson());
-        co_return;
-      }
-      // Never offered again: the next start asks the server instead.
-      Log::Error("Cached content unusable: " + err);
-      std::error_code ec;
-      std::filesystem::remove(cached, ec);
+    if (!cached.empty() && UseKeptBundle(cached, Extensions::VersionAssetBudle)) {
+      Log::Info("Content version unknown: using the cached content " + std::to_string(Extensions::VersionAssetBudle));
+      BundleCache::PruneExcept(cached);
+      StartCoroutine(LoadJson());
+      co_return;
     }
     NoteFailure(versionUnreachable_);
     co_await RetryWait(RetryPause(attempt));
     co_await LoadAssetBandle_Data();
   }
   if (loadedVersionAssetBundle != Extensions::VersionAssetBudle) {
-    BundleCache::ClearCache();
-    co_await NextFrame{};
-    Log::Info("Cache clear!");
+    // The bundle kept so far, and its stored version, stay until the new one has arrived and
+    // passed its checks: a new bundle that fails leaves the start on the kept one.
+    keptVersion_ = Extensions::VersionAssetBudle;
     Extensions::VersionAssetBudle = loadedVersionAssetBundle;
-    Settings::SetString("VersionAssetBudle", std::to_string(Extensions::VersionAssetBudle));
   }
   StartCoroutine(LoadJson());
+}
+
+void Content_Loader::KeepNewVersion(const std::string& path, uint32_t version) {
+  BundleCache::PruneExcept(path);
+  Log::Info("Cache clear!");
+  Settings::SetString("VersionAssetBudle", std::to_string(version));
+}
+
+Coroutine Content_Loader::FinishNewContent(std::shared_ptr<BundleRequest> req, uint32_t version) {
+  const size_t counted = req->bytesReceived();
+  while (!req->isDone()) co_await Seconds(0.25f);
+  sessionBundleBytes_ += req->bytesReceived() - std::min(counted, req->bytesReceived());
+  if (req->result() != WebResult::Success) {
+    Log::Error("New content " + std::to_string(version) + " not stored: " + req->error());
+    co_return;
+  }
+  // The running catalogue keeps its bundle; the next start opens the new one from the cache
+  // and drops the old.
+  Settings::SetString("VersionAssetBudle", std::to_string(version));
+  Log::Info("New content " + std::to_string(version) + " stored for the next start");
 }
 
 // ---- Description and hand-over -----------------------------------------------------------
@@ -342,29 +388,73 @@ Coroutine Content_Loader::LoadJson() {
   }
 
   std::shared_ptr<BundleRequest> req;
+  // The content kept so far, while a new version is on its way: what the start falls back on.
+  std::string kept = keptVersion_ ? BundleCache::FindCached(*keptVersion_) : std::string();
+  const uint32_t wanted = Extensions::VersionAssetBudle;
+  auto fallBack = [&](const std::string& why) {
+    if (kept.empty()) return false;
+    const std::string path = std::exchange(kept, std::string());
+    if (!UseKeptBundle(path, *keptVersion_)) return false;
+    Log::Info("New content " + std::to_string(wanted) + " " + why + ": starting on the cached content " +
+              std::to_string(*keptVersion_));
+    return true;
+  };
   // Loading goes back to its start after a failed download, for as long as it takes.
   while (!assetBundle) {
     if (!BundleCache::ready()) co_await NextFrame{};
-    req = BundleCache::Request(urlAssetBundle, Extensions::VersionAssetBudle, DescriptionReads);
+    req = BundleCache::Request(urlAssetBundle, wanted, DescriptionReads);
+    const float started = Time::time;
     float lastUpdate = 0;
+    bool late = false;
     while (!req->isDone()) {
       if (Time::time - lastUpdate > 0.05f) {
         SetProgress(req->downloadProgress() * 100);
         lastUpdate = Time::time;
       }
+      if (!kept.empty() && Time::time - started > kNewContentGrace) {
+        late = true;
+        break;
+      }
       co_await Seconds(0.05f);
     }
+    if (late) {
+      if (fallBack("still downloading")) {
+        sessionBundleBytes_ += req->bytesReceived();
+        StartCoroutine(FinishNewContent(std::move(req), wanted));
+        break;
+      }
+      while (!req->isDone()) co_await Seconds(0.05f);
+    }
     co_await NextFrame{};
+    sessionBundleBytes_ += req->bytesReceived();
     if (req->result() == WebResult::Success && req->bundle()) {
       assetBundle = req->bundle();
       HideNotice(true);
       // Copies stored under other names (an older version, an older naming) are of no more use.
-      BundleCache::PruneExcept(req->path());
+      if (keptVersion_ || !StoredVersion() || *StoredVersion() != wanted) {
+        KeepNewVersion(req->path(), wanted);
+      } else {
+        BundleCache::PruneExcept(req->path());
+      }
       break;
     }
     Log::Error(req->error());
-    NoteFailure(req->result() == WebResult::ConnectionError);
+    const bool overLimit = req->overLimit();
+    const bool noConnection = req->result() == WebResult::ConnectionError;
     req.reset();
+    if (fallBack("unavailable")) break;
+    // A reply over the limit would come as large again, and the run has its budget of bytes:
+    // the next try is the user's.
+    const bool budgetSpent = sessionBundleBytes_ >= SessionBundleBudget();
+    if (overLimit || budgetSpent) {
+      Log::Error(overLimit ? "Content bundle over its limit: waiting for Retry"
+                           : "Content bundle budget of this run spent: waiting for Retry");
+      SetProgress(0);  // nothing is on its way any more
+      NoteFailure(false, true);
+      co_await RetryWait(std::numeric_limits<float>::infinity());
+      continue;
+    }
+    NoteFailure(noConnection);
     co_await RetryWait(RetryPause(bundleAttempts_++));
   }
 
@@ -397,12 +487,14 @@ Coroutine Content_Loader::LoadJson() {
   req.reset();
 }
 
-void Content_Loader::NoteFailure(bool noConnection) {
-  if (++failedTries_ < kFailuresBeforeNotice) return;
+void Content_Loader::NoteFailure(bool noConnection, bool stopped) {
+  if (++failedTries_ < kFailuresBeforeNotice && !stopped) return;
   GameObject* notice = loadingNotice.Get();
   if (!notice) return;
-  if (GameObject* m = noticeNoConnection.Get()) m->SetActive(noConnection);
-  if (GameObject* m = noticeUnavailable.Get()) m->SetActive(!noConnection);
+  GameObject* stoppedMessage = stopped ? noticeStopped.Get() : nullptr;
+  if (GameObject* m = noticeNoConnection.Get()) m->SetActive(noConnection && !stoppedMessage);
+  if (GameObject* m = noticeUnavailable.Get()) m->SetActive(!noConnection && !stoppedMessage);
+  if (GameObject* m = noticeStopped.Get()) m->SetActive(stoppedMessage != nullptr);
   if (!notice->activeSelf()) {
     Log::Info(noConnection ? "Loading notice: no connection" : "Loading notice: content unavailable");
     notice->SetActive(true);

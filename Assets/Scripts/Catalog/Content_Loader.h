@@ -26,6 +26,7 @@ class RawImage;
 class ScrollRect;
 class CaseObj;
 class Content_Loader;
+class BundleRequest;
 
 enum class TypeCase;
 
@@ -101,12 +102,21 @@ class Content_Loader : public Component {
   Ref<GameObject> bounceLoadProgress;
   Ref<Image> sliderLoadProgress;
   Ref<GameObject> storiesWindow;
-  // The notice in the loading window after a few failed tries: its two messages (one shown) and
-  // its Retry control, which calls RetryNow.
+  // The notice in the loading window after a few failed tries: its messages (one shown) and
+  // its Retry control, which calls RetryNow. The stopped message says that only Retry tries again.
   Ref<GameObject> loadingNotice;
   Ref<GameObject> noticeNoConnection;
   Ref<GameObject> noticeUnavailable;
+  Ref<GameObject> noticeStopped;
   static constexpr int kFailuresBeforeNotice = 3;
+  // A newly announced content version is waited for this long (seconds) when the content kept
+  // so far is at hand; past it the start goes on with the kept content and the new bundle keeps
+  // downloading for the next start.
+  static constexpr float kNewContentGrace = 10;
+  // Content bundle bytes one run fetches without being asked: this many times the bundle limit.
+  // Past it, and after a reply over the limit, a new try waits for Retry.
+  static constexpr size_t kSessionBundleLimits = 3;
+  static size_t SessionBundleBudget();
   std::string pathInMaskFromResources = "Masks";
   ContentBundlePtr assetBundle;
   std::optional<JsonObj> _json;
@@ -239,8 +249,19 @@ class Content_Loader : public Component {
   void ShowInterstitialAd();
   void RegisterNativeAd(GameObject* cell);
   // One more failed try of the content (the server unreachable, or what it answered of no use):
-  // past a few, the notice says which.
-  void NoteFailure(bool noConnection);
+  // past a few, the notice says which. When the tries have `stopped`, it says so at once.
+  void NoteFailure(bool noConnection, bool stopped = false);
+  // The content version kept in the stored settings, when there is one.
+  static std::optional<uint32_t> StoredVersion();
+  // Whether a bundle of the stored content version is in the cache (not yet checked).
+  bool HasCachedContent() const;
+  // Takes the bundle kept under `version` at `path` when it opens and its description reads.
+  bool UseKeptBundle(const std::string& path, uint32_t version);
+  // Lets a download of a new content version finish after the start went on without it; once it
+  // is stored, its version is the one the next start asks for.
+  Coroutine FinishNewContent(std::shared_ptr<BundleRequest> req, uint32_t version);
+  // The new content version is in hand: it is the one kept from now on.
+  void KeepNewVersion(const std::string& path, uint32_t version);
   // Hides the notice; once the content has arrived the count of failed tries starts again.
   void HideNotice(bool contentArrived);
   // The pause before another try, cut short by Retry.
@@ -254,6 +275,10 @@ class Content_Loader : public Component {
   std::array<int, 2> maskCounts_{};                    // template cells asked for, per catalogue
   mutable int contentLookups_ = 0;
   int bundleAttempts_ = 0;
+  bool bundleCheckStarted_ = false;
+  // A new content version was announced: the version kept until it has arrived.
+  std::optional<uint32_t> keptVersion_;
+  size_t sessionBundleBytes_ = 0;
 };
 
 }  // namespace tailor
