@@ -403,7 +403,9 @@ Coroutine Content_Loader::LoadJson() {
   while (!assetBundle) {
     if (!BundleCache::ready()) co_await NextFrame{};
     req = BundleCache::Request(urlAssetBundle, wanted, DescriptionReads);
-    const float started = Time::time;
+    // The grace is real time, as the download's is: a busy machine running headless (1/60 s a
+    // frame, no sleeping) would pass 10 s of app time long before a sound bundle has arrived.
+    const auto started = std::chrono::steady_clock::now();
     float lastUpdate = 0;
     bool late = false;
     while (!req->isDone()) {
@@ -411,7 +413,7 @@ Coroutine Content_Loader::LoadJson() {
         SetProgress(req->downloadProgress() * 100);
         lastUpdate = Time::time;
       }
-      if (!kept.empty() && Time::time - started > kNewContentGrace) {
+      if (!kept.empty() && std::chrono::steady_clock::now() - started > std::chrono::duration<float>(kNewContentGrace)) {
         late = true;
         break;
       }

@@ -109,7 +109,7 @@ class Content_Loader : public Component {
   Ref<GameObject> noticeUnavailable;
   Ref<GameObject> noticeStopped;
   static constexpr int kFailuresBeforeNotice = 3;
-  // A newly announced content version is waited for this long (seconds) when the content kept
+  // A newly announced content version is waited for this long (real seconds) when the content kept
   // so far is at hand; past it the start goes on with the kept content and the new bundle keeps
   // downloading for the next start.
   static constexpr float kNewContentGrace = 10;
