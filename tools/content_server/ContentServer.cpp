@@ -26,6 +26,7 @@
 
 #include <openssl/ssl.h>
 
+#include "content_server/BaseAddress.h"
 #include "content_server/SearchIndex.h"
 #include "engine/core/Log.h"
 #include "engine/io/JsonReader.h"
@@ -93,17 +94,6 @@ std::string ContentType(const fs::path& path) {
   return "application/octet-stream";
 }
 
-// Replaces "{base}" in every string of the document.
-void FillBase(json& node, const std::string& base) {
-  if (node.is_string()) {
-    std::string s = node.get<std::string>();
-    for (size_t at = s.find("{base}"); at != std::string::npos; at = s.find("{base}", at + base.size()))
-      s.replace(at, 6, base);
-    node = s;
-  } else if (node.is_array() || node.is_object()) {
-    for (auto& child : node) FillBase(child, base);
-  }
-}
 
 bool InsideRoot(const fs::path& root, const fs::path& p) {
   auto [r, q] = std::mismatch(root.begin(), root.end(), p.begin(), p.end());

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "content_server/BaseAddress.h"
+
 namespace tailor::site {
 
 namespace fs = std::filesystem;
@@ -13,17 +15,6 @@ using nlohmann::ordered_json;
 
 namespace {
 
-// "{base}" written out in every string of the document.
-void FillBase(ordered_json& node, const std::string& base) {
-  if (node.is_string()) {
-    std::string s = node.get<std::string>();
-    for (size_t at = s.find("{base}"); at != std::string::npos; at = s.find("{base}", at + base.size()))
-      s.replace(at, 6, base);
-    node = s;
-  } else if (node.is_array() || node.is_object()) {
-    for (auto& child : node) FillBase(child, base);
-  }
-}
 
 bool Read(const fs::path& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
