@@ -39,6 +39,7 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Toast.h"
+#include "support/AppRendering.h"
 #include "support/AppLayouts.h"
 #include "support/Camera3DProbe.h"
 #include "support/CatalogFixture.h"
@@ -139,14 +140,8 @@ class SweepApp : public UiTest {
                                                     (p.tablet ? "-tablet" : "")));
     gallery_ = dirs_.dir / "Pictures";
     fs::create_directories(gallery_);
-    const fs::path dir = gallery_;
-    Gallery::SetInstance(std::make_unique<DesktopGallery>([dir] { return DesktopGallery::Folder{dir.string(), false}; },
-                                                          [](const std::string&) { return true; }));
-    savedRender_ = Engine::Driver(FramePhase::Render);
-    Engine::SetDriver(FramePhase::Render, [] {
-      for (Camera* c : Camera::All())
-        if (c->isActiveAndEnabled() && c->targetTexture) c->Render();
-    });
+    apptest::InstallFolderGallery(gallery_);
+    savedRender_ = apptest::RenderCamerasEachFrame();
     Random::InitState(11);
   }
   void TearDown() override {

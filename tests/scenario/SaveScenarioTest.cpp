@@ -53,6 +53,7 @@
 #include "support/Camera3DProbe.h"
 #include "support/TestPlatforms.h"
 #include "support/NetworkWait.h"
+#include "support/AppRendering.h"
 #include "support/AppLayouts.h"
 #include "support/CatalogFixture.h"
 #include "support/RunApp.h"
@@ -102,16 +103,9 @@ class SaveScenario : public UiTest, public ::testing::WithParamInterface<apptest
     dirs_.Enter(catalogtest::ContentDirs::OutputDir("save"));
     gallery_ = dirs_.dir / "Pictures";
     fs::create_directories(gallery_);
-    const fs::path dir = gallery_;
-    Gallery::SetInstance(std::make_unique<DesktopGallery>([dir] { return DesktopGallery::Folder{dir.string(), false}; },
-                                                          [](const std::string&) { return true; }));
-    // The app's frame renders its cameras, and the build captures what they drew; the screen is
-    // drawn only for the screenshots.
-    savedRender_ = Engine::Driver(FramePhase::Render);
-    Engine::SetDriver(FramePhase::Render, [] {
-      for (Camera* c : Camera::All())
-        if (c->isActiveAndEnabled() && c->targetTexture) c->Render();
-    });
+    apptest::InstallFolderGallery(gallery_);
+    // The build captures what the cameras drew.
+    savedRender_ = apptest::RenderCamerasEachFrame();
     Random::InitState(7);
     savedLanguage_ = DeviceInfo::languageCode();
   }

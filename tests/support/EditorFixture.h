@@ -19,6 +19,7 @@
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Reachability.h"
 #include "engine/ui/Camera.h"
+#include "support/AppRendering.h"
 #include "support/AppLayouts.h"
 #include "support/CatalogFixture.h"
 #include "support/NetworkWait.h"
@@ -63,12 +64,8 @@ class EditorFixture : public uitest::UiTest {
   // Opens the editor as described above; call through ASSERT_NO_FATAL_FAILURE.
   void OpenEditor(const EditorOptions& o) {
     if (o.renderCameras) {
-      savedRender_ = Engine::Driver(FramePhase::Render);
+      savedRender_ = apptest::RenderCamerasEachFrame();
       renders_ = true;
-      Engine::SetDriver(FramePhase::Render, [] {
-        for (Camera* c : Camera::All())
-          if (c->isActiveAndEnabled() && c->targetTexture) c->Render();
-      });
     }
     const apptest::Layout& l = o.layout;
     DeviceInfo::SetScreen(l.width, l.height, static_cast<float>(l.dpi));

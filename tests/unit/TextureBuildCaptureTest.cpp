@@ -16,6 +16,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Toast.h"
 #include "engine/ui/UiKit.h"
+#include "support/AppRendering.h"
 #include "support/UiTestKit.h"
 
 namespace tailor {
@@ -122,8 +123,7 @@ TEST_F(Capture, ASaveWithNothingBuiltHidesTheOverlayAndWritesNothing) {
   const fs::path dir = fs::path(TAILOR_TEST_OUTPUT_DIR) / ("save-nothing-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  Gallery::SetInstance(std::make_unique<DesktopGallery>([dir] { return DesktopGallery::Folder{dir.string(), false}; },
-                                                        [](const std::string&) { return true; }));
+  apptest::InstallFolderGallery(dir);
   maker->waitPanel = GameObject::Create("Wait");
   maker->savedWindow = GameObject::Create("Saved");
   maker->savedWindow->SetActive(false);
