@@ -48,17 +48,22 @@ void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.name; }
 
 const char* kNotice = "Canvas/LoadingWindow/LoadingNotice";
 
+// A small catalogue written under `dir`/built-in and packed as the bundle the server sends.
+std::string BuiltInBundle(const std::filesystem::path& dir) {
+  WriteContent(dir / "built-in", {});
+  std::vector<ziptest::Entry> entries;
+  for (auto& [name, bytes] : BundleEntries(dir / "built-in")) entries.push_back({name, bytes});
+  const auto zip = ziptest::MakeZip(entries);
+  return std::string(zip.begin(), zip.end());
+}
+
 class LoadingNotice : public UiTest, public ::testing::WithParamInterface<NoticeCase> {
  protected:
   void SetUp() override {
     UiTest::SetUp();
     dirs_.Enter(nettest::MakeTempDir("notice"));
     Extensions::VersionAssetBudle = 99999;
-    WriteContent(dirs_.dir / "built-in", {});
-    std::vector<ziptest::Entry> entries;
-    for (auto& [name, bytes] : BundleEntries(dirs_.dir / "built-in")) entries.push_back({name, bytes});
-    const auto zip = ziptest::MakeZip(entries);
-    zip_.assign(zip.begin(), zip.end());
+    zip_ = BuiltInBundle(dirs_.dir);
     Resources::SetRoot((dirs_.dir / "no-resources").string());
     const Layout& l = GetParam().layout;
     DeviceInfo::SetScreen(l.width, l.height, static_cast<float>(l.dpi));
@@ -186,11 +191,7 @@ class BundleLimit : public UiTest, public ::testing::WithParamInterface<LimitCas
     UiTest::SetUp();
     dirs_.Enter(nettest::MakeTempDir("limit"));
     Extensions::VersionAssetBudle = 99999;
-    WriteContent(dirs_.dir / "built-in", {});
-    std::vector<ziptest::Entry> entries;
-    for (auto& [name, bytes] : BundleEntries(dirs_.dir / "built-in")) entries.push_back({name, bytes});
-    const auto zip = ziptest::MakeZip(entries);
-    zip_.assign(zip.begin(), zip.end());
+    zip_ = BuiltInBundle(dirs_.dir);
     Resources::SetRoot((dirs_.dir / "no-resources").string());
     DeviceInfo::SetScreen(kPhone.width, kPhone.height, static_cast<float>(kPhone.dpi));
     DeviceInfo::SetLanguage("en");

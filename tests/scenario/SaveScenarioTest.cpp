@@ -333,6 +333,16 @@ class SaveScenario : public UiTest, public ::testing::WithParamInterface<apptest
     RunSeconds(0.5);
     return belt;
   }
+  // A free catalogue sticker, by a tap on its cell, as the design's only sticker (selected).
+  GameObject* PlaceSticker() {
+    OpenTool(1);
+    GameObject* cell = StickerCell();
+    EXPECT_NE(cell, nullptr);
+    if (!cell) return nullptr;
+    Tap(cell);
+    EXPECT_EQ(maker_->AllStickersObject.size(), 1u);
+    return maker_->AllStickersObject.size() == 1 ? maker_->AllStickersObject[0].Get() : nullptr;
+  }
   GameObject* StickerCell() {
     return FindCell(kEditor + "ContentPanels/Tool Stickers/Sticker Views/Stickers Scroll",
                     [](const CaseObj& co) { return co.CaseType == TypeCase::STICKER && !co.isAds; });
@@ -606,12 +616,8 @@ TEST_P(SaveScenario, AStickerOnTheTorsoFrontAndABeltOnAnArmAreInTheSavedTemplate
   ASSERT_NO_FATAL_FAILURE(OpenEditor(0));
   ASSERT_NO_FATAL_FAILURE(ChooseTexture(0));
   Tap(TorsoTap());
-  ASSERT_NO_FATAL_FAILURE(OpenTool(1));
-  GameObject* cell = StickerCell();
-  ASSERT_NE(cell, nullptr);
-  Tap(cell);
-  ASSERT_EQ(maker_->AllStickersObject.size(), 1u);
-  GameObject* sticker = maker_->AllStickersObject[0].Get();
+  GameObject* sticker = PlaceSticker();
+  ASSERT_NE(sticker, nullptr);
   Tap(sticker->Find("Frame/Handle Confirm"));
   // A belt with its second picture (the catalogue's first, unlocked as a rewarded ad does)
   // released on the L arm in the front view.
@@ -756,11 +762,7 @@ TEST_P(SaveScenario, ASelectedStickerIsInTheSavedTemplate) {
   ASSERT_NO_FATAL_FAILURE(OpenEditor(0));
   ASSERT_NO_FATAL_FAILURE(ChooseTexture(0));
   Tap(TorsoTap());
-  ASSERT_NO_FATAL_FAILURE(OpenTool(1));
-  GameObject* cell = StickerCell();
-  ASSERT_NE(cell, nullptr);
-  Tap(cell);
-  ASSERT_EQ(maker_->AllStickersObject.size(), 1u);
+  ASSERT_NE(PlaceSticker(), nullptr);
   ASSERT_TRUE(maker_->FirstSelectedSticker()) << "the sticker is still selected";
   RunSeconds(0.5);
   const std::set<std::string> added = Save();
