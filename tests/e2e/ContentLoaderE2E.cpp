@@ -151,6 +151,8 @@ TEST_F(ContentLoaderServer, ANewerAppVersionStopsTheCatalogueInServerModeOnly) {
   // Closing the window is going on with this version: the downloaded catalogue loads after all.
   FindObjectOfType<Manager>(true)->CloseVersionWindow();
   ASSERT_TRUE(RunUntil([cl] { return cl->loaded(); }));
+  // The window plays "close" and goes half a second later, which a quick catalogue can beat.
+  RunSeconds(0.6);
   EXPECT_FALSE(cl->versionCheckerWindow->activeSelf());
   EXPECT_EQ(cl->parentCatalogs[0]->childCount(), 2 + 4 + 1);
 
