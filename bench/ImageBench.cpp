@@ -15,7 +15,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Scripts/Editor/Extensions.h"
+#include "Scripts/Common/Extensions.h"
 #include "engine/core/Log.h"
 #include "engine/io/ImageCodec.h"
 

@@ -17,7 +17,7 @@
 #include <filesystem>
 
 #include "AppBoot.h"
-#include "Scripts/Editor/Extensions.h"
+#include "Scripts/Common/Extensions.h"
 #include "Scripts/Editor/LoadShadowEffect.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"

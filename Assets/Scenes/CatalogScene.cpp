@@ -8,7 +8,7 @@
 #include "Scenes/LayoutMetrics.h"
 #include "Scenes/LoadingScene.h"
 #include "Scenes/SceneKit.h"
-#include "Scripts/Catalog/CaseObj.h"
+#include "Scripts/Common/CaseObj.h"
 #include "Scripts/Catalog/ContentManagerSizeSlider.h"
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Main/Manager.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Scenes/LayoutMetrics.h"
-#include "Scripts/Catalog/CaseObj.h"
+#include "Scripts/Common/CaseObj.h"
 #include "Scripts/Startup/Localization.h"
 #include "engine/platform/DeviceInfo.h"
 #include "Scripts/Catalog/ContentManagerSizeSlider.h"

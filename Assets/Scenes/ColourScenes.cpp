@@ -7,7 +7,7 @@
 #include "Scenes/ColourArt.h"
 #include "Scenes/LayoutMetrics.h"
 #include "Scenes/SceneKit.h"
-#include "Scripts/Catalog/CaseObj.h"
+#include "Scripts/Common/CaseObj.h"
 #include "Scripts/Colour/ColorPicker.h"
 #include "Scripts/Colour/ColorShape_Manager.h"
 #include "Scripts/Colour/ColourShaders.h"

@@ -9,7 +9,7 @@
 #include "Scenes/ColourScenes.h"
 #include "Scenes/LayoutMetrics.h"
 #include "Scenes/SceneKit.h"
-#include "Scripts/Catalog/CaseObj.h"
+#include "Scripts/Common/CaseObj.h"
 #include "Scripts/Catalog/ContentManagerSizeSlider.h"
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Colour/ColorPicker.h"

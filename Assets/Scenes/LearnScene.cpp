@@ -7,7 +7,7 @@
 #include "Scenes/LayoutMetrics.h"
 #include "Scenes/MainKit.h"
 #include "Scenes/SceneKit.h"
-#include "Scripts/Catalog/CaseObj.h"
+#include "Scripts/Common/CaseObj.h"
 #include "Scripts/Online/Tutorial_Manager.h"
 #include "Scripts/Online/VideoPlayer_Manager.h"
 #include "Scripts/Startup/Localization.h"

@@ -9,7 +9,7 @@
 #include "Scenes/LayoutMetrics.h"
 #include "Scenes/MainKit.h"
 #include "Scenes/SceneKit.h"
-#include "Scripts/Catalog/CaseObj.h"
+#include "Scripts/Common/CaseObj.h"
 #include "Scripts/Catalog/ContentManagerSizeSlider.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Startup/Localization.h"

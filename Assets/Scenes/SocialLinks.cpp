@@ -2,7 +2,7 @@
 
 #include "Scenes/LayoutMetrics.h"
 #include "Scenes/SceneKit.h"
-#include "Scripts/Catalog/CaseObj.h"
+#include "Scripts/Common/CaseObj.h"
 #include "Scripts/Online/Social_Manager.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"

@@ -19,7 +19,7 @@
 #include "support/NetworkWait.h"
 #include "support/CatalogFixture.h"
 #include "support/ZipFixtures.h"
-#include "Scripts/Editor/Extensions.h"
+#include "Scripts/Common/Extensions.h"
 
 namespace tailor {
 namespace {

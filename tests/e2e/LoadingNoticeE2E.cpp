@@ -13,7 +13,7 @@
 #include "NetFixtures.h"
 #include "Scenes/Scenes.h"
 #include "Scripts/Catalog/Content_Loader.h"
-#include "Scripts/Editor/Extensions.h"
+#include "Scripts/Common/Extensions.h"
 #include "Scripts/Main/Manager.h"
 #include "engine/core/Config.h"
 #include "engine/host/Presenter.h"

@@ -13,7 +13,7 @@
 
 #include "NetFixtures.h"
 #include "Scenes/Scenes.h"
-#include "Scripts/Catalog/CaseObj.h"
+#include "Scripts/Common/CaseObj.h"
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"

@@ -9,7 +9,7 @@
 #include "Scenes/AdsScene.h"
 #include "Scenes/LayoutMetrics.h"
 #include "Scripts/Ads/Ads_Runner.h"
-#include "Scripts/Catalog/CaseObj.h"
+#include "Scripts/Common/CaseObj.h"
 #include "Scripts/Ads/GDRP_Request.h"
 #include "Scripts/Main/Manager.h"
 #include "engine/core/AppPaths.h"

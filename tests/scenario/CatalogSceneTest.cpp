@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Scenes/Scenes.h"
-#include "Scripts/Catalog/CaseObj.h"
+#include "Scripts/Common/CaseObj.h"
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Main/Manager.h"
 #include "engine/core/AppPaths.h"

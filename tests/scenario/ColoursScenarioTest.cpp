@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Scenes/Scenes.h"
-#include "Scripts/Catalog/CaseObj.h"
+#include "Scripts/Common/CaseObj.h"
 #include "Scripts/Colour/ColorPicker.h"
 #include "Scripts/Colour/ColorShape_Manager.h"
 #include "Scripts/Editor/TextureMaker.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Scenes/Scenes.h"
-#include "Scripts/Catalog/CaseObj.h"
+#include "Scripts/Common/CaseObj.h"
 #include "Scripts/Main/Manager.h"
 #include "engine/host/Presenter.h"
 #include "engine/ui/Image.h"

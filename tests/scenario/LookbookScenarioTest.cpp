@@ -8,7 +8,7 @@
 
 #include "Scenes/Scenes.h"
 #include "Scripts/Ads/Ads_Runner.h"
-#include "Scripts/Catalog/CaseObj.h"
+#include "Scripts/Common/CaseObj.h"
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"

@@ -18,7 +18,7 @@
 
 #include "Scenes/Scenes.h"
 #include "Scripts/Ads/Ads_Runner.h"
-#include "Scripts/Catalog/CaseObj.h"
+#include "Scripts/Common/CaseObj.h"
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Editor/LoadShadowEffect.h"
 #include "Scripts/Editor/StickerObj_Manager.h"

@@ -11,7 +11,7 @@
 
 #include "Scenes/SceneKit.h"
 #include "Scenes/Scenes.h"
-#include "Scripts/Catalog/CaseObj.h"
+#include "Scripts/Common/CaseObj.h"
 #include "Scripts/Editor/StickerObj_Manager.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"

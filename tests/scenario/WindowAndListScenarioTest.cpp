@@ -4,7 +4,7 @@
 
 #include "Scripts/Catalog/ContentManagerSizeSlider.h"
 #include "Scripts/Catalog/Custom_ScrollRect.h"
-#include "Scripts/Editor/Extensions.h"
+#include "Scripts/Common/Extensions.h"
 #include "Scripts/Catalog/MainSlider_Manager.h"
 #include "Scripts/Catalog/MultiSizeSlider_Manager.h"
 #include "engine/ui/Animator.h"

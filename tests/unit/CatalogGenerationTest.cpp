@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/CatalogFixture.h"
-#include "Scripts/Catalog/CaseObj.h"
+#include "Scripts/Common/CaseObj.h"
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Main/Manager.h"
 #include "Scripts/Editor/TextureMaker.h"

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 #include "Scripts/Editor/ComposeCommand.h"
-#include "Scripts/Editor/Extensions.h"
+#include "Scripts/Common/Extensions.h"
 #include "engine/io/ImageCodec.h"
 #include "support/PngBytes.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Scripts/Editor/Extensions.h"
+#include "Scripts/Common/Extensions.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Scripts/Editor/Extensions.h"
+#include "Scripts/Common/Extensions.h"
 #include "engine/core/Log.h"
 #include "engine/io/ImageCodec.h"
 

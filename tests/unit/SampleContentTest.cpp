@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "Scripts/Editor/Extensions.h"
+#include "Scripts/Common/Extensions.h"
 #include "content_gen/Catalog.h"
 #include "engine/graphics/Color.h"
 #include "engine/io/ContentBundle.h"

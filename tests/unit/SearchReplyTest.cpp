@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Scripts/Catalog/ImageInfo.h"
+#include "Scripts/Common/ImageInfo.h"
 
 namespace tailor {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "Scripts/Catalog/CaseObj.h"
+#include "Scripts/Common/CaseObj.h"
 #include "engine/core/Config.h"
 #include "engine/core/DumpWriter.h"
 #include "engine/core/Engine.h"

@@ -13,9 +13,9 @@
 
 #include "Scripts/Ads/Ads_Runner.h"
 #include "Scripts/Startup/AppSetup.h"
-#include "Scripts/Catalog/CaseObj.h"
-#include "Scripts/Catalog/PictureBudgets.h"
-#include "Scripts/Editor/Extensions.h"
+#include "Scripts/Common/CaseObj.h"
+#include "Scripts/Common/PictureBudgets.h"
+#include "Scripts/Common/Extensions.h"
 #include "Scripts/Main/Manager.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "engine/core/Config.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Catalog/WrapperCollection.h"
 
-#include "Scripts/Editor/Extensions.h"
+#include "Scripts/Common/Extensions.h"
 #include "engine/core/Log.h"
 
 namespace tailor {

@@ -1,9 +1,9 @@
 #include "Scripts/Colour/ColorPicker.h"
 
-#include "Scripts/Catalog/CaseObj.h"
+#include "Scripts/Common/CaseObj.h"
 #include "Scripts/Colour/GradientSlider_Manager.h"
 #include "Scripts/Colour/PalitSlider_Manager.h"
-#include "Scripts/Editor/Extensions.h"
+#include "Scripts/Common/Extensions.h"
 #include "engine/core/DumpWriter.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Animator.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Scripts/Colour/ColourShaders.h"
-#include "Scripts/Editor/Extensions.h"
+#include "Scripts/Common/Extensions.h"
 #include "engine/core/DumpWriter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Scripts/Editor/Extensions.h"
+#include "Scripts/Common/Extensions.h"
 #include "engine/core/CommandLine.h"
 #include "engine/io/ImageCodec.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "Scripts/Editor/Extensions.h"
+#include "Scripts/Common/Extensions.h"
 #include "Scripts/Main/Manager.h"
 #include "engine/core/DumpWriter.h"
 #include "engine/core/GameObject.h"

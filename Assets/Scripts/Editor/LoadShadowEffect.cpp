@@ -1,7 +1,7 @@
 #include "Scripts/Editor/LoadShadowEffect.h"
 
-#include "Scripts/Catalog/PictureBudgets.h"
-#include "Scripts/Editor/Extensions.h"
+#include "Scripts/Common/PictureBudgets.h"
+#include "Scripts/Common/Extensions.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
 #include "Scripts/Startup/AppSetup.h"

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "Scripts/Editor/Extensions.h"
+#include "Scripts/Common/Extensions.h"
 #include "Scripts/Editor/LoadShadowEffect.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"

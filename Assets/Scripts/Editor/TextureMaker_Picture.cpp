@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Scripts/Catalog/Content_Loader.h"
-#include "Scripts/Editor/Extensions.h"
+#include "Scripts/Common/Extensions.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
 #include "engine/core/GameObject.h"

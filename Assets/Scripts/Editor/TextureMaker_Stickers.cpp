@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "Scripts/Editor/Extensions.h"
+#include "Scripts/Common/Extensions.h"
 #include "Scripts/Editor/StickerObj_Manager.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"

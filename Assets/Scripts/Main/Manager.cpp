@@ -9,7 +9,7 @@
 #include "Scripts/Catalog/MainSlider_Manager.h"
 #include "Scripts/Colour/ColorPicker.h"
 #include "Scripts/Editor/Cut_Manager.h"
-#include "Scripts/Editor/Extensions.h"
+#include "Scripts/Common/Extensions.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/DateManager.h"
 #include "Scripts/Online/StickersPanel_Manager.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Online/Social_Manager.h"
 
-#include "Scripts/Catalog/CaseObj.h"
+#include "Scripts/Common/CaseObj.h"
 #include "Scripts/Startup/AppSetup.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

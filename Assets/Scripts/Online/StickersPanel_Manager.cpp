@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "Scripts/Catalog/CaseObj.h"
-#include "Scripts/Editor/Extensions.h"
+#include "Scripts/Common/CaseObj.h"
+#include "Scripts/Common/Extensions.h"
 #include "Scripts/Main/Manager.h"
 #include "Scripts/Startup/AppSetup.h"
 #include "engine/core/DumpWriter.h"

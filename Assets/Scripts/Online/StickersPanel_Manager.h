@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Scripts/Catalog/ImageInfo.h"
+#include "Scripts/Common/ImageInfo.h"
 #include "Scripts/Online/Keys_Manager.h"
 #include "engine/core/Component.h"
 #include "engine/core/StepRoutine.h"

@@ -3,10 +3,10 @@
 #include <cctype>
 #include <cstdio>
 
-#include "Scripts/Catalog/CaseObj.h"
+#include "Scripts/Common/CaseObj.h"
 #include "Scripts/Catalog/Content_Loader.h"
-#include "Scripts/Catalog/PictureBudgets.h"
-#include "Scripts/Editor/Extensions.h"
+#include "Scripts/Common/PictureBudgets.h"
+#include "Scripts/Common/Extensions.h"
 #include "Scripts/Online/HtmlColor.h"
 #include "Scripts/Startup/AppSetup.h"
 #include "engine/core/DumpWriter.h"

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "Scripts/Ads/Ads_Runner.h"
-#include "Scripts/Catalog/CaseObj.h"
-#include "Scripts/Catalog/PictureBudgets.h"
-#include "Scripts/Editor/Extensions.h"
+#include "Scripts/Common/CaseObj.h"
+#include "Scripts/Common/PictureBudgets.h"
+#include "Scripts/Common/Extensions.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
 #include "Scripts/Startup/AppSetup.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Scripts/Catalog/ImageInfo.h"
+#include "Scripts/Common/ImageInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/StepRoutine.h"
 #include "engine/graphics/Material.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "Scripts/Editor/Extensions.h"
+#include "Scripts/Common/Extensions.h"
 #include "Scripts/Viewer/AvatarStage.h"
 #include "engine/core/CommandLine.h"
 #include "engine/core/Scene.h"

@@ -1,10 +1,10 @@
-#include "Scripts/Catalog/CaseObj.h"
+#include "Scripts/Common/CaseObj.h"
 
 #include <array>
 
 #include "Scripts/Ads/Ads_Runner.h"
 #include "Scripts/Catalog/Content_Loader.h"
-#include "Scripts/Catalog/PictureBudgets.h"
+#include "Scripts/Common/PictureBudgets.h"
 #include "Scripts/Colour/ColorShape_Manager.h"
 #include "Scripts/Online/StickersPanel_Manager.h"
 #include "Scripts/Main/Manager.h"

@@ -1,4 +1,4 @@
-#include "Scripts/Catalog/ImageInfo.h"
+#include "Scripts/Common/ImageInfo.h"
 
 #include "engine/io/JsonReader.h"
 

@@ -4,7 +4,7 @@
 // frame and asks for a rewarded ad before an ad-locked item can be used.
 #include <string>
 
-#include "Scripts/Catalog/ImageInfo.h"
+#include "Scripts/Common/ImageInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/StepRoutine.h"
 #include "engine/graphics/Sprite.h"

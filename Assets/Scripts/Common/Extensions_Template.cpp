@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "Scripts/Editor/Extensions.h"
+#include "Scripts/Common/Extensions.h"
 #include "engine/core/Log.h"
 
 namespace tailor {

@@ -1,4 +1,4 @@
-#include "Scripts/Editor/Extensions.h"
+#include "Scripts/Common/Extensions.h"
 
 #include <algorithm>
 #include <cassert>

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "Scripts/Catalog/PictureBudgets.h"
+#include "Scripts/Common/PictureBudgets.h"
 #include "engine/core/Math.h"
 #include "engine/core/StepRoutine.h"
 #include "engine/graphics/Texture.h"
