@@ -14,6 +14,7 @@
 #include "Scenes/SeasonalDecor.h"
 #include "Scenes/SocialLinks.h"
 #include "Scenes/StoriesScene.h"
+#include "Scripts/Common/Messages.h"
 #include "Scenes/ViewerCanvas.h"
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Startup/Localization.h"
@@ -322,6 +323,8 @@ void BuildMainScene(Scene&, const LayoutMetrics& m) {
   auto* manager = main->AddComponent<Manager>();
   main->AddComponent<Content_Loader>();
   auto* maker = main->AddComponent<TextureMaker>();
+  // The builders below hand it to whatever speaks; its toast and placing come last.
+  auto* messages = main->AddComponent<Messages>();
 
   BuildMainWindow(canvasObj, m, loc);
   GameObject* third = BuildLearnWindow(canvasObj, m, loc);
@@ -346,8 +349,11 @@ void BuildMainScene(Scene&, const LayoutMetrics& m) {
   GameObject* lookbook = BuildLookbookCanvas(m, loc, maker);
   GameObject* notices = BuildNoticeCanvas(m, loc);
   WireMainScreen(canvasObj, lookbook, notices, manager);
-  manager->toastLiftMain = m.bottomMenuHeight + m.nativePanelHeight + 48;
-  manager->toastLiftEditor = m.toolMenuHeight + m.panelHeight + m.tabRowHeight + 48;
+  messages->toast = manager->toast;
+  messages->editorWindow = manager->editTextureWindow;
+  messages->liftMain = m.bottomMenuHeight + m.nativePanelHeight + 48;
+  messages->liftEditor = m.toolMenuHeight + m.panelHeight + m.tabRowHeight + 48;
+  manager->messages = messages;
   Wire3DView(m, loc, main, manager, maker);
   // Stories, the social links and the seasonal decoration.
   manager->storiesPanel_Manager = BuildStories(canvasObj, m);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "Scripts/Common/Messages.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
 #include "engine/core/GameObject.h"
@@ -129,6 +130,8 @@ TEST_F(Capture, ASaveWithNothingBuiltHidesTheOverlayAndWritesNothing) {
   maker->savedWindow->SetActive(false);
   maker->textureWrapper = std::vector<TexturePtr>(6, Halves(4, 4, 2, kRed, kBlue));
   manager->toast = UiKit::MakeToast("Toast", MakeCanvas(), 300, {0, 0, 0, 1}, 36, {1, 1, 1, 1});
+  manager->messages = manager->gameObject()->AddComponent<Messages>();
+  manager->messages->toast = manager->toast;
   maker->createdTexture = Halves(4, 4, 2, kRed, kBlue);  // an earlier build's picture is not saved again
   for (int kind : {0, 1, 2}) {
     SCOPED_TRACE("kind " + std::to_string(kind));

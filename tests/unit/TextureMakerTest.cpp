@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "Scripts/Common/Messages.h"
 #include "Scripts/Common/CaseObj.h"
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Editor/TextureMaker.h"
@@ -109,6 +110,8 @@ class Painter : public UiTest {
     t->label = MakeRect("Label", toast, {400, 100})->AddComponent<Text>();
     toast->SetActive(false);
     manager_->toast = t;
+    manager_->messages = manager_->gameObject()->AddComponent<Messages>();
+    manager_->messages->toast = t;
   }
 
   static RawImage* PaintImage(GameObject* holder) {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "Scripts/Ads/Ads_Runner.h"
+#include "Scripts/Common/Messages.h"
 #include "Scripts/Catalog/ContentManagerSizeSlider.h"
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Catalog/MainSlider_Manager.h"
@@ -601,15 +602,7 @@ void Manager::CloseVersionWindow() {
 }
 
 void Manager::ShowMessage(const std::string& en, const std::string& ru) {
-  Toast* t = toast.Get();
-  if (!t) return;
-  GameObject* editor = editTextureWindow.Get();
-  const float lift = editor && editor->activeInHierarchy() ? toastLiftEditor : toastLiftMain;
-  if (lift > 0) {
-    RectTransform* r = t->rectTransform();
-    r->SetAnchoredPosition({r->anchoredPosition().x, lift});
-  }
-  t->Show(DeviceInfo::IsRussian() ? ru : en);
+  if (Messages* ms = messages.Get()) ms->Show(en, ru);
 }
 
 void Manager::DumpFields(DumpWriter& w) const {

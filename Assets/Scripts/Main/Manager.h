@@ -27,6 +27,7 @@ class StickersPanel_Manager;
 class Camera;
 class Camera3D;
 class Viewer3d_Manager;
+class Messages;
 
 // The highlight of one row of menu buttons: the chosen one in the accent colour, the others grey.
 class ButtomMenuPanel : public Component {
@@ -97,11 +98,10 @@ class Manager : public Component {
   Ref<InternetReachabilityChecker> InternetChecker;
   Ref<GameObject> RateUsWindow;
   Ref<GameObject> WaitPanel;
-  // Short messages over the screen (a tap whose target is not there yet).
+  // Short messages over the screen (a tap whose target is not there yet): the toast that
+  // `messages` shows them in.
   Ref<Toast> toast;
-  // How high a message sits above the bottom edge: clear of the main menus, or, while the
-  // editor is open, clear of its tool menu, tool panel and sticker tools (0: where it is).
-  float toastLiftMain = 0, toastLiftEditor = 0;
+  Ref<Messages> messages;
   Ref<StickersPanel_Manager> stickersPanel_Manager;  // the editor's sticker panel and its views
   // The 2D editor and the 3D preview: exactly one camera is on. The 2D camera is the screen's UI
   // camera (its world units measure the preview's drag); the 3D one draws the turning avatar.
