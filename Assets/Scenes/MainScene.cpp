@@ -14,7 +14,16 @@
 #include "Scenes/SeasonalDecor.h"
 #include "Scenes/SocialLinks.h"
 #include "Scenes/StoriesScene.h"
+#include "Scripts/Ads/AdsCells.h"
+#include "Scripts/Ads/Ads_Runner.h"
+#include "Scripts/Catalog/CatalogCells.h"
+#include "Scripts/Colour/ColourCells.h"
+#include "Scripts/Common/CaseObj.h"
 #include "Scripts/Common/Messages.h"
+#include "Scripts/Editor/EditorCells.h"
+#include "Scripts/Main/MainCells.h"
+#include "Scripts/Online/OnlineCells.h"
+#include "Scripts/Viewer/ViewerCells.h"
 #include "Scenes/ViewerCanvas.h"
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Startup/Localization.h"
@@ -308,9 +317,25 @@ void Wire3DView(const LayoutMetrics& m, Localization* loc, GameObject* main, Man
   manager->viewManager = view.viewer;
   OnTap(view.canvas->Find("TopBar/button: Back"), manager, &Manager::On2dView);
 }
+
+// What the cells do: each feature fills in its kinds, and every cell and cell template of the
+// scene is given the table (cells cloned later keep it).
+void WireCells(Scene& scene, GameObject* main, Manager* manager, Content_Loader* loader, TextureMaker* maker) {
+  auto* cells = main->AddComponent<CellActions>();
+  cells->messages = manager->messages;
+  cells->waitPanel = manager->WaitPanel;
+  if (Ads_Runner* ads = manager->adsRunner.Get()) AdsCells::Fill(*cells, *ads);
+  CatalogCells::Fill(*cells, *loader);
+  ColourCells::Fill(*cells);
+  EditorCells::Fill(*cells, *maker, *loader);
+  OnlineCells::Fill(*cells);
+  ViewerCells::Fill(*cells);
+  MainCells::Fill(*cells, *manager);
+  for (CaseObj* c : scene.FindObjectsOfType<CaseObj>(true)) c->actions = cells;
+}
 }  // namespace
 
-void BuildMainScene(Scene&, const LayoutMetrics& m) {
+void BuildMainScene(Scene& scene, const LayoutMetrics& m) {
   GameObject::Create("EventSystem", nullptr, false)->AddComponent<EventSystem>();
   auto* loc = GameObject::Create("Localization", nullptr, false)->AddComponent<Localization>();
 
@@ -321,7 +346,7 @@ void BuildMainScene(Scene&, const LayoutMetrics& m) {
 
   GameObject* main = GameObject::Create("Main", nullptr, false);
   auto* manager = main->AddComponent<Manager>();
-  main->AddComponent<Content_Loader>();
+  auto* loader = main->AddComponent<Content_Loader>();
   auto* maker = main->AddComponent<TextureMaker>();
   // The builders below hand it to whatever speaks; its toast and placing come last.
   auto* messages = main->AddComponent<Messages>();
@@ -359,6 +384,7 @@ void BuildMainScene(Scene&, const LayoutMetrics& m) {
   manager->storiesPanel_Manager = BuildStories(canvasObj, m);
   BuildSocialLinks(third, m, loc);
   BuildSeasonalDecor(canvasObj, m, loc, manager);
+  WireCells(scene, main, manager, loader, maker);
 }
 
 }  // namespace tailor

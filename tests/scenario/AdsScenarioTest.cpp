@@ -17,6 +17,7 @@
 #include "engine/core/Settings.h"
 #include "engine/graphics/Texture.h"
 #include "engine/host/Presenter.h"
+#include "support/CellWiring.h"
 #include "engine/platform/PushSdk.h"
 #include "engine/desktop/TestAdsProvider.h"
 #include "engine/desktop/TestConsentService.h"
@@ -107,6 +108,7 @@ class AdsScenario : public UiTest {
       plain->AddComponent<Button>()->onClick.AddListener([this] { runner->ShowRewardedVideo(plain); });
 
       BuildAds(canvas, manager->gameObject(), LayoutMetrics::Phone(), nullptr);
+      test::WireCells(manager->gameObject(), {.manager = manager, .ads = manager->adsRunner.Get()});
     });
     runner = FindObjectOfType<Ads_Runner>();
     ASSERT_TRUE(runner);

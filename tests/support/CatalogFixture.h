@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/CellWiring.h"
 #include "support/UiTestKit.h"
 #include "Scripts/Common/CaseObj.h"
 #include "Scripts/Catalog/Content_Loader.h"
@@ -137,7 +138,7 @@ inline void BuildFixture(Scene&) {
   GameObject* main = GameObject::Create("Main", nullptr, false);
   Manager* manager = main->AddComponent<Manager>();
   Content_Loader* cl = main->AddComponent<Content_Loader>();
-  main->AddComponent<TextureMaker>();
+  TextureMaker* maker = main->AddComponent<TextureMaker>();
   GameObject* loading = MakeRect("LoadingWindow", canvas, {1080, 1920});
   GameObject* mainWindow = MakeRect("MainWindow", canvas, {1080, 1920});
   mainWindow->SetActive(false);
@@ -209,6 +210,7 @@ inline void BuildFixture(Scene&) {
   Cell("No wrapper", wrapperGrid, TypeCase::UNSELECT_ALL_WRAPPER, false);
   wrapperGrid->SetActive(false);
   cl->ParentWrapper = wrapperGrid;
+  test::WireCells(main, {.manager = manager, .loader = cl, .maker = maker});
   main->SetActive(true);
 }
 

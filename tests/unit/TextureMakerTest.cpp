@@ -512,6 +512,8 @@ TEST_F(Painter, CatalogueCellsChooseThePaintAndTheWrapper) {
   auto* noWrapper = none->AddComponent<CaseObj>();
   noWrapper->CaseType = TypeCase::UNSELECT_ALL_WRAPPER;
   noWrapper->anim = none->AddComponent<Animator>();
+  // Cells made here take the scene's table, as the builder gives every cell of the scene.
+  for (CaseObj* c : {up, red, blue, picker, noWrapper}) c->actions = tex0->actions;
 
   auto wrapperSizes = [&] {
     std::vector<std::pair<int, int>> out;

@@ -1,16 +1,9 @@
 #include "Scripts/Common/CaseObj.h"
 
-#include <array>
+#include <utility>
 
-#include "Scripts/Ads/Ads_Runner.h"
-#include "Scripts/Catalog/Content_Loader.h"
+#include "Scripts/Common/Messages.h"
 #include "Scripts/Common/PictureBudgets.h"
-#include "Scripts/Colour/ColorShape_Manager.h"
-#include "Scripts/Online/StickersPanel_Manager.h"
-#include "Scripts/Main/Manager.h"
-#include "Scripts/Editor/StickerObj_Manager.h"
-#include "Scripts/Editor/TextureMaker.h"
-#include "Scripts/Viewer/Lookbook_Manager.h"
 #include "engine/core/DumpWriter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -58,22 +51,39 @@ const char* TypeCaseName(TypeCase t) {
   return i >= 0 && i < 19 ? kNames[i] : "?";
 }
 
+void CellActions::Set(TypeCase kind, Row row) {
+  const int i = static_cast<int>(kind);
+  if (i >= 0 && i < kTypeCaseCount) rows_[static_cast<size_t>(i)] = std::move(row);
+}
+
+const CellActions::Row* CellActions::Find(TypeCase kind) const {
+  const int i = static_cast<int>(kind);
+  return i >= 0 && i < kTypeCaseCount ? &rows_[static_cast<size_t>(i)] : nullptr;
+}
+
 void CaseObj::Start() { anim = GetComponent<Animator>(); }
 
 void CaseObj::Update() { AnimatorManager(); }
 
-void CaseObj::FindCompanions() {
-  manager = FindObjectOfType<Manager>();
-  if (Manager* m = manager.Get()) {
-    tMaker = m->GetComponent<TextureMaker>();
-    cLoader = m->GetComponent<Content_Loader>();
-  }
+const CellActions::Row* CaseObj::ActionRow() const {
+  const CellActions* a = actions.Get();
+  return a ? a->Find(CaseType) : nullptr;
+}
+
+void CaseObj::ShowMessage(const std::string& en, const std::string& ru) const {
+  const CellActions* a = actions.Get();
+  if (Messages* m = a ? a->messages.Get() : nullptr) m->Show(en, ru);
+}
+
+SpritePtr CaseObj::PictureSprite() const {
+  const GameObject* picture = Child(gameObject(), 0);
+  const Image* img = picture ? picture->GetComponent<Image>() : nullptr;
+  return img ? img->sprite : nullptr;
 }
 
 TexturePtr CaseObj::PictureTexture() const {
-  const GameObject* picture = Child(gameObject(), 0);
-  const Image* img = picture ? picture->GetComponent<Image>() : nullptr;
-  return img && img->sprite ? img->sprite->texture : nullptr;
+  const SpritePtr sprite = PictureSprite();
+  return sprite ? sprite->texture : nullptr;
 }
 
 std::string CaseObj::TabText() const {
@@ -81,23 +91,16 @@ std::string CaseObj::TabText() const {
   return t ? t->text : std::string();
 }
 
-void CaseObj::NotAvailable(const char* tool, const char* ruTool) const {
-  Log::Info(std::string(tool) + " is not available yet (" + TypeCaseName(CaseType) + " " + std::to_string(NumberCase) + ")");
-  // The tap is answered on screen too, so it never looks like the app did not hear it.
-  if (Manager* m = manager.Get()) m->ShowMessage(std::string(tool) + ": coming soon", std::string(ruTool) + ": скоро");
-}
-
 void CaseObj::AskForRewardedAd() {
-  Manager* m = manager.Get();
-  if (Ads_Runner* ads = m ? m->adsRunner.Get() : nullptr) {
-    ads->ShowRewardedVideo(gameObject());
+  const CellActions* a = actions.Get();
+  if (a && a->askReward) {
+    a->askReward(gameObject());
   } else {
     DisableAdsMode();  // no ads in this scene: nothing to wait for
   }
 }
 
-template <typename List>
-void CaseObj::SwitchTab(const List& tabs) {
+void CaseObj::SwitchTab(const std::vector<Ref<GameObject>>& tabs) {
   for (const auto& tab : tabs) {
     GameObject* go = tab.Get();
     if (!go) continue;
@@ -110,141 +113,40 @@ void CaseObj::SwitchTab(const List& tabs) {
   isSelected = true;
 }
 
-void CaseObj::SelectCase(bool isRealod) {
-  FindCompanions();
-  Content_Loader* cl = cLoader.Get();
-  switch (CaseType) {
-    case TypeCase::MASK:
-      if (isAds) return AskForRewardedAd();
-      if (Manager* m = manager.Get()) m->OpenEditTexture(NumberCase, NumberGroup);
-      return;
-    case TypeCase::GROUP_TEXTURE:
-      if (isSelected || !cl) return;
-      cl->GenerateTexture(TabText(), NumberCase, false);
-      SwitchTab(cl->groupsTextures);
-      return;
-    case TypeCase::GROUP_STICKER:
-      if ((isSelected && !isRealod) || !cl) return;
-      for (const auto& tab : cl->groupsStickers) {
-        GameObject* go = tab.Get();
-        if (!go) continue;
-        SetTextColor(go, kTabIdle);
-        SetChildImageColor(go, 0, kTabIdle);
-        go->transform()->SetLocalScale({1, 1, 0});
-        if (CaseObj* co = go->GetComponent<CaseObj>()) co->isSelected = false;
-      }
-      SetTextColor(gameObject(), kStickerTabSelected);
-      SetChildImageColor(gameObject(), 0, kStickerTabSelected);
-      isSelected = true;
-      return;
-    case TypeCase::GROUP_WRAPPER:
-    case TypeCase::GROUP_ALL_WRAPPERS:
-      if (isSelected || !cl) return;
-      cl->OpenWrapperGroup(CaseType == TypeCase::GROUP_WRAPPER ? NumberCase : 0);
-      SwitchTab(cl->groupsWrappers);
-      return;
-    case TypeCase::TEXTURE:
-      if (isAds) return AskForRewardedAd();
-      if (TextureMaker* tm = tMaker.Get()) tm->SelectTexture(PictureTexture(), NumberCase, gameObject()->parent(), false);
-      return;
-    case TypeCase::STICKER: {
-      if (isAds) return AskForRewardedAd();
-      TextureMaker* tm = tMaker.Get();
-      if (!tm || StickerJustPlaced()) return;
-      // A cell whose picture did not load still goes to the painter, which answers with a message.
-      const GameObject* picture = Child(gameObject(), 0);
-      const Image* img = picture ? picture->GetComponent<Image>() : nullptr;
-      // The tablet layout is told by its scene, as the layouts are one builder with two tables.
-      const Scene* scene = SceneManager::GetActiveScene();
-      const float s = scene && scene->name() == "Scene_IPad" ? 1.2f : 1.0f;
-      GameObject* placed = nullptr;
-      tm->SelectSticker(img ? img->sprite : nullptr, {0, 0}, NumberCase, placed, beltSprite, std::nullopt, Vector2{s, s});
-      NotePlaced(placed);
-      return;
-    }
-    case TypeCase::WRAPPER: {
-      if (isAds) return AskForRewardedAd();
-      if (isSelected || !cl) return;
-      cl->UnselectAllWrapperCases();
-      // Held together, so the sheet is read once and the faces are cut from it.
-      std::array<TexturePtr, 6> pictures;
-      const char* suffixes[6] = {"", "Front", "Back", "L Side", "R Side", "Up Side"};
-      bool complete = true;
-      for (size_t k = 0; k < pictures.size(); ++k) {
-        pictures[k] = cl->GetWrapperSprite(_codeName + suffixes[k]);
-        complete = pictures[k] != nullptr && complete;
-      }
-      if (!complete) return;  // the catalogue logged the missing picture
-      if (TextureMaker* tm = tMaker.Get()) tm->SelectWripper({pictures.begin(), pictures.end()}, false);
-      isSelected = true;
-      return;
-    }
-    case TypeCase::UNSELECT_ALL_WRAPPER:
-      if (cl) cl->UnselectAllWrapperCases();
-      if (TextureMaker* tm = tMaker.Get()) tm->SelectWripper({}, true);
-      return;
-    case TypeCase::COLOR: {
-      if (isSelected && !isRealod) return;
-      if (TextureMaker* tm = tMaker.Get())
-        if (GameObject* swatch = Child(gameObject(), 1))
-          if (Image* img = swatch->GetComponent<Image>()) tm->SelectColor(img->color);
-      SetChildActive(gameObject(), 0, true);
-      isSelected = true;
-      if (GameObject* parent = gameObject()->parent())
-        for (int i = 0; i < parent->childCount(); ++i) {
-          GameObject* sibling = parent->GetChild(i);
-          if (sibling == gameObject()) continue;
-          CaseObj* co = sibling->GetComponent<CaseObj>();
-          if (co && co->CaseType == TypeCase::COLOR_SELECTOR) continue;
-          SetChildActive(sibling, 0, false);
-          if (co) co->isSelected = false;
-        }
-      return;
-    }
-    case TypeCase::COLOR_SELECTOR:
-      return;
-    case TypeCase::COLOR_SHAPE:
-      if (ColorShape_Manager* shapes = ShapesOfGrandparent())
-        if (GameObject* colour = Child(gameObject(), 0))
-          if (Image* img = colour->GetComponent<Image>()) shapes->SetTargetColor(img->color);
-      return;
-    case TypeCase::SHAPE: {
-      ColorShape_Manager* shapes = ShapesOfGrandparent();
-      TextureMaker* tm = tMaker.Get();
-      if (!shapes || !tm || StickerJustPlaced()) return;  // a shape is a sticker: one per tap
-      GameObject* placed = nullptr;
-      tm->SelectSticker(shapes->GetShapeSprite(NumberCase), {0, 0}, NumberCase, placed, nullptr);
-      NotePlaced(placed);
-      shapes->SetStickerColor(placed);
-      shapes->SetTargetColor(shapes->targetColor);
-      return;
-    }
-    case TypeCase::SEARCH_STICKER:
-      // A second tap while this picture is still on its way would place it twice.
-      if (bigImage_.Running()) return;
-      if (StickerJustPlaced()) return;
-      bigImage_ = StartCoroutine(GetBigImageCoroutine());
-      return;
-    case TypeCase::KEY:
-      if (StickersPanel_Manager* sp = spManager.Get()) sp->SetKeyInInputSearch(_keyName);
-      return;
-    case TypeCase::LOOKBOOK:
-      if (isAds) return;
-      if (Lookbook_Manager* lb = lookbook.Get()) lb->StartCoroutine(lb->SelectItem(Info.file_url, isSelected, NumberCase));
-      return;
-    case TypeCase::SOCIAL:
-      // A link the opener refuses or cannot open (it logs why) is said on screen, so the tap
-      // is never silently lost.
-      if (!UrlOpener::Open(_urlSocial))
-        if (Manager* m = manager.Get()) m->ShowMessage("This link cannot be opened", "Не удалось открыть ссылку");
-      return;
-    case TypeCase::UPLOAD_TEXTURE:
-      if (TextureMaker* tm = tMaker.Get()) tm->PickOtherImage(0);
-      return;
-    case TypeCase::SET_UPLOAD_TEXTURE:
-      if (TextureMaker* tm = tMaker.Get()) tm->SelectTexture(PictureTexture(), -1, gameObject()->parent(), false);
-      return;
+void CaseObj::SwitchStickerTab(const std::vector<Ref<GameObject>>& tabs) {
+  for (const auto& tab : tabs) {
+    GameObject* go = tab.Get();
+    if (!go) continue;
+    SetTextColor(go, kTabIdle);
+    SetChildImageColor(go, 0, kTabIdle);
+    go->transform()->SetLocalScale({1, 1, 0});
+    if (CaseObj* co = go->GetComponent<CaseObj>()) co->isSelected = false;
   }
+  SetTextColor(gameObject(), kStickerTabSelected);
+  SetChildImageColor(gameObject(), 0, kStickerTabSelected);
+  isSelected = true;
+}
+
+// Kinds whose ad lock asks for a rewarded ad before the tap; a locked lookbook item does nothing.
+static bool AsksForReward(TypeCase t) {
+  return t == TypeCase::MASK || t == TypeCase::TEXTURE || t == TypeCase::STICKER || t == TypeCase::WRAPPER;
+}
+
+void CaseObj::SelectCase(bool isRealod) {
+  if (isAds && AsksForReward(CaseType)) return AskForRewardedAd();
+  if (isAds && CaseType == TypeCase::LOOKBOOK) return;
+  const CellActions::Row* row = ActionRow();
+  if (!row || !row->tap) {
+    Log::Info(std::string("No action for ") + TypeCaseName(CaseType) + " " + std::to_string(NumberCase));
+    return;
+  }
+  row->tap(*this, isRealod);
+}
+
+void CaseObj::FetchBigImage() {
+  // A second tap while this picture is still on its way would place it twice.
+  if (bigImage_.Running()) return;
+  bigImage_ = StartCoroutine(GetBigImageCoroutine());
 }
 
 void CaseObj::NotePlaced(GameObject* sticker) {
@@ -257,21 +159,9 @@ bool CaseObj::StickerJustPlaced() const {
   // Once the user has done something with that sticker (confirmed, deleted, chosen another), a
   // new tap is a new choice however soon it comes.
   const GameObject* s = lastPlaced_.Get();
-  const StickerObj_Manager* sm = s ? s->GetComponent<StickerObj_Manager>() : nullptr;
-  return sm && sm->isActive && Time::timeAsDouble - stickerPlacedAt_ < kStickerTapGuard;
-}
-
-ColorShape_Manager* CaseObj::ShapesOfGrandparent() const {
-  GameObject* parent = gameObject()->parent();
-  GameObject* grand = parent ? parent->parent() : nullptr;
-  ColorShape_Manager* m = grand ? grand->GetComponent<ColorShape_Manager>() : nullptr;
-  if (!m) Log::Error(std::string("No colour shapes for ") + TypeCaseName(CaseType) + " " + std::to_string(NumberCase));
-  return m;
-}
-
-void CaseObj::Set_StickersPanelManager(StickersPanel_Manager* sp, const std::string& key) {
-  spManager = sp;
-  _keyName = key;
+  const CellActions* a = actions.Get();
+  return s && a && a->stickerUntouched && a->stickerUntouched(s) &&
+         Time::timeAsDouble - stickerPlacedAt_ < kStickerTapGuard;
 }
 
 void CaseObj::OnDisable() { ReleaseWaitPanel(); }
@@ -286,19 +176,15 @@ void CaseObj::ReleaseWaitPanel() {
 }
 
 Coroutine CaseObj::GetBigImageCoroutine() {
-  Manager* m = manager.Get();
-  waitShown_ = m ? m->WaitPanel : Ref<GameObject>();
+  waitShown_ = actions ? actions->waitPanel : Ref<GameObject>();
   if (GameObject* p = waitShown_.Get()) p->SetActive(true);
   auto req = WebRequest::GetTexture(_urlBigImage, PictureBudgets::Sticker);
   req->SendWebRequest();
   co_await Await(*req);
   ReleaseWaitPanel();
   if (req->result() == WebResult::Success && req->texture()) {
-    if (TextureMaker* tm = tMaker.Get()) {
-      GameObject* placed = nullptr;
-      tm->SelectSticker(Sprite::Create(req->texture()), {0, 0}, NumberCase, placed, beltSprite);
-      NotePlaced(placed);
-    }
+    const CellActions* a = actions.Get();
+    if (a && a->placeSticker) NotePlaced(a->placeSticker(Sprite::Create(req->texture()), NumberCase, beltSprite));
     co_return;
   }
   if (req->result() == WebResult::ConnectionError) {
@@ -307,7 +193,7 @@ Coroutine CaseObj::GetBigImageCoroutine() {
     Log::Info("Search sticker not placed: " + Log::Printable(req->error()));
   }
   // The wait panel came and went: the tap is answered, so it does not look unheard.
-  if (Manager* mg = manager.Get()) mg->ShowMessage("This sticker did not load", "Этот стикер не загрузился");
+  ShowMessage("This sticker did not load", "Этот стикер не загрузился");
 }
 
 void CaseObj::DisableAdsMode() {
@@ -316,8 +202,7 @@ void CaseObj::DisableAdsMode() {
     case TypeCase::MASK:
       SetChildActive(Child(gameObject(), 1), 0, true);
       SetChildActive(Child(gameObject(), 1), 1, false);
-      if (!manager) FindCompanions();
-      if (Manager* m = manager.Get()) m->isShowFullscreen = 2;
+      if (const CellActions::Row* row = ActionRow(); row && row->unlocked) row->unlocked(*this);
       SelectCase(false);
       return;
     case TypeCase::TEXTURE:
@@ -340,16 +225,8 @@ void CaseObj::AnimatorManager() {
     case TypeCase::SET_UPLOAD_TEXTURE:
       a->SetBool("isSelected", isSelected);
       return;
-    case TypeCase::UNSELECT_ALL_WRAPPER:
-      if (!tMaker) tMaker = FindObjectOfType<TextureMaker>();
-      // Selected exactly while no wrapper is shown; without a wrapper layer none ever is.
-      {
-        const TextureMaker* tm = tMaker.Get();
-        const RawImage* layer = tm ? tm->WrapperImages.Get() : nullptr;
-        a->SetBool("isSelected", !(layer && layer->texture));
-      }
-      return;
     default:
+      if (const CellActions::Row* row = ActionRow(); row && row->shownSelected) a->SetBool("isSelected", row->shownSelected(*this));
       return;
   }
 }
