@@ -23,6 +23,10 @@
 #include "Scripts/Editor/EditorCells.h"
 #include "Scripts/Main/MainCells.h"
 #include "Scripts/Online/OnlineCells.h"
+#include "Scripts/Online/StickersPanel_Manager.h"
+#include "Scripts/Online/Tutorial_Manager.h"
+#include "Scripts/Online/VideoPlayer_Manager.h"
+#include "Scripts/Viewer/Lookbook_Manager.h"
 #include "Scripts/Viewer/ViewerCells.h"
 #include "Scenes/ViewerCanvas.h"
 #include "Scripts/Catalog/Content_Loader.h"
@@ -318,6 +322,24 @@ void Wire3DView(const LayoutMetrics& m, Localization* loc, GameObject* main, Man
   OnTap(view.canvas->Find("TopBar/button: Back"), manager, &Manager::On2dView);
 }
 
+// The features' collaborators from other rooms, set once the scene is whole, so that nothing
+// looks for them at run time.
+void WireCollaborators(Scene& scene, GameObject* main, GameObject* lookbook, Manager* manager, Content_Loader* loader,
+                       TextureMaker* maker) {
+  Messages* messages = manager->messages.Get();
+  if (StickersPanel_Manager* sp = manager->stickersPanel_Manager.Get()) sp->messages = messages;
+  for (VideoPlayer_Manager* vm : scene.FindObjectsOfType<VideoPlayer_Manager>(true)) vm->messages = messages;
+  if (Tutorial_Manager* t = main->GetComponent<Tutorial_Manager>()) t->cLoader = loader;
+  // The lookbook lives on its canvas, the window's parent.
+  GameObject* lookbookCanvas = lookbook ? lookbook->parent() : nullptr;
+  if (Lookbook_Manager* lb = lookbookCanvas ? lookbookCanvas->GetComponent<Lookbook_Manager>() : nullptr) {
+    lb->tMaker = maker;
+    lb->Viewer3D = manager->viewManager;
+    lb->adsRunner = manager->adsRunner;
+    lb->messages = messages;
+  }
+}
+
 // What the cells do: each feature fills in its kinds, and every cell and cell template of the
 // scene is given the table (cells cloned later keep it).
 void WireCells(Scene& scene, GameObject* main, Manager* manager, Content_Loader* loader, TextureMaker* maker) {
@@ -384,6 +406,7 @@ void BuildMainScene(Scene& scene, const LayoutMetrics& m) {
   manager->storiesPanel_Manager = BuildStories(canvasObj, m);
   BuildSocialLinks(third, m, loc);
   BuildSeasonalDecor(canvasObj, m, loc, manager);
+  WireCollaborators(scene, main, lookbook, manager, loader, maker);
   WireCells(scene, main, manager, loader, maker);
 }
 

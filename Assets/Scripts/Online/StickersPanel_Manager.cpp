@@ -6,7 +6,7 @@
 
 #include "Scripts/Common/CaseObj.h"
 #include "Scripts/Common/Extensions.h"
-#include "Scripts/Main/Manager.h"
+#include "Scripts/Common/Messages.h"
 #include "Scripts/Startup/AppSetup.h"
 #include "engine/core/DumpWriter.h"
 #include "engine/core/GameObject.h"
@@ -251,8 +251,7 @@ Coroutine StickersPanel_Manager::GetSearchContentCoroutine(bool isClear) {
       Log::Info("Sticker search is offline: page " + std::to_string(page) + " not asked");
       // Said once per text, so the empty list does not read as "nothing found".
       if (page == 1)
-        if (Manager* m = FindObjectOfType<Manager>())
-          m->ShowMessage("Sticker search needs the internet", "Для поиска стикеров нужен интернет");
+        if (Messages* m = messages.Get()) m->Show("Sticker search needs the internet", "Для поиска стикеров нужен интернет");
     } else {
       auto req = WebRequest::Get(Endpoints::Api() + SearchPath(key_manager(), page));
       req->SendWebRequest();

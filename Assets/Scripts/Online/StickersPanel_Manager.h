@@ -17,6 +17,7 @@ class Animator;
 class CaseObj;
 class Image;
 class InputField;
+class Messages;
 class ScrollRect;
 
 class StickersPanel_Manager : public Component {
@@ -46,6 +47,7 @@ class StickersPanel_Manager : public Component {
   Ref<Image> shadingImageStickers;
   std::vector<Ref<GameObject>> allObjFindedStickers;
   Ref<Animator> anim;
+  Ref<Messages> messages;  // what the panel says on screen
   float _timer = 0;
   float oldHeightScrollRect = 0;
   int numberPage = 1;

@@ -164,7 +164,6 @@ Coroutine FetchPicture(const std::string& url, const std::string& failed, std::v
 
 Coroutine Tutorial_Manager::Init() {
   linkToTutorial = Endpoints::Tutorial() + kDocumentPath;
-  if (Scene* s = gameObject() ? gameObject()->scene() : nullptr) cLoader = s->FindObjectOfType<Content_Loader>(true);
   co_await LoadJsonFile();
   RoorObject doc;
   std::string error;

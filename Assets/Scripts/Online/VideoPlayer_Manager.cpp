@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Scripts/Main/Manager.h"
+#include "Scripts/Common/Messages.h"
 #include "engine/core/DumpWriter.h"
 #include "engine/core/Input.h"
 #include "engine/core/Scene.h"
@@ -54,9 +54,7 @@ void VideoPlayer_Manager::OnVideoError(const std::string&) {
   isPlayingVideo = false;
   isFirst = true;
   if (GameObject* w = WaitPanel.Get()) w->SetActive(false);
-  if (Scene* s = gameObject() ? gameObject()->scene() : nullptr)
-    if (Manager* m = s->FindObjectOfType<Manager>(true))
-      m->ShowMessage("This video cannot be played right now", "Это видео сейчас не воспроизводится");
+  if (Messages* m = messages.Get()) m->Show("This video cannot be played right now", "Это видео сейчас не воспроизводится");
 }
 
 void VideoPlayer_Manager::Update() {

@@ -11,6 +11,7 @@
 namespace tailor {
 
 class Image;
+class Messages;
 class RawImage;
 class RectTransform;
 class Text;
@@ -22,6 +23,7 @@ class VideoPlayer_Manager : public Component {
   Ref<Image> VideoSliderHandle;  // fill amount = progress; child 0 the knob
   Ref<GameObject> PreviewImage;
   Ref<GameObject> WaitPanel;
+  Ref<Messages> messages;  // what the player says on screen
   Ref<Image> PlayAndPauseButton_Image;
   std::vector<SpritePtr> PlayAndPauseSprites;  // [0] shown while playing (pause), [1] while paused (play)
   bool isPlayingVideo = false;

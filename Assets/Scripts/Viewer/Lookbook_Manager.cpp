@@ -9,7 +9,7 @@
 #include "Scripts/Common/PictureBudgets.h"
 #include "Scripts/Common/Extensions.h"
 #include "Scripts/Editor/TextureMaker.h"
-#include "Scripts/Main/Manager.h"
+#include "Scripts/Common/Messages.h"
 #include "Scripts/Startup/AppSetup.h"
 #include "Scripts/Viewer/PoseAnimator.h"
 #include "Scripts/Viewer/Viewer3d_Manager.h"
@@ -73,10 +73,6 @@ std::string Lookbook_Manager::CheckDesign(const Texture& tex, int list) {
 }
 
 void Lookbook_Manager::Awake() {
-  tMaker = FindObjectOfType<TextureMaker>(true);
-  Viewer3D = FindObjectOfType<Viewer3d_Manager>(true);
-  adsRunner = FindObjectOfType<Ads_Runner>(true);
-  manager_ = FindObjectOfType<Manager>(true);
   SelectSlider(0);
 }
 
@@ -373,7 +369,7 @@ void Lookbook_Manager::OpenSettings() {
 void Lookbook_Manager::CloseNoPermissionPanel() { SetActive(noPrimissionPanel.Get(), false); }
 
 void Lookbook_Manager::Say(const std::string& en, const std::string& ru) const {
-  if (Manager* m = manager_.Get()) m->ShowMessage(en, ru);
+  if (Messages* m = messages.Get()) m->Show(en, ru);
 }
 
 void Lookbook_Manager::DumpFields(DumpWriter& w) const {

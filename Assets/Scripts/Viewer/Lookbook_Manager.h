@@ -15,7 +15,7 @@
 namespace tailor {
 
 class Ads_Runner;
-class Manager;
+class Messages;
 class Image;
 class RectTransform;
 class ScrollRect;
@@ -51,6 +51,7 @@ class Lookbook_Manager : public Component {
   Ref<Viewer3d_Manager> Viewer3D;
   TexturePtr targetTexture;
   Ref<Ads_Runner> adsRunner;
+  Ref<Messages> messages;  // what the lookbook says on screen
   std::array<bool, kLists> isLoadedAdditionalPage{};
   std::array<int, kLists> numberPages{1, 1, 1};
 
@@ -99,7 +100,6 @@ class Lookbook_Manager : public Component {
   // next page only once the one before has been answered, so pages arrive in their order.
   std::array<int, kLists> pagesInFlight_{};
   int currentModel_ = 0;
-  Ref<Manager> manager_;
 };
 
 }  // namespace tailor

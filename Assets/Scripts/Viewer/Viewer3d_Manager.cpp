@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "Scripts/Main/Manager.h"
 #include "Scripts/Viewer/PoseAnimator.h"
 #include "engine/core/DumpWriter.h"
 #include "engine/core/GameObject.h"
@@ -28,7 +27,6 @@ PoseAnimator* ControllerOf(GameObject* model) {
 }  // namespace
 
 void Viewer3d_Manager::Awake() {
-  if (Scene* s = gameObject() ? gameObject()->scene() : nullptr) manager = s->FindObjectOfType<Manager>(true);
   if (!models.empty()) TargetModel = models[0];
 }
 

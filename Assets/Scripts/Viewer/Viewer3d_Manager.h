@@ -11,14 +11,12 @@ namespace tailor {
 
 class Animator;
 class Camera;
-class Manager;
 
 class Viewer3d_Manager : public Component {
   TAILOR_COMPONENT(Viewer3d_Manager)
  public:
   std::vector<Ref<GameObject>> models;  // [0] is "Roblox standart char"
   std::vector<Ref<GameObject>> buttons;  // one per model; the first child is its "selected" mark
-  Ref<Manager> manager;
   Ref<GameObject> TargetModel;
   Ref<Animator> anim;
   Vector2 mouseSpeed;
