@@ -1,7 +1,10 @@
-# Checks every quoted include of the engine against the module graph, and that the app reaches
-# the desktop backends in one place only. The build's include trees already refuse a wrong-way
-# include; this also catches relative paths around them and says which rule a line breaks.
-#   cmake -DROOT=<source dir> -DMODULES=core,graphics,... -DDEPS_<module>=core,... -P this file
+# Checks every quoted include of the engine against the module graph, every quoted include of
+# the app's folders against the folder graph, and that the app reaches the desktop backends in
+# one place only. The build's include trees already refuse a wrong-way include; this also
+# catches relative paths around them, a folder missing from the graph, and says which rule a
+# line breaks.
+#   cmake -DROOT=<source dir> -DMODULES=core,graphics,... -DDEPS_<module>=core,...
+#         [-DAPP_FOLDERS=Common,Startup,... -DAPP_DEPS_<folder>=Common,...] -P this file
 # (lists with commas: a command line keeps them whole)
 cmake_minimum_required(VERSION 3.25)
 
@@ -34,6 +37,51 @@ foreach(module ${modules})
     endforeach()
   endforeach()
 endforeach()
+
+# The app's folders (Assets/Scripts/<folder>, and Scenes for Assets/Scenes): a folder includes
+# only itself, the folders its list names, the engine and the content server it hosts.
+if(DEFINED APP_FOLDERS)
+  string(REPLACE "," ";" folders "${APP_FOLDERS}")
+  file(GLOB present LIST_DIRECTORIES true RELATIVE ${ROOT}/Assets/Scripts ${ROOT}/Assets/Scripts/*)
+  foreach(dir ${present})
+    if(IS_DIRECTORY ${ROOT}/Assets/Scripts/${dir} AND NOT dir IN_LIST folders)
+      list(APPEND violations "Assets/Scripts/${dir}: a folder the folder graph does not list")
+    endif()
+  endforeach()
+  foreach(folder ${folders})
+    string(REPLACE "," ";" deps "${APP_DEPS_${folder}}")
+    set(allowed ${folder} ${deps})
+    if(folder STREQUAL "Scenes")
+      set(dir Assets/Scenes)
+    else()
+      set(dir Assets/Scripts/${folder})
+    endif()
+    file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/${dir}/*.h ${ROOT}/${dir}/*.cpp)
+    foreach(file ${files})
+      file(STRINGS ${ROOT}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+      foreach(line ${lines})
+        if(NOT line MATCHES "#[ \t]*include[ \t]*\"([^\"]*)\"")
+          continue()
+        endif()
+        set(path ${CMAKE_MATCH_1})
+        if(path MATCHES "^Scripts/([A-Za-z]+)/")
+          set(used ${CMAKE_MATCH_1})
+        elseif(path MATCHES "^Scenes/")
+          set(used Scenes)
+        elseif(path MATCHES "^(engine|content_server)/")
+          continue()
+        else()
+          list(APPEND violations "${file}: ${path} (app headers are included as Scripts/<folder>/<file> or Scenes/<file>)")
+          continue()
+        endif()
+        if(NOT used IN_LIST allowed)
+          list(JOIN allowed ", " text)
+          list(APPEND violations "${file}: ${path} (${folder} may use: ${text})")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endif()
 
 # The app: only its choice of platform backends names the desktop ones.
 if(DEFINED APP_BACKENDS_FILE)

@@ -60,7 +60,7 @@ cmake --build build/clang -j "$jobs"
 if [ "$(uname -m)" = x86_64 ]; then
   cmake -S . -B build/aarch64 -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
     -DTAILOR_BUILD_TESTS=OFF -DTAILOR_BUILD_BENCH=OFF >/dev/null
-  cmake --build build/aarch64 -j "$jobs" --target tailor_app tailor_content_server_lib
+  cmake --build build/aarch64 -j "$jobs" --target tailor_app_scenes tailor_content_server_lib
 fi
 
 # The parsers of outside input under libFuzzer (clang, ASan, UBSan): a bounded run of each.

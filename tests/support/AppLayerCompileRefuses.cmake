@@ -1,0 +1,20 @@
+# Compiles a planted wrong-way include of one app folder against that folder's include trees:
+# it must fail to compile, and a right-way one beside it must compile.
+#   cmake -DCXX=<compiler> -DTREES=<dir>,<dir>... -DFIXTURE=<dir> -P this file
+string(REPLACE "," ";" TREES "${TREES}")
+set(flags -std=c++20 -fsyntax-only)
+foreach(tree ${TREES})
+  list(APPEND flags -I${tree})
+endforeach()
+execute_process(COMMAND ${CXX} ${flags} ${FIXTURE}/RightWay.cpp RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "a right-way include did not compile:\n${out}")
+endif()
+execute_process(COMMAND ${CXX} ${flags} ${FIXTURE}/WrongWay.cpp RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(rc EQUAL 0)
+  message(FATAL_ERROR "a wrong-way include compiled")
+endif()
+string(FIND "${out}" "Scripts/Main/MainCells.h" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the wrong-way include failed for another reason:\n${out}")
+endif()

@@ -1,0 +1,2 @@
+// The catalogue using the ads below it: found through its include tree.
+#include "Scripts/Ads/AdsCells.h"

@@ -1,0 +1,2 @@
+#pragma once
+// A shared header with nothing above it.

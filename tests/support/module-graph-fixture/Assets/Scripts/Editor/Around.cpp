@@ -1,0 +1,2 @@
+// A relative path around the include trees: the folder check must refuse it.
+#include "../Main/Hub.h"
