@@ -5,6 +5,7 @@
 #include "Scenes/SceneKit.h"
 #include "Scripts/Ads/Ads_Runner.h"
 #include "Scripts/Ads/GDRP_Request.h"
+#include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Main/Manager.h"
 #include "Scripts/Ads/Push_Manager.h"
 #include "engine/core/GameObject.h"
@@ -72,6 +73,7 @@ void BuildAds(GameObject* canvas, GameObject* mainObj, const LayoutMetrics& m, L
   GameObject::Create("GDRP", nullptr, false)->AddComponent<GDRP_Request>();
   GameObject::Create("Push", nullptr, false)->AddComponent<Push_Manager>();
   if (Manager* manager = mainObj ? mainObj->GetComponent<Manager>() : nullptr) manager->adsRunner = runner;
+  if (Content_Loader* loader = mainObj ? mainObj->GetComponent<Content_Loader>() : nullptr) loader->adsRunner = runner;
 }
 
 GameObject* MakeNativeAdCell(GameObject* parent, float size) {

@@ -9,7 +9,7 @@ struct LayoutMetrics;
 
 // Builds "Ads" (Ads_Runner), "GDRP" (GDRP_Request) and "Push" (Push_Manager) as roots, and the big
 // native panel "BigNativeAd" (hidden until an ad fills it) docked at the bottom of the main
-// window, just above the bottom menu. Sets `Manager.adsRunner` on `mainObj`'s Manager.
+// window, just above the bottom menu. Hands the runner to `mainObj`'s Manager and Content_Loader.
 void BuildAds(GameObject* canvas, GameObject* mainObj, const LayoutMetrics& m, Localization* loc);
 
 // A native ad cell of `size` x `size` under `parent`, inactive until an ad fills it:

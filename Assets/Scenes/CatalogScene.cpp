@@ -122,7 +122,11 @@ void BuildCatalogScene(GameObject* canvas, GameObject* mainObj, const LayoutMetr
   GameObject* mainWindow = canvas->Find("MainWindow");
   if (mainWindow) BuildCatalogGrids(mainWindow, loader, m, loc);
   manager->mainWindow = mainWindow;
-  if (GameObject* fade = canvas->Find("BlackPanel")) manager->BlackPanel_MainCanvas = fade->GetComponent<Animator>();
+  loader->mainWindow = mainWindow;
+  if (GameObject* fade = canvas->Find("BlackPanel")) {
+    manager->BlackPanel_MainCanvas = fade->GetComponent<Animator>();
+    loader->BlackPanel_MainCanvas = manager->BlackPanel_MainCanvas;
+  }
 
   GameObject* editor = BuildEditorWindow(canvas, loader, m, loc);
   // Over the main window and its bottom menu, under the loading window and the fade panel.

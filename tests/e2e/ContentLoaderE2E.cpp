@@ -66,12 +66,12 @@ class ContentLoaderServer : public uitest::UiTest {
     WriteFile(dir_ / "tree/api/current_asset_bundle.json",
               R"({"version_android": )" + std::to_string(v) + R"(, "asset_bundle_android": "{base}/bundles/catalog.zip"})");
   }
-  // One app start: the scene loads and frames run until the catalogue is shown (or `until`
-  // holds, when given).
+  // One app start: the scene (`build_`) loads and frames run until the catalogue is shown (or
+  // `until` holds, when given).
   Content_Loader* Start(std::function<bool()> until = nullptr) {
     SceneManager::UnloadAll();
     Log::Clear();
-    LoadScene(BuildFixture, "Scene_iPhone");
+    LoadScene(build_, "Scene_iPhone");
     Content_Loader* cl = FindObjectOfType<Content_Loader>(true);
     RunUntil(until ? until : [cl] { return cl->loaded(); });
     return cl;
@@ -82,6 +82,7 @@ class ContentLoaderServer : public uitest::UiTest {
   ContentDirs dirs_;
   fs::path dir_;
   ContentServer server_;
+  void (*build_)(Scene&) = BuildFixture;
 };
 
 TEST_F(ContentLoaderServer, FirstStartClearsTheCacheStoresTheVersionAndLoadsTheBundle) {
@@ -137,6 +138,7 @@ TEST_F(ContentLoaderServer, ANewVersionClearsTheOldBundle) {
 }
 
 TEST_F(ContentLoaderServer, ANewerAppVersionStopsTheCatalogueInServerModeOnly) {
+  build_ = BuildFixtureWithEditor;  // the window's way out is the main screen's
   WriteFile(dir_ / "tree/resources/vestra_android/versionApp.txt", "1,6");
   Config::Set("app.version", "1.5");
   Content_Loader* cl = Start(Logged("1.6"));
@@ -577,6 +579,7 @@ TEST_F(ContentLoaderServer, TheSameBundleFromAnotherPortIsOneCacheEntry) {
 // window. The cases share the fixture's pictures: 4 shirts, 3 pants, 2 textures in the first
 // group, 2 stickers in the first group and 2 wrapper sheets (6 faces each).
 TEST_F(ContentLoaderServer, HostileCountsGenerateExactlyThePicturesPresent) {
+  build_ = BuildFixtureWithEditor;  // the texture tab's tap goes through the main screen
   constexpr long long kIntMax = std::numeric_limits<int>::max();
   struct Case {
     const char* name;
@@ -641,7 +644,7 @@ TEST_F(ContentLoaderServer, HostileCountsGenerateExactlyThePicturesPresent) {
     EXPECT_LE(cl->contentLookups(), 60);
     const int before = cl->contentLookups();
     cl->groupsTextures[0]->GetComponent<CaseObj>()->SelectCase(false);
-    EXPECT_EQ(FindObjectOfType<TextureMaker>(true)->ObjectsTextureButtons[0].size(), static_cast<size_t>(c.textures));
+    EXPECT_EQ(cl->ObjectsTextureButtons[0].size(), static_cast<size_t>(c.textures));
     EXPECT_LE(cl->contentLookups() - before, 2);
     // The next start takes the same description from the cache and gets as far.
     Content_Loader* again = Start();
@@ -732,6 +735,7 @@ TEST_F(ContentLoaderServer, ANewVersionThatCannotBeHadStartsOnTheCachedContent) 
 // With good cached content the catalogue does not wait for the app version check; a newer app
 // it finds still shows the new-version window, and going on from it loads nothing twice.
 TEST_F(ContentLoaderServer, ANewerAppFoundAfterACachedStartShowsTheWindowOverTheCatalogue) {
+  build_ = BuildFixtureWithEditor;  // the window's way out is the main screen's
   ASSERT_TRUE(Start()->loaded());
   WriteFile(dir_ / "tree/resources/vestra_android/versionApp.txt", "1,6");
   Config::Set("app.version", "1.5");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Scenes/Scenes.h"
+#include "Scripts/Ads/Ads_Runner.h"
 #include "Scripts/Common/CaseObj.h"
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Main/Manager.h"
@@ -130,6 +131,9 @@ TEST_P(CatalogScene, EveryLoaderReferenceIsAssigned) {
       {"TutorialWindow", bool(c.TutorialWindow)},
       {"firstCaseGroupSticker", bool(c.firstCaseGroupSticker)},
       {"firstCaseColor", bool(c.firstCaseColor)},
+      {"BlackPanel_MainCanvas", bool(c.BlackPanel_MainCanvas)},
+      {"mainWindow", bool(c.mainWindow)},
+      {"adsRunner", bool(c.adsRunner)},
       {"Manager.BlackPanel_MainCanvas", bool(manager_->BlackPanel_MainCanvas)},
       {"Manager.mainWindow", bool(manager_->mainWindow)},
   };
@@ -153,6 +157,11 @@ TEST_P(CatalogScene, EveryLoaderReferenceIsAssigned) {
   EXPECT_LT(c.loadingWindow->GetSiblingIndex(), c.versionCheckerWindow->parent()->GetSiblingIndex());
   EXPECT_EQ(c.versionCheckerWindow->parent()->GetSiblingIndex(), canvas->childCount() - 1);
   EXPECT_EQ(manager_->BlackPanel_MainCanvas->gameObject(), canvas->Find("BlackPanel"));
+  // The loader hands over to the same main window through the same fade, and the ads it calls are
+  // the scene's.
+  EXPECT_EQ(c.BlackPanel_MainCanvas.Get(), manager_->BlackPanel_MainCanvas.Get());
+  EXPECT_EQ(c.mainWindow.Get(), manager_->mainWindow.Get());
+  EXPECT_EQ(c.adsRunner.Get(), manager_->adsRunner.Get());
 }
 
 TEST_P(CatalogScene, TutorialWindowOpensOverEverything) {

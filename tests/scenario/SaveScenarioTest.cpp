@@ -226,8 +226,8 @@ class SaveScenario : public UiTest, public ::testing::WithParamInterface<apptest
     ASSERT_LT(size_t(group), loader_->groupsTextures.size());
     Tap(loader_->groupsTextures[size_t(group)].Get());
     RunSeconds(0.3);
-    ASSERT_LT(size_t(group), maker_->ObjectsTextureButtons.size());
-    GameObject* cell = maker_->ObjectsTextureButtons[size_t(group)][0].Get();
+    ASSERT_LT(size_t(group), loader_->ObjectsTextureButtons.size());
+    GameObject* cell = loader_->ObjectsTextureButtons[size_t(group)][0].Get();
     ASSERT_TRUE(IsTappable(cell)) << "texture group " << group << " cell " << (cell ? cell->name : "none") << " at "
                                   << WorldCenter(cell).x << ", " << WorldCenter(cell).y;
     Tap(cell);

@@ -1,6 +1,7 @@
 #pragma once
-// A small scene with the content loader's references in the child layouts it relies on, and
-// content written in the two forms the loader reads: a built-in folder and a bundle's entries.
+// A small scene with the content loader's references in the child layouts it relies on (and,
+// for the tests that tap through to them, the main screen and the editor beside it), and content
+// written in the two forms the loader reads: a built-in folder and a bundle's entries.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -132,17 +133,16 @@ inline GameObject* Tab(const std::string& name, GameObject* parent, TypeCase typ
   return tab;
 }
 
-// The loader's scene references with the child layouts it relies on.
-inline void BuildFixture(Scene&) {
+// The loader on the object "Main", still inactive, with its scene references in the child
+// layouts it relies on and the main window it hands over to.
+inline Content_Loader* BuildLoader() {
   GameObject* canvas = MakeCanvas();
   GameObject* main = GameObject::Create("Main", nullptr, false);
-  Manager* manager = main->AddComponent<Manager>();
   Content_Loader* cl = main->AddComponent<Content_Loader>();
-  TextureMaker* maker = main->AddComponent<TextureMaker>();
   GameObject* loading = MakeRect("LoadingWindow", canvas, {1080, 1920});
   GameObject* mainWindow = MakeRect("MainWindow", canvas, {1080, 1920});
   mainWindow->SetActive(false);
-  manager->mainWindow = mainWindow;
+  cl->mainWindow = mainWindow;
   cl->loadingWindow = loading;
   Text* progress = MakeRect("ProgressText", loading, {300, 80})->AddComponent<Text>();
   progress->gameObject()->SetActive(false);
@@ -210,6 +210,26 @@ inline void BuildFixture(Scene&) {
   Cell("No wrapper", wrapperGrid, TypeCase::UNSELECT_ALL_WRAPPER, false);
   wrapperGrid->SetActive(false);
   cl->ParentWrapper = wrapperGrid;
+  return cl;
+}
+
+// The loader's scene: the loader alone, as the loading and the generation need it; its tabs do
+// what the catalogue's rows of the cell table say.
+inline void BuildFixture(Scene&) {
+  Content_Loader* cl = BuildLoader();
+  test::WireCells(cl->gameObject(), {.loader = cl});
+  cl->gameObject()->SetActive(true);
+}
+
+// The loader's scene with the main screen and the editor beside the loader on "Main", as the app
+// has them, for the tests whose taps reach the editor (the no-wrapper cell, texture cells) or
+// whose new-version window's buttons are Manager's.
+inline void BuildFixtureWithEditor(Scene&) {
+  Content_Loader* cl = BuildLoader();
+  GameObject* main = cl->gameObject();
+  Manager* manager = main->AddComponent<Manager>();
+  manager->mainWindow = cl->mainWindow;
+  TextureMaker* maker = main->AddComponent<TextureMaker>();
   test::WireCells(main, {.manager = manager, .loader = cl, .maker = maker});
   main->SetActive(true);
 }

@@ -42,12 +42,13 @@ class CatalogGeneration : public UiTest {
     UiTest::TearDown();
     fs::remove_all(dir_);
   }
-  // Writes the content, loads the fixture under the layout's scene name and runs until the
-  // catalogue is generated.
-  Content_Loader* Boot(const ContentSpec& spec, const std::string& sceneName = "Scene_iPhone") {
+  // Writes the content, loads the fixture (`build`) under the layout's scene name and runs until
+  // the catalogue is generated.
+  Content_Loader* Boot(const ContentSpec& spec, const std::string& sceneName = "Scene_iPhone",
+                       void (*build)(Scene&) = BuildFixture) {
     WriteContent(dir_ / "res", spec);
     Resources::SetRoot((dir_ / "res").string());
-    LoadScene(BuildFixture, sceneName);
+    LoadScene(build, sceneName);
     loader_ = FindObjectOfType<Content_Loader>(true);
     for (int i = 0; i < 600 && !loader_->loaded(); ++i) RunFrames(1);
     EXPECT_TRUE(loader_->loaded());
@@ -109,7 +110,7 @@ TEST_F(CatalogGeneration, TemplateCellsCarryNumbersPreviewsAndAdBadges) {
   EXPECT_EQ(cl->parentCatalogs[1]->childCount(), 2 + 3 + 1);
   // The hand-over: the loading window is gone and the main window shown, with no server steps.
   EXPECT_FALSE(cl->loadingWindow->activeSelf());
-  EXPECT_TRUE(FindObjectOfType<Manager>(true)->mainWindow->activeSelf());
+  EXPECT_TRUE(cl->mainWindow->activeSelf());
   EXPECT_FALSE(Log::Contains("please, wait..."));
   EXPECT_EQ(cl->textLoadProgress->text, "");
 }
@@ -131,10 +132,10 @@ TEST_F(CatalogGeneration, TextureTabsAreSizedByTheirNamesAndFollowEachOther) {
 }
 
 TEST_F(CatalogGeneration, TextureGroupsAreBuiltOnceAndParkedWhenAnotherOpens) {
-  Content_Loader* cl = Boot({});
+  Content_Loader* cl = Boot({}, "Scene_iPhone", BuildFixtureWithEditor);
   GameObject* grid = cl->parentTextures.Get();
   GameObject* holder = grid->GetChild(1);
-  auto& lists = FindObjectOfType<TextureMaker>(true)->ObjectsTextureButtons;
+  auto& lists = cl->ObjectsTextureButtons;
   ASSERT_EQ(lists.size(), 3u);
   auto tab = [&](int g) { return cl->groupsTextures[g]->GetComponent<CaseObj>(); };
 
@@ -311,7 +312,7 @@ TEST_F(CatalogGeneration, WrapperCellsShowASmallFrontAndTheSheetIsReadWhenUsed) 
 }
 
 TEST_F(CatalogGeneration, WrapperTabsSwitchGridsAndTheNoWrapperCellClearsMarks) {
-  Content_Loader* cl = Boot({});
+  Content_Loader* cl = Boot({}, "Scene_iPhone", BuildFixtureWithEditor);
   auto* all = cl->groupsWrappers[0]->GetComponent<CaseObj>();
   auto* neon = cl->groupsWrappers[1]->GetComponent<CaseObj>();
   neon->SelectCase(false);
@@ -358,7 +359,7 @@ TEST_F(CatalogGeneration, ShortPerGroupListsSkipTheGroupsTheyMiss) {
   j["AdNumberWrappers"] = nlohmann::json::array();
   std::ofstream(dir_ / "res" / "Loader.json") << j.dump();
   Resources::SetRoot((dir_ / "res").string());
-  LoadScene(BuildFixture, "Scene_iPhone");
+  LoadScene(BuildFixtureWithEditor, "Scene_iPhone");
   Content_Loader* cl = FindObjectOfType<Content_Loader>(true);
   for (int i = 0; i < 600 && !cl->loaded(); ++i) RunFrames(1);
   ASSERT_TRUE(cl->loaded());
@@ -367,7 +368,7 @@ TEST_F(CatalogGeneration, ShortPerGroupListsSkipTheGroupsTheyMiss) {
   EXPECT_EQ(cl->wrapperCollection.size(), 12u);
   EXPECT_FALSE(cl->AllWrapperContentParent[1]->GetChild(3)->GetComponent<CaseObj>()->isAds);
   cl->groupsTextures[0]->GetComponent<CaseObj>()->SelectCase(false);
-  EXPECT_EQ(FindObjectOfType<TextureMaker>(true)->ObjectsTextureButtons[0].size(), 2u);
+  EXPECT_EQ(cl->ObjectsTextureButtons[0].size(), 2u);
 }
 
 TEST_F(CatalogGeneration, WithoutTheDescriptionTheLoadingWindowStays) {
@@ -396,7 +397,8 @@ TEST_F(CatalogGeneration, StartCountersStopAtTheLargestNumber) {
     Settings::SetInt("numberSession", c.stored);
     fs::create_directories(dir_ / "empty");
     Resources::SetRoot((dir_ / "empty").string());
-    LoadScene(BuildFixture, "Scene_iPhone");
+    // The main screen counts "session", the loader "numberSession".
+    LoadScene(BuildFixtureWithEditor, "Scene_iPhone");
     RunFrames(120);  // as long as the start takes offline (the counter is written at its end)
     EXPECT_EQ(Settings::GetInt("session"), c.session);
     EXPECT_EQ(Settings::GetInt("numberSession"), c.numberSession);

@@ -41,7 +41,7 @@ class Painter : public UiTest {
     dirs_.Enter(ContentDirs::OutputDir("painter"));
     WriteContent(dirs_.dir / "res", {});
     Resources::SetRoot((dirs_.dir / "res").string());
-    LoadScene(BuildFixture, "Scene_iPhone");
+    LoadScene(BuildFixtureWithEditor, "Scene_iPhone");
     loader_ = FindObjectOfType<Content_Loader>(true);
     for (int i = 0; i < 600 && !loader_->loaded(); ++i) RunFrames(1);
     ASSERT_TRUE(loader_->loaded());
@@ -361,10 +361,10 @@ TEST_F(Painter, SelectTextureMarksTheMatchingActiveCellAndKeepsThePaintWhenNoneM
   }
 
   // A picture of the user's own unmarks the open group's cells, not another group's.
-  ASSERT_GE(maker_->ObjectsTextureButtons.size(), 2u);
+  ASSERT_GE(loader_->ObjectsTextureButtons.size(), 2u);
   for (CaseObj* co : cells) co->isSelected = true;
-  maker_->ObjectsTextureButtons[1] = {cells[0]->gameObject(), cells[1]->gameObject()};
-  maker_->ObjectsTextureButtons[0] = {cells[3]->gameObject()};
+  loader_->ObjectsTextureButtons[1] = {cells[0]->gameObject(), cells[1]->gameObject()};
+  loader_->ObjectsTextureButtons[0] = {cells[3]->gameObject()};
   loader_->SelectedNumberGroupTextures = 1;
   maker_->SelectTexture(chosen, std::nullopt, nullptr, true);
   EXPECT_EQ(maker_->textureSelected, chosen);
@@ -474,9 +474,9 @@ TEST_F(Painter, CatalogueCellsChooseThePaintAndTheWrapper) {
   GameObject* canvas = FindOrFail("Canvas");
   // Texture cells, generated for the first group.
   loader_->groupsTextures[0]->GetComponent<CaseObj>()->SelectCase(false);
-  ASSERT_GE(maker_->ObjectsTextureButtons[0].size(), 2u);
-  auto* tex0 = maker_->ObjectsTextureButtons[0][0]->GetComponent<CaseObj>();
-  auto* tex1 = maker_->ObjectsTextureButtons[0][1]->GetComponent<CaseObj>();
+  ASSERT_GE(loader_->ObjectsTextureButtons[0].size(), 2u);
+  auto* tex0 = loader_->ObjectsTextureButtons[0][0]->GetComponent<CaseObj>();
+  auto* tex1 = loader_->ObjectsTextureButtons[0][1]->GetComponent<CaseObj>();
   ASSERT_TRUE(tex1->isAds);
   auto picture = [](CaseObj* co) { return co->gameObject()->GetChild(0)->GetComponent<Image>()->sprite->texture; };
 

@@ -14,18 +14,18 @@
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/Texture.h"
 #include "engine/io/ContentBundle.h"
+#include "Scripts/Ads/HouseAd.h"
 #include "Scripts/Catalog/WrapperCollection.h"
 
 namespace tailor {
 
-class Manager;
-class TextureMaker;
+class Ads_Runner;
+class Animator;
 class Text;
 class Image;
 class RawImage;
 class ScrollRect;
 class CaseObj;
-class Content_Loader;
 class BundleRequest;
 
 enum class TypeCase;
@@ -73,17 +73,6 @@ struct JsonObj {
   // Nothing when the text is not a description with every key of the right type (`error` says
   // which key).
   static std::optional<JsonObj> LoadJson(const std::string& data, std::string* error = nullptr);
-};
-
-// The house ad: its picture and link from the resources server.
-class CustomAdsLoader {
- public:
-  explicit CustomAdsLoader(Content_Loader* loader) : cLoader(loader) {}
-  Coroutine LoadCustomAdsData();
-
-  TexturePtr adsTexture;
-  std::string adsUrlLink;
-  Content_Loader* cLoader;  // the owner; lives as long as this loader
 };
 
 class Content_Loader : public Component {
@@ -149,12 +138,18 @@ class Content_Loader : public Component {
   std::vector<Ref<GameObject>> AllWrapperContentParent;
   WrapperCollection wrapperCollection;
   int SelectedNumberGroupTextures = 0;
+  // Per texture group, its catalogue cells in number order once the group has been opened (one
+  // empty list per group when the catalogue is generated).
+  std::vector<std::vector<Ref<GameObject>>> ObjectsTextureButtons;
   Ref<GameObject> CreatedUploadCase;
   std::string AdsImageLink;
   std::string AdsDataLink;
 
-  Ref<Manager> manager;
-  Ref<TextureMaker> tMaker;
+  // What the loading uses of the screens around it, set in the scene: the ads it shows and
+  // registers native cells with, and the fade panel and main window it hands over to.
+  Ref<Ads_Runner> adsRunner;
+  Ref<Animator> BlackPanel_MainCanvas;
+  Ref<GameObject> mainWindow;
   std::shared_ptr<CustomAdsLoader> customAds;  // made at creation
 
   // Step routines of the loading.
@@ -245,9 +240,8 @@ class Content_Loader : public Component {
   // CaseObj takes the kind, group and number, and an ad-locked cell shows its ad badge and is
   // marked.
   GameObject* CreateCell(GameObject* templ, GameObject* parent, const CellSpec& spec);
-  // The ad calls of the loading; the ads component answers them once it is in the scene.
+  // The interstitial after the loading; the ads component answers once it is in the scene.
   void ShowInterstitialAd();
-  void RegisterNativeAd(GameObject* cell);
   // One more failed try of the content (the server unreachable, or what it answered of no use):
   // past a few, the notice says which. When the tries have `stopped`, it says so at once.
   void NoteFailure(bool noConnection, bool stopped = false);

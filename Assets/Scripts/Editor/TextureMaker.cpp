@@ -212,8 +212,8 @@ void TextureMaker::SelectTexture(const TexturePtr& selTexture, std::optional<int
   if (isUploadedTexture) {
     const Content_Loader* cl = cLoader.Get();
     const int group = cl ? cl->SelectedNumberGroupTextures : -1;
-    if (group >= 0 && static_cast<size_t>(group) < ObjectsTextureButtons.size())
-      for (const auto& cell : ObjectsTextureButtons[static_cast<size_t>(group)])
+    if (cl && group >= 0 && static_cast<size_t>(group) < cl->ObjectsTextureButtons.size())
+      for (const auto& cell : cl->ObjectsTextureButtons[static_cast<size_t>(group)])
         if (CaseObj* co = cell ? cell->GetComponent<CaseObj>() : nullptr) co->isSelected = false;
     textureSelected = selTexture;
     return;

@@ -80,8 +80,6 @@ class TextureMaker : public Component {
   std::shared_ptr<Material> MaterialBody, MaterialHands, MaterialLegs;
   CharOptions charOptionsFront, charOptionsBack, charOptionsSide;
   DrawMode temp_DrawMode = DrawMode::FRONT;
-  // Per texture group, its catalogue cells in number order once the group has been opened.
-  std::vector<std::vector<Ref<GameObject>>> ObjectsTextureButtons;
   std::vector<std::vector<Ref<GameObject>>> ObjectsStickerButtons;
   Ref<GameObject> flipButton, copyButton;
   Ref<Slider> opacitySlider;

@@ -1,0 +1,473 @@
+// The generation of the catalogue grids from the description: the template cells of both
+// catalogues with their native-ad cells, the texture tabs and cells, the sticker groups and
+// stickers, the wrapper tabs, grids and cells; and the operations that open and select them.
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+
+#include "Scripts/Ads/Ads_Runner.h"
+#include "Scripts/Ads/NativeAds.h"
+#include "Scripts/Catalog/Content_Loader.h"
+#include "Scripts/Catalog/Content_Loader_Internal.h"
+#include "Scripts/Common/CaseObj.h"
+#include "Scripts/Common/PictureBudgets.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/io/Resources.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+
+namespace tailor {
+
+namespace {
+
+using content_loader::Child;
+using content_loader::ChildImage;
+using content_loader::SetChildActive;
+
+bool Contains(const std::vector<int>& list, int n) { return std::find(list.begin(), list.end(), n) != list.end(); }
+
+template <class T>
+const T* At(const std::vector<T>& v, size_t i) {
+  return i < v.size() ? &v[i] : nullptr;
+}
+
+// Characters, not bytes: a Cyrillic group name is as wide as a Latin one of the same length.
+int CharCount(const std::string& s) {
+  int n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+// Decimal digits of a name in order, as a number (0 when there are none).
+int DigitsOf(const std::string& name) {
+  long long v = 0;
+  bool any = false;
+  for (char c : name)
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      v = std::min<long long>(v * 10 + (c - '0'), 1 << 30);
+      any = true;
+    }
+  return any ? static_cast<int>(v) : 0;
+}
+
+// Generation hands the frame back once it has used this much of it.
+constexpr std::chrono::milliseconds kGenerationFrameBudget{8};
+
+struct FrameBudget {
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  bool Spent() const { return std::chrono::steady_clock::now() - start > kGenerationFrameBudget; }
+  void Renew() { start = std::chrono::steady_clock::now(); }
+};
+
+}  // namespace
+
+// ---- Generation ---------------------------------------------------------------------------
+
+Coroutine Content_Loader::GenerateCatalogMask() {
+  FrameBudget budget;
+  for (int c = 0; c < 2; ++c) {
+    if (!Child(parentCatalogs[c].Get(), 0)) {
+      Log::Error("No template cell in catalogue " + std::to_string(c));
+      continue;
+    }
+    const auto& ads = c == 0 ? _json->NumberAdMaskShirt : _json->NumberAdMaskPants;
+    for (int n = 0; n < maskCounts_[c]; ++n) {
+      if (budget.Spent()) {
+        co_await NextFrame{};
+        budget.Renew();
+      }
+      // Looked up again after a yield: the scene may have changed in between.
+      GameObject* parent = parentCatalogs[c].Get();
+      GameObject* templ = Child(parent, 0);
+      if (!templ) co_return;
+      SpritePtr preview = LoadContentSprite(PreviewPath(c, std::to_string(n)));
+      if (!preview) continue;
+      GameObject* cell = CreateCell(templ, parent, {preview, TypeCase::MASK, c, n, Contains(ads, n), true});
+      cell->name = templ->name + " " + std::to_string(n);
+    }
+  }
+  GenerateNativeAds();
+}
+
+GameObject* Content_Loader::CreateCell(GameObject* templ, GameObject* parent, const CellSpec& spec) {
+  GameObject* cell = Instantiate(templ, parent);
+  if (Image* img = ChildImage(cell, 0)) img->sprite = spec.picture;
+  CaseObj* co = cell->GetComponent<CaseObj>();
+  if (co) {
+    co->CaseType = spec.type;
+    co->NumberGroup = spec.group;
+    co->NumberCase = spec.number;
+  }
+  if (spec.adLocked) {
+    if (spec.badgeInHolder) {
+      // Template cells hold two badges: the ad badge takes the place of the normal one.
+      GameObject* badges = Child(cell, 1);
+      SetChildActive(badges, 0, false);
+      SetChildActive(badges, 1, true);
+    } else {
+      SetChildActive(cell, 1, true);
+    }
+    if (co) co->isAds = true;
+  }
+  cell->SetActive(true);
+  return cell;
+}
+
+void Content_Loader::GenerateNativeAds() {
+  if (!_json) return;
+  const bool phone = SceneManager::ActiveSceneName() == "Scene_iPhone";
+  for (int c = 0; c < 2; ++c) {
+    GameObject* grid = parentCatalogs[c].Get();
+    NativeAds::GenerateNativeAds(grid, Child(grid, 1), maskCounts_[c], phone, AllNativeObj, adsRunner.Get());
+  }
+}
+
+void Content_Loader::GenerateGroupTexture() {
+  GameObject* row = parentGroupsTextures.Get();
+  GameObject* templ = Child(row, 0);
+  if (!templ) {
+    Log::Error("No texture tab template");
+    return;
+  }
+  std::vector<float> widths;
+  for (size_t g = 0; g < _json->GroupTextureNames.size(); ++g) {
+    const std::string& name = _json->GroupTextureNames[g];
+    GameObject* tab = Instantiate(templ, row);
+    tab->SetActive(true);
+    tab->name = "Tab " + name;
+    if (Text* t = tab->GetComponent<Text>()) t->text = name;
+    const float width = static_cast<float>(CharCount(name) * 20);
+    tab->rectTransform()->SetWidth(width);
+    widths.push_back(width);
+    if (CaseObj* co = tab->GetComponent<CaseObj>()) {
+      co->NumberCase = static_cast<int>(g);
+      co->CaseType = TypeCase::GROUP_TEXTURE;
+      if (g == 0) firstCaseGroupTexture = co;
+    }
+    groupsTextures.emplace_back(tab);
+  }
+  for (size_t k = 1; k < groupsTextures.size() && k < widths.size() + 1; ++k) {
+    RectTransform* prev = groupsTextures[k - 1]->rectTransform();
+    groupsTextures[k]->rectTransform()->SetAnchoredPosition({prev->anchoredPosition().x + widths[k - 1] + 30, 0});
+  }
+}
+
+Coroutine Content_Loader::GenerateGroupSticker() {
+  GameObject* list = new_ParentGroupsStickers.Get();
+  GameObject* templ = Child(list, 0);
+  if (!templ) {
+    Log::Error("No sticker group template");
+    co_return;
+  }
+  for (const std::string& name : _json->GroupStickerNames) {
+    if (name == "Belts") {
+      // The belt group keeps its entry but has no header.
+      GameObject* placeholder = GameObject::Create("null", list);
+      placeholder->rectTransform()->SetSizeDelta({0, 0});
+      continue;
+    }
+    GameObject* header = Instantiate(templ, list);
+    header->SetActive(true);
+    if (GameObject* title = Child(header, 0))
+      if (Text* t = title->GetComponent<Text>()) t->text = name;
+    header->name = "Category: " + name;
+  }
+  co_await GenerateStickers();
+}
+
+Coroutine Content_Loader::GenerateStickers() {
+  GameObject* list = new_ParentGroupsStickers.Get();
+  if (!list) co_return;
+  GameObject* beltGrid = nullptr;
+  if (ScrollRect* sr = mainScrollRectInStickers.Get())
+    beltGrid = Child(Child(sr->gameObject()->parent(), 2), 0);
+  const int groups = list->childCount() - 1;
+  for (int i = 0; i < groups; ++i) {
+    const std::string* name = At(_json->GroupStickerNames, i);
+    const int* count = At(_json->CountStickersInGroup, i);
+    if (!name || !count) {
+      Log::Error("Sticker group " + std::to_string(i) + " has no name or count: skipped");
+      continue;
+    }
+    const bool belts = *name == "Belts";
+    const int limit = ItemLimit(*count, StickerPath(*name, "#"));
+    for (int n = 0; n < limit; ++n) {
+      co_await NextFrame{};
+      list = new_ParentGroupsStickers.Get();
+      if (!list) co_return;
+      SpritePtr sprite = LoadContentSprite(StickerPath(*name, std::to_string(n)));
+      if (!sprite) continue;
+      GameObject* templ = belts ? Child(beltGrid, 0) : Child(new_ParentSticker.Get(), 0);
+      GameObject* parent = belts ? beltGrid : Child(Child(list, i + 1), 1);
+      if (!templ || !parent) {
+        Log::Error("No place for the stickers of group \"" + *name + "\": skipped");
+        break;
+      }
+      const auto* ads = At(_json->AdNumberStickers, i);
+      GameObject* cell = CreateCell(templ, parent, {sprite, TypeCase::STICKER, i, n, ads && Contains(*ads, n)});
+      CaseObj* co = cell->GetComponent<CaseObj>();
+      if (belts && co) {
+        // The belt picture is optional: without it the belt is placed as a plain sticker.
+        SpritePtr belt = LoadContentSprite(BeltPicturePath(std::to_string(n)), true);
+        if (belt) co->InsertBeltSprite(belt);
+      }
+    }
+  }
+}
+
+Coroutine Content_Loader::GenerateGroupWrapper() {
+  GameObject* wrapperTemplate = ParentWrapper.Get();
+  GameObject* row = ParentGroupsWrapper.Get();
+  GameObject* tabTemplate = Child(row, 0);
+  if (!wrapperTemplate || !tabTemplate) {
+    Log::Error("No wrapper grid or tab template");
+    co_return;
+  }
+  GameObject* all = Instantiate(wrapperTemplate, wrapperTemplate->parent());
+  all->name = "content: All";
+  AllWrapperContentParent.emplace_back(all);
+  std::vector<Ref<GameObject>> generated;
+  std::vector<float> widths;
+  for (size_t g = 0; g < _json->GroupWrapperNames.size(); ++g) {
+    const std::string& name = _json->GroupWrapperNames[g];
+    wrapperTemplate = ParentWrapper.Get();
+    row = ParentGroupsWrapper.Get();
+    tabTemplate = Child(row, 0);
+    if (!wrapperTemplate || !tabTemplate) co_return;
+    GameObject* tab = Instantiate(tabTemplate, row);
+    tab->SetActive(true);
+    if (Text* t = tab->GetComponent<Text>()) t->text = name;
+    const float width = static_cast<float>(CharCount(name) * 20);
+    tab->rectTransform()->SetWidth(width);
+    widths.push_back(width);
+    tab->name = "Category: " + name;
+    groupsWrappers.emplace_back(tab);
+    generated.emplace_back(tab);
+    if (CaseObj* co = tab->GetComponent<CaseObj>()) {
+      co->CaseType = TypeCase::GROUP_WRAPPER;
+      co->NumberCase = static_cast<int>(g) + 1;
+      if (g == 0) firstCaseGroupWrapper = co;
+    }
+    GameObject* grid = Instantiate(wrapperTemplate, wrapperTemplate->parent());
+    SetChildActive(grid, 1, true);
+    grid->name = "content: " + name;
+    AllWrapperContentParent.emplace_back(grid);
+    co_await NextFrame{};
+  }
+  // Named tabs follow each other in their own row; a scene tab listed first ("All") sits
+  // outside that row and keeps its place.
+  for (size_t k = 1; k < generated.size(); ++k) {
+    if (generated[k - 1] && generated[k]) {
+      RectTransform* prev = generated[k - 1]->rectTransform();
+      generated[k]->rectTransform()->SetAnchoredPosition({prev->anchoredPosition().x + widths[k - 1] + 30, 0});
+    }
+    co_await NextFrame{};
+  }
+  co_await GenerateWrappers();
+}
+
+Coroutine Content_Loader::GenerateWrappers() {
+  GameObject* row = ParentGroupsWrapper.Get();
+  if (!row) co_return;
+  const ImageReduction front = WrapperCellFront();
+  const int groups = row->childCount() - 1;
+  for (int i = 0; i < groups; ++i) {
+    const std::string* name = At(_json->GroupWrapperNames, i);
+    const int* count = At(_json->CountWrapperInGroup, i);
+    if (!name || !count) {
+      Log::Error("Wrapper group " + std::to_string(i) + " has no name or count: skipped");
+      continue;
+    }
+    const int limit = ItemLimit(*count, WrapperPath(*name, "#"));
+    for (int n = 0; n < limit; ++n) {
+      co_await NextFrame{};
+      const ContentPath path = WrapperPath(*name, std::to_string(n));
+      // Only the front, at the cells' size: the sheet itself is read when the wrapper is used.
+      const DecodeResult cellPicture = LoadContentReduced(path, front);
+      if (!cellPicture && cellPicture.sourceWidth == 0) {
+        Log::Error("Missing picture \"" + (Type_Load == TypeLoad::LOCAL ? path.local : path.bundle) + "\": item skipped");
+        continue;
+      }
+      if (cellPicture.sourceWidth < WrapperCollection::kSheetWidth ||
+          cellPicture.sourceHeight < WrapperCollection::kSheetHeight) {
+        Log::Error("Wrapper sheet \"" + *name + "/wrapper" + std::to_string(n) + "\" is smaller than 1536 x 768: skipped");
+        continue;
+      }
+      const std::string code = *name + std::to_string(n);
+      if (!wrapperCollection.Add(code, [this, path] { return LoadContentTexture(path); })) {
+        Log::Error("Wrapper code \"" + code + "\" is used twice: the second is skipped");
+        continue;
+      }
+      GameObject* cellTemplate = Child(ParentWrapper.Get(), 0);
+      const auto* ads = At(_json->AdNumberWrappers, i);
+      for (size_t gridIndex : {static_cast<size_t>(i) + 1, size_t{0}}) {
+        GameObject* grid = gridIndex < AllWrapperContentParent.size() ? AllWrapperContentParent[gridIndex].Get() : nullptr;
+        if (!grid || !cellTemplate) continue;
+        GameObject* cell = CreateCell(cellTemplate, grid, {Sprite::Create(cellPicture.texture), TypeCase::WRAPPER, i, n,
+                                                           ads && Contains(*ads, n)});
+        if (CaseObj* co = cell->GetComponent<CaseObj>()) co->SetCodeName(code);
+      }
+    }
+  }
+}
+
+ImageReduction Content_Loader::WrapperCellFront() const {
+  const RectInt face = WrapperCollection::FaceRect(0);
+  float shown = static_cast<float>(face.width);
+  if (Image* pic = ChildImage(Child(ParentWrapper.Get(), 0), 0)) {
+    const Rect r = pic->rectTransform()->rect();
+    const Canvas* canvas = pic->gameObject()->GetComponentInParent<Canvas>();
+    const float scale = canvas && canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1;
+    if (r.width > 0 && r.height > 0) shown = std::max(r.width, r.height) * scale;
+  }
+  const int side = std::clamp(static_cast<int>(std::ceil(shown)), 1, face.width);
+  return {face, side, side};
+}
+
+void Content_Loader::GenerateTexture(const std::string& nameGroup, int numberGroup, bool isGenerateUploadTexture) {
+  GameObject* grid = parentTextures.Get();
+  if (!grid) return;
+  GameObject* cellTemplate = Child(grid, 0);
+  if (isGenerateUploadTexture) {
+    if (!UploadedTexture) return;
+    SpritePtr sprite = Sprite::Create(UploadedTexture);
+    if (GameObject* made = CreatedUploadCase.Get()) {
+      if (Image* img = ChildImage(made, 0)) img->sprite = sprite;
+      if (CaseObj* co = made->GetComponent<CaseObj>()) co->isSelected = true;
+      return;
+    }
+    if (!cellTemplate) return;
+    GameObject* cell = CreateCell(cellTemplate, grid, {sprite, TypeCase::SET_UPLOAD_TEXTURE, 0, -1});
+    cell->name = "case: uploaded texture";
+    if (CaseObj* co = cell->GetComponent<CaseObj>()) co->isSelected = true;
+    cell->SetSiblingIndex(3);
+    CreatedUploadCase = cell;
+    return;
+  }
+
+  if (!_json) return;
+  auto& lists = ObjectsTextureButtons;
+  ClearTextureParent();
+  SelectedNumberGroupTextures = numberGroup;
+  if (numberGroup < 0 || static_cast<size_t>(numberGroup) >= lists.size()) {
+    Log::Error("Texture group " + std::to_string(numberGroup) + " is not in the catalogue");
+    return;
+  }
+  auto& cells = lists[numberGroup];
+  if (!cells.empty()) {
+    for (auto& c : cells)
+      if (c) c->SetParent(grid);
+    SelectFirstTexture();
+    return;
+  }
+  std::vector<SpritePtr> sprites;
+  std::vector<std::string> localNames;
+  int count = 0;
+  if (Type_Load == TypeLoad::SERVER) {
+    const int* n = At(_json->CountTexturesInGroup, numberGroup);
+    count = n ? ItemLimit(*n, TexturePath(nameGroup, "#")) : 0;
+  } else {
+    sprites = Resources::LoadAllSprites("Textures/" + nameGroup, PictureBudgets::CatalogTexture);
+    // Put each sprite at the index its name carries, whatever order the folder listed them in.
+    const std::vector<SpritePtr> listed = sprites;
+    for (const SpritePtr& s : listed) {
+      auto it = std::find(sprites.begin(), sprites.end(), s);
+      sprites.erase(it);
+      const size_t at = std::min(static_cast<size_t>(DigitsOf(s->name)), sprites.size());
+      sprites.insert(sprites.begin() + static_cast<std::ptrdiff_t>(at), s);
+    }
+    count = static_cast<int>(sprites.size());
+  }
+  const auto* ads = At(_json->AdNumberTextures, numberGroup);
+  for (int n = 0; n < count; ++n) {
+    SpritePtr sprite = Type_Load == TypeLoad::SERVER
+                           ? LoadContentSprite(TexturePath(nameGroup, std::to_string(n)))
+                           : sprites[n];
+    if (!sprite || !cellTemplate) continue;
+    GameObject* cell = CreateCell(cellTemplate, grid, {sprite, TypeCase::TEXTURE, numberGroup, n, ads && Contains(*ads, n)});
+    cell->name += std::to_string(n);
+    cells.emplace_back(cell);
+  }
+  SelectFirstTexture();
+}
+
+void Content_Loader::ClearTextureParent() {
+  GameObject* holder = Child(parentTextures.Get(), 1);
+  if (!holder || ObjectsTextureButtons.empty()) return;
+  const auto& lists = ObjectsTextureButtons;
+  if (SelectedNumberGroupTextures < 0 || static_cast<size_t>(SelectedNumberGroupTextures) >= lists.size()) return;
+  for (const auto& c : lists[SelectedNumberGroupTextures])
+    if (c) c->SetParent(holder);
+}
+
+void Content_Loader::SelectFirstTexture() {
+  GameObject* grid = parentTextures.Get();
+  if (!grid) return;
+  for (int i = 0; i < grid->childCount(); ++i) {
+    GameObject* c = grid->GetChild(i);
+    if (c->activeSelf() && c->name != "button: Load texture") {
+      if (CaseObj* co = c->GetComponent<CaseObj>()) co->SelectCase(false);
+      break;
+    }
+  }
+  if (grid = parentTextures.Get(); grid) {
+    RectTransform* rt = grid->rectTransform();
+    rt->SetAnchoredPosition({0, rt->anchoredPosition().y});
+  }
+}
+
+void Content_Loader::OpenFirtsTextureGroup() {
+  if (CaseObj* first = firstCaseGroupTexture.Get()) first->SelectCase(false);
+  SelectFirstTexture();
+}
+
+void Content_Loader::OpenFirstStickerGroup() {
+  if (CaseObj* first = firstCaseGroupSticker.Get()) first->SelectCase(true);
+}
+
+void Content_Loader::OpenFirstWrapperGroup() {
+  if (CaseObj* first = firstCaseGroupWrapper.Get()) first->SelectCase(false);
+}
+
+void Content_Loader::SelectFirstColor() {
+  if (CaseObj* first = firstCaseColor.Get()) first->SelectCase(true);
+}
+
+void Content_Loader::OpenWrapperGroup(int num) {
+  for (auto& g : AllWrapperContentParent)
+    if (g) g->SetActive(false);
+  if (num < 0 || static_cast<size_t>(num) >= AllWrapperContentParent.size()) {
+    Log::Error("No wrapper group " + std::to_string(num));
+    return;
+  }
+  GameObject* grid = AllWrapperContentParent[num].Get();
+  if (!grid) return;
+  if (GameObject* p = grid->parent())
+    if (ScrollRect* sr = p->GetComponentInParent<ScrollRect>()) sr->content = grid->rectTransform();
+  grid->SetActive(true);
+}
+
+void Content_Loader::UnselectAllWrapperCases() {
+  for (auto& g : AllWrapperContentParent) {
+    if (!g) continue;
+    for (int i = 0; i < g->childCount(); ++i)
+      if (CaseObj* co = g->GetChild(i)->GetComponent<CaseObj>()) co->isSelected = false;
+  }
+}
+
+TexturePtr Content_Loader::GetWrapperSprite(const std::string& codeSprite) {
+  if (!wrapperCollection.Contains(codeSprite)) {
+    Log::Error("No wrapper picture \"" + codeSprite + "\"");
+    return nullptr;
+  }
+  return wrapperCollection.Get(codeSprite);
+}
+
+}  // namespace tailor
