@@ -14,7 +14,7 @@ TEST(SearchReply, RecordsKeepTheirOrderAndMissingOrMistypedKeysReadEmpty) {
       {"uuid": 7, "file_url": "http://h/f2.png", "tags": "not a list"},
       "not an object"]})";
   const auto infos = ImageInfo::LoadJson(reply);
-  ASSERT_TRUE(infos.has_value());
+  ASSERT_TRUE(infos.ok());
   ASSERT_EQ(infos->size(), 3u);
   EXPECT_EQ((*infos)[0].thumbnail_url, "http://h/t1.png");
   EXPECT_EQ((*infos)[0].uuid, "a");
@@ -29,7 +29,7 @@ TEST(SearchReply, RecordsKeepTheirOrderAndMissingOrMistypedKeysReadEmpty) {
 
 TEST(SearchReply, AnEmptyPageIsAnEmptyList) {
   const auto infos = ImageInfo::LoadJson(R"({"results": []})");
-  ASSERT_TRUE(infos.has_value());
+  ASSERT_TRUE(infos.ok());
   EXPECT_TRUE(infos->empty());
 }
 
@@ -42,19 +42,21 @@ TEST(SearchReply, RepliesThatAreNotASearchReplyAreRefusedWithAReason) {
   const struct {
     const char* what;
     std::string reply;
+    ErrorKind kind;
   } cases[] = {
-      {"not JSON", "<html>502 Bad Gateway</html>"},
-      {"an array", R"([{"file_url": "x"}])"},
-      {"no results", R"({"result": []})"},
-      {"results not an array", R"({"results": {"file_url": "x"}})"},
-      {"truncated", R"({"results": [{"file_url": "x")"},
-      {"too many results", manyResults},
-      {"too large", std::string(ImageInfo::kMaxReplyBytes + 1, ' ')},
+      {"not JSON", "<html>502 Bad Gateway</html>", ErrorKind::NotReadable},
+      {"an array", R"([{"file_url": "x"}])", ErrorKind::WrongShape},
+      {"no results", R"({"result": []})", ErrorKind::WrongShape},
+      {"results not an array", R"({"results": {"file_url": "x"}})", ErrorKind::WrongShape},
+      {"truncated", R"({"results": [{"file_url": "x")", ErrorKind::NotReadable},
+      {"too many results", manyResults, ErrorKind::OverBudget},
+      {"too large", std::string(ImageInfo::kMaxReplyBytes + 1, ' '), ErrorKind::OverBudget},
   };
   for (const auto& c : cases) {
-    std::string error;
-    EXPECT_FALSE(ImageInfo::LoadJson(c.reply, &error).has_value()) << c.what;
-    EXPECT_FALSE(error.empty()) << c.what;
+    const auto read = ImageInfo::LoadJson(c.reply);
+    ASSERT_FALSE(read.ok()) << c.what;
+    EXPECT_EQ(ErrorKindName(read.error().kind), std::string(ErrorKindName(c.kind))) << c.what;
+    EXPECT_FALSE(read.error().text.empty()) << c.what;
   }
 }
 
@@ -63,7 +65,7 @@ TEST(SearchReply, OverlongAddressesAndTagsAreDropped) {
   const std::string reply = R"({"results": [{"file_url": ")" + longUrl + R"(", "thumbnail_url": "http://h/t.png",
       "tags": [")" + std::string(ImageInfo::kMaxTagBytes + 1, 't') + R"(", "ok", 5]}]})";
   const auto infos = ImageInfo::LoadJson(reply);
-  ASSERT_TRUE(infos.has_value());
+  ASSERT_TRUE(infos.ok());
   ASSERT_EQ(infos->size(), 1u);
   EXPECT_EQ((*infos)[0].file_url, "");
   EXPECT_EQ((*infos)[0].thumbnail_url, "http://h/t.png");

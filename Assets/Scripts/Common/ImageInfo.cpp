@@ -12,34 +12,20 @@ std::string Field(const nlohmann::json& record, const char* key, size_t maxBytes
   return v && v->size() <= maxBytes ? *v : std::string();
 }
 
-bool Fail(std::string* error, const std::string& why) {
-  if (error) *error = why;
-  return false;
-}
-
 }  // namespace
 
-std::optional<std::vector<ImageInfo>> ImageInfo::LoadJson(const std::string& data, std::string* error) {
-  if (data.size() > kMaxReplyBytes) {
-    Fail(error, "the reply is larger than " + std::to_string(kMaxReplyBytes) + " bytes");
-    return std::nullopt;
-  }
+Result<std::vector<ImageInfo>> ImageInfo::LoadJson(const std::string& data) {
+  if (data.size() > kMaxReplyBytes)
+    return Error{ErrorKind::OverBudget, "the reply is larger than " + std::to_string(kMaxReplyBytes) + " bytes"};
   std::string parseError;
   const nlohmann::json doc = JsonReader::Parse(data, &parseError);
-  if (doc.is_discarded() || !doc.is_object()) {
-    Fail(error, parseError.empty() ? "the reply is not a JSON object" : parseError);
-    return std::nullopt;
-  }
+  if (doc.is_discarded()) return Error{ErrorKind::NotReadable, parseError.empty() ? "the reply is not JSON" : parseError};
+  if (!doc.is_object()) return Error{ErrorKind::WrongShape, "the reply is not a JSON object"};
   const auto results = doc.find("results");
-  if (results == doc.end() || !results->is_array()) {
-    Fail(error, "the reply has no \"results\" array");
-    return std::nullopt;
-  }
-  if (results->size() > kMaxResults) {
-    Fail(error, "the reply has " + std::to_string(results->size()) + " results, more than " +
-                    std::to_string(kMaxResults));
-    return std::nullopt;
-  }
+  if (results == doc.end() || !results->is_array()) return Error{ErrorKind::WrongShape, "the reply has no \"results\" array"};
+  if (results->size() > kMaxResults)
+    return Error{ErrorKind::OverBudget, "the reply has " + std::to_string(results->size()) + " results, more than " +
+                                            std::to_string(kMaxResults)};
   std::vector<ImageInfo> out;
   out.reserve(results->size());
   for (const nlohmann::json& record : *results) {

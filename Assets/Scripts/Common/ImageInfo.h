@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/Common/Result.h"
 #include "engine/core/Object.h"
 #include "engine/ui/RawImage.h"
 
@@ -24,10 +25,10 @@ struct ImageInfo {
   static constexpr size_t kMaxTags = 64;
   static constexpr size_t kMaxTagBytes = 256;
 
-  // The records of "results" in the reply's order; nullopt (with `error` set) when the reply is
-  // not a JSON object with a "results" array, or past the budgets above. A missing or mistyped
-  // key leaves its field empty.
-  static std::optional<std::vector<ImageInfo>> LoadJson(const std::string& data, std::string* error = nullptr);
+  // The records of "results" in the reply's order; an error when the reply is not JSON
+  // (NotReadable), not an object with a "results" array (WrongShape), or past the budgets above
+  // (OverBudget). A missing or mistyped key leaves its field empty.
+  static Result<std::vector<ImageInfo>> LoadJson(const std::string& data);
 };
 
 class LoadObjects {

@@ -259,7 +259,10 @@ Coroutine StickersPanel_Manager::GetSearchContentCoroutine(bool isClear) {
       std::optional<std::vector<ImageInfo>> read;
       std::string error;
       if (req->result() == WebResult::Success) {
-        read = ImageInfo::LoadJson(req->text(), &error);
+        if (auto page = ImageInfo::LoadJson(req->text()))
+          read = std::move(*page);
+        else
+          error = page.error().text;
       } else {
         error = req->error();
       }

@@ -160,10 +160,9 @@ Coroutine Lookbook_Manager::GetContentCoroutine(std::string key, int indexSlider
     co_await Await(*req);
     --pagesInFlight_[n];
     if (req->result() == WebResult::Success) {
-      std::string why;
-      std::optional<std::vector<ImageInfo>> records = ImageInfo::LoadJson(req->text(), &why);
+      Result<std::vector<ImageInfo>> records = ImageInfo::LoadJson(req->text());
       if (!records) {
-        Log::Error("Lookbook: " + url + ": " + why);
+        Log::Error("Lookbook: " + url + ": " + records.error().text);
       } else {
         ImgInfo = std::move(*records);
         RectTransform* list = sliderObjects[n].Get();
