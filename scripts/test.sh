@@ -33,7 +33,7 @@ shuffled() {
 }
 running=0
 shuffle_failed=0
-for run in tailor_scenario_tests:4 tailor_e2e_tests:1 tailor_unit_tests:1; do
+for run in tailor_scenario_tests:4 tailor_e2e_tests:1 tailor_app_tests:1 tailor_engine_tests:1; do
   binary=${run%%:*} shards=${run##*:}
   for seed in 1 2; do
     for ((shard = 0; shard < shards; shard++)); do

@@ -256,7 +256,7 @@ TEST_F(AppFolders, TheAppNamesItsFolderElseTheProgramsNameIsUsed) {
     const char* cache;
   };
   for (const Case& c : {Case{"tailor", "/xdg/config/tailor", "/xdg/cache/tailor"},
-                        Case{"", "/xdg/config/tailor_unit_tests", "/xdg/cache/tailor_unit_tests"}}) {
+                        Case{"", "/xdg/config/tailor_app_tests", "/xdg/cache/tailor_app_tests"}}) {
     AppPaths::SetAppFolderName(c.folder);
     EXPECT_EQ(AppPaths::ConfigDir(), c.config);
     EXPECT_EQ(AppPaths::CacheDir(), c.cache);

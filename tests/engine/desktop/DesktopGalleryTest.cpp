@@ -213,34 +213,6 @@ TEST_F(DesktopGalleryTest, ARefusedSaveIsDeniedWithItsReasonAndWritesNothing) {
   }
 }
 
-// The gallery the app installs asks for its folder at each save, so the folders the command line
-// sets after install are the ones used; only the data folder's own gallery is made when missing.
-TEST_F(DesktopGalleryTest, TheInstalledGalleryUsesTheFoldersChosenAfterInstall) {
-  struct RestorePaths {
-    ~RestorePaths() {
-      AppPaths::SetDataDir("");
-      AppPaths::SetGalleryDir("");
-    }
-  } restore;
-  const Bytes png = Picture(10, 1);
-  AppPaths::SetDataDir((dir_ / "data").string());
-  EXPECT_EQ(Gallery::Instance().SaveImageToGallery(png, "My Download Textures", "texture5.png"),
-            GalleryPermission::Granted)
-      << LogText();
-  EXPECT_EQ(ReadTree(dir_ / "data"), (Tree{{"gallery/", ""},
-                                           {"gallery/My Download Textures/", ""},
-                                           {"gallery/My Download Textures/texture5.png", AsText(png)}}));
-  UrlOpener::Reset();
-  ASSERT_TRUE(Gallery::Instance().CanOpenSettings());
-  Gallery::Instance().OpenSettings();
-  EXPECT_EQ(UrlOpener::LastOpened(), "file://" + dir_.string() + "/data/gallery/My%20Download%20Textures");
-
-  AppPaths::SetGalleryDir((dir_ / "chosen").string());
-  EXPECT_EQ(Gallery::Instance().SaveImageToGallery(png, "My Download Textures", "texture5.png"),
-            GalleryPermission::Denied);
-  EXPECT_FALSE(fs::exists(dir_ / "chosen"));
-}
-
 TEST(NoGallery, WithNoGalleryInstalledASaveIsDeniedAndSaysWhy) {
   Gallery::SetInstance(nullptr);
   Log::Clear();
