@@ -14,6 +14,7 @@
 #include "Scripts/Common/CaseObj.h"
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Main/Manager.h"
+#include "Scripts/Editor/EditSession.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "engine/core/AppPaths.h"
 #include "engine/core/Config.h"
@@ -137,7 +138,13 @@ inline void BuildFixture(Scene&) {
   GameObject* main = GameObject::Create("Main", nullptr, false);
   Manager* manager = main->AddComponent<Manager>();
   Content_Loader* cl = main->AddComponent<Content_Loader>();
-  main->AddComponent<TextureMaker>();
+  TextureMaker* maker = main->AddComponent<TextureMaker>();
+  EditSession* session = main->AddComponent<EditSession>();
+  manager->cLoader = cl;
+  manager->tMaker = maker;
+  manager->session = session;
+  maker->cLoader = cl;
+  maker->session = session;
   GameObject* loading = MakeRect("LoadingWindow", canvas, {1080, 1920});
   GameObject* mainWindow = MakeRect("MainWindow", canvas, {1080, 1920});
   mainWindow->SetActive(false);
