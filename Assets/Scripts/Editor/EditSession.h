@@ -14,6 +14,7 @@
 namespace tailor {
 
 class Image;
+class TextureMaker;
 
 class EditSession : public Component {
   TAILOR_COMPONENT(EditSession)
@@ -48,6 +49,13 @@ class EditSession : public Component {
 
   // The parts' outlines shown or hidden (only the alpha); the kind's other limbs keep theirs.
   void BorderVisibleManager(bool isVisible);
+  // Fits the figure to the design downloaded for kind `k` (0 shirt, 1 pants): the overlays that
+  // arrived, the outlines of the kind's limbs, the painter's mask, the torso split at the mask's
+  // waist with its tap areas, and the extra limb images and limb tap areas where the limbs begin.
+  void FitToDesign(int k, TextureMaker* tm);
+  // The T-shirt's figure: the limbs' outlines dimmed, their tap areas and extra images parked,
+  // the whole torso one lower area (the side view has no T-shirt).
+  void FitToTShirt(TextureMaker* tm);
   // Drops the design's downloaded images.
   void ReleaseDesignImages();
 };

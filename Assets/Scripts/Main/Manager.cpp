@@ -69,20 +69,6 @@ void Play(Animator* a, const char* state) {
   if (a) a->Play(state);
 }
 
-void SetHeight(GameObject* go, float h) {
-  if (go) go->rectTransform()->SetHeight(h);
-}
-
-float Height(GameObject* go) { return go ? go->rectTransform()->size().y : 0; }
-
-void SetAnchored(GameObject* go, Vector2 p) {
-  if (go) go->rectTransform()->SetAnchoredPosition(p);
-}
-
-// The torso touch areas are this much larger than the torso images they cover.
-constexpr float kTriggerScale = 1.56f;
-// Where the extra limb images of the kinds not being edited are parked.
-constexpr Vector2 kAdditionalParked{0, 270};
 // A design's files on the resources server, by kind word and design number.
 constexpr const char* kDesignBase = "/resources/vestra_android/Assets";
 
@@ -417,67 +403,8 @@ void Manager::FinishOpening(int k) {
   SetActive(WaitPanel.Get(), false);
   windowChange_ = StartCoroutine(Extensions::OpenNewWindow(mainWindow.Get(), editTextureWindow.Get(), 0.5f));
 
-  // An overlay that did not arrive is not drawn: an image without a picture would be a white
-  // sheet over the paint that the saved file has.
-  for (const auto& img : s->legsPreviewMask)
-    if (Image* i = img.Get()) {
-      i->sprite = s->secondLoadedImage;
-      i->SetEnabled(s->secondLoadedImage != nullptr);
-      i->gameObject()->SetActive(k == 1);
-    }
-  for (const auto& img : s->handsPreviewMask)
-    if (Image* i = img.Get()) {
-      i->sprite = s->secondLoadedImage;
-      i->SetEnabled(s->secondLoadedImage != nullptr);
-      i->gameObject()->SetActive(k != 1);
-    }
-
-  for (int j = 1; j <= 4; ++j) {
-    Image* outline = At(s->borderPartsCharater, j) ? At(s->borderPartsCharater, j)->GetComponent<Image>() : nullptr;
-    const bool ofKind = j <= 2 ? k == 0 : k == 1;
-    if (outline) Extensions::SetAlphaColor(outline, ofKind ? 1.0f : 0.3f);
-  }
-
-  if (Image* body = s->bodyPreviewMask.Get()) {
-    body->sprite = s->firstLoadedImage;
-    body->SetEnabled(s->firstLoadedImage != nullptr);
-    body->gameObject()->SetActive(true);
-  }
-
+  s->FitToDesign(k, tm);
   SelectMenu(0);
-
-  std::pair<float, float> sizes{256.0f, 256.0f};
-  if (tm) tm->maskTexture = s->maskLoadedImage;
-  if (s->maskLoadedImage) {
-    sizes = Extensions::SetSizeVerticalBody(s->maskLoadedImage);
-  } else {
-    // Without a mask there are no markers to read: the editor takes the sizes of a design
-    // whose mask has none.
-    Log::Error("The design has no mask: the torso and limbs keep their full sizes");
-  }
-  const float T = sizes.first, L = sizes.second;
-  if (tm) {
-    for (TextureMaker::CharOptions* set : {&tm->charOptionsFront, &tm->charOptionsBack, &tm->charOptionsSide}) {
-      SetHeight(At(set->PartsBody, 1), T);
-      SetHeight(At(set->PartsBody, 0), 256 - T);
-    }
-    SetHeight(At(s->bodyTriggers, 0), kTriggerScale * Height(At(tm->charOptionsFront.PartsBody, 0)));
-    SetHeight(At(s->bodyTriggers, 1), kTriggerScale * Height(At(tm->charOptionsFront.PartsBody, 1)));
-  }
-
-  for (auto* list : {&s->RawImgAdditionalTexFront, &s->RawImgAdditionalTexBack, &s->RawImgAdditionalTexSide})
-    for (size_t i = 0; i < list->size(); ++i)
-      SetAnchored((*list)[i].Get(), static_cast<int>(i) == k ? Vector2{0, L} : kAdditionalParked);
-
-  if (k == 0 || k == 1) {
-    const auto& shown = k == 0 ? s->handleFromBodyTriggersHands : s->handleFromBodyTriggersLegs;
-    const auto& hidden = k == 0 ? s->handleFromBodyTriggersLegs : s->handleFromBodyTriggersHands;
-    for (size_t i = 0; i < shown.size(); ++i) {
-      SetAnchored(shown[i].Get(), {0, L * kTriggerScale});
-      SetActive(shown[i].Get(), true);
-      SetActive(At(hidden, static_cast<int>(i)), false);
-    }
-  }
 
   if (Content_Loader* cl = cLoader.Get()) cl->OpenFirtsTextureGroup();
 
@@ -492,33 +419,13 @@ void Manager::FinishOpening(int k) {
 
 void Manager::OpenTShirtEditor() {
   TextureMaker* tm = tMaker.Get();
-  EditSession* s = session.Get();
-  if (!s) return;
   if (tm) {
     SetActive(tm->charOptionsFront.TextureCamerasObj.Get(), true);
     tm->ClearCanvasTexture();
     tm->maskTexture = nullptr;
   }
-  for (size_t j = 1; j < s->borderPartsCharater.size(); ++j)
-    if (Image* outline = s->borderPartsCharater[j] ? s->borderPartsCharater[j]->GetComponent<Image>() : nullptr)
-      Extensions::SetAlphaColor(outline, 0.35f);
-
+  if (EditSession* s = session.Get()) s->FitToTShirt(tm);
   windowChange_ = StartCoroutine(Extensions::OpenNewWindow(mainWindow.Get(), editTextureWindow.Get(), 0));
-
-  for (auto* list : {&s->handleFromBodyTriggersHands, &s->handleFromBodyTriggersLegs})
-    for (const auto& h : *list) SetAnchored(h.Get(), {0, 30});
-  for (auto* list : {&s->RawImgAdditionalTexFront, &s->RawImgAdditionalTexBack, &s->RawImgAdditionalTexSide})
-    for (const auto& r : *list) SetAnchored(r.Get(), kAdditionalParked);
-
-  if (tm) {
-    // The side view has no T-shirt.
-    for (TextureMaker::CharOptions* set : {&tm->charOptionsFront, &tm->charOptionsBack}) {
-      SetHeight(At(set->PartsBody, 1), 256);
-      SetHeight(At(set->PartsBody, 0), 0);
-    }
-    SetHeight(At(s->bodyTriggers, 0), kTriggerScale * Height(At(tm->charOptionsFront.PartsBody, 0)));
-    SetHeight(At(s->bodyTriggers, 1), kTriggerScale * Height(At(tm->charOptionsFront.PartsBody, 1)));
-  }
   SelectMenu(0);
 }
 
