@@ -128,6 +128,46 @@ TEST_F(PainterSession, TheViewsShowTheSessionsOverlaysAndAnUnpaintedTapIsAnswere
   EXPECT_FALSE(maker_->charOptionsFront.PartsBody[0]->GetChild(0)->activeSelf());
 }
 
+// An opening fits the figure through the session alone: the kind's limb overlay and tap areas
+// are shown and the other kind's hidden, an overlay that did not arrive is not drawn, and the
+// torso's split follows the design (without a mask, the whole torso is its lower area); a
+// T-shirt parks every limb tap area.
+TEST_F(PainterSession, TheSessionFitsTheFigureToTheKindOpened) {
+  auto overlay = [&](const char* n) { return MakeRect(n, canvas_, {10, 10})->AddComponent<Image>(); };
+  session_->handsPreviewMask = {overlay("Arm Overlay")};
+  session_->legsPreviewMask = {overlay("Leg Overlay")};
+  session_->bodyPreviewMask = overlay("Torso Overlay");
+  session_->handleFromBodyTriggersHands = {MakeRect("Hand Taps", canvas_, {10, 10})};
+  session_->handleFromBodyTriggersLegs = {MakeRect("Leg Taps", canvas_, {10, 10})};
+  session_->bodyTriggers = {MakeRect("Upper Taps", canvas_, {10, 10}), MakeRect("Lower Taps", canvas_, {10, 10})};
+  const SpritePtr limb = Sprite::Create(Solid({9, 9, 9, 255}));
+  const struct {
+    int kind;
+    bool limbArrived, armsShown, legsShown;
+  } cases[] = {{0, true, true, false}, {1, true, false, true}, {1, false, false, true}, {0, false, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("kind " + std::to_string(c.kind) + (c.limbArrived ? " with" : " without") + " its limb overlay");
+    session_->secondLoadedImage = c.limbArrived ? limb : nullptr;
+    session_->FitToDesign(c.kind, maker_);
+    Image* arm = session_->handsPreviewMask[0].Get();
+    Image* leg = session_->legsPreviewMask[0].Get();
+    EXPECT_EQ(arm->gameObject()->activeSelf(), c.armsShown);
+    EXPECT_EQ(leg->gameObject()->activeSelf(), c.legsShown);
+    EXPECT_EQ((c.armsShown ? arm : leg)->enabled(), c.limbArrived);
+    EXPECT_EQ(session_->handleFromBodyTriggersHands[0]->activeSelf(), c.armsShown);
+    EXPECT_EQ(session_->handleFromBodyTriggersLegs[0]->activeSelf(), c.legsShown);
+    EXPECT_TRUE(session_->bodyPreviewMask->gameObject()->activeSelf());
+    for (TextureMaker::CharOptions* v : {&maker_->charOptionsFront, &maker_->charOptionsBack, &maker_->charOptionsSide}) {
+      EXPECT_FLOAT_EQ(v->PartsBody[0]->rectTransform()->size().y, 0);
+      EXPECT_FLOAT_EQ(v->PartsBody[1]->rectTransform()->size().y, 256);
+    }
+    EXPECT_FLOAT_EQ(session_->bodyTriggers[1]->rectTransform()->size().y, 1.56f * 256);
+  }
+  session_->FitToTShirt(maker_);
+  for (const auto* list : {&session_->handleFromBodyTriggersHands, &session_->handleFromBodyTriggersLegs})
+    EXPECT_EQ((*list)[0]->rectTransform()->anchoredPosition().y, 30);
+}
+
 // A sticker is cloned from the template, which carries the painter and the session; released,
 // it goes under the session's parent of the part it lies on.
 TEST_F(PainterSession, AStickerFromTheTemplateIsReleasedOntoTheSessionsPart) {
