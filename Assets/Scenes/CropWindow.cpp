@@ -116,6 +116,9 @@ GameObject* BuildCropWindow(GameObject* editorWindow, const LayoutMetrics& m, Lo
   win->SetActive(false);
 
   if (maker) {
+    // The session hosts the window's hiding; the painter's messages answer a frame off the picture.
+    cut->session = maker->session;
+    cut->messages = maker->messages;
     Ref<Cut_Manager> ref(cut);
     maker->onPictureSticker = [ref](GameObject* sticker, const TexturePtr& picture) {
       if (Cut_Manager* c = ref.Get()) c->Open(sticker, picture);

@@ -10,6 +10,7 @@
 #include "Scenes/CellKit.h"
 #include "Scenes/LayoutMetrics.h"
 #include "Scenes/SceneKit.h"
+#include "Scripts/Editor/EditSession.h"
 #include "Scripts/Editor/StickerObj_Manager.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
@@ -103,7 +104,7 @@ GameObject* LimbHolder(const std::string& name, GameObject* parent, const Place&
 // What one view's stages are made of, as the painter and the texture build address them.
 struct ViewParts {
   TextureMaker::CharOptions* options;
-  std::vector<Ref<GameObject>>* extra;           // Manager.RawImgAdditionalTex<View>
+  std::vector<Ref<GameObject>>* extra;           // EditSession.RawImgAdditionalTex<View>
   std::vector<Ref<GameObject>>* stickerCopies;   // per part, the stickers the cameras see
   std::vector<Ref<GameObject>>* beltCopies;      // per part, the belts the belt cameras see
   Ref<Image> armsBase, legsBase;
@@ -298,7 +299,7 @@ GameObject* LimbTapGroup(const std::string& name, GameObject* slot, Vector2 size
   return MakeRect(name, slot, {{0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {0, size.y}, size});
 }
 
-void BuildTopBarControls(GameObject* win, Manager* manager, TextureMaker* maker) {
+void BuildTopBarControls(GameObject* win, Manager* manager, EditSession* session, TextureMaker* maker) {
   GameObject* bar = win->Find("TopBar");
   if (!bar) return;
   auto tap = [](GameObject* go, auto* target, auto call) {
@@ -321,7 +322,7 @@ void BuildTopBarControls(GameObject* win, Manager* manager, TextureMaker* maker)
     // The shading button's look follows the shading: its icon is drawn through the button material.
     if (GameObject* icon = shading->Find("Icon"))
       if (auto* img = icon->GetComponent<Image>()) {
-        img->material = manager->ShadowEffectManager.ButtonMaterial;
+        img->material = session->ShadowEffectManager.ButtonMaterial;
         img->color = {1, 1, 1, 1};  // the material gives the colour
       }
     tap(shading, manager, &Manager::ShadowHandler);
@@ -333,7 +334,7 @@ void BuildTopBarControls(GameObject* win, Manager* manager, TextureMaker* maker)
 // The selected stickers' parent over the whole figure, and in it the sticker template (hidden):
 // the touch area, child 0 the picture, child 1 the frame with its handles (0 the corner handle
 // that turns and scales, then delete and confirm). New stickers start at the torso's centre.
-void BuildStickerTemplate(GameObject* figure, Vector2 torsoCentre, TextureMaker* maker) {
+void BuildStickerTemplate(GameObject* figure, Vector2 torsoCentre, TextureMaker* maker, EditSession* session) {
   GameObject* selected = MakeRect("Selected Stickers", figure, Fill());
   Image* root = MakeImage("Sticker Template", selected, Place::Centre(torsoCentre, {kSticker, kSticker}), nullptr, kClear);
   GameObject* sticker = root->gameObject();
@@ -345,6 +346,10 @@ void BuildStickerTemplate(GameObject* figure, Vector2 torsoCentre, TextureMaker*
   border->raycastTarget = false;
   auto* sm = sticker->AddComponent<StickerObj_Manager>();
   sm->_border = border;
+  // Every sticker is cloned from this one and keeps these.
+  sm->tMaker = maker;
+  sm->session = session;
+  sm->originParent = selected;
   const struct {
     const char* name;
     Vector2 corner;
@@ -460,9 +465,9 @@ void BuildSaveWindows(GameObject* win, const LayoutMetrics& m, Localization* loc
   maker->waitPanel = wait->gameObject();
 }
 
-void BuildEditorAvatar(GameObject* win, const LayoutMetrics& m, Manager* manager, TextureMaker* maker) {
+void BuildEditorAvatar(GameObject* win, const LayoutMetrics& m, Manager* manager, EditSession* session, TextureMaker* maker) {
   GameObject* area = win ? win->Find("AvatarArea") : nullptr;
-  if (!area || !manager || !maker) return;
+  if (!area || !manager || !session || !maker) return;
 
   // The renders: what the screen shows of the current view (torso, arms, legs), the side renders
   // the texture build reads, and the belts alone by part.
@@ -486,11 +491,11 @@ void BuildEditorAvatar(GameObject* win, const LayoutMetrics& m, Manager* manager
     std::vector<Ref<GameObject>>* belts;
     std::vector<Ref<Image>>* pivots;
   } kViews[3] = {
-      {"Front", &maker->charOptionsFront, &manager->RawImgAdditionalTexFront, &maker->stickerObjectInRenderTextureFront,
-       &maker->stickerObjectInRenderTextureFrontBelts, &manager->pivotRenderTextureFront},
-      {"Back", &maker->charOptionsBack, &manager->RawImgAdditionalTexBack, &maker->stickerObjectInRenderTextureBack,
-       &maker->stickerObjectInRenderTextureBackBelts, &manager->pivotRenderTextureBack},
-      {"Side", &maker->charOptionsSide, &manager->RawImgAdditionalTexSide, &maker->stickerObjectInRenderTextureSide,
+      {"Front", &maker->charOptionsFront, &session->RawImgAdditionalTexFront, &maker->stickerObjectInRenderTextureFront,
+       &maker->stickerObjectInRenderTextureFrontBelts, &session->pivotRenderTextureFront},
+      {"Back", &maker->charOptionsBack, &session->RawImgAdditionalTexBack, &maker->stickerObjectInRenderTextureBack,
+       &maker->stickerObjectInRenderTextureBackBelts, &session->pivotRenderTextureBack},
+      {"Side", &maker->charOptionsSide, &session->RawImgAdditionalTexSide, &maker->stickerObjectInRenderTextureSide,
        &maker->stickerObjectInRenderTextureSideBelts, nullptr},
   };
   for (int i = 0; i < 3; ++i) {
@@ -546,13 +551,14 @@ void BuildEditorAvatar(GameObject* win, const LayoutMetrics& m, Manager* manager
   // The torso is drawn over the arms' and legs' edges.
   torsoSlot.go->SetSiblingIndex(figure->childCount() - 1);
 
-  LoadShadowEffect& shading = manager->ShadowEffectManager;
+  LoadShadowEffect& shading = session->ShadowEffectManager;
+  shading.tMaker = maker;
   shading.AllParts = {torsoSlot.image, armL.image, armR.image, legL.image, legR.image};
-  manager->borderPartsCharater = {torsoSlot.outline->gameObject(), armL.outline->gameObject(),
+  session->borderPartsCharater = {torsoSlot.outline->gameObject(), armL.outline->gameObject(),
                                   armR.outline->gameObject(), legL.outline->gameObject(), legR.outline->gameObject()};
-  manager->bodyPreviewMask = torsoSlot.overlay;
-  manager->handsPreviewMask = {armL.overlay, armR.overlay};
-  manager->legsPreviewMask = {legL.overlay, legR.overlay};
+  session->bodyPreviewMask = torsoSlot.overlay;
+  session->handsPreviewMask = {armL.overlay, armR.overlay};
+  session->legsPreviewMask = {legL.overlay, legR.overlay};
 
   // The wrapper layer over the torso's picture and overlay, under its outline.
   GameObject* wrapper = MakeRect("Wrapper", torsoSlot.go, Fill());
@@ -562,38 +568,38 @@ void BuildEditorAvatar(GameObject* win, const LayoutMetrics& m, Manager* manager
   maker->WrapperImages = wrapperImage;
 
   // Tap areas, over the pictures: the torso's two halves, then each limb's group.
-  manager->bodyTriggers = {
+  session->bodyTriggers = {
       TapArea("body top", torsoSlot.go, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kStage / 2 * kUnit}}, maker,
               torsoSlot.go, 0)
           ->gameObject(),
       TapArea("body bottom", torsoSlot.go, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, kStage / 2 * kUnit}}, maker,
               torsoSlot.go, 0)
           ->gameObject()};
-  manager->handleFromBodyTriggersHands.clear();
-  manager->handleFromBodyTriggersLegs.clear();
-  manager->handTriggers.clear();
-  manager->legTriggers.clear();
+  session->handleFromBodyTriggersHands.clear();
+  session->handleFromBodyTriggersLegs.clear();
+  session->handTriggers.clear();
+  session->legTriggers.clear();
   const Vector2 limbSize{limbW, limbH};
   for (int side = 0; side < 2; ++side) {
     const std::string word = side == 0 ? "left" : "right";
     GameObject* arm = (side == 0 ? armL : armR).go;
     GameObject* hands = LimbTapGroup("Hand Taps", arm, limbSize);
-    manager->handleFromBodyTriggersHands.emplace_back(hands);
-    manager->handTriggers.emplace_back(TapArea("hand " + word + " 2", hands, Fill(), maker, arm, 1 + side));
+    session->handleFromBodyTriggersHands.emplace_back(hands);
+    session->handTriggers.emplace_back(TapArea("hand " + word + " 2", hands, Fill(), maker, arm, 1 + side));
     GameObject* leg = (side == 0 ? legL : legR).go;
     GameObject* legs = LimbTapGroup("Leg Taps", leg, limbSize);
-    manager->handleFromBodyTriggersLegs.emplace_back(legs);
+    session->handleFromBodyTriggersLegs.emplace_back(legs);
     for (int k = 0; k < 3; ++k)
-      manager->legTriggers.emplace_back(TapArea("leg " + word + " " + std::to_string(k + 1), legs,
+      session->legTriggers.emplace_back(TapArea("leg " + word + " " + std::to_string(k + 1), legs,
                                                 Band(kSegment[k][0], kSegment[k][1]), maker, leg, 3 + side));
   }
 
   // Sticker parents, per part, over the tap areas: stickers take their own taps.
-  manager->stickerParents.clear();
+  session->stickerParents.clear();
   for (const Slot* s : {&torsoSlot, &armL, &armR, &legL, &legR})
-    manager->stickerParents.emplace_back(MakeRect("Stickers", s->go, Fill()));
+    session->stickerParents.emplace_back(MakeRect("Stickers", s->go, Fill()));
 
-  BuildStickerTemplate(figure, {0, figureSize.y / 2 - torsoTop - torso / 2}, maker);
+  BuildStickerTemplate(figure, {0, figureSize.y / 2 - torsoTop - torso / 2}, maker, session);
   BindStickerTools(win, maker);
 
   // The turn shown while the view flips: the toggle's sign over the figure, turning.
@@ -627,7 +633,7 @@ void BuildEditorAvatar(GameObject* win, const LayoutMetrics& m, Manager* manager
   // any later one.
   maker->ClearMeshIntoTexure();
 
-  BuildTopBarControls(win, manager, maker);
+  BuildTopBarControls(win, manager, session, maker);
 }
 
 }  // namespace tailor

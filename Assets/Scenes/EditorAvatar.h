@@ -11,14 +11,16 @@ namespace tailor {
 
 class GameObject;
 class Localization;
+class EditSession;
 class Manager;
 class TextureMaker;
 struct LayoutMetrics;
 
 // Builds the avatar into the editor window's "AvatarArea" and its views as scene roots, gives
-// the manager and the painter their references, and binds the tap areas, the front/back toggle
+// the session, the manager and the painter their references, and binds the tap areas, the front/back toggle
 // and the top bar's shading, 3D and Save buttons.
-void BuildEditorAvatar(GameObject* editorWindow, const LayoutMetrics& m, Manager* manager, TextureMaker* maker);
+void BuildEditorAvatar(GameObject* editorWindow, const LayoutMetrics& m, Manager* manager, EditSession* session,
+                       TextureMaker* maker);
 // The save's result window ("SavedWindow": the saved picture, or the notice that the gallery
 // refused with "Open settings") and the overlay that takes taps while a save runs, over the editor.
 void BuildSaveWindows(GameObject* editorWindow, const LayoutMetrics& m, Localization* loc, TextureMaker* maker);

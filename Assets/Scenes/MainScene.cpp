@@ -34,7 +34,11 @@
 #include "Scripts/Main/Manager.h"
 #include "Scripts/Online/Stories_Manager.h"
 #include "Scripts/Main/TabRowsCollapse.h"
+#include "Scripts/Colour/ColorPicker.h"
+#include "Scripts/Editor/Cut_Manager.h"
+#include "Scripts/Editor/EditSession.h"
 #include "Scripts/Editor/TextureMaker.h"
+#include "Scripts/Online/Tutorial_Manager.h"
 #include "Scripts/Viewer/Viewer3d_Manager.h"
 #include "engine/core/ActiveLink.h"
 #include "engine/core/Scene.h"
@@ -315,6 +319,8 @@ void Wire3DView(const LayoutMetrics& m, Localization* loc, GameObject* main, Man
   view.stage.camera->SetEnabled(false);  // the editor is shown first
   view.canvas->SetActive(false);
   manager->_camera2D = camera2D;
+  // The crop window reads the pointer in the same world units.
+  if (Cut_Manager* cut = manager->cutManager.Get()) cut->mainCam = camera2D;
   manager->_camera3D = view.stage.camera;
   manager->bgCanvas = view.canvas;
   manager->BlackPanel_3DViewCanvas = view.fade;
@@ -372,6 +378,14 @@ void BuildMainScene(Scene& scene, const LayoutMetrics& m) {
   auto* maker = main->AddComponent<TextureMaker>();
   // The builders below hand it to whatever speaks; its toast and placing come last.
   auto* messages = main->AddComponent<Messages>();
+  // The editor's session: the painter, the stickers, the crop window and the manager share it.
+  auto* session = main->AddComponent<EditSession>();
+  manager->cLoader = loader;
+  manager->tMaker = maker;
+  manager->session = session;
+  maker->cLoader = loader;
+  maker->session = session;
+  maker->messages = messages;
 
   BuildMainWindow(canvasObj, m, loc);
   GameObject* third = BuildLearnWindow(canvasObj, m, loc);
@@ -381,10 +395,15 @@ void BuildMainScene(Scene& scene, const LayoutMetrics& m) {
   GameObject* rateUs = BuildRateUsWindow(canvasObj, m, loc);
   BuildCatalogScene(canvasObj, main, m, loc);
   BuildTutorial(canvasObj, main, m, loc);
-  BuildEditorAvatar(canvasObj->Find("EditorWindow"), m, manager, maker);
+  manager->tutorialManager = main->GetComponent<Tutorial_Manager>();
+  BuildEditorAvatar(canvasObj->Find("EditorWindow"), m, manager, session, maker);
   BuildSaveWindows(canvasObj->Find("EditorWindow"), m, loc, maker);
   BuildPictureControls(canvasObj->Find("EditorWindow"), m, loc, maker);
-  BuildCropWindow(canvasObj->Find("EditorWindow"), m, loc, maker);
+  if (GameObject* crop = BuildCropWindow(canvasObj->Find("EditorWindow"), m, loc, maker))
+    manager->cutManager = crop->GetComponent<Cut_Manager>();
+  if (GameObject* picker = canvasObj->Find("EditorWindow/ColorPicker"))
+    manager->colorPicker = picker->GetComponent<ColorPicker>();
+  maker->stickersPanel = canvasObj->Find("EditorWindow/ContentPanels/Tool Stickers");
 
   manager->RateUsWindow = rateUs;
   if (GameObject* tut = third->Find("TutorialPanels"))
@@ -392,7 +411,9 @@ void BuildMainScene(Scene& scene, const LayoutMetrics& m) {
   manager->WaitPanel = BuildWaitPanel(canvasObj, m, loc);
   // Over the editor, under the windows over everything.
   if (GameObject* overlays = canvasObj->Find("Overlays")) manager->WaitPanel->SetSiblingIndex(overlays->GetSiblingIndex());
+  maker->screenWaitPanel = manager->WaitPanel;
   BuildAds(canvasObj, main, m, loc);
+  maker->adsRunner = manager->adsRunner;
   GameObject* lookbook = BuildLookbookCanvas(m, loc, maker);
   GameObject* notices = BuildNoticeCanvas(m, loc);
   WireMainScreen(canvasObj, lookbook, notices, manager);

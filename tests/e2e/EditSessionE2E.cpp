@@ -11,6 +11,7 @@
 
 #include "NetFixtures.h"
 #include "Scripts/Editor/TextureMaker.h"
+#include "Scripts/Editor/EditSession.h"
 #include "Scripts/Main/Manager.h"
 #include "content_server/ContentServer.h"
 #include "engine/core/Config.h"
@@ -57,6 +58,12 @@ class EditSession : public UiTest {
       GameObject* main = GameObject::Create("Main", nullptr, false);
       manager_ = main->AddComponent<Manager>();
       maker_ = main->AddComponent<TextureMaker>();
+      // The fixture is named after the session; the component is the one in the editor.
+      tailor::EditSession* session = main->AddComponent<tailor::EditSession>();
+      manager_->tMaker = maker_;
+      manager_->session = session;
+      maker_->session = session;
+      session->ShadowEffectManager.tMaker = maker_;
       manager_->mainWindow = main_;
       manager_->editTextureWindow = editor_;
       manager_->WaitPanel = wait_;
@@ -68,17 +75,17 @@ class EditSession : public UiTest {
         for (int i = 0; i < 3; ++i) set->PartsBody.emplace_back(rect("PartsBody"));
       }
       for (int i = 0; i < 2; ++i) {
-        manager_->bodyTriggers.emplace_back(rect("bodyTrigger"));
-        manager_->handleFromBodyTriggersHands.emplace_back(rect("handsTrigger"));
-        manager_->handleFromBodyTriggersLegs.emplace_back(rect("legsTrigger"));
-        for (auto* list : {&manager_->RawImgAdditionalTexFront, &manager_->RawImgAdditionalTexBack,
-                           &manager_->RawImgAdditionalTexSide})
+        manager_->session->bodyTriggers.emplace_back(rect("bodyTrigger"));
+        manager_->session->handleFromBodyTriggersHands.emplace_back(rect("handsTrigger"));
+        manager_->session->handleFromBodyTriggersLegs.emplace_back(rect("legsTrigger"));
+        for (auto* list : {&manager_->session->RawImgAdditionalTexFront, &manager_->session->RawImgAdditionalTexBack,
+                           &manager_->session->RawImgAdditionalTexSide})
           list->emplace_back(rect("additional"));
-        manager_->handsPreviewMask.emplace_back(image("handsPreview"));
-        manager_->legsPreviewMask.emplace_back(image("legsPreview"));
+        manager_->session->handsPreviewMask.emplace_back(image("handsPreview"));
+        manager_->session->legsPreviewMask.emplace_back(image("legsPreview"));
       }
-      manager_->bodyPreviewMask = image("bodyPreview");
-      for (int i = 0; i < 5; ++i) manager_->borderPartsCharater.emplace_back(image("outline")->gameObject());
+      manager_->session->bodyPreviewMask = image("bodyPreview");
+      for (int i = 0; i < 5; ++i) manager_->session->borderPartsCharater.emplace_back(image("outline")->gameObject());
     });
     RunFrames(1);  // the scene's start
   }
@@ -141,31 +148,31 @@ TEST_F(EditSession, ADesignsFilesAreFetchedInOrderThenItsShadingSheet) {
     EXPECT_EQ(Requests(), (std::vector<std::string>{dir + "first.png 200", dir + "back.png 200", dir + "second.png 200",
                                                     dir + "mask.png 200", base + c.sheet + " 200"}));
     EXPECT_EQ(Errors(), 0u);
-    EXPECT_EQ(manager_->NumberCategory, c.kind);
-    ASSERT_TRUE(manager_->firstLoadedImage && manager_->backLoadedImage && manager_->secondLoadedImage &&
-                manager_->maskLoadedImage);
-    EXPECT_EQ(manager_->firstLoadedImage->rect.width, 512);
-    EXPECT_EQ(manager_->secondLoadedImage->rect.height, 512);
-    EXPECT_EQ(manager_->maskLoadedImage->Width(), 585);
-    EXPECT_EQ(maker_->maskTexture, manager_->maskLoadedImage);
-    EXPECT_TRUE(manager_->ShadowEffectManager.isReadyShadow);
-    EXPECT_EQ(manager_->bodyPreviewMask->sprite, manager_->firstLoadedImage);
+    EXPECT_EQ(manager_->session->NumberCategory, c.kind);
+    ASSERT_TRUE(manager_->session->firstLoadedImage && manager_->session->backLoadedImage && manager_->session->secondLoadedImage &&
+                manager_->session->maskLoadedImage);
+    EXPECT_EQ(manager_->session->firstLoadedImage->rect.width, 512);
+    EXPECT_EQ(manager_->session->secondLoadedImage->rect.height, 512);
+    EXPECT_EQ(manager_->session->maskLoadedImage->Width(), 585);
+    EXPECT_EQ(maker_->maskTexture, manager_->session->maskLoadedImage);
+    EXPECT_TRUE(manager_->session->ShadowEffectManager.isReadyShadow);
+    EXPECT_EQ(manager_->session->bodyPreviewMask->sprite, manager_->session->firstLoadedImage);
     // The limbs of the kind are shown with their overlay and outlines; the others are dimmed.
     const bool pants = c.kind == 1;
     for (int i = 0; i < 2; ++i) {
-      EXPECT_EQ(manager_->legsPreviewMask[i]->gameObject()->activeSelf(), pants);
-      EXPECT_EQ(manager_->handsPreviewMask[i]->gameObject()->activeSelf(), !pants);
-      EXPECT_EQ(manager_->legsPreviewMask[i]->sprite, manager_->secondLoadedImage);
-      EXPECT_EQ(manager_->handleFromBodyTriggersLegs[i]->activeSelf(), pants);
-      EXPECT_EQ(manager_->handleFromBodyTriggersHands[i]->activeSelf(), !pants);
+      EXPECT_EQ(manager_->session->legsPreviewMask[i]->gameObject()->activeSelf(), pants);
+      EXPECT_EQ(manager_->session->handsPreviewMask[i]->gameObject()->activeSelf(), !pants);
+      EXPECT_EQ(manager_->session->legsPreviewMask[i]->sprite, manager_->session->secondLoadedImage);
+      EXPECT_EQ(manager_->session->handleFromBodyTriggersLegs[i]->activeSelf(), pants);
+      EXPECT_EQ(manager_->session->handleFromBodyTriggersHands[i]->activeSelf(), !pants);
     }
     const std::array<float, 4> outlines = pants ? std::array<float, 4>{0.3f, 0.3f, 1, 1}
                                                 : std::array<float, 4>{1, 1, 0.3f, 0.3f};
     for (int j = 1; j <= 4; ++j)
-      EXPECT_FLOAT_EQ(manager_->borderPartsCharater[j]->GetComponent<Image>()->color.a, outlines[j - 1]) << j;
+      EXPECT_FLOAT_EQ(manager_->session->borderPartsCharater[j]->GetComponent<Image>()->color.a, outlines[j - 1]) << j;
     ASSERT_TRUE(Close());
-    EXPECT_FALSE(manager_->firstLoadedImage || manager_->backLoadedImage || manager_->secondLoadedImage ||
-                 manager_->maskLoadedImage);
+    EXPECT_FALSE(manager_->session->firstLoadedImage || manager_->session->backLoadedImage || manager_->session->secondLoadedImage ||
+                 manager_->session->maskLoadedImage);
   }
 }
 
@@ -204,8 +211,8 @@ TEST_F(EditSession, MissingOrBrokenFilesLeaveTheirImageOutAndTheMaskDecidesTheSi
     ASSERT_TRUE(Open(static_cast<int>(n), c.kind));
     EXPECT_EQ(Errors(), c.errors);
     EXPECT_TRUE(Log::Contains("Didn't find shadow"));
-    const bool present[4] = {bool(manager_->firstLoadedImage), bool(manager_->backLoadedImage),
-                             bool(manager_->secondLoadedImage), bool(manager_->maskLoadedImage)};
+    const bool present[4] = {bool(manager_->session->firstLoadedImage), bool(manager_->session->backLoadedImage),
+                             bool(manager_->session->secondLoadedImage), bool(manager_->session->maskLoadedImage)};
     for (int f = 0; f < 4; ++f) EXPECT_EQ(present[f], c.files[f] != kMissing && c.files[f] != kBroken) << kNames[f];
     // Torso heights in every view, the torso touch areas 1.56 times the front's, the limbs'
     // touch areas and extra images where the limbs start.
@@ -215,11 +222,11 @@ TEST_F(EditSession, MissingOrBrokenFilesLeaveTheirImageOutAndTheMaskDecidesTheSi
     }
     const float trigger0 = c.torso == 100 ? 243.36f : 0, trigger1 = c.torso == 100 ? 156 : 399.36f;
     const float limbY = c.limb == 128 ? 199.68f : 399.36f;
-    EXPECT_NEAR(H(manager_->bodyTriggers[0]), trigger0, 1e-3);
-    EXPECT_NEAR(H(manager_->bodyTriggers[1]), trigger1, 1e-3);
-    const auto& limbs = c.kind == 0 ? manager_->handleFromBodyTriggersHands : manager_->handleFromBodyTriggersLegs;
+    EXPECT_NEAR(H(manager_->session->bodyTriggers[0]), trigger0, 1e-3);
+    EXPECT_NEAR(H(manager_->session->bodyTriggers[1]), trigger1, 1e-3);
+    const auto& limbs = c.kind == 0 ? manager_->session->handleFromBodyTriggersHands : manager_->session->handleFromBodyTriggersLegs;
     for (const auto& h : limbs) EXPECT_NEAR(At(h).y, limbY, 1e-3);
-    for (const auto* list : {&manager_->RawImgAdditionalTexFront, &manager_->RawImgAdditionalTexBack, &manager_->RawImgAdditionalTexSide})
+    for (const auto* list : {&manager_->session->RawImgAdditionalTexFront, &manager_->session->RawImgAdditionalTexBack, &manager_->session->RawImgAdditionalTexSide})
       for (int i = 0; i < 2; ++i) EXPECT_FLOAT_EQ(At((*list)[i]).y, i == c.kind ? c.limb : 270) << i;
     // The session is usable: it closes back to the catalogue.
     ASSERT_TRUE(Close());
@@ -236,7 +243,7 @@ TEST_F(EditSession, BackDuringTheDownloadsCancelsTheOpeningAndASecondOpeningIsIg
     EXPECT_EQ(WebRequest::ActiveCount(), 1u);
     manager_->OpenEditTexture(4, 0);  // under the wait overlay: ignored
     EXPECT_EQ(WebRequest::ActiveCount(), 1u);
-    EXPECT_EQ(manager_->NumberCategory, 1);
+    EXPECT_EQ(manager_->session->NumberCategory, 1);
 
     // The device's back key: the editor's own Back is under the wait overlay.
     Input::PushKey(Input::KeyEscape);
@@ -246,7 +253,7 @@ TEST_F(EditSession, BackDuringTheDownloadsCancelsTheOpeningAndASecondOpeningIsIg
     EXPECT_FALSE(maker_->charOptionsFront.TextureCamerasObj->activeSelf());
     RunSeconds(2);
     EXPECT_TRUE(CatalogueShown());
-    EXPECT_FALSE(manager_->firstLoadedImage || manager_->maskLoadedImage);
+    EXPECT_FALSE(manager_->session->firstLoadedImage || manager_->session->maskLoadedImage);
     EXPECT_EQ(manager_->isShowFullscreen, 2);  // an opening that never finished does not count
     // Back again while the catalogue is shown: nothing happens.
     Log::Clear();
@@ -259,7 +266,7 @@ TEST_F(EditSession, BackDuringTheDownloadsCancelsTheOpeningAndASecondOpeningIsIg
   // The next opening runs as usual.
   ASSERT_NO_FATAL_FAILURE(Serve(fs::path(TAILOR_CONTENT_DIR) / "content/server"));
   ASSERT_TRUE(Open(3, 1));
-  EXPECT_TRUE(manager_->firstLoadedImage && manager_->maskLoadedImage);
+  EXPECT_TRUE(manager_->session->firstLoadedImage && manager_->session->maskLoadedImage);
   EXPECT_EQ(manager_->isShowFullscreen, 1);
 }
 

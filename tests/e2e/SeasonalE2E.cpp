@@ -103,7 +103,7 @@ TEST_F(Seasonal, AfterTheCheckSwitchedItOnTheToggleSwitchesItOffThenOnAgain) {
   RunSeconds(0.6);
   ASSERT_TRUE(IsTappable(FindOrFail("Canvas/MainWindow/KindButtons/Kind Pants")));
   Tap("Canvas/MainWindow/KindButtons/Kind Pants");
-  EXPECT_EQ(manager_->NumberCategory, 1);
+  EXPECT_EQ(manager_->session->NumberCategory, 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "NetFixtures.h"
 #include "Scripts/Editor/LoadShadowEffect.h"
+#include "Scripts/Editor/EditSession.h"
 #include "Scripts/Main/Manager.h"
 #include "content_server/ContentServer.h"
 #include "engine/core/Config.h"
@@ -52,12 +53,16 @@ class ShadowSheetServer : public UiTest {
   void StartApp(const std::string& base) {
     Config::Reset();
     Config::Set("server.resources", base);
-    LoadScene([this](Scene&) { manager_ = GameObject::Create("Main")->AddComponent<Manager>(); });
+    LoadScene([this](Scene&) {
+      GameObject* main = GameObject::Create("Main");
+      manager_ = main->AddComponent<Manager>();
+      manager_->session = main->AddComponent<tailor::EditSession>();
+    });
   }
   // Runs the download to its end as the opening routine would.
   bool Download(int n, const std::string& kind) {
     Log::Clear();
-    RoutineHandle h = manager_->StartCoroutine(manager_->ShadowEffectManager.CreateShadowParts(n, kind));
+    RoutineHandle h = manager_->StartCoroutine(manager_->session->ShadowEffectManager.CreateShadowParts(n, kind));
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (h.Running() && std::chrono::steady_clock::now() < end) {
       RunFrames(1);
@@ -79,7 +84,7 @@ class ShadowSheetServer : public UiTest {
 TEST_F(ShadowSheetServer, ThePantsSheetIsAskedAtItsAddressAndCutIntoFaces) {
   ASSERT_TRUE(Download(0, "Pants"));
   EXPECT_TRUE(Log::Contains("GET /resources/vestra_android/Assets/Shadows/Pants/sh0.png 200"));
-  LoadShadowEffect& effect = manager_->ShadowEffectManager;
+  LoadShadowEffect& effect = manager_->session->ShadowEffectManager;
   EXPECT_TRUE(effect.isReadyShadow);
   EXPECT_EQ(Lines(LogLevel::Info),
             (std::vector<std::string>{"will be started CreateShadowParts",
@@ -113,9 +118,9 @@ TEST_F(ShadowSheetServer, SheetsThatDoNotServeLeaveTheShadingOff) {
     SCOPED_TRACE(c.name);
     // A good sheet first: the failure must still switch the shading off.
     ASSERT_TRUE(Download(0, "Pants"));
-    const TexturePtr face0 = manager_->ShadowEffectManager.shadowParts[0];
+    const TexturePtr face0 = manager_->session->ShadowEffectManager.shadowParts[0];
     ASSERT_TRUE(Download(c.n, c.kind));
-    LoadShadowEffect& effect = manager_->ShadowEffectManager;
+    LoadShadowEffect& effect = manager_->session->ShadowEffectManager;
     EXPECT_FALSE(effect.isReadyShadow);
     std::vector<std::string> info{"will be started CreateShadowParts"};
     info.insert(info.end(), c.info.begin(), c.info.end());
@@ -125,14 +130,14 @@ TEST_F(ShadowSheetServer, SheetsThatDoNotServeLeaveTheShadingOff) {
     EXPECT_EQ(effect.shadowParts[0], face0);  // the earlier faces remain
     EXPECT_FLOAT_EQ(effect.ButtonMaterial->GetFloat("_AlphaHeight"), 0.25f);
     manager_->ShadowHandler();
-    EXPECT_FALSE(manager_->isActiveShadow);
+    EXPECT_FALSE(manager_->session->isActiveShadow);
   }
 }
 
 TEST_F(ShadowSheetServer, NoServerLogsTheConnectionErrorAndGoesOn) {
   server_.Stop();
   ASSERT_TRUE(Download(0, "Pants"));
-  EXPECT_FALSE(manager_->ShadowEffectManager.isReadyShadow);
+  EXPECT_FALSE(manager_->session->ShadowEffectManager.isReadyShadow);
   EXPECT_EQ(Lines(LogLevel::Error).size(), 1u);
   EXPECT_TRUE(Log::Contains("it was finish CreateShadowParts"));
 }
@@ -150,7 +155,7 @@ TEST_F(ShadowSheetServer, TheSampleSheetsAnswerWhereTheEditorAsks) {
       SCOPED_TRACE(std::string(kind) + " " + std::to_string(n));
       const bool has = fs::exists(root / "resources/vestra_android/Assets/Shadows" / kind / ("sh" + std::to_string(n) + ".png"));
       ASSERT_TRUE(Download(n, kind));
-      EXPECT_EQ(manager_->ShadowEffectManager.isReadyShadow, has);
+      EXPECT_EQ(manager_->session->ShadowEffectManager.isReadyShadow, has);
       EXPECT_EQ(Log::Contains("Didn't find shadow"), !has);
       EXPECT_TRUE(Lines(LogLevel::Error).empty());
       (has ? withSheet : without)++;

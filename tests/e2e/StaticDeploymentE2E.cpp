@@ -141,9 +141,9 @@ TEST_F(StaticDeployment, TheAppLoadsTheBundlesCatalogueCachesTheBundleAndOpensAD
   Manager* manager = FindObjectOfType<Manager>(true);
   ASSERT_NE(manager, nullptr);
   ASSERT_TRUE(uitest::RunUntil([] { return Active("Canvas/EditorWindow") && !Active("Canvas/WaitPanel"); }));
-  ASSERT_TRUE(manager->firstLoadedImage && manager->backLoadedImage && manager->secondLoadedImage &&
-              manager->maskLoadedImage);
-  EXPECT_EQ(manager->maskLoadedImage->Width(), 585);
+  ASSERT_TRUE(manager->session->firstLoadedImage && manager->session->backLoadedImage && manager->session->secondLoadedImage &&
+              manager->session->maskLoadedImage);
+  EXPECT_EQ(manager->session->maskLoadedImage->Width(), 585);
   const std::string dir = "GET /resources/vestra_android/Assets/Shirt/mask" + std::to_string(number) + "/";
   for (const char* file : {"first", "back", "second", "mask"}) EXPECT_TRUE(Served(dir + file + ".png 200")) << file;
   uitest::Tap("Canvas/EditorWindow/TopBar/button: Back");

@@ -11,6 +11,7 @@
 #include "Scripts/Ads/Ads_Runner.h"
 #include "Scripts/Common/CaseObj.h"
 #include "Scripts/Ads/GDRP_Request.h"
+#include "Scripts/Editor/EditSession.h"
 #include "Scripts/Main/Manager.h"
 #include "engine/core/AppPaths.h"
 #include "engine/core/Config.h"
@@ -101,6 +102,7 @@ class AdsScenario : public UiTest {
       cell->AddComponent<Button>()->onClick.AddListener(co, &CaseObj::OnTap);
 
       manager = GameObject::Create("Main", nullptr, false)->AddComponent<Manager>();
+      manager->session = manager->gameObject()->AddComponent<EditSession>();  // what a design opens into
       manager->isShowFullscreen = 0;
 
       plain = MakeRect("Not a cell", grid, {320, 160}, {0, 0});

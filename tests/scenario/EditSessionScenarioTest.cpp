@@ -149,15 +149,15 @@ TEST_F(EditSessionScenario, EveryThirdDesignOpeningShowsAnInterstitialAndBackRet
       EXPECT_FALSE(IsTappable(cell));
     }
     ASSERT_TRUE(RunUntil([this] { return EditorShown(); }));
-    EXPECT_EQ(manager_->NumberCategory, s.kind);
+    EXPECT_EQ(manager_->session->NumberCategory, s.kind);
     EXPECT_EQ(manager_->tMaker->_DrawMode(), DrawMode::FRONT);
     EXPECT_EQ(manager_->numberEditModeTarget, 0) << "the texture tool";
-    EXPECT_EQ(manager_->numberTypeEditor, 0);
+    EXPECT_EQ(manager_->session->numberTypeEditor, 0);
     EXPECT_TRUE(Active("Canvas/EditorWindow/ContentPanels/Tool Textures"));
     if (s.how != TShirt) {
-      EXPECT_TRUE(manager_->firstLoadedImage && manager_->backLoadedImage && manager_->secondLoadedImage &&
-                  manager_->maskLoadedImage);
-      EXPECT_EQ(manager_->tMaker->maskTexture, manager_->maskLoadedImage);
+      EXPECT_TRUE(manager_->session->firstLoadedImage && manager_->session->backLoadedImage && manager_->session->secondLoadedImage &&
+                  manager_->session->maskLoadedImage);
+      EXPECT_EQ(manager_->tMaker->maskTexture, manager_->session->maskLoadedImage);
     } else {
       EXPECT_FALSE(manager_->tMaker->maskTexture);
     }
@@ -176,13 +176,13 @@ TEST_F(EditSessionScenario, EveryThirdDesignOpeningShowsAnInterstitialAndBackRet
       Tap("Canvas/EditorWindow/TopBar/button: Back");
     }
     if (s.how == TShirt) {
-      EXPECT_EQ(manager_->NumberCategory, 0) << "the shirts before the window change";
+      EXPECT_EQ(manager_->session->NumberCategory, 0) << "the shirts before the window change";
     }
     ASSERT_TRUE(RunUntil([this] { return CatalogueShown(); }));
     RunFrames(2);  // the clearing after the window change
-    EXPECT_FALSE(manager_->firstLoadedImage || manager_->backLoadedImage || manager_->secondLoadedImage ||
-                 manager_->maskLoadedImage);
-    EXPECT_FALSE(manager_->isActiveShadow);
+    EXPECT_FALSE(manager_->session->firstLoadedImage || manager_->session->backLoadedImage || manager_->session->secondLoadedImage ||
+                 manager_->session->maskLoadedImage);
+    EXPECT_FALSE(manager_->session->isActiveShadow);
   }
   EXPECT_EQ(Log::Count("Showing interstitial ad."), 3u);
 }
@@ -228,11 +228,11 @@ TEST_P(EditSessionSizes, TheMasksMarkersSizeTheTorsoAndPlaceTheLimbs) {
       EXPECT_FLOAT_EQ(h(set->PartsBody[1]), c.torso);
       EXPECT_FLOAT_EQ(h(set->PartsBody[0]), 256 - c.torso);
     }
-    ASSERT_EQ(manager_->bodyTriggers.size(), 2u);
-    EXPECT_NEAR(h(manager_->bodyTriggers[0]), c.trigger0, 1e-3);
-    EXPECT_NEAR(h(manager_->bodyTriggers[1]), c.trigger1, 1e-3);
-    const auto& limbs = c.kind == 0 ? manager_->handleFromBodyTriggersHands : manager_->handleFromBodyTriggersLegs;
-    const auto& others = c.kind == 0 ? manager_->handleFromBodyTriggersLegs : manager_->handleFromBodyTriggersHands;
+    ASSERT_EQ(manager_->session->bodyTriggers.size(), 2u);
+    EXPECT_NEAR(h(manager_->session->bodyTriggers[0]), c.trigger0, 1e-3);
+    EXPECT_NEAR(h(manager_->session->bodyTriggers[1]), c.trigger1, 1e-3);
+    const auto& limbs = c.kind == 0 ? manager_->session->handleFromBodyTriggersHands : manager_->session->handleFromBodyTriggersLegs;
+    const auto& others = c.kind == 0 ? manager_->session->handleFromBodyTriggersLegs : manager_->session->handleFromBodyTriggersHands;
     ASSERT_FALSE(limbs.empty());
     for (size_t i = 0; i < limbs.size(); ++i) {
       EXPECT_NEAR(y(limbs[i]), c.limbY, 1e-3);
@@ -241,8 +241,8 @@ TEST_P(EditSessionSizes, TheMasksMarkersSizeTheTorsoAndPlaceTheLimbs) {
         EXPECT_FALSE(others[i]->activeSelf());
       }
     }
-    for (const auto* list : {&manager_->RawImgAdditionalTexFront, &manager_->RawImgAdditionalTexBack,
-                             &manager_->RawImgAdditionalTexSide}) {
+    for (const auto* list : {&manager_->session->RawImgAdditionalTexFront, &manager_->session->RawImgAdditionalTexBack,
+                             &manager_->session->RawImgAdditionalTexSide}) {
       ASSERT_FALSE(list->empty());
       for (size_t i = 0; i < list->size(); ++i)
         EXPECT_FLOAT_EQ(y((*list)[i]), static_cast<int>(i) == c.kind ? c.extraY : 270) << i;
@@ -384,11 +384,11 @@ TEST_P(EditorRoad, FromTheCatalogueToAPaintedShirtByTapsOnly) {
   RunSeconds(0.8);
   EXPECT_EQ(tm->WrapperImages->texture, tm->textureWrapper[1]);
   // The design has a shading sheet: the button switches it on, and its look follows in ten frames.
-  ASSERT_TRUE(manager_->ShadowEffectManager.isReadyShadow);
+  ASSERT_TRUE(manager_->session->ShadowEffectManager.isReadyShadow);
   Tap(editor + "TopBar/button: Shading");
-  EXPECT_TRUE(manager_->isActiveShadow);
+  EXPECT_TRUE(manager_->session->isActiveShadow);
   RunFrames(10);
-  EXPECT_FLOAT_EQ(manager_->ShadowEffectManager.blend, 1.0f);
+  EXPECT_FLOAT_EQ(manager_->session->ShadowEffectManager.blend, 1.0f);
   Screenshot("wrapped-shaded");
 
   // Back: the catalogue, and an editor with nothing painted and no wrapper.
@@ -397,7 +397,7 @@ TEST_P(EditorRoad, FromTheCatalogueToAPaintedShirtByTapsOnly) {
   RunFrames(2);
   for (const Painted& p : painted) EXPECT_EQ(Paint(p.holder), nullptr) << p.what << " after Back";
   EXPECT_TRUE(tm->textureWrapper.empty());
-  EXPECT_FALSE(manager_->isActiveShadow);
+  EXPECT_FALSE(manager_->session->isActiveShadow);
   Presenter::Shutdown();
 }
 

@@ -98,11 +98,11 @@ class EditorAvatar : public UiTest, public ::testing::WithParamInterface<Layout>
   }
   // The editor shown in `mode`, as the session leaves it, and one rendered frame.
   void OpenEditor(int kind, DrawMode mode = DrawMode::FRONT) {
-    if (kind != manager_->NumberCategory) {
+    if (kind != manager_->session->NumberCategory) {
       FindOrFail("Canvas/EditorWindow")->SetActive(false);
       FindOrFail("Canvas/MainWindow")->SetActive(true);
       Tap(std::string("Canvas/MainWindow/KindButtons/Kind ") + (kind ? "Pants" : "Shirts"));
-      ASSERT_EQ(manager_->NumberCategory, kind);
+      ASSERT_EQ(manager_->session->NumberCategory, kind);
     }
     FindOrFail("Canvas/MainWindow")->SetActive(false);
     FindOrFail("Canvas/EditorWindow")->SetActive(true);
@@ -280,19 +280,19 @@ TEST_P(EditorAvatar, TopBarButtonsAnswerATap) {
   OpenEditor(0);
   const std::string bar = "Canvas/EditorWindow/TopBar/";
   EXPECT_EQ(FindOrFail(bar + "button: Shading/Icon")->GetComponent<Image>()->material,
-            manager_->ShadowEffectManager.ButtonMaterial);
+            manager_->session->ShadowEffectManager.ButtonMaterial);
   EXPECT_EQ(maker_->ChangeModeButton.Get(), FindOrFail(bar + "button: Turn"));
   Tap(bar + "button: Turn");
   EXPECT_EQ(maker_->_DrawMode(), DrawMode::BACK);
   EXPECT_TRUE(maker_->rotateCharAnim->activeInHierarchy()) << "the turn shows while the view flips";
 
   Tap(bar + "button: Shading");
-  EXPECT_FALSE(manager_->isActiveShadow) << "no sheet: the shading stays off";
+  EXPECT_FALSE(manager_->session->isActiveShadow) << "no sheet: the shading stays off";
   ASSERT_TRUE(manager_->toast);
   EXPECT_EQ(manager_->toast->Message(), "This design has no shading");
-  manager_->ShadowEffectManager.isReadyShadow = true;
+  manager_->session->ShadowEffectManager.isReadyShadow = true;
   Tap(bar + "button: Shading");
-  EXPECT_TRUE(manager_->isActiveShadow);
+  EXPECT_TRUE(manager_->session->isActiveShadow);
 
   // 3D shows the 3D view (with no session here there is nothing to build); its Back returns.
   Tap(bar + "button: 3D");
@@ -303,7 +303,7 @@ TEST_P(EditorAvatar, TopBarButtonsAnswerATap) {
   Tap("3DViewCanvas/TopBar/button: Back");
   for (int f = 0; f < 120 && view->activeInHierarchy(); ++f) Frame();
   EXPECT_TRUE(FindOrFail("Canvas/EditorWindow")->activeInHierarchy());
-  manager_->ShadowEffectManager.SetTypeShadowsFromMask(0);  // as a session's opening ends
+  manager_->session->ShadowEffectManager.SetTypeShadowsFromMask(0);  // as a session's opening ends
   // Nothing painted yet: Save says so.
   Tap(bar + "button: Save");
   EXPECT_FALSE(maker_->IsSaving());
@@ -323,19 +323,19 @@ TEST_P(EditorAvatar, FrontViewWithTheDesignsOverlaysLooksFinished) {
     auto r = ImageCodec::DecodeFile((design / file).string());
     return r ? Sprite::Create(r.texture) : nullptr;
   };
-  manager_->firstLoadedImage = load("first.png");
-  manager_->backLoadedImage = load("back.png");
-  manager_->secondLoadedImage = load("second.png");
-  ASSERT_TRUE(manager_->firstLoadedImage && manager_->secondLoadedImage) << "no sample design under " << design;
+  manager_->session->firstLoadedImage = load("first.png");
+  manager_->session->backLoadedImage = load("back.png");
+  manager_->session->secondLoadedImage = load("second.png");
+  ASSERT_TRUE(manager_->session->firstLoadedImage && manager_->session->secondLoadedImage) << "no sample design under " << design;
   OpenEditor(0);
   // As the session leaves a shirt: the design's overlays on the torso and the arms, the legs'
   // outlines dimmed.
-  manager_->bodyPreviewMask->gameObject()->SetActive(true);
-  for (auto& img : manager_->handsPreviewMask) {
-    img->sprite = manager_->secondLoadedImage;
+  manager_->session->bodyPreviewMask->gameObject()->SetActive(true);
+  for (auto& img : manager_->session->handsPreviewMask) {
+    img->sprite = manager_->session->secondLoadedImage;
     img->gameObject()->SetActive(true);
   }
-  for (int i = 3; i < 5; ++i) manager_->borderPartsCharater[static_cast<size_t>(i)]->GetComponent<Image>()->color.a = 0.3f;
+  for (int i = 3; i < 5; ++i) manager_->session->borderPartsCharater[static_cast<size_t>(i)]->GetComponent<Image>()->color.a = 0.3f;
   maker_->_DrawMode(DrawMode::FRONT);
   // Two colours on two parts, through the taps; the back gets them too.
   const std::string figure = "Canvas/EditorWindow/AvatarArea/Figure/";
@@ -345,7 +345,7 @@ TEST_P(EditorAvatar, FrontViewWithTheDesignsOverlaysLooksFinished) {
   Tap(figure + "Arm L/Hand Taps/hand left 2");
   RunSeconds(0.5);
   Frame();
-  EXPECT_EQ(manager_->bodyPreviewMask->sprite, manager_->firstLoadedImage);
+  EXPECT_EQ(manager_->session->bodyPreviewMask->sprite, manager_->session->firstLoadedImage);
   const std::string out = std::string(TAILOR_TEST_OUTPUT_DIR) + "/editor-avatar-";
   std::string err;
   EXPECT_TRUE(Presenter::WriteScreenshot(out + "front-" + GetParam().scene + ".png", &err)) << err;
@@ -355,7 +355,7 @@ TEST_P(EditorAvatar, FrontViewWithTheDesignsOverlaysLooksFinished) {
   // right) painted.
   maker_->_DrawMode(DrawMode::BACK);
   Frame();
-  EXPECT_EQ(manager_->bodyPreviewMask->sprite, manager_->backLoadedImage);
+  EXPECT_EQ(manager_->session->bodyPreviewMask->sprite, manager_->session->backLoadedImage);
   EXPECT_FALSE(FindOrFail("Canvas/EditorWindow/AvatarArea/Figure/Head/Face")->activeInHierarchy());
   EXPECT_TRUE(Presenter::WriteScreenshot(out + "back-" + GetParam().scene + ".png", &err)) << err;
 }

@@ -123,9 +123,9 @@ TEST_P(KindTabs, TapRestylesBothRowsAndShowsThatKindsCatalogue) {
   const std::string win = "Canvas/MainWindow/";
   // Another kind first, so the tap below is what restyles the rows.
   Tap(win + "KindButtons/Kind " + kKinds[c.tab == 0 ? 1 : 0]);
-  ASSERT_NE(manager_->NumberCategory, c.tab);
+  ASSERT_NE(manager_->session->NumberCategory, c.tab);
   Tap(win + c.row + kKinds[c.tab]);
-  EXPECT_EQ(manager_->NumberCategory, c.tab);
+  EXPECT_EQ(manager_->session->NumberCategory, c.tab);
   for (int i = 0; i < 3; ++i) {
     const bool chosen = i == c.tab;
     const std::string what = std::string(kKinds[i]) + (chosen ? " (chosen)" : "");
@@ -149,7 +149,7 @@ TEST_P(KindTabs, TapRestylesBothRowsAndShowsThatKindsCatalogue) {
   // The same tab again, even in the next frame, leaves everything as it is.
   Tap(win + c.row + kKinds[c.tab]);
   Tap(win + c.row + kKinds[c.tab]);
-  EXPECT_EQ(manager_->NumberCategory, c.tab);
+  EXPECT_EQ(manager_->session->NumberCategory, c.tab);
   const Vector2 again = FindOrFail(win + "KindButtons/Kind " + kKinds[c.tab])->rectTransform()->sizeDelta();
   EXPECT_NEAR(again.x, c.chosenSize.x, 0.01);
   EXPECT_EQ(Active(win + "Catalog Pants"), c.tab == 1);
@@ -213,7 +213,7 @@ TEST_P(MainScreen, TShirtTabOpensTheEmptyEditorWithoutTheWrapperToolAndBackRetur
   ASSERT_NO_FATAL_FAILURE(Boot(GetParam()));
   Tap("Canvas/MainWindow/KindButtons/Kind Pants");
   Tap("Canvas/MainWindow/TopTabs/Tab T-shirt");
-  EXPECT_EQ(manager_->NumberCategory, 2);
+  EXPECT_EQ(manager_->session->NumberCategory, 2);
   EXPECT_FALSE(Active("Canvas/MainWindow/Catalog Shirts"));
   EXPECT_FALSE(FindOrFail("Canvas/EditorWindow/ToolMenu/tool: Wrappers")->activeSelf());
   RunSeconds(0.5);
@@ -240,7 +240,7 @@ TEST_P(MainScreen, TShirtTabOpensTheEmptyEditorWithoutTheWrapperToolAndBackRetur
   // Back: the shirt tab is chosen before the window change starts, so the catalogue behind the
   // closing editor is already the shirts'.
   Tap("Canvas/EditorWindow/TopBar/button: Back");
-  EXPECT_EQ(manager_->NumberCategory, 0);
+  EXPECT_EQ(manager_->session->NumberCategory, 0);
   EXPECT_TRUE(FindOrFail("Canvas/MainWindow/Catalog Shirts")->activeSelf());
   EXPECT_TRUE(FindOrFail("Canvas/EditorWindow/ToolMenu/tool: Wrappers")->activeSelf());
   RunSeconds(1);
@@ -306,7 +306,7 @@ TEST_P(MainScreen, ToolMenuIgnoresTheSameToolAndAnyTapWithinHalfASecond) {
     if (s.waitBefore > 0) RunSeconds(s.waitBefore);
     Tap(menu + tools[s.tool]);
     EXPECT_EQ(manager_->numberEditModeTarget, s.target);
-    EXPECT_EQ(manager_->numberTypeEditor, s.typeEditor);
+    EXPECT_EQ(manager_->session->numberTypeEditor, s.typeEditor);
     for (int p = 0; p < 5; ++p)
       EXPECT_EQ(FindOrFail(std::string("Canvas/EditorWindow/ContentPanels/") + panels[p])->activeSelf(), p == s.panel)
           << panels[p];
@@ -317,7 +317,7 @@ TEST_P(MainScreen, ToolMenuIgnoresTheSameToolAndAnyTapWithinHalfASecond) {
   RunSeconds(0.6);
   manager_->SelectMenu(7);
   EXPECT_EQ(manager_->numberEditModeTarget, 7);
-  EXPECT_EQ(manager_->numberTypeEditor, 0);
+  EXPECT_EQ(manager_->session->numberTypeEditor, 0);
   for (int p = 0; p < 5; ++p)
     EXPECT_FALSE(FindOrFail(std::string("Canvas/EditorWindow/ContentPanels/") + panels[p])->activeSelf());
   for (int t = 0; t < 6; ++t) ExpectColor(FindOrFail(menu + tools[t])->GetComponent<Image>()->color, kIdle, tools[t]);
@@ -492,7 +492,7 @@ TEST_P(MainScreen, StoreLinkWithNoBrowserIsLoggedAndTheAppGoesOn) {
   RunSeconds(0.6);
   EXPECT_FALSE(FindOrFail("Canvas/RateUsWindow")->activeSelf());
   Tap("Canvas/MainWindow/KindButtons/Kind Pants");
-  EXPECT_EQ(manager_->NumberCategory, 1);
+  EXPECT_EQ(manager_->session->NumberCategory, 1);
 }
 
 // ---- No connection --------------------------------------------------------------------------

@@ -218,7 +218,7 @@ class SweepApp : public UiTest {
         Tap(cell);
     }
     ASSERT_TRUE(RunUntil([this] { return EditorShown(); }));
-    ASSERT_EQ(manager_->NumberCategory, s.kind);
+    ASSERT_EQ(manager_->session->NumberCategory, s.kind);
     RunSeconds(0.6);  // the window's change and the tool menu's lock
   }
 
@@ -527,8 +527,8 @@ class DamagedDesign : public SweepApp {
 TEST_F(DamagedDesign, AMissingMaskAndAnUndecodableOverlayLoseNothingTheEditorShows) {
   ASSERT_NO_FATAL_FAILURE(Boot(apptest::kPhone));
   ASSERT_NO_FATAL_FAILURE(Open(sweep_));
-  EXPECT_FALSE(manager_->maskLoadedImage);
-  EXPECT_FALSE(manager_->firstLoadedImage);
+  EXPECT_FALSE(manager_->session->maskLoadedImage);
+  EXPECT_FALSE(manager_->session->firstLoadedImage);
   std::vector<Area> areas = Areas(0, false, nullptr);
   ASSERT_EQ(areas.size(), 3u) << "the torso (whole, with no markers to split it) and both arms";
   ASSERT_NO_FATAL_FAILURE(PaintPass(areas, {2, 5, 7, 9}));

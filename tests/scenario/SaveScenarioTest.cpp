@@ -208,7 +208,7 @@ class SaveScenario : public UiTest, public ::testing::WithParamInterface<apptest
       Tap(cell);
     }
     ASSERT_TRUE(RunUntil([this] { return EditorShown(); }));
-    ASSERT_EQ(manager_->NumberCategory, kind);
+    ASSERT_EQ(manager_->session->NumberCategory, kind);
   }
   void CloseEditor() {
     Tap(kBar + "button: Back");
@@ -426,7 +426,7 @@ TEST_P(SaveScenario, ASavedDesignHoldsThePaintedFacesWhereTheTemplatePutsThem) {
       for (const char* p : c.right) TapPart(p);
       ASSERT_NO_FATAL_FAILURE(ChooseWrapper());
       Tap(kBar + "button: Shading");
-      ASSERT_TRUE(manager_->isActiveShadow) << "the design's sheet arrived";
+      ASSERT_TRUE(manager_->session->isActiveShadow) << "the design's sheet arrived";
     }
     RunSeconds(0.5);
     const size_t ads = Log::Count("Showing interstitial ad.");
@@ -450,7 +450,7 @@ TEST_P(SaveScenario, ASavedDesignHoldsThePaintedFacesWhereTheTemplatePutsThem) {
 
     if (c.kind < 2) {
       // The editor's shading shows the front's faces again, as the view it returned to.
-      const LoadShadowEffect& shade = manager_->ShadowEffectManager;
+      const LoadShadowEffect& shade = manager_->session->ShadowEffectManager;
       for (size_t k = 0; k < 3; ++k) EXPECT_EQ(shade.shadowMaterials[k]->GetTexture("_ShadowTex"), shade.shadowParts[k]) << k;
     }
     const Decoded png = ReadPng(gallery_ / file);

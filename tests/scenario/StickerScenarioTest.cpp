@@ -92,8 +92,8 @@ class Stickers : public editortest::EditorFixture, public ::testing::WithParamIn
     Presenter::RenderFrame();
     return Presenter::ScreenTarget().GetPixel32(static_cast<int>(p.x), static_cast<int>(p.y));
   }
-  float OutlineAlpha(size_t i) const { return manager_->borderPartsCharater[i]->GetComponent<Image>()->color.a; }
-  Color OutlineColour(size_t i) const { return manager_->borderPartsCharater[i]->GetComponent<Image>()->color; }
+  float OutlineAlpha(size_t i) const { return manager_->session->borderPartsCharater[i]->GetComponent<Image>()->color.a; }
+  Color OutlineColour(size_t i) const { return manager_->session->borderPartsCharater[i]->GetComponent<Image>()->color; }
   // Every part outline keeps the scene's accent colour, whatever its alpha.
   void ExpectAccentOutlines(const char* when) const {
     for (size_t i = 0; i < 5; ++i) {
@@ -118,7 +118,7 @@ class Stickers : public editortest::EditorFixture, public ::testing::WithParamIn
       const bool arm = i == 1 || i == 2, leg = i == 3 || i == 4;
       if (kind == 0 ? leg : kind == 1 ? arm : i != 0) continue;
       Vector2 lo, hi;
-      Box(manager_->borderPartsCharater[static_cast<size_t>(i)].Get(), lo, hi);
+      Box(manager_->session->borderPartsCharater[static_cast<size_t>(i)].Get(), lo, hi);
       const float dx = std::max({lo.x - p.x, 0.0f, p.x - hi.x}), dy = std::max({lo.y - p.y, 0.0f, p.y - hi.y});
       const float d = std::hypot(dx, dy);
       if (best < 0 || d < bestD) best = i, bestD = d;
@@ -223,7 +223,7 @@ TEST_P(Stickers, ADroppedStickerJoinsTheNearestPartItsKindAllows) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string("kind ") + std::to_string(c.kind) + " on " + c.dropOn);
-    manager_->NumberCategory = c.kind;
+    manager_->session->NumberCategory = c.kind;
     GameObject* s = PlaceSticker();
     ASSERT_TRUE(s);
     // Above the slot's centre, so that a copy out of scale would land elsewhere.
@@ -248,7 +248,7 @@ TEST_P(Stickers, ADroppedStickerJoinsTheNearestPartItsKindAllows) {
     }
     Tap(Handle(s, "Handle Confirm"));
     EXPECT_FALSE(Of(s)->isActive);
-    EXPECT_EQ(s->parent(), manager_->stickerParents[static_cast<size_t>(c.part)].Get());
+    EXPECT_EQ(s->parent(), manager_->session->stickerParents[static_cast<size_t>(c.part)].Get());
     EXPECT_FALSE(s->GetChild(0)->activeSelf()) << "seen through its copy from now on";
     GameObject* copy = Of(s)->renderTextureStickerObj.Get();
     ASSERT_TRUE(copy);
@@ -297,7 +297,7 @@ TEST_P(Stickers, OutlinesKeepTheAccentColourAndTheLitOneIsThePartUnderTheFinger)
   Release(stops[0]);
   RunFrames(1);
   Tap(Handle(s, "Handle Confirm"));
-  EXPECT_EQ(s->parent(), manager_->stickerParents[0].Get()) << "dropped on the torso's edge";
+  EXPECT_EQ(s->parent(), manager_->session->stickerParents[0].Get()) << "dropped on the torso's edge";
   for (size_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(OutlineAlpha(i), 1.0f) << "shown again: " << i;
   ExpectAccentOutlines("after a confirm");
   // On screen the torso's left edge is drawn in the accent colour, not white on the white stage.
@@ -332,7 +332,7 @@ TEST_P(Stickers, AStickerDroppedOffEveryPartLandsInViewOnTheNearestPartItsKindAl
   };
   const char* kSlots[5] = {"Torso", "Arm L", "Arm R", "Leg L", "Leg R"};
   for (int kind : {0, 1}) {
-    manager_->NumberCategory = kind;
+    manager_->session->NumberCategory = kind;
     for (const Case& c : kCases) {
       SCOPED_TRACE(std::string(kind == 0 ? "shirt, " : "pants, ") + c.what);
       GameObject* s = PlaceSticker();
@@ -343,7 +343,7 @@ TEST_P(Stickers, AStickerDroppedOffEveryPartLandsInViewOnTheNearestPartItsKindAl
       GameObject* area = FindOrFail(kFigure + kSlots[part] + "/Outline");
       EXPECT_TRUE(Inside(WorldCenter(s), area)) << "moved onto its part when dropped";
       Tap(Handle(s, "Handle Confirm"));
-      ASSERT_EQ(s->parent(), manager_->stickerParents[static_cast<size_t>(part)].Get());
+      ASSERT_EQ(s->parent(), manager_->session->stickerParents[static_cast<size_t>(part)].Get());
       const Vector2 at = WorldCenter(s);
       EXPECT_TRUE(Inside(at, area)) << "at " << at.x << ", " << at.y;
       GameObject* copy = Of(s)->renderTextureStickerObj.Get();
@@ -371,7 +371,7 @@ TEST_P(Stickers, ACopyConfirmedBesideAStickerOnAnArmStaysOnTheArm) {
   ASSERT_EQ(tm_->AllStickersObject.size(), 2u);
   GameObject* copy = tm_->AllStickersObject.back().Get();
   Tap(Handle(copy, "Handle Confirm"));
-  EXPECT_EQ(copy->parent(), manager_->stickerParents[1].Get()) << "not the torso it cannot show on";
+  EXPECT_EQ(copy->parent(), manager_->session->stickerParents[1].Get()) << "not the torso it cannot show on";
   EXPECT_TRUE(Inside(WorldCenter(copy), arm));
   ASSERT_TRUE(Of(copy)->renderTextureStickerObj);
   EXPECT_EQ(Of(copy)->renderTextureStickerObj->parent(), tm_->stickerObjectInRenderTextureFront[1].Get());

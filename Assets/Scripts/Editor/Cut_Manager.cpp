@@ -5,7 +5,8 @@
 #include <string>
 
 #include "Scripts/Common/Extensions.h"
-#include "Scripts/Main/Manager.h"
+#include "Scripts/Common/Messages.h"
+#include "Scripts/Editor/EditSession.h"
 #include "engine/core/DumpWriter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -84,9 +85,6 @@ Vector2 Cut_Manager::WorldOf(const Transform* t, Vector3 local) const {
 // ---- Lifecycle -----------------------------------------------------------------------------
 
 void Cut_Manager::OnEnable() {
-  if (!manager) manager = FindObjectOfType<Manager>(true);
-  if (!mainCam)
-    if (Manager* m = manager.Get()) mainCam = m->_camera2D;
   if (!borderRectTransform) borderRectTransform = RectOf(borderTransform);
   if (!maskRectTransform) maskRectTransform = RectOf(maskTransform);
 }
@@ -236,7 +234,7 @@ void Cut_Manager::KeepMaskPictureInPlace() {
 
 void Cut_Manager::Open(GameObject* sticker, const TexturePtr& picture) {
   if (!sticker || !picture || picture->Empty()) return;
-  if (Manager* m = manager.Get()) m->StopCoroutine(hiding_);
+  if (EditSession* s = session.Get()) s->StopCoroutine(hiding_);
   sticker_ = sticker;
   picture_ = picture;
   // A release that happened while the window was away would leave a drag on.
@@ -290,8 +288,8 @@ void Cut_Manager::Done() {
   }
   const RectInt r = FramedPixels();
   if (r.width <= 0 || r.height <= 0) {
-    if (Manager* m = manager.Get())
-      m->ShowMessage("Move the frame onto the picture", "Наведите рамку на картинку");
+    if (Messages* ms = messages.Get())
+      ms->Show("Move the frame onto the picture", "Наведите рамку на картинку");
     return;
   }
   const Rect part{static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),
@@ -315,7 +313,7 @@ void Cut_Manager::Close() {
   // The window hides once "close" has played, showing the picture until then.
   GameObject* window = gameObject();
   Animator* a = window->GetComponent<Animator>();
-  Manager* m = manager.Get();
+  EditSession* m = session.Get();
   if (a && m) {
     a->Play("close");
     hiding_ = m->StartCoroutine(Extensions::SetActiveDelay(window, false, kCloseTime));

@@ -13,7 +13,8 @@
 namespace tailor {
 
 class Camera;
-class Manager;
+class EditSession;
+class Messages;
 class RawImage;
 
 class Cut_Manager : public Component {
@@ -75,7 +76,10 @@ class Cut_Manager : public Component {
   // dimmed) and its undimmed copy inside the mask, kept over it wherever the mask goes.
   Ref<RawImage> pictureImage;
   Ref<RawImage> maskPicture;
-  Ref<Manager> manager;
+  // Runs the window's hiding after "close": its object stays active when the editor closes under
+  // the window, so the hiding still ends.
+  Ref<EditSession> session;
+  Ref<Messages> messages;
 
  private:
   float WorldPerPixel() const;

@@ -3,7 +3,6 @@
 #include "Scripts/Common/PictureBudgets.h"
 #include "Scripts/Common/Extensions.h"
 #include "Scripts/Editor/TextureMaker.h"
-#include "Scripts/Main/Manager.h"
 #include "Scripts/Startup/AppSetup.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -104,8 +103,7 @@ void LoadShadowEffect::SetTypeShadowsFromMask(int type) {
     CharPatternParts[2] = AllParts[4];
   }
   bool isBack = false;
-  if (Manager* m = manager.Get())
-    if (TextureMaker* t = m->GetComponent<TextureMaker>()) isBack = t->_DrawMode() == DrawMode::BACK;
+  if (TextureMaker* t = tMaker.Get()) isBack = t->_DrawMode() == DrawMode::BACK;
   SetTextureFromParts(isBack);
 }
 

@@ -2,7 +2,7 @@
 // The design's shading sheet: downloaded when a shirt or pants session opens, cut into the
 // thirteen face images, and, while the shading is switched on, drawn over the editor's torso and
 // limb images through overlay materials. Also drives the look of the shading button. A plain
-// object held by Manager, which runs its per-frame steps.
+// object held by the edit session, which runs its per-frame steps.
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,10 +14,10 @@
 
 namespace tailor {
 
-class Manager;
 class Material;
 class RawImage;
 class RenderTarget;
+class TextureMaker;
 
 class LoadShadowEffect {
  public:
@@ -30,7 +30,8 @@ class LoadShadowEffect {
   std::vector<Ref<RawImage>> CharPatternParts = std::vector<Ref<RawImage>>(3);
   std::shared_ptr<RenderTarget> BodyUpTexture;
   std::string ShadowBlendOverlay_Shader;
-  Ref<Manager> manager;
+  // The painter, whose current view tells which faces to show. Set by the editor scene.
+  Ref<TextureMaker> tMaker;
   // The shading button's look: "_Blend" (0 off .. 1 on) and "_AlphaHeight" (1 with a sheet,
   // 0.25 without). The scene gives it to the button's image.
   std::shared_ptr<Material> ButtonMaterial;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "Scripts/Common/Extensions.h"
+#include "Scripts/Editor/EditSession.h"
 #include "Scripts/Editor/TextureMaker.h"
-#include "Scripts/Main/Manager.h"
 #include "engine/core/DumpWriter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -73,9 +73,6 @@ void StickerObj_Manager::Awake() { FindCompanions(); }
 void StickerObj_Manager::OnEnable() { ScaleHandles(); }
 
 void StickerObj_Manager::FindCompanions() {
-  if (!tMaker) tMaker = FindObjectOfType<TextureMaker>(true);
-  if (!manager)
-    if (TextureMaker* t = tMaker.Get()) manager = t->manager;
   if (!originParent)
     if (TextureMaker* t = tMaker.Get()) originParent = t->selectedStickerParent;
 }
@@ -150,7 +147,7 @@ void StickerObj_Manager::SelectSticker() {
   if (go->childCount() > 1) go->GetChild(1)->SetActive(true);
   TextureMaker* tm = tMaker.Get();
   if (tm) tm->UnselectedStickers(go);
-  Manager* m = manager.Get();
+  EditSession* m = session.Get();
   allDist.assign(m ? m->borderPartsCharater.size() : 0, 0.0f);
   if (tm)
     if (Slider* s = tm->opacitySlider.Get())
@@ -161,7 +158,7 @@ void StickerObj_Manager::SelectSticker() {
 }
 
 void StickerObj_Manager::StickerMovement() {
-  Manager* m = manager.Get();
+  EditSession* m = session.Get();
   if (!isStartDrag) {
     if (m) m->BorderVisibleManager(false);
     isStartDrag = true;
@@ -195,7 +192,7 @@ void StickerObj_Manager::StickerMovement() {
 }
 
 int StickerObj_Manager::NearestPart(Vector2 screen) {
-  Manager* m = manager.Get();
+  EditSession* m = session.Get();
   if (!m) return -1;
   const float perWorld = CanvasScale(gameObject()) * kUnitsPerWorld;
   const size_t n = m->borderPartsCharater.size();
@@ -228,7 +225,7 @@ int StickerObj_Manager::NearestPart(Vector2 screen) {
 }
 
 void StickerObj_Manager::KeepOnPart() {
-  Manager* m = manager.Get();
+  EditSession* m = session.Get();
   const int p = selectedPartNumber;
   GameObject* part = m && p >= 0 && static_cast<size_t>(p) < m->stickerParents.size()
                          ? m->stickerParents[static_cast<size_t>(p)].Get()
@@ -300,7 +297,7 @@ void StickerObj_Manager::UnselectSticker() {
   if (!isActive) return;
   FindCompanions();
   TextureMaker* tm = tMaker.Get();
-  Manager* m = manager.Get();
+  EditSession* m = session.Get();
   isActive = false;
   if (tm) _DrawMode = tm->_DrawMode();
   GameObject* go = gameObject();
@@ -350,7 +347,7 @@ void StickerObj_Manager::UnselectSticker() {
 }
 
 void StickerObj_Manager::SettleOnPart() {
-  Manager* m = manager.Get();
+  EditSession* m = session.Get();
   if (!m) return;
   // Not dragged since it was made (a copy beside its original, say): it goes to the part it
   // lies on, or the nearest one, rather than to a part it cannot show on.
@@ -418,14 +415,14 @@ void StickerObj_Manager::DeleteSticker() {
   GameObject* go = gameObject();
   if (TextureMaker* tm = tMaker.Get())
     std::erase_if(tm->AllStickersObject, [go](const Ref<GameObject>& s) { return s.Get() == go; });
-  if (Manager* m = manager.Get()) m->BorderVisibleManager(true);
+  if (EditSession* m = session.Get()) m->BorderVisibleManager(true);
   Object::Destroy(go);
 }
 
 void StickerObj_Manager::ConfimSticker() {
   FindCompanions();
   if (TextureMaker* tm = tMaker.Get()) tm->UnselectedStickers(nullptr);
-  if (Manager* m = manager.Get()) m->BorderVisibleManager(true);
+  if (EditSession* m = session.Get()) m->BorderVisibleManager(true);
 }
 
 void StickerObj_Manager::DumpFields(DumpWriter& w) const {

@@ -15,8 +15,8 @@
 namespace tailor {
 
 enum class DrawMode;
+class EditSession;
 class Image;
-class Manager;
 class TextureMaker;
 
 class StickerObj_Manager : public Component {
@@ -60,8 +60,9 @@ class StickerObj_Manager : public Component {
   std::vector<Ref<GameObject>> _handlers;
   Vector2 selectPos;
   Vector3 delta;
+  // Set on the template by the scene; every sticker cloned from it keeps them.
   Ref<TextureMaker> tMaker;
-  Ref<Manager> manager;
+  Ref<EditSession> session;
   Ref<GameObject> renderTextureStickerObj;
   Ref<GameObject> renderTextureStickerObjBeltBack, renderTextureStickerObjBeltSide;
   Ref<GameObject> originParent;

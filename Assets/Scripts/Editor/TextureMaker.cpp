@@ -4,7 +4,8 @@
 
 #include "Scripts/Ads/Ads_Runner.h"
 #include "Scripts/Catalog/Content_Loader.h"
-#include "Scripts/Main/Manager.h"
+#include "Scripts/Common/Messages.h"
+#include "Scripts/Editor/EditSession.h"
 #include "engine/core/DumpWriter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -57,13 +58,10 @@ RawImage* LimbImage(GameObject* layer) {
 }  // namespace
 
 void TextureMaker::Awake() {
-  manager = GetComponent<Manager>();
-  cLoader = GetComponent<Content_Loader>();
   if (GameObject* example = stickerObjectExample.Get()) selectedStickerParent = example->parent();
 }
 
 void TextureMaker::OnEnable() {
-  if (!adsRunner) adsRunner = FindObjectOfType<Ads_Runner>();
   SetActive(charOptionsSide.TextureCamerasObj, false);
   SetActive(charOptionsBack.TextureCamerasObj, false);
   SetActive(charOptionsFront.TextureCamerasObj, false);
@@ -74,7 +72,7 @@ void TextureMaker::_DrawMode(DrawMode v) {
   SetActive(charOptionsSide.TextureCamerasObj, v == DrawMode::SIDE);
   SetActive(charOptionsBack.TextureCamerasObj, v == DrawMode::BACK);
   SetActive(charOptionsFront.TextureCamerasObj, v == DrawMode::FRONT);
-  Manager* m = manager.Get();
+  EditSession* m = session.Get();
   if (m && v != DrawMode::SIDE)
     if (Image* preview = m->bodyPreviewMask.Get()) {
       preview->sprite = v == DrawMode::BACK ? m->backLoadedImage : m->firstLoadedImage;
@@ -94,16 +92,16 @@ void TextureMaker::ChangeDrawMode() {
   const size_t face = _DrawMode() == DrawMode::FRONT ? 1 : 2;
   if (wrapper && wrapper->texture && face < textureWrapper.size()) wrapper->texture = textureWrapper[face];
   if (flip) StartCoroutine(Extensions::SetActiveDelay(flip, false, 0.75f));
-  if (Manager* m = manager.Get()) m->ShadowEffectManager.SetTextureFromParts(_DrawMode() == DrawMode::BACK);
+  if (EditSession* m = session.Get()) m->ShadowEffectManager.SetTextureFromParts(_DrawMode() == DrawMode::BACK);
   for (int part = 0; part < 5; ++part) StartCoroutine(CombineTextureWithBelts(part));
 }
 
 void TextureMaker::ClickPart(const std::string& _partName) {
-  Manager* m = manager.Get();
+  EditSession* m = session.Get();
   if (m && m->numberTypeEditor != 0) return;  // the sticker or wrapper tools own the taps
   if (!textureSelected) {
     Log::Info("Please, select texture!");
-    if (m) m->ShowMessage("Choose a texture or a colour first", "Сначала выберите текстуру или цвет");
+    if (Messages* ms = messages.Get()) ms->Show("Choose a texture or a colour first", "Сначала выберите текстуру или цвет");
     return;
   }
   const int kind = m ? m->NumberCategory : 0;
@@ -161,11 +159,11 @@ void TextureMaker::ClickPart(const std::string& _partName) {
 }
 
 void TextureMaker::TapPart(const std::string& _partName, int part, float v0, float v1) {
-  Manager* m = manager.Get();
+  EditSession* m = session.Get();
   const bool paints = (!m || m->numberTypeEditor == 0) && textureSelected && temp_DrawMode != DrawMode::SIDE;
   if (paints && !Extensions::MaskCoversShownFace(maskTexture, part, temp_DrawMode == DrawMode::BACK, v0, v1)) {
     Log::Info("Not part of this design: " + _partName);
-    if (m) m->ShowMessage("Not part of this design", "Не входит в этот дизайн");
+    if (Messages* ms = messages.Get()) ms->Show("Not part of this design", "Не входит в этот дизайн");
     return;
   }
   ClickPart(_partName);
@@ -275,7 +273,7 @@ void TextureMaker::ClearCanvasTexture() {
   if (RawImage* img = LimbImage(PaintLayer(charOptionsFront.Parts_lHand, 1))) img->texture = nullptr;
   if (RawImage* img = LimbImage(PaintLayer(charOptionsFront.Parts_rHand, 1))) img->texture = nullptr;
 
-  Manager* m = manager.Get();
+  EditSession* m = session.Get();
   auto destroyChildren = [](GameObject* parent) {
     if (!parent) return;
     for (int i = parent->childCount() - 1; i >= 0; --i) Object::Destroy(parent->GetChild(i));
@@ -332,14 +330,14 @@ void TextureMaker::Update() {
   TextureLoadProgress(IsSaving() || Gallery::Instance().IsMediaPickerBusy());
   PropertiesStickerButtonActiveManager();
   GameObject* toggle = ChangeModeButton.Get();
-  Manager* m = manager.Get();
+  EditSession* m = session.Get();
   if (!toggle || !m) return;
   const bool show = m->NumberCategory < 2;
   if (toggle->activeSelf() != show) toggle->SetActive(show);
 }
 
 void TextureMaker::DumpFields(DumpWriter& w) const {
-  w.Field("hasManager", static_cast<bool>(manager));
+  w.Field("hasSession", static_cast<bool>(session));
   w.Field("hasContentLoader", static_cast<bool>(cLoader));
   w.Field("_DrawMode", DrawModeName(temp_DrawMode));
   w.Field("hasPaint", static_cast<bool>(textureSelected));

@@ -17,8 +17,9 @@
 
 namespace tailor {
 
-class Manager;
 class Content_Loader;
+class EditSession;
+class Messages;
 class Ads_Runner;
 class Material;
 class RawImage;
@@ -102,7 +103,14 @@ class TextureMaker : public Component {
   std::vector<TexturePtr> textureWrapper;
   TexturePtr textureSelected;  // the current paint; none until one is chosen
   TexturePtr createdTexture;
-  Ref<Manager> manager;
+  // The session being edited: the kind, the tool, the design's overlays and shading, the figure's
+  // parts. Set by the scene, as are the others below.
+  Ref<EditSession> session;
+  Ref<Messages> messages;
+  // The screen's wait overlay (the one an opening shows), up while a build runs.
+  Ref<GameObject> screenWaitPanel;
+  // The sticker panel, which plays "close into sticker" (when it has it) as a sticker is placed.
+  Ref<GameObject> stickersPanel;
   Ref<Content_Loader> cLoader;
   Ref<GameObject> selectedStickerParent;
   Ref<Ads_Runner> adsRunner;
@@ -161,7 +169,7 @@ class TextureMaker : public Component {
                                              const std::shared_ptr<RenderTarget>& rTexture);
   // Renders the front, back and side views in turn (one step per frame), captures their parts
   // with shading and belts, and composes the template: `createdTexture` and the avatar's
-  // materials. isAlpha: export mode. Ends with the view restored and Manager.WaitPanel hidden.
+  // materials. isAlpha: export mode. Ends with the view restored and the wait overlay hidden.
   Coroutine CreateTexture(int numberCategory, bool isAlpha);
   // Shows part `numberPart`'s belts render (0..4) on the belt layer of the view shown (front or
   // back), one frame after the belt targets were released.

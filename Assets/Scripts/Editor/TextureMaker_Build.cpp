@@ -6,9 +6,9 @@
 #include <string>
 
 #include "Scripts/Common/Extensions.h"
+#include "Scripts/Editor/EditSession.h"
 #include "Scripts/Editor/LoadShadowEffect.h"
 #include "Scripts/Editor/TextureMaker.h"
-#include "Scripts/Main/Manager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/BuiltinShaders.h"
@@ -248,7 +248,7 @@ void TextureMaker::ReleaseBeltTargets() {
 
 TexturePtr TextureMaker::CreateFragmentTextureWithShadow(RawImage* rawImage, const TexturePtr& texture, bool isSide,
                                                          const std::shared_ptr<RenderTarget>& rTexture) {
-  Manager* m = manager.Get();
+  EditSession* m = session.Get();
   if (!rawImage) {
     Log::Error("CreateFragmentTextureWithShadow: no part image to capture");
     return Blank();
@@ -310,7 +310,7 @@ TexturePtr TextureMaker::TShirtPreview(const TexturePtr& picture) {
 // that frame's render; the step after reads them. So each capture sees its view and its belts
 // alone (the belt layers are kept out of the part renders meanwhile), and lays those over it.
 Coroutine TextureMaker::CreateTexture(int numberCategory, bool isAlpha) {
-  Manager* m = manager.Get();
+  EditSession* m = session.Get();
   // A T-shirt session has no opening that chooses the shaded images (shirts and pants choose
   // theirs when their design arrives): the build chooses them before it looks for them.
   if (m && numberCategory == 2) m->ShadowEffectManager.SetTypeShadowsFromMask(m->NumberCategory);
@@ -319,7 +319,7 @@ Coroutine TextureMaker::CreateTexture(int numberCategory, bool isAlpha) {
     co_return;
   }
   // Step 0.
-  SetActive(m->WaitPanel, true);
+  SetActive(screenWaitPanel, true);
   // A part painted a moment ago is still popping in, paler and smaller: the renders the build
   // reads must show the paint as it stays.
   SettlePaintLayers();
@@ -338,7 +338,7 @@ Coroutine TextureMaker::CreateTexture(int numberCategory, bool isAlpha) {
     // The front and back captures left their faces in the image's overlay materials: give the
     // restored view its own again, or its shading would show the other side's folds.
     m->ShadowEffectManager.SetTextureFromParts(oldMode == DrawMode::BACK);
-    SetActive(m->WaitPanel, false);
+    SetActive(screenWaitPanel, false);
   };
 
   if (numberCategory == 2) {

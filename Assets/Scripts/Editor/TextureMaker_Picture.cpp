@@ -4,8 +4,8 @@
 
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Common/Extensions.h"
+#include "Scripts/Common/Messages.h"
 #include "Scripts/Editor/TextureMaker.h"
-#include "Scripts/Main/Manager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/Sprite.h"
@@ -18,18 +18,18 @@ namespace {
 const char* FormatName(TextureFormat f) { return f == TextureFormat::RGB24 ? "RGB24" : "RGBA32"; }
 
 // What the user reads when a chosen file gives no picture.
-void TellWhy(Manager* m, GalleryLoadError e) {
+void TellWhy(Messages* m, GalleryLoadError e) {
   if (!m) return;
   switch (e) {
     case GalleryLoadError::NotAnImage:
-      return m->ShowMessage("This file is not a PNG or JPEG picture", "Этот файл не картинка PNG или JPEG");
+      return m->Show("This file is not a PNG or JPEG picture", "Этот файл не картинка PNG или JPEG");
     case GalleryLoadError::TooLarge:
-      return m->ShowMessage("This picture is too large to open", "Эта картинка слишком большая");
+      return m->Show("This picture is too large to open", "Эта картинка слишком большая");
     case GalleryLoadError::Damaged:
-      return m->ShowMessage("This picture is damaged and cannot be opened", "Картинка повреждена и не открывается");
+      return m->Show("This picture is damaged and cannot be opened", "Картинка повреждена и не открывается");
     case GalleryLoadError::Unreadable:
     case GalleryLoadError::None:
-      return m->ShowMessage("This picture cannot be read", "Не удалось прочитать картинку");
+      return m->Show("This picture cannot be read", "Не удалось прочитать картинку");
   }
 }
 }  // namespace
@@ -72,7 +72,7 @@ void TextureMaker::OnPickedPath(const std::optional<std::string>& path) {
   if (!picture) {
     Log::Error("...:::Couldn't load texture from " + Log::Printable(*path) + " :::...");
     Log::Error("Gallery: " + picture.reason);
-    TellWhy(manager.Get(), picture.error);
+    TellWhy(messages.Get(), picture.error);
     return;
   }
   const TexturePtr& texture = picture.texture;
@@ -96,7 +96,7 @@ void TextureMaker::OpenPictureSettings() {
   const bool canOpen = Gallery::Instance().CanOpenSettings();
   OpenSettingsDevices();
   if (!canOpen)
-    if (Manager* m = manager.Get()) m->ShowMessage("There are no settings to open here", "Здесь нет настроек, которые можно открыть");
+    if (Messages* m = messages.Get()) m->Show("There are no settings to open here", "Здесь нет настроек, которые можно открыть");
 }
 
 void TextureMaker::ClosePermissionNotice() {

@@ -4,8 +4,9 @@
 
 #include "Scripts/Ads/Ads_Runner.h"
 #include "Scripts/Common/Extensions.h"
+#include "Scripts/Common/Messages.h"
+#include "Scripts/Editor/EditSession.h"
 #include "Scripts/Editor/TextureMaker.h"
-#include "Scripts/Main/Manager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -14,7 +15,6 @@
 #include "engine/platform/Gallery.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Toast.h"
 
 namespace tailor {
 
@@ -42,7 +42,7 @@ void TextureMaker::SaveTexture() {
   if (isSaving) return;  // the overlay takes the taps; a second start would only repeat the build
   if (!HasSomethingToSave()) {
     // An untouched design would be a fully clear file: say so and write nothing.
-    if (Manager* m = manager.Get()) m->ShowMessage("Paint something first", "Сначала раскрасьте что-нибудь");
+    if (Messages* ms = messages.Get()) ms->Show("Paint something first", "Сначала раскрасьте что-нибудь");
     return;
   }
   StartCoroutine(SaveRoutine());
@@ -67,13 +67,13 @@ void TextureMaker::SaveFailed(const char* why) {
   Log::Error(std::string("SaveTexture: ") + why);
   isSaving = false;
   TextureLoadProgress(false);
-  if (Manager* m = manager.Get()) m->ShowMessage("Couldn't build the design, try again", "Не удалось собрать дизайн, попробуйте ещё раз");
+  if (Messages* ms = messages.Get()) ms->Show("Couldn't build the design, try again", "Не удалось собрать дизайн, попробуйте ещё раз");
 }
 
 Coroutine TextureMaker::SaveRoutine() {
   isSaving = true;
   TextureLoadProgress(true);
-  const int kind = manager ? manager->NumberCategory : 0;
+  const int kind = session ? session->NumberCategory : 0;
   // A selected sticker joins the part renders only once released, as the 3D view does it.
   UnselectedStickers(nullptr);
   // A build that ends without a picture must not leave the previous design to be saved.
@@ -95,8 +95,7 @@ Coroutine TextureMaker::SaveRoutine() {
   GameObject* window = savedWindow.Get();
   saveWindowClosing_ = false;
   // A message still showing from before (say, "Paint something first") would sit over the result.
-  if (Manager* m = manager.Get())
-    if (Toast* t = m->toast.Get()) t->Hide();
+  if (Messages* ms = messages.Get()) ms->Hide();
   SetActive(window, true);
   if (Animator* a = window ? window->GetComponent<Animator>() : nullptr) a->Play("open");
   SetActive(charOptionsFront.TextureCamerasObj.Get(), false);

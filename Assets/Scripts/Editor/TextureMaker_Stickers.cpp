@@ -4,9 +4,10 @@
 #include <string>
 
 #include "Scripts/Common/Extensions.h"
+#include "Scripts/Common/Messages.h"
+#include "Scripts/Editor/EditSession.h"
 #include "Scripts/Editor/StickerObj_Manager.h"
 #include "Scripts/Editor/TextureMaker.h"
-#include "Scripts/Main/Manager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -52,7 +53,7 @@ void TextureMaker::SelectSticker(const SpritePtr& stickerSprite, Vector2 newPos,
   const char* missing = WhyNoPicture(stickerSprite);
   if (missing) {
     Log::Error("Sticker " + std::to_string(number.value_or(-1)) + " not placed: " + std::string(missing));
-    if (Manager* m = manager.Get()) m->ShowMessage("This sticker did not load", "Этот стикер не загрузился");
+    if (Messages* ms = messages.Get()) ms->Show("This sticker did not load", "Этот стикер не загрузился");
     return;
   }
   const float r = rotStick.value_or(0);
@@ -86,9 +87,8 @@ void TextureMaker::SelectSticker(const SpritePtr& stickerSprite, Vector2 newPos,
   AllStickersObject.emplace_back(clone);
   UnselectedStickers(clone);
   if (Slider* s = opacitySlider.Get()) s->SetValue(o);
-  if (Manager* m = manager.Get())
-    if (GameObject* panel = m->ContentPanels.size() > 1 ? m->ContentPanels[1].Get() : nullptr)
-      if (Animator* a = panel->GetComponent<Animator>(); a && a->HasState("close into sticker")) a->Play("close into sticker");
+  if (GameObject* panel = stickersPanel.Get())
+    if (Animator* a = panel->GetComponent<Animator>(); a && a->HasState("close into sticker")) a->Play("close into sticker");
 }
 
 void TextureMaker::UnselectedStickers(GameObject* targetStick) {
@@ -129,7 +129,7 @@ void TextureMaker::PropertiesStickerButtonActiveManager() {
 
 void TextureMaker::StickerObjManager() {
   if (AllStickersObject.empty()) return;
-  Manager* m = manager.Get();
+  EditSession* m = session.Get();
   const bool on = m && m->numberTypeEditor == 1;
   for (const auto& s : AllStickersObject)
     if (GameObject* g = s.Get(); g && g->activeSelf() != on) g->SetActive(on);

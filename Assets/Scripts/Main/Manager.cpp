@@ -10,6 +10,7 @@
 #include "Scripts/Catalog/MainSlider_Manager.h"
 #include "Scripts/Colour/ColorPicker.h"
 #include "Scripts/Editor/Cut_Manager.h"
+#include "Scripts/Editor/EditSession.h"
 #include "Scripts/Common/Extensions.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/DateManager.h"
@@ -68,20 +69,6 @@ void Play(Animator* a, const char* state) {
   if (a) a->Play(state);
 }
 
-void SetHeight(GameObject* go, float h) {
-  if (go) go->rectTransform()->SetHeight(h);
-}
-
-float Height(GameObject* go) { return go ? go->rectTransform()->size().y : 0; }
-
-void SetAnchored(GameObject* go, Vector2 p) {
-  if (go) go->rectTransform()->SetAnchoredPosition(p);
-}
-
-// The torso touch areas are this much larger than the torso images they cover.
-constexpr float kTriggerScale = 1.56f;
-// Where the extra limb images of the kinds not being edited are parked.
-constexpr Vector2 kAdditionalParked{0, 270};
 // A design's files on the resources server, by kind word and design number.
 constexpr const char* kDesignBase = "/resources/vestra_android/Assets";
 
@@ -138,15 +125,13 @@ void Manager::Awake() {
   if (TutorialPanels.size() > 0 && TutorialPanels[0]) TutorialPanels[0]->SetActive(false);
   if (TutorialPanels.size() > 1 && TutorialPanels[1]) TutorialPanels[1]->SetActive(true);
 
-  cLoader = GetComponent<Content_Loader>();
-  tMaker = GetComponent<TextureMaker>();
-  tutorialManager = GetComponent<Tutorial_Manager>();
-  ShadowEffectManager.manager = this;
 }
 
 void Manager::ShadowHandler() {
-  if (ShadowEffectManager.isReadyShadow) {
-    isActiveShadow = !isActiveShadow;
+  EditSession* s = session.Get();
+  if (!s) return;
+  if (s->ShadowEffectManager.isReadyShadow) {
+    s->isActiveShadow = !s->isActiveShadow;
   } else {
     // The button is dimmed; the tap is still answered.
     ShowMessage("This design has no shading", "У этого дизайна нет теней");
@@ -186,10 +171,6 @@ void Manager::Update() {
         BackButton();
   Content_Loader* cl = cLoader.Get();
   if (cl && cl->_json && cl->_json->isInternetCheck) ChekerInternet();
-  ShadowEffectManager.Shadow_AnimatorManager(isActiveShadow);
-  ShadowEffectManager.ChangeBlendShadowButton(isActiveShadow);
-  // The shading button's fade moves on its own until it reaches its end.
-  if (ShadowEffectManager.blend != (isActiveShadow ? 1.0f : 0.0f)) Engine::RequestFrame();
 }
 
 void Manager::ChekerInternet() {
@@ -204,7 +185,8 @@ void Manager::ChekerInternet() {
 }
 
 void Manager::SelectSlider(int numberSlider) {
-  NumberCategory = numberSlider;
+  EditSession* es = session.Get();
+  if (es) es->NumberCategory = numberSlider;
   if (ButtomMenuPanel* tools = _ButtomEditSkinMenuPanel.Get())
     SetActive(At(tools->buttonsMenu, 2), numberSlider < 2);
 
@@ -219,10 +201,12 @@ void Manager::SelectSlider(int numberSlider) {
       if (MainSlider_Manager* ms = msManager.Get()) ms->ChildContainerSelected = q->rectTransform();
       if (ContentManagerSizeSlider* cs = contentSizeManager.Get()) cs->SetSliderSize();
     }
-    for (const auto& t : handTriggers)
-      if (Image* img = t.Get()) img->raycastTarget = numberSlider == 0;
-    for (const auto& t : legTriggers)
-      if (Image* img = t.Get()) img->raycastTarget = numberSlider == 1;
+    if (es) {
+      for (const auto& t : es->handTriggers)
+        if (Image* img = t.Get()) img->raycastTarget = numberSlider == 0;
+      for (const auto& t : es->legTriggers)
+        if (Image* img = t.Get()) img->raycastTarget = numberSlider == 1;
+    }
 
     const std::string scene = SceneManager::ActiveSceneName();
     const MainButtonSizes* sizes = nullptr;
@@ -251,12 +235,13 @@ void Manager::SelectSlider(int numberSlider) {
   Color grey{0.5f, 0.5f, 0.5f, 1};
   Color::TryParseHtmlString("#F5F5F5", grey);
   auto tint = [&](const std::vector<Ref<Image>>& list, int kind) {
-    if (Image* img = At(list, kind)) img->color = NumberCategory == kind ? grey : Color{1, 1, 1, 1};
+    if (Image* img = At(list, kind)) img->color = numberSlider == kind ? grey : Color{1, 1, 1, 1};
   };
-  for (int kind = 0; kind < 2; ++kind) {
-    tint(pivotRenderTextureFront, kind);
-    tint(pivotRenderTextureBack, kind);
-  }
+  if (es)
+    for (int kind = 0; kind < 2; ++kind) {
+      tint(es->pivotRenderTextureFront, kind);
+      tint(es->pivotRenderTextureBack, kind);
+    }
 }
 
 void Manager::SelectMenu(int num) {
@@ -264,6 +249,9 @@ void Manager::SelectMenu(int num) {
   StartCoroutine(InactiveBottomMenu(0.5f));
   for (const auto& p : ContentPanels) SetActive(p.Get(), false);
   Content_Loader* cl = cLoader.Get();
+  // The tool in use, in the session (none: only the panels change).
+  int unused = 0;
+  int& numberTypeEditor = session ? session->numberTypeEditor : unused;
   switch (num) {
     case 0:
       if (cl) cl->OpenFirtsTextureGroup();
@@ -356,15 +344,7 @@ Coroutine Manager::SelectBottomMenuRoutine(int index) {
 }
 
 void Manager::BorderVisibleManager(bool isVisible) {
-  for (size_t j = 0; j < borderPartsCharater.size(); ++j) {
-    const bool arm = j == 1 || j == 2, leg = j == 3 || j == 4;
-    if (NumberCategory == 0 && leg) continue;
-    if (NumberCategory == 1 && arm) continue;
-    if (NumberCategory != 0 && NumberCategory != 1 && (arm || leg)) continue;
-    // Only the alpha: the outlines keep the colour the scene gives them, which reads on the stage.
-    if (Image* outline = borderPartsCharater[j] ? borderPartsCharater[j]->GetComponent<Image>() : nullptr)
-      Extensions::SetAlphaColor(outline, isVisible ? 1.0f : 0.0f);
-  }
+  if (EditSession* s = session.Get()) s->BorderVisibleManager(isVisible);
 }
 
 // ---- The edit session ---------------------------------------------------------------------
@@ -373,7 +353,9 @@ void Manager::OpenEditTexture(int numberCase, std::optional<int> _typeMask) {
   // The wait overlay covers the catalogue during an opening; a tap that still arrives (or a
   // second call) must not start a second set of downloads into the same editor.
   if (opening_.Running() || closing_) return;
-  const int k = _typeMask.value_or(NumberCategory);
+  EditSession* s = session.Get();
+  if (!s) return;  // no editor to open into
+  const int k = _typeMask.value_or(s->NumberCategory);
   if (k != 0 && k != 1) {
     // Kind 2 has no designs: choosing it here would open the T-shirt editor under a download.
     Log::Error("OpenEditTexture: no designs of kind " + std::to_string(k));
@@ -390,7 +372,9 @@ Coroutine Manager::OpenEditTextureRoutine(int numberCase, int kind) {
   const std::string word = kind == 0 ? "Shirt" : "Pants";
   const std::string folder =
       Endpoints::Resources() + kDesignBase + "/" + word + "/mask" + std::to_string(numberCase) + "/";
-  SpritePtr* sprites[3] = {&firstLoadedImage, &backLoadedImage, &secondLoadedImage};
+  EditSession* s = session.Get();
+  if (!s) co_return;
+  SpritePtr* sprites[3] = {&s->firstLoadedImage, &s->backLoadedImage, &s->secondLoadedImage};
   for (int i = 0; i < 4; ++i) {
     // Held by this routine's frame: stopping the routine drops it, which cancels the transfer.
     WebRequestPtr req = WebRequest::GetTexture(folder + kDesignFiles[i].name, PictureBudgets::DesignFile);
@@ -400,84 +384,27 @@ Coroutine Manager::OpenEditTextureRoutine(int numberCase, int kind) {
       if (kDesignFiles[i].sprite)
         *sprites[i] = Sprite::Create(req->texture());
       else
-        maskLoadedImage = req->texture();
+        s->maskLoadedImage = req->texture();
     } else {
       // The image stays absent for this session; the others still come.
       Log::Error(req->error());
     }
   }
-  co_await ShadowEffectManager.CreateShadowParts(numberCase, word);
+  co_await s->ShadowEffectManager.CreateShadowParts(numberCase, word);
   FinishOpening(kind);
 }
 
 void Manager::FinishOpening(int k) {
   TextureMaker* tm = tMaker.Get();
-  ShadowEffectManager.SetTypeShadowsFromMask(k);
+  EditSession* s = session.Get();
+  if (!s) return;
+  s->ShadowEffectManager.SetTypeShadowsFromMask(k);
 
   SetActive(WaitPanel.Get(), false);
   windowChange_ = StartCoroutine(Extensions::OpenNewWindow(mainWindow.Get(), editTextureWindow.Get(), 0.5f));
 
-  // An overlay that did not arrive is not drawn: an image without a picture would be a white
-  // sheet over the paint that the saved file has.
-  for (const auto& img : legsPreviewMask)
-    if (Image* i = img.Get()) {
-      i->sprite = secondLoadedImage;
-      i->SetEnabled(secondLoadedImage != nullptr);
-      i->gameObject()->SetActive(k == 1);
-    }
-  for (const auto& img : handsPreviewMask)
-    if (Image* i = img.Get()) {
-      i->sprite = secondLoadedImage;
-      i->SetEnabled(secondLoadedImage != nullptr);
-      i->gameObject()->SetActive(k != 1);
-    }
-
-  for (int j = 1; j <= 4; ++j) {
-    Image* outline = At(borderPartsCharater, j) ? At(borderPartsCharater, j)->GetComponent<Image>() : nullptr;
-    const bool ofKind = j <= 2 ? k == 0 : k == 1;
-    if (outline) Extensions::SetAlphaColor(outline, ofKind ? 1.0f : 0.3f);
-  }
-
-  if (Image* body = bodyPreviewMask.Get()) {
-    body->sprite = firstLoadedImage;
-    body->SetEnabled(firstLoadedImage != nullptr);
-    body->gameObject()->SetActive(true);
-  }
-
+  s->FitToDesign(k, tm);
   SelectMenu(0);
-
-  std::pair<float, float> sizes{256.0f, 256.0f};
-  if (tm) tm->maskTexture = maskLoadedImage;
-  if (maskLoadedImage) {
-    sizes = Extensions::SetSizeVerticalBody(maskLoadedImage);
-  } else {
-    // Without a mask there are no markers to read: the editor takes the sizes of a design
-    // whose mask has none.
-    Log::Error("The design has no mask: the torso and limbs keep their full sizes");
-  }
-  const float T = sizes.first, L = sizes.second;
-  if (tm) {
-    for (TextureMaker::CharOptions* set : {&tm->charOptionsFront, &tm->charOptionsBack, &tm->charOptionsSide}) {
-      SetHeight(At(set->PartsBody, 1), T);
-      SetHeight(At(set->PartsBody, 0), 256 - T);
-    }
-    SetHeight(At(bodyTriggers, 0), kTriggerScale * Height(At(tm->charOptionsFront.PartsBody, 0)));
-    SetHeight(At(bodyTriggers, 1), kTriggerScale * Height(At(tm->charOptionsFront.PartsBody, 1)));
-  }
-
-  for (auto* list : {&RawImgAdditionalTexFront, &RawImgAdditionalTexBack, &RawImgAdditionalTexSide})
-    for (size_t i = 0; i < list->size(); ++i)
-      SetAnchored((*list)[i].Get(), static_cast<int>(i) == k ? Vector2{0, L} : kAdditionalParked);
-
-  if (k == 0 || k == 1) {
-    const auto& shown = k == 0 ? handleFromBodyTriggersHands : handleFromBodyTriggersLegs;
-    const auto& hidden = k == 0 ? handleFromBodyTriggersLegs : handleFromBodyTriggersHands;
-    for (size_t i = 0; i < shown.size(); ++i) {
-      SetAnchored(shown[i].Get(), {0, L * kTriggerScale});
-      SetActive(shown[i].Get(), true);
-      SetActive(At(hidden, static_cast<int>(i)), false);
-    }
-  }
 
   if (Content_Loader* cl = cLoader.Get()) cl->OpenFirtsTextureGroup();
 
@@ -497,26 +424,8 @@ void Manager::OpenTShirtEditor() {
     tm->ClearCanvasTexture();
     tm->maskTexture = nullptr;
   }
-  for (size_t j = 1; j < borderPartsCharater.size(); ++j)
-    if (Image* outline = borderPartsCharater[j] ? borderPartsCharater[j]->GetComponent<Image>() : nullptr)
-      Extensions::SetAlphaColor(outline, 0.35f);
-
+  if (EditSession* s = session.Get()) s->FitToTShirt(tm);
   windowChange_ = StartCoroutine(Extensions::OpenNewWindow(mainWindow.Get(), editTextureWindow.Get(), 0));
-
-  for (auto* list : {&handleFromBodyTriggersHands, &handleFromBodyTriggersLegs})
-    for (const auto& h : *list) SetAnchored(h.Get(), {0, 30});
-  for (auto* list : {&RawImgAdditionalTexFront, &RawImgAdditionalTexBack, &RawImgAdditionalTexSide})
-    for (const auto& r : *list) SetAnchored(r.Get(), kAdditionalParked);
-
-  if (tm) {
-    // The side view has no T-shirt.
-    for (TextureMaker::CharOptions* set : {&tm->charOptionsFront, &tm->charOptionsBack}) {
-      SetHeight(At(set->PartsBody, 1), 256);
-      SetHeight(At(set->PartsBody, 0), 0);
-    }
-    SetHeight(At(bodyTriggers, 0), kTriggerScale * Height(At(tm->charOptionsFront.PartsBody, 0)));
-    SetHeight(At(bodyTriggers, 1), kTriggerScale * Height(At(tm->charOptionsFront.PartsBody, 1)));
-  }
   SelectMenu(0);
 }
 
@@ -525,9 +434,9 @@ void Manager::BackButton() {
   // A save owns the screen until its result has been seen.
   if (TextureMaker* tm = tMaker.Get(); tm && tm->SaveTakesBackKey()) return;
   // Over a crop under way, Back closes the crop window and leaves the editor as it is.
-  if (Cut_Manager* cut = FindObjectOfType<Cut_Manager>(); cut && cut->IsOpen()) return cut->UseWholePicture();
+  if (Cut_Manager* cut = cutManager.Get(); cut && cut->IsOpen()) return cut->UseWholePicture();
   // Over the colour picker, Back is its "Cancel".
-  if (ColorPicker* picker = FindObjectOfType<ColorPicker>(); picker && picker->IsOpen()) return picker->Buttons("Cancel");
+  if (ColorPicker* picker = colorPicker.Get(); picker && picker->IsOpen()) return picker->Buttons("Cancel");
   GameObject* editor = editTextureWindow.Get();
   if (!editor || !editor->activeSelf() || closing_) return;
   // The opening's own window change may still be under way: it would hide the catalogue again
@@ -541,37 +450,30 @@ void Manager::CancelOpening() {
   // Dropping the routine drops its request, so no late download reaches the editor.
   StopCoroutine(opening_);
   opening_ = {};
-  ReleaseDesignImages();
+  if (EditSession* s = session.Get()) s->ReleaseDesignImages();
   SetActive(WaitPanel.Get(), false);
   if (TextureMaker* tm = tMaker.Get()) SetActive(tm->charOptionsFront.TextureCamerasObj.Get(), false);
   Log::Info("The design's opening was cancelled");
 }
 
 Coroutine Manager::BackButtonRoutine() {
-  if (NumberCategory == 2) SelectSlider(0);
+  if (session && session->NumberCategory == 2) SelectSlider(0);
   co_await Extensions::OpenNewWindow(editTextureWindow.Get(), mainWindow.Get(), 0.5f);
   if (TextureMaker* tm = tMaker.Get()) {
     tm->ClearCanvasTexture();
     tm->ClearMeshIntoTexure();
     tm->_DrawMode(DrawMode::FRONT);
   }
-  isActiveShadow = false;
+  if (EditSession* s = session.Get()) s->isActiveShadow = false;
   if (Content_Loader* cl = cLoader.Get()) cl->UnselectAllWrapperCases();
   if (TextureMaker* tm = tMaker.Get()) tm->SelectWripper({}, true);
-  ReleaseDesignImages();
+  if (EditSession* s = session.Get()) s->ReleaseDesignImages();
   co_await NextFrame{};
   if (TextureMaker* tm = tMaker.Get()) {
     SetActive(tm->charOptionsFront.TextureCamerasObj.Get(), false);
     SetActive(tm->charOptionsBack.TextureCamerasObj.Get(), false);
   }
   closing_ = false;
-}
-
-void Manager::ReleaseDesignImages() {
-  firstLoadedImage.reset();
-  backLoadedImage.reset();
-  secondLoadedImage.reset();
-  maskLoadedImage.reset();
 }
 
 std::string Manager::StorePageUrl() { return "market://details?id=" + Config::GetString("app.package"); }
@@ -606,11 +508,13 @@ void Manager::ShowMessage(const std::string& en, const std::string& ru) {
 }
 
 void Manager::DumpFields(DumpWriter& w) const {
-  w.Field("NumberCategory", NumberCategory);
+  // The session's kind, switch and tool, as this controller's screen shows them.
+  const EditSession* s = session.Get();
+  w.Field("NumberCategory", s ? s->NumberCategory : 0);
   w.Field("isShowFullscreen", isShowFullscreen);
-  w.Field("isActiveShadow", isActiveShadow);
+  w.Field("isActiveShadow", s && s->isActiveShadow);
   w.Field("isActiveSelectMenuButtons", isActiveSelectMenuButtons);
-  w.Field("numberTypeEditor", numberTypeEditor);
+  w.Field("numberTypeEditor", s ? s->numberTypeEditor : 0);
   w.Field("isXMasMode", isXMasMode);
   w.Field("numberBottomMenuTarget", numberBottomMenuTarget);
   w.Field("numberEditModeTarget", numberEditModeTarget);

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "Scripts/Editor/LoadShadowEffect.h"
 #include "Scripts/Main/XMas_Mode.h"
 #include "engine/core/Component.h"
 #include "engine/core/StepRoutine.h"
@@ -18,6 +17,9 @@ namespace tailor {
 
 class Content_Loader;
 class TextureMaker;
+class EditSession;
+class Cut_Manager;
+class ColorPicker;
 class Animator;
 class Image;
 class ContentManagerSizeSlider;
@@ -81,18 +83,7 @@ class Manager : public Component {
   Ref<Animator> BlackPanel_MainCanvas;
   Ref<Animator> BlackPanel_LookbookCanvas;
   Ref<Animator> BlackPanel_3DViewCanvas;
-  std::vector<Ref<Image>> handTriggers, legTriggers;
-  std::vector<Ref<GameObject>> borderPartsCharater;  // 0 torso, 1 and 2 the arms, 3 and 4 the legs
   std::vector<Ref<GameObject>> ContentPanels;
-  std::vector<Ref<Image>> pivotRenderTextureFront, pivotRenderTextureBack;  // [0] shirts, [1] pants
-  // The design's overlays in the editor: the torso's, and the legs' and the arms' (by limb).
-  Ref<Image> bodyPreviewMask;
-  std::vector<Ref<Image>> legsPreviewMask, handsPreviewMask;
-  std::vector<Ref<GameObject>> stickerParents;  // per avatar part, the parent of its stickers
-  // Extra limb images per view, by kind: placed where the design's mask says the limbs start.
-  std::vector<Ref<GameObject>> RawImgAdditionalTexFront, RawImgAdditionalTexBack, RawImgAdditionalTexSide;
-  // Touch areas fitted to the design: the limbs' (by kind) and the torso's [0] upper, [1] lower.
-  std::vector<Ref<GameObject>> handleFromBodyTriggersHands, handleFromBodyTriggersLegs, bodyTriggers;
   Ref<ButtomMenuPanel> _ButtomMainMenuPanel;
   Ref<ButtomMenuPanel> _ButtomEditSkinMenuPanel;
   Ref<InternetReachabilityChecker> InternetChecker;
@@ -114,20 +105,19 @@ class Manager : public Component {
 
   Ref<Content_Loader> cLoader;
   Ref<TextureMaker> tMaker;
+  // The editor's session: the clothing kind (`session->NumberCategory`), the tool in use, the
+  // design's images and shading, and the figure's parts an opening fits to the design.
+  Ref<EditSession> session;
+  // What the device's back key closes first, when open.
+  Ref<Cut_Manager> cutManager;
+  Ref<ColorPicker> colorPicker;
   Ref<class Ads_Runner> adsRunner;
   Ref<class Tutorial_Manager> tutorialManager;
 
   // Screen state.
-  int NumberCategory = 0;
   int isShowFullscreen = 2;
-  bool isActiveShadow = false;
   bool isActiveSelectMenuButtons = true;
   bool isXMasMode = false;
-  int numberTypeEditor = 0;
-  LoadShadowEffect ShadowEffectManager;
-  // The design being edited: torso overlays front and back, the limb overlay, and its mask.
-  SpritePtr firstLoadedImage, backLoadedImage, secondLoadedImage;
-  TexturePtr maskLoadedImage;
   float timerCheck = 3;
   int numberBottomMenuTarget = 0;
   int numberEditModeTarget = 10;
@@ -170,7 +160,6 @@ class Manager : public Component {
   void OpenTShirtEditor();
   void CancelOpening();
   Coroutine BackButtonRoutine();
-  void ReleaseDesignImages();
   Coroutine ViewModelRoutine();
   Coroutine On2dViewRoutine();
   bool viewSwitching_ = false;  // between a 3D or Back tap and the view it shows

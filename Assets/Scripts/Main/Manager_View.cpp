@@ -1,4 +1,5 @@
 // The switch between the 2D editor and the 3D preview.
+#include "Scripts/Editor/EditSession.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
 #include "Scripts/Viewer/Viewer3d_Manager.h"
@@ -45,14 +46,15 @@ Coroutine Manager::ViewModelRoutine() {
   Play(BlackPanel_MainCanvas.Get(), "close");
   // A selected sticker is released first, so that its copy is in the part renders the build reads.
   if (TextureMaker* t = tMaker.Get()) t->UnselectedStickers(nullptr);
-  if (TextureMaker* t = tMaker.Get()) co_await t->CreateTexture(NumberCategory, false);
+  if (TextureMaker* t = tMaker.Get()) co_await t->CreateTexture(session ? session->NumberCategory : 0, false);
   if (Viewer3d_Manager* v = viewManager.Get()) v->AllModelRotateIdentity();
   UseCameras(_camera2D.Get(), _camera3D.Get(), true);
   Show(mainCanvas.Get(), false);
   Show(bgCanvas.Get(), true);
   if (Animator* fade = BlackPanel_3DViewCanvas.Get()) Show(fade->gameObject(), true);
   if (Viewer3d_Manager* v = viewManager.Get()) v->ModelRotateIsReady = true;
-  if (TextureMaker* t = tMaker.Get()) ShadowEffectManager.SetTextureFromParts(t->_DrawMode() == DrawMode::BACK);
+  if (TextureMaker* t = tMaker.Get())
+    if (EditSession* s = session.Get()) s->ShadowEffectManager.SetTextureFromParts(t->_DrawMode() == DrawMode::BACK);
   viewSwitching_ = false;
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Scripts/Editor/EditSession.h"
 #include "Scripts/Editor/LoadShadowEffect.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
@@ -186,13 +187,17 @@ class ShadowEffect : public UiTest {
       GameObject* main = GameObject::Create("Main");
       maker = main->AddComponent<TextureMaker>();
       manager = main->AddComponent<Manager>();
+      session = main->AddComponent<EditSession>();
+      manager->session = session;
+      maker->session = session;
+      session->ShadowEffectManager.tMaker = maker;
       const char* names[5] = {"Body", "Hands_L", "Hands_R", "Legs_L", "Legs_R"};
       for (int i = 0; i < 5; ++i) {
         parts[i] = MakeRect(names[i], canvas, {64, 64}, {float(70 * i), 0})->AddComponent<RawImage>();
         parts[i]->texture = Texture::Create(4, 4);
       }
     });
-    effect = &manager->ShadowEffectManager;
+    effect = &session->ShadowEffectManager;
     for (int i = 0; i < 5; ++i) effect->AllParts[i] = parts[i];
   }
   // The face index each overlay material shows now (-1: none or unknown).
@@ -206,7 +211,8 @@ class ShadowEffect : public UiTest {
     }
     return out;
   }
-  Manager* manager = nullptr;
+  Manager* manager = nullptr;  // the shading button's handler
+  EditSession* session = nullptr;
   TextureMaker* maker = nullptr;
   RawImage* parts[5] = {};
   LoadShadowEffect* effect = nullptr;
@@ -294,7 +300,7 @@ TEST_F(ShadowEffect, SwitchingOnDrawsThePartsThroughTheOverlayAndOffRestoresThem
   effect->AcceptSheet(CoordinateSheet());
   effect->SetTypeShadowsFromMask(1);
   manager->ShadowHandler();
-  ASSERT_TRUE(manager->isActiveShadow);
+  ASSERT_TRUE(session->isActiveShadow);
   RunFrames(1);
   EXPECT_TRUE(effect->isActivated);
   const int shaded[3] = {0, 3, 4};
@@ -365,7 +371,7 @@ TEST_P(ShadowEffectFailure, WithoutASheetTheButtonIsDimmedAndChangesNothing) {
   EXPECT_FALSE(effect->isReadyShadow);
   manager->ShadowHandler();
   RunFrames(3);
-  EXPECT_FALSE(manager->isActiveShadow);
+  EXPECT_FALSE(session->isActiveShadow);
   EXPECT_FALSE(effect->isActivated);
   EXPECT_FLOAT_EQ(effect->ButtonMaterial->GetFloat("_AlphaHeight"), 0.25f);
   EXPECT_FLOAT_EQ(effect->ButtonMaterial->GetFloat("_Blend"), 0.0f);
@@ -386,7 +392,7 @@ TEST_F(ShadowEffect, AFailureAfterASuccessKeepsTheFacesButSwitchesNothing) {
   EXPECT_EQ(effect->GetShadowTexture(), sheet);
   manager->ShadowHandler();
   RunFrames(1);
-  EXPECT_FALSE(manager->isActiveShadow);
+  EXPECT_FALSE(session->isActiveShadow);
   EXPECT_EQ(parts[0]->material, nullptr);
   // Turning to the back changes no material either.
   effect->SetTextureFromParts(true);
@@ -435,16 +441,22 @@ TEST_F(ShadowEffect, TheSampleSheetDarkensTheTorsoIntoFolds) {
     GameObject* main = GameObject::Create("Main");
     maker = main->AddComponent<TextureMaker>();
     manager = main->AddComponent<Manager>();
+    session = main->AddComponent<EditSession>();
+    manager->session = session;
+    maker->session = session;
+    session->ShadowEffectManager.tMaker = maker;
     for (int i = 0; i < 4; ++i) {
       GameObject* part = MakeRect("Torso " + std::to_string(i), canvas, {kSide, kSide}, {float(-420 + 280 * i), 0});
       RawImage* img = part->AddComponent<RawImage>();
       img->texture = paints[i / 2];
-      (i % 2 ? shaded : plain)[i / 2] = img;
+      // Not a conditional array: GCC's bounds check misreads one captured by reference.
+      RawImage** row = i % 2 ? shaded : plain;
+      row[i / 2] = img;
       MakeRect("Design", part, {kSide, kSide})->AddComponent<RawImage>()->texture = overlay.texture;
     }
   }, "ShadowLook");
   DeviceInfo::SetScreen(kW, kH, 160);
-  effect = &manager->ShadowEffectManager;
+  effect = &session->ShadowEffectManager;
   effect->AcceptSheet(sheet.texture);
   ASSERT_TRUE(effect->isReadyShadow);
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "Scripts/Common/Messages.h"
+#include "Scripts/Editor/EditSession.h"
 #include "Scripts/Editor/TextureMaker.h"
-#include "Scripts/Main/Manager.h"
 #include "engine/core/GameObject.h"
 #include "engine/desktop/DesktopGallery.h"
 #include "engine/graphics/BuiltinShaders.h"
@@ -58,15 +58,15 @@ class Capture : public UiTest {
     UiTest::SetUp();
     LoadScene([this](Scene&) {
       GameObject* main = GameObject::Create("Main");
-      manager = main->AddComponent<Manager>();
+      session = main->AddComponent<EditSession>();
       maker = main->AddComponent<TextureMaker>();
       part = GameObject::Create("Part")->AddComponent<RawImage>();
     });
-    maker->manager = manager;
+    maker->session = session;
     // The part as the editor shows it: a render of the pair, red on the left, blue on the right.
     part->renderTexture = Target(Halves(256, 256, 128, kRed, kBlue));
   }
-  Manager* manager = nullptr;
+  EditSession* session = nullptr;
   TextureMaker* maker = nullptr;
   RawImage* part = nullptr;
 };
@@ -93,7 +93,7 @@ TEST_F(Capture, ShadesThePartOrTheSideRenderWhereTheFaceLies) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    manager->isActiveShadow = c.shading;
+    session->isActiveShadow = c.shading;
     MaterialPtr overlay;
     if (c.overlayOnImage) {
       overlay = std::make_shared<Material>(kShadowBlendOverlayShader);
@@ -129,20 +129,20 @@ TEST_F(Capture, ASaveWithNothingBuiltHidesTheOverlayAndWritesNothing) {
   maker->savedWindow = GameObject::Create("Saved");
   maker->savedWindow->SetActive(false);
   maker->textureWrapper = std::vector<TexturePtr>(6, Halves(4, 4, 2, kRed, kBlue));
-  manager->toast = UiKit::MakeToast("Toast", MakeCanvas(), 300, {0, 0, 0, 1}, 36, {1, 1, 1, 1});
-  manager->messages = manager->gameObject()->AddComponent<Messages>();
-  manager->messages->toast = manager->toast;
+  Toast* toast = UiKit::MakeToast("Toast", MakeCanvas(), 300, {0, 0, 0, 1}, 36, {1, 1, 1, 1});
+  maker->messages = maker->gameObject()->AddComponent<Messages>();
+  maker->messages->toast = toast;
   maker->createdTexture = Halves(4, 4, 2, kRed, kBlue);  // an earlier build's picture is not saved again
   for (int kind : {0, 1, 2}) {
     SCOPED_TRACE("kind " + std::to_string(kind));
-    manager->NumberCategory = kind;
+    session->NumberCategory = kind;
     maker->SaveTexture();
     RunFrames(1);
     EXPECT_FALSE(maker->IsSaving());
     EXPECT_FALSE(maker->waitPanel->activeSelf());
     EXPECT_FALSE(maker->savedWindow->activeSelf());
     EXPECT_TRUE(fs::is_empty(dir));
-    EXPECT_EQ(manager->toast->Message(), "Couldn't build the design, try again");
+    EXPECT_EQ(toast->Message(), "Couldn't build the design, try again");
     RunSeconds(3.5);  // the message goes
   }
   Gallery::SetInstance(nullptr);

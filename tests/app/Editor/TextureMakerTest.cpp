@@ -10,8 +10,8 @@
 #include "Scripts/Common/Messages.h"
 #include "Scripts/Common/CaseObj.h"
 #include "Scripts/Catalog/Content_Loader.h"
+#include "Scripts/Editor/EditSession.h"
 #include "Scripts/Editor/TextureMaker.h"
-#include "Scripts/Main/Manager.h"
 #include "engine/graphics/Material.h"
 #include "engine/io/Resources.h"
 #include "engine/ui/Animator.h"
@@ -45,10 +45,9 @@ class Painter : public UiTest {
     loader_ = FindObjectOfType<Content_Loader>(true);
     for (int i = 0; i < 600 && !loader_->loaded(); ++i) RunFrames(1);
     ASSERT_TRUE(loader_->loaded());
-    manager_ = FindObjectOfType<Manager>(true);
     maker_ = FindObjectOfType<TextureMaker>(true);
-    ASSERT_EQ(maker_->gameObject(), manager_->gameObject());
-    ASSERT_EQ(maker_->manager.Get(), manager_);
+    session_ = maker_->session.Get();
+    ASSERT_NE(session_, nullptr);
     ASSERT_EQ(maker_->cLoader.Get(), loader_);
     BuildAvatar();
   }
@@ -102,16 +101,16 @@ class Painter : public UiTest {
     maker_->rotateCharAnim = MakeRect("Turning", canvas, {10, 10});
     maker_->rotateCharAnim->SetActive(false);
     maker_->WrapperImages = MakeRect("Wrapper", canvas, {10, 10})->AddComponent<RawImage>();
-    manager_->bodyPreviewMask = MakeRect("BodyPreview", canvas, {10, 10})->AddComponent<Image>();
-    manager_->firstLoadedImage = Sprite::Create(Solid(2, 2, {1, 1, 1, 255}));
-    manager_->backLoadedImage = Sprite::Create(Solid(2, 2, {2, 2, 2, 255}));
+    session_->bodyPreviewMask = MakeRect("BodyPreview", canvas, {10, 10})->AddComponent<Image>();
+    session_->firstLoadedImage = Sprite::Create(Solid(2, 2, {1, 1, 1, 255}));
+    session_->backLoadedImage = Sprite::Create(Solid(2, 2, {2, 2, 2, 255}));
     GameObject* toast = MakeRect("Toast", canvas, {400, 100});
     Toast* t = toast->AddComponent<Toast>();
     t->label = MakeRect("Label", toast, {400, 100})->AddComponent<Text>();
     toast->SetActive(false);
-    manager_->toast = t;
-    manager_->messages = manager_->gameObject()->AddComponent<Messages>();
-    manager_->messages->toast = t;
+    toast_ = t;
+    maker_->messages = maker_->gameObject()->AddComponent<Messages>();
+    maker_->messages->toast = t;
   }
 
   static RawImage* PaintImage(GameObject* holder) {
@@ -150,7 +149,8 @@ class Painter : public UiTest {
 
   ContentDirs dirs_;
   Content_Loader* loader_ = nullptr;
-  Manager* manager_ = nullptr;
+  EditSession* session_ = nullptr;
+  Toast* toast_ = nullptr;
   TextureMaker* maker_ = nullptr;
   std::map<std::string, GameObject*> holders_;
 };
@@ -196,7 +196,7 @@ TEST_F(Painter, TappedPartPaintsItsHoldersInEveryViewAndTheSideTwins) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " kind " + std::to_string(c.kind) + " view " + DrawModeName(c.view));
     Unpaint();
-    manager_->NumberCategory = c.kind;
+    session_->NumberCategory = c.kind;
     maker_->_DrawMode(c.view);
     maker_->ClickPart(c.name);
     EXPECT_EQ(Painted(paint), c.painted);
@@ -227,14 +227,14 @@ TEST_F(Painter, TapWithoutPaintOrWithAToolMenuOpenPaintsNothing) {
     SCOPED_TRACE(std::to_string(c.withPaint) + " " + std::to_string(c.typeEditor) + " " + c.lang);
     Unpaint();
     Log::Clear();
-    manager_->toast->gameObject()->SetActive(false);
+    toast_->gameObject()->SetActive(false);
     DeviceInfo::SetLanguage(c.lang);
     maker_->textureSelected = c.withPaint ? paint : nullptr;
-    manager_->numberTypeEditor = c.typeEditor;
+    session_->numberTypeEditor = c.typeEditor;
     for (const char* part : {"body top", "hand left 2"}) maker_->ClickPart(part);
     EXPECT_EQ(Shown(), Names{});
     EXPECT_EQ(Log::Count("Please, select texture!"), std::string(c.message).empty() ? 0u : 2u);
-    EXPECT_EQ(manager_->toast->Message(), c.message);
+    EXPECT_EQ(toast_->Message(), c.message);
   }
 }
 
@@ -246,20 +246,20 @@ TEST_F(Painter, ViewSwitchKeepsOneCameraGroupTheFaceAndTheBodyPreview) {
     SpritePtr preview;
   } cases[] = {
       {DrawMode::SIDE, false, false, true, untouched},
-      {DrawMode::BACK, false, true, false, manager_->backLoadedImage},
-      {DrawMode::FRONT, true, false, false, manager_->firstLoadedImage},
+      {DrawMode::BACK, false, true, false, session_->backLoadedImage},
+      {DrawMode::FRONT, true, false, false, session_->firstLoadedImage},
       {DrawMode::SIDE, false, false, true, untouched},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(DrawModeName(c.view));
-    manager_->bodyPreviewMask->sprite = untouched;
+    session_->bodyPreviewMask->sprite = untouched;
     maker_->_DrawMode(c.view);
     EXPECT_EQ(maker_->_DrawMode(), c.view);
     EXPECT_EQ(maker_->charOptionsFront.TextureCamerasObj->activeSelf(), c.front);
     EXPECT_EQ(maker_->charOptionsBack.TextureCamerasObj->activeSelf(), c.back);
     EXPECT_EQ(maker_->charOptionsSide.TextureCamerasObj->activeSelf(), c.side);
     EXPECT_EQ(maker_->faceImage->activeSelf(), c.front);
-    EXPECT_EQ(manager_->bodyPreviewMask->sprite, c.preview);
+    EXPECT_EQ(session_->bodyPreviewMask->sprite, c.preview);
   }
 }
 
@@ -267,7 +267,7 @@ TEST_F(Painter, FlipTurnsBetweenFrontAndBackSwapsTheWrapperAndIgnoresTapsWhileTu
   std::vector<TexturePtr> wrapper;
   for (int k = 0; k < 6; ++k) wrapper.push_back(Solid(2, 2, {static_cast<uint8_t>(k), 0, 0, 255}));
   // The shading has its faces: the overlays follow the view.
-  LoadShadowEffect& shading = manager_->ShadowEffectManager;
+  LoadShadowEffect& shading = session_->ShadowEffectManager;
   shading.isReadyShadow = true;
   for (auto& face : shading.shadowParts) face = Solid(1, 1, {});
   for (auto& m : shading.shadowMaterials) m = std::make_shared<Material>("Custom/ShadowBlendOverlay");
@@ -408,7 +408,7 @@ TEST_F(Painter, ClearingTheCanvasHidesEveryPartAndRemovesStickersBeltsPreviewsAn
     return p;
   };
   GameObject* stickerParent = withChildren("StickerParent", 2);
-  manager_->stickerParents = {stickerParent, nullptr};
+  session_->stickerParents = {stickerParent, nullptr};
   GameObject* copyFront = withChildren("CopiesFront", 3);
   GameObject* copySideBelts = withChildren("CopiesSideBelts", 1);
   maker_->stickerObjectInRenderTextureFront = {copyFront};
@@ -420,8 +420,8 @@ TEST_F(Painter, ClearingTheCanvasHidesEveryPartAndRemovesStickersBeltsPreviewsAn
   for (const auto& belt : maker_->charOptionsFront.CharRawImageBelts_UI) belt->texture = paint;
   Image* legPreview = MakeRect("LegPreview", canvas, {10, 10})->AddComponent<Image>();
   Image* handPreview = MakeRect("HandPreview", canvas, {10, 10})->AddComponent<Image>();
-  manager_->legsPreviewMask = {legPreview, nullptr};
-  manager_->handsPreviewMask = {handPreview};
+  session_->legsPreviewMask = {legPreview, nullptr};
+  session_->handsPreviewMask = {handPreview};
   maker_->SelectWripper({paint, paint, paint, paint, paint, paint}, false);
 
   maker_->textureSelected = paint;
@@ -454,14 +454,14 @@ TEST_F(Painter, ClearingTheCanvasHidesEveryPartAndRemovesStickersBeltsPreviewsAn
   }
   EXPECT_NE(maker_->charOptionsFront.CharRawImageBelts_UI[0]->texture,
             maker_->charOptionsFront.CharRawImageBelts_UI[1]->texture);
-  EXPECT_FALSE(manager_->bodyPreviewMask->gameObject()->activeSelf());
+  EXPECT_FALSE(session_->bodyPreviewMask->gameObject()->activeSelf());
   EXPECT_FALSE(legPreview->gameObject()->activeSelf());
   EXPECT_FALSE(handPreview->gameObject()->activeSelf());
   EXPECT_EQ(maker_->WrapperImages->texture, nullptr);
   EXPECT_TRUE(ColorsMatch(maker_->WrapperImages->color, Color(1, 1, 1, 0)));
   EXPECT_EQ(maker_->textureSelected, paint) << "the paint outlives a clear";
   // A painted part after the clear shows again.
-  manager_->NumberCategory = 0;
+  session_->NumberCategory = 0;
   maker_->_DrawMode(DrawMode::FRONT);
   maker_->ClickPart("body top");
   EXPECT_TRUE(holders_.at("F.body2")->GetChild(0)->activeSelf());

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "Scripts/Editor/EditSession.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
 #include "engine/ui/Image.h"
@@ -24,12 +25,14 @@ class ManagerParts : public UiTest {
     LoadScene([this](Scene&) {
       GameObject* canvas = MakeCanvas();
       GameObject* main = GameObject::Create("Main", nullptr, false);
-      manager_ = main->AddComponent<Manager>();
+      // The painter and its session alone: the outlines and the toggle need no main controller.
+      session_ = main->AddComponent<EditSession>();
       maker_ = main->AddComponent<TextureMaker>();
+      maker_->session = session_;
       for (int i = 0; i < 5; ++i) {
         GameObject* part = uitest::MakeRect("Outline " + std::to_string(i), canvas, {50, 50});
         part->AddComponent<Image>()->color = kUntouched;
-        manager_->borderPartsCharater.emplace_back(part);
+        session_->borderPartsCharater.emplace_back(part);
       }
       toggle_ = uitest::MakeRect("ChangeModeButton", canvas, {50, 50});
       maker_->ChangeModeButton = toggle_;
@@ -41,7 +44,7 @@ class ManagerParts : public UiTest {
   }
   static constexpr Color kUntouched{0.2f, 0.3f, 0.4f, 0.5f};
   catalogtest::ContentDirs dirs_;
-  Manager* manager_ = nullptr;
+  EditSession* session_ = nullptr;
   TextureMaker* maker_ = nullptr;
   GameObject* toggle_ = nullptr;
 };
@@ -59,11 +62,11 @@ TEST_F(ManagerParts, OutlinesChangeOnlyForThePartsOfTheCurrentKind) {
       {7, false, {off, u, u, u, u}},
   };
   for (const auto& c : cases) {
-    for (const auto& p : manager_->borderPartsCharater) p->GetComponent<Image>()->color = kUntouched;
-    manager_->NumberCategory = c.kind;
-    manager_->BorderVisibleManager(c.visible);
+    for (const auto& p : session_->borderPartsCharater) p->GetComponent<Image>()->color = kUntouched;
+    session_->NumberCategory = c.kind;
+    session_->BorderVisibleManager(c.visible);
     for (size_t j = 0; j < 5; ++j) {
-      const Color got = manager_->borderPartsCharater[j]->GetComponent<Image>()->color;
+      const Color got = session_->borderPartsCharater[j]->GetComponent<Image>()->color;
       EXPECT_EQ(got.a, c.want[j].a) << "kind " << c.kind << " visible " << c.visible << " part " << j;
       EXPECT_EQ(got.r, c.want[j].r) << "kind " << c.kind << " visible " << c.visible << " part " << j;
       EXPECT_EQ(got.g, c.want[j].g) << "kind " << c.kind << " visible " << c.visible << " part " << j;
@@ -78,7 +81,7 @@ TEST_F(ManagerParts, FrontBackToggleIsShownExactlyForShirtsAndPants) {
     bool shown;
   } cases[] = {{0, true}, {2, false}, {1, true}, {2, false}, {3, false}, {0, true}};
   for (const auto& c : cases) {
-    manager_->NumberCategory = c.kind;
+    session_->NumberCategory = c.kind;
     RunFrames(1);
     EXPECT_EQ(toggle_->activeSelf(), c.shown) << "kind " << c.kind;
   }

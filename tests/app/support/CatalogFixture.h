@@ -16,6 +16,7 @@
 #include "Scripts/Common/CaseObj.h"
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Main/Manager.h"
+#include "Scripts/Editor/EditSession.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "engine/core/AppPaths.h"
 #include "engine/core/Config.h"
@@ -230,6 +231,12 @@ inline void BuildFixtureWithEditor(Scene&) {
   Manager* manager = main->AddComponent<Manager>();
   manager->mainWindow = cl->mainWindow;
   TextureMaker* maker = main->AddComponent<TextureMaker>();
+  EditSession* session = main->AddComponent<EditSession>();
+  manager->cLoader = cl;
+  manager->tMaker = maker;
+  manager->session = session;
+  maker->cLoader = cl;
+  maker->session = session;
   test::WireCells(main, {.manager = manager, .loader = cl, .maker = maker});
   main->SetActive(true);
 }
