@@ -81,11 +81,6 @@ SpritePtr PlayMark(bool pause, int size) {
   return Sprite::Create(t);
 }
 
-Tutorial_Manager* TutorialOf(Component* c) {
-  Scene* s = c && c->gameObject() ? c->gameObject()->scene() : nullptr;
-  return s ? s->FindObjectOfType<Tutorial_Manager>(true) : nullptr;
-}
-
 Place TopAt(float y, float width, float height) { return {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -y}, {width, height}}; }
 
 // The menu entry's template: its card colour comes from the document.
@@ -93,11 +88,9 @@ GameObject* BuildMenuCase(GameObject* list, const LayoutMetrics& m) {
   const float h = m.sceneName == "Scene_iPhone" ? 250 : 220, pic = h - 40;
   Image* card = MakeCard("MenuCase", list, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, h}}, Look::Surface);
   GameObject* go = card->gameObject();
-  auto* cell = go->AddComponent<CaseObj>();
-  auto* button = go->AddComponent<Button>();
-  button->onClick.AddListener(cell, [](CaseObj* c) {
-    if (Tutorial_Manager* t = TutorialOf(c)) t->SelectMenu(c->gameObject());
-  });
+  // Its tap is bound once the tutorial exists (BuildTutorial); the clones keep it.
+  go->AddComponent<CaseObj>();
+  go->AddComponent<Button>();
   Image* picture = MakeImage("Picture", go, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 0}, {pic, pic}}, nullptr,
                              {1, 1, 1, 1});
   picture->preserveAspect = true;
@@ -260,8 +253,8 @@ GameObject* BuildLessonTemplate(GameObject* parent, const LayoutMetrics& m, Loca
   Image* close = MakeImage("button: Close", bar, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {m.margin, 0}, {96, 96}},
                            UiArt::IconSprite(Icon::Back, 96), Look::Ink);
   auto* anim = window->GetComponent<Animator>();
-  close->gameObject()->AddComponent<Button>()->onClick.AddListener(anim, [](Animator* a) {
-    if (Tutorial_Manager* tm = TutorialOf(a)) tm->CloseWindow(a->gameObject());
+  close->gameObject()->AddComponent<Button>()->onClick.AddListener(anim, [tutorial = Ref<Tutorial_Manager>(t)](Animator* a) {
+    if (Tutorial_Manager* tm = tutorial.Get()) tm->CloseWindow(a->gameObject());
   });
   MakeText("Title", bar, Place::Stretch(), "Video lesson", "Видеоурок", m.tabFont, loc, Look::Ink,
            TextAnchor::MiddleCenter, true)
@@ -313,6 +306,11 @@ void BuildTutorial(GameObject* canvas, GameObject* main, const LayoutMetrics& m,
     t->menuHeader = third->Find("TutorialPanels/TutorialPanel1/Learn Scroll/Learn List/Lessons");
     t->emptyState = third->Find("EmptyState");
   }
+  if (GameObject* menuCase = t->menuCaseExampleObject.Get())
+    if (Button* b = menuCase->GetComponent<Button>())
+      b->onClick.AddListener(menuCase->GetComponent<CaseObj>(), [tutorial = Ref<Tutorial_Manager>(t)](CaseObj* c) {
+        if (Tutorial_Manager* tm = tutorial.Get()) tm->SelectMenu(c->gameObject());
+      });
   // Over the main screen and the editor, just under the windows over everything (the new
   // version, stories), whose layer stays the canvas's top.
   GameObject* lessons = MakeRect("Lesson Windows", canvas, Place::Stretch());
