@@ -11,6 +11,10 @@
 #include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Common/CaseObj.h"
 #include "Scripts/Common/Messages.h"
+#include "Scripts/Colour/ColorPicker.h"
+#include "Scripts/Editor/Cut_Manager.h"
+#include "Scripts/Editor/EditSession.h"
+#include "Scripts/Editor/StickerObj_Manager.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
 #include "Scripts/Online/StickersPanel_Manager.h"
@@ -89,7 +93,15 @@ TEST_P(SceneWiring, FeaturesHoldTheScenesOwnCollaborators) {
   auto* lookbook = One<Lookbook_Manager>("lookbook");
   auto* stickers = One<StickersPanel_Manager>("sticker panel");
   auto* tutorial = One<Tutorial_Manager>("tutorial");
-  ASSERT_TRUE(messages && manager && loader && maker && viewer && ads && lookbook && stickers && tutorial);
+  auto* session = One<EditSession>("edit session");
+  auto* crop = One<Cut_Manager>("crop window");
+  auto* picker = One<ColorPicker>("colour picker");
+  ASSERT_TRUE(messages && manager && loader && maker && viewer && ads && lookbook && stickers && tutorial && session &&
+              crop && picker);
+  GameObject* stickerTemplate = maker->stickerObjectExample.Get();
+  ASSERT_NE(stickerTemplate, nullptr);
+  auto* sticker = stickerTemplate->GetComponent<StickerObj_Manager>();
+  ASSERT_NE(sticker, nullptr);
 
   EXPECT_EQ(messages->toast.Get(), manager->toast.Get());
   EXPECT_NE(messages->toast.Get(), nullptr);
@@ -110,6 +122,22 @@ TEST_P(SceneWiring, FeaturesHoldTheScenesOwnCollaborators) {
       {"sticker panel messages", stickers->messages.Get(), messages},
       {"tutorial loader", tutorial->cLoader.Get(), loader},
       {"loader ads", loader->adsRunner.Get(), ads},
+      {"main screen's loader", manager->cLoader.Get(), loader},
+      {"main screen's painter", manager->tMaker.Get(), maker},
+      {"main screen's session", manager->session.Get(), session},
+      {"main screen's tutorial", manager->tutorialManager.Get(), tutorial},
+      {"main screen's crop window", manager->cutManager.Get(), crop},
+      {"main screen's colour picker", manager->colorPicker.Get(), picker},
+      {"painter session", maker->session.Get(), session},
+      {"painter messages", maker->messages.Get(), messages},
+      {"painter loader", maker->cLoader.Get(), loader},
+      {"painter ads", maker->adsRunner.Get(), ads},
+      {"painter wait overlay", maker->screenWaitPanel.Get(), manager->WaitPanel.Get()},
+      {"sticker template painter", sticker->tMaker.Get(), maker},
+      {"sticker template session", sticker->session.Get(), session},
+      {"crop session", crop->session.Get(), session},
+      {"crop messages", crop->messages.Get(), messages},
+      {"shading painter", session->ShadowEffectManager.tMaker.Get(), maker},
   };
   for (const auto& r : kRefs) EXPECT_EQ(r.held, r.expected) << r.what;
   const std::vector<VideoPlayer_Manager*> players = scene_->FindObjectsOfType<VideoPlayer_Manager>(true);
