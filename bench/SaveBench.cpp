@@ -19,6 +19,7 @@
 #include "AppBoot.h"
 #include "Scripts/Common/Extensions.h"
 #include "Scripts/Editor/LoadShadowEffect.h"
+#include "Scripts/Editor/EditSession.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
 #include "engine/desktop/DesktopGallery.h"
@@ -69,7 +70,7 @@ bool AtPaintedEditor() {
     s->Find("Canvas/MainWindow")->SetActive(false);
     editor->SetActive(true);
     maker->_DrawMode(DrawMode::FRONT);
-    m->NumberCategory = 0;
+    m->session->NumberCategory = 0;
 
     // The mask: covered, with bands not covered and half covered.
     auto mask = Texture::Create(585, 559);
@@ -80,10 +81,10 @@ bool AtPaintedEditor() {
     maker->maskTexture = mask;
 
     // A shading sheet cut into its faces, switched on.
-    LoadShadowEffect& shade = m->ShadowEffectManager;
+    LoadShadowEffect& shade = m->session->ShadowEffectManager;
     shade.AcceptSheet(Plain(585, 559, {128, 128, 128, 200}));
     shade.SetTypeShadowsFromMask(0);
-    m->isActiveShadow = true;
+    m->session->isActiveShadow = true;
 
     // A wrapper over the torso faces.
     maker->SelectWripper({Stripes(1536, 768), Stripes(512, 512), Stripes(512, 512), Stripes(256, 512), Stripes(256, 512),
@@ -151,7 +152,7 @@ void BM_WholeSave(benchmark::State& state) {
     return b;
   };
   Manager* m = TheManager();
-  LoadShadowEffect& shade = m->ShadowEffectManager;
+  LoadShadowEffect& shade = m->session->ShadowEffectManager;
   const double captureView = best([&] {
     for (size_t k = 0; k < 3; ++k)
       benchmark::DoNotOptimize(maker->CreateFragmentTextureWithShadow(shade.CharPatternParts[k].Get(), shade.shadowParts[k], false, nullptr));

@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "AppBoot.h"
+#include "Scripts/Editor/EditSession.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
 #include "engine/core/Input.h"
@@ -55,7 +56,7 @@ bool AtStickers(Vector2& centre) {
     const SpritePtr picture = Picture();
     GameObject* last = nullptr;
     // Spread over the torso, in world units of the editor's camera (100 pixels each here).
-    const Vector3 torso = m->borderPartsCharater[0]->transform()->position();
+    const Vector3 torso = m->session->borderPartsCharater[0]->transform()->position();
     const float tx = (torso.x - framefloor::kW / 2.0f) / 100, ty = (torso.y - framefloor::kH / 2.0f) / 100;
     // Each new sticker releases the one before onto the torso (a sticker not dragged stays there).
     for (int i = 0; i <= kReleased; ++i) {
