@@ -290,6 +290,16 @@ void ContentBundle::PrefetchTextureReduced(const std::string& name, const ImageR
                        });
 }
 
+ImageHeader ContentBundle::ProbeTexture(const std::string& name) const {
+  auto bytes = LoadBytes(name);
+  if (!bytes) {
+    ImageHeader none;
+    none.error = "no bundle asset '" + name + "'";
+    return none;
+  }
+  return ImageCodec::Probe(*bytes);
+}
+
 SpritePtr ContentBundle::LoadSprite(const std::string& name, const ImageBudget& budget) const {
   TexturePtr t = LoadTexture(name, budget);
   if (!t) return nullptr;

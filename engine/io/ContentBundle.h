@@ -61,6 +61,9 @@ class ContentBundle {
   void PrefetchTextureReduced(const std::string& name, const ImageReduction& reduction,
                               const ImageBudget& budget = {}) const;
 
+  // What a picture asset's header says (its size), without decoding it; an error when missing.
+  ImageHeader ProbeTexture(const std::string& name) const;
+
   // The archive as it was loaded from memory; empty for one read from its file, and once unloaded.
   std::span<const uint8_t> RawBytes() const;
 

@@ -164,6 +164,16 @@ void Resources::PrefetchTextureReduced(const std::string& path, const ImageReduc
                        });
 }
 
+ImageHeader Resources::ProbeTexture(const std::string& path) {
+  auto file = FindFile(path, kImageExts);
+  if (!file) {
+    ImageHeader none;
+    none.error = "no picture " + path;
+    return none;
+  }
+  return ImageCodec::ProbeFile(file->string());
+}
+
 SpritePtr Resources::LoadSprite(const std::string& path, const ImageBudget& budget) {
   return SpriteOf(LoadTexture(path, budget));
 }

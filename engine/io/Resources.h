@@ -36,6 +36,9 @@ class Resources {
                                          const ImageBudget& budget = {});
   static void PrefetchTextureReduced(const std::string& path, const ImageReduction& reduction,
                                      const ImageBudget& budget = {});
+  // What a picture's header says (its size), read without decoding it; an error when the path
+  // names no picture.
+  static ImageHeader ProbeTexture(const std::string& path);
   // Every sprite directly inside `folder`, in natural name order (tex2 before tex10).
   static std::vector<SpritePtr> LoadAllSprites(const std::string& folder, const ImageBudget& budget = {});
 

@@ -41,31 +41,52 @@ const char* const kKindWord[] = {"Shirt", "Pants"};
 
 // Pictures are drawn once each and shared by both trees. The drawing runs on a few worker
 // threads (as many as the machine has cores), which keeps memory bounded on small machines.
+// A picture made from another one (a wrapper's small front from its sheet) is derived from the
+// drawing instead of drawing it again.
 class ArtCache {
  public:
   void Add(const std::string& key, std::function<Image()> draw) {
     if (index_.count(key)) return;
     index_[key] = jobs_.size();
-    jobs_.push_back({std::move(draw), {}});
+    jobs_.push_back({std::move(draw), {}, {}, {}});
+  }
+  // `key` stands for `derive` of the picture drawn under `from` (added before).
+  void AddDerived(const std::string& from, const std::string& key, std::function<Image(const Image&)> derive) {
+    if (index_.count(key)) return;
+    Job& source = jobs_[index_.at(from)];
+    derived_[key] = {index_.at(from), source.derive.size()};
+    source.derive.push_back(std::move(derive));
+    source.derivedPng.emplace_back();
   }
   void DrawAll() {
     std::atomic<size_t> next{0};
     auto worker = [&] {
-      for (size_t i; (i = next.fetch_add(1)) < jobs_.size();) jobs_[i].png = Png::Encode(jobs_[i].draw());
+      for (size_t i; (i = next.fetch_add(1)) < jobs_.size();) {
+        Job& job = jobs_[i];
+        const Image drawn = job.draw();
+        job.png = Png::Encode(drawn);
+        for (size_t d = 0; d < job.derive.size(); ++d) job.derivedPng[d] = Png::Encode(job.derive[d](drawn));
+      }
     };
     unsigned n = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
     std::vector<std::thread> threads;
     for (unsigned t = 0; t < n; ++t) threads.emplace_back(worker);
     for (std::thread& t : threads) t.join();
   }
-  const Bytes& Get(const std::string& key) const { return jobs_[index_.at(key)].png; }
+  const Bytes& Get(const std::string& key) const {
+    if (auto it = derived_.find(key); it != derived_.end()) return jobs_[it->second.first].derivedPng[it->second.second];
+    return jobs_[index_.at(key)].png;
+  }
 
  private:
   struct Job {
     std::function<Image()> draw;
     Bytes png;
+    std::vector<std::function<Image(const Image&)>> derive;
+    std::vector<Bytes> derivedPng;
   };
   std::map<std::string, size_t> index_;
+  std::map<std::string, std::pair<size_t, size_t>> derived_;  // key -> (job, derived picture)
   std::vector<Job> jobs_;
 };
 
@@ -112,7 +133,10 @@ void Draw(ArtCache& art, const Catalog& c) {
       }
     }
   for (const Group& g : c.wrappers)
-    for (int n = 0; n < g.count; ++n) art.Add(Key("wrapper", g.name, n), [g, n] { return WrapperArt::Make(g.name, n); });
+    for (int n = 0; n < g.count; ++n) {
+      art.Add(Key("wrapper", g.name, n), [g, n] { return WrapperArt::Make(g.name, n); });
+      art.AddDerived(Key("wrapper", g.name, n), Key("front", g.name, n), &WrapperArt::Front);
+    }
   art.Add("ad/phone", [] { return AdArt::Banner(false); });
   art.Add("ad/tablet", [] { return AdArt::Banner(true); });
 }
@@ -199,9 +223,12 @@ std::vector<Entry> CatalogFiles(const ArtCache& art, const Catalog& c, bool bund
         out.push_back({dir + "temp_" + std::to_string(n) + ".png", &art.Get(Key("temp", g.name, n))});
     }
   for (const Group& g : c.wrappers)
-    for (int n = 0; n < g.count; ++n)
-      out.push_back({folder("Wrappers") + "/" + g.name + "/wrapper" + std::to_string(n) + ".png",
-                     &art.Get(Key("wrapper", g.name, n))});
+    for (int n = 0; n < g.count; ++n) {
+      const std::string stem = folder("Wrappers") + "/" + g.name + "/wrapper" + std::to_string(n);
+      out.push_back({stem + ".png", &art.Get(Key("wrapper", g.name, n))});
+      // The cells' small front beside the sheet: a start shows it without decoding the sheet.
+      out.push_back({stem + "_front.png", &art.Get(Key("front", g.name, n))});
+    }
   return out;
 }
 

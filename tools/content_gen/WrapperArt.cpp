@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <tuple>
 #include <utility>
 #include <string>
+#include <vector>
 
 #include "content_gen/Noise.h"
 #include "content_gen/Painter.h"
@@ -277,6 +279,38 @@ Image WrapperArt::Make(const std::string& group, int index) {
   else
     Plain(p, index);
   return p.ToImage();
+}
+
+Image WrapperArt::Front(const Image& sheet) {
+  // The block and the mapping of its pixels counted from the bottom-left, as the app counts them.
+  constexpr int kX = kFrontX, kY = 0, kSide = 512, kOut = kFrontSide;
+  struct Sum {
+    uint64_t ra = 0, ga = 0, ba = 0, a = 0, r = 0, g = 0, b = 0, n = 0;
+  };
+  std::vector<Sum> sums(size_t(kOut) * kOut);
+  for (int y = kY; y < kY + kSide; ++y) {
+    const int oy = int(int64_t(y - kY) * kOut / kSide);
+    for (int x = 0; x < kSide; ++x) {
+      const Rgba p = sheet.GetBottomUp(kX + x, y);
+      Sum& s = sums[size_t(oy) * kOut + size_t(int64_t(x) * kOut / kSide)];
+      const uint32_t a = p.a;
+      s.ra += p.r * a, s.ga += p.g * a, s.ba += p.b * a, s.a += a;
+      s.r += p.r, s.g += p.g, s.b += p.b, ++s.n;
+    }
+  }
+  auto div = [](uint64_t v, uint64_t d) { return uint8_t((v + d / 2) / d); };
+  Image out(kOut, kOut);
+  for (int oy = 0; oy < kOut; ++oy)
+    for (int ox = 0; ox < kOut; ++ox) {
+      const Sum& s = sums[size_t(oy) * kOut + ox];
+      if (s.n == 0)
+        out.SetBottomUp(ox, oy, {0, 0, 0, 0});
+      else if (s.a == 0)
+        out.SetBottomUp(ox, oy, {div(s.r, s.n), div(s.g, s.n), div(s.b, s.n), 0});
+      else
+        out.SetBottomUp(ox, oy, {div(s.ra, s.a), div(s.ga, s.a), div(s.ba, s.a), div(s.a, s.n)});
+    }
+  return out;
 }
 
 }  // namespace tailor::gen

@@ -27,6 +27,7 @@ class RawImage;
 class ScrollRect;
 class CaseObj;
 class BundleRequest;
+class Content_Loader;
 
 enum class TypeCase;
 
@@ -73,6 +74,20 @@ struct JsonObj {
   // Nothing when the text is not a description with every key of the right type (`error` says
   // which key).
   static std::optional<JsonObj> LoadJson(const std::string& data, std::string* error = nullptr);
+};
+
+// The picture of a sticker cell, read when the cell is first shown rather than at start: the
+// sticker cells sit in the editor's panel, which the first screen does not show. Added to the
+// cell by the loader; a copy of a cell whose picture is in place does nothing.
+class DeferredCellPicture : public Component {
+  TAILOR_COMPONENT(DeferredCellPicture)
+ public:
+  void OnEnable() override;
+  Ref<Content_Loader> loader;
+  std::string group;
+  int number = 0;
+  bool belt = false;
+  bool done = false;
 };
 
 class Content_Loader : public Component {
@@ -213,6 +228,9 @@ class Content_Loader : public Component {
   static ContentPath StickerPath(const std::string& group, const std::string& n);
   static ContentPath BeltPicturePath(const std::string& n);
   static ContentPath WrapperPath(const std::string& group, const std::string& n);
+  // The small front the content may ship beside a wrapper's sheet, kWrapperFrontSide a side:
+  // the sheet's front face averaged down, so that the cells need not decode the sheet.
+  static ContentPath WrapperFrontPath(const std::string& group, const std::string& n);
   static ContentPath TexturePath(const std::string& group, const std::string& n);
   // Notes, for every name pattern of the content source, one past the highest item number that
   // has a picture, so that no count makes the generation ask for more than the content holds.
@@ -227,6 +245,22 @@ class Content_Loader : public Component {
   DecodeResult LoadContentReduced(const ContentPath& path, const ImageReduction& reduction) const;
   // The wrapper cells' picture: the sheet's front at the size the cells show it.
   ImageReduction WrapperCellFront() const;
+ public:
+  // Puts sticker `n` of `group` into its cell (and a belt's picture), once the cell is shown;
+  // the first one starts decoding the other stickers on worker threads.
+  void ShowStickerPicture(GameObject* cell, const std::string& group, int n, bool belt);
+  static constexpr int kWrapperFrontSide = 256;
+  // A wrapper cell's picture, `front` of its sheet, with the sheet's size as its source size:
+  // taken from the small front when the content has one of kWrapperFrontSide a side and the
+  // cells show no more pixels than it has, else (older content) reduced from the sheet itself.
+  // Nothing, and no source size, when the sheet is missing or over its budget.
+  DecodeResult LoadWrapperCellPicture(const std::string& group, const std::string& n,
+                                      const ImageReduction& front) const;
+  // The reduction of the small front that stands for `front` of the sheet; none (width 0) when
+  // the cells show more pixels than the small front has.
+  static ImageReduction FrontOfSmallFront(const ImageReduction& front);
+
+ private:
   // A generated catalogue cell: its picture, kind, group and number, and whether it is ad-locked
   // (template cells keep their badges in a holder, child 1: its child 1 is the ad badge).
   struct CellSpec {
@@ -260,6 +294,11 @@ class Content_Loader : public Component {
   void HideNotice(bool contentArrived);
   // The pause before another try, cut short by Retry.
   Coroutine RetryWait(float seconds);
+  // Whether a picture of the content source reads within its budget, from its header alone.
+  bool PictureFits(const ContentPath& path) const;
+  void PrefetchStickers() const;
+  void ShowBeltPicture(GameObject* cell, int n);
+  bool stickersPrefetched_ = false;
   bool loaded_ = false;
   double generationSeconds_ = 0;
   int failedTries_ = 0;

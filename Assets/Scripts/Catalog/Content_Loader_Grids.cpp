@@ -183,6 +183,7 @@ Coroutine Content_Loader::GenerateGroupSticker() {
 }
 
 Coroutine Content_Loader::GenerateStickers() {
+  FrameBudget budget;
   GameObject* list = new_ParentGroupsStickers.Get();
   if (!list) co_return;
   GameObject* beltGrid = nullptr;
@@ -199,11 +200,19 @@ Coroutine Content_Loader::GenerateStickers() {
     const bool belts = *name == "Belts";
     const int limit = ItemLimit(*count, StickerPath(*name, "#"));
     for (int n = 0; n < limit; ++n) {
-      co_await NextFrame{};
-      list = new_ParentGroupsStickers.Get();
-      if (!list) co_return;
-      SpritePtr sprite = LoadContentSprite(StickerPath(*name, std::to_string(n)));
-      if (!sprite) continue;
+      if (budget.Spent()) {
+        co_await NextFrame{};
+        budget.Renew();
+        // Looked up again after a yield: the scene may have changed in between.
+        list = new_ParentGroupsStickers.Get();
+        if (!list) co_return;
+        if (ScrollRect* sr = mainScrollRectInStickers.Get()) beltGrid = Child(Child(sr->gameObject()->parent(), 2), 0);
+      }
+      // A picture that reads is shown once its cell is; one that is missing or over its budget
+      // is read now, so that it skips its item and is logged as it always was.
+      const ContentPath path = StickerPath(*name, std::to_string(n));
+      SpritePtr sprite;
+      if (!PictureFits(path) && !(sprite = LoadContentSprite(path))) continue;
       GameObject* templ = belts ? Child(beltGrid, 0) : Child(new_ParentSticker.Get(), 0);
       GameObject* parent = belts ? beltGrid : Child(Child(list, i + 1), 1);
       if (!templ || !parent) {
@@ -212,14 +221,43 @@ Coroutine Content_Loader::GenerateStickers() {
       }
       const auto* ads = At(_json->AdNumberStickers, i);
       GameObject* cell = CreateCell(templ, parent, {sprite, TypeCase::STICKER, i, n, ads && Contains(*ads, n)});
-      CaseObj* co = cell->GetComponent<CaseObj>();
-      if (belts && co) {
-        // The belt picture is optional: without it the belt is placed as a plain sticker.
-        SpritePtr belt = LoadContentSprite(BeltPicturePath(std::to_string(n)), true);
-        if (belt) co->InsertBeltSprite(belt);
+      if (sprite) {
+        if (belts) ShowBeltPicture(cell, n);
+        continue;
       }
+      auto* deferred = cell->AddComponent<DeferredCellPicture>();
+      deferred->loader = this;
+      deferred->group = *name;
+      deferred->number = n;
+      deferred->belt = belts;
+      // A cell shown already (its panel open) has taken its picture as it was added.
+      if (!deferred->done && cell->activeInHierarchy()) deferred->OnEnable();
     }
   }
+}
+
+void DeferredCellPicture::OnEnable() {
+  if (done) return;
+  Content_Loader* cl = loader.Get();
+  if (!cl) return;
+  done = true;
+  cl->ShowStickerPicture(gameObject(), group, number, belt);
+}
+
+void Content_Loader::ShowStickerPicture(GameObject* cell, const std::string& group, int n, bool belt) {
+  if (!cell) return;
+  if (!stickersPrefetched_) {
+    stickersPrefetched_ = true;
+    PrefetchStickers();
+  }
+  if (Image* img = ChildImage(cell, 0)) img->sprite = LoadContentSprite(StickerPath(group, std::to_string(n)));
+  if (belt) ShowBeltPicture(cell, n);
+}
+
+void Content_Loader::ShowBeltPicture(GameObject* cell, int n) {
+  // The belt picture is optional: without it the belt is placed as a plain sticker.
+  if (CaseObj* co = cell->GetComponent<CaseObj>())
+    if (SpritePtr belt = LoadContentSprite(BeltPicturePath(std::to_string(n)), true)) co->InsertBeltSprite(belt);
 }
 
 Coroutine Content_Loader::GenerateGroupWrapper() {
@@ -276,6 +314,7 @@ Coroutine Content_Loader::GenerateGroupWrapper() {
 Coroutine Content_Loader::GenerateWrappers() {
   GameObject* row = ParentGroupsWrapper.Get();
   if (!row) co_return;
+  FrameBudget budget;
   const ImageReduction front = WrapperCellFront();
   const int groups = row->childCount() - 1;
   for (int i = 0; i < groups; ++i) {
@@ -287,10 +326,13 @@ Coroutine Content_Loader::GenerateWrappers() {
     }
     const int limit = ItemLimit(*count, WrapperPath(*name, "#"));
     for (int n = 0; n < limit; ++n) {
-      co_await NextFrame{};
+      if (budget.Spent()) {
+        co_await NextFrame{};
+        budget.Renew();
+      }
       const ContentPath path = WrapperPath(*name, std::to_string(n));
       // Only the front, at the cells' size: the sheet itself is read when the wrapper is used.
-      const DecodeResult cellPicture = LoadContentReduced(path, front);
+      const DecodeResult cellPicture = LoadWrapperCellPicture(*name, std::to_string(n), front);
       if (!cellPicture && cellPicture.sourceWidth == 0) {
         Log::Error("Missing picture \"" + (Type_Load == TypeLoad::LOCAL ? path.local : path.bundle) + "\": item skipped");
         continue;

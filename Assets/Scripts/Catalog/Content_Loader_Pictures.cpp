@@ -59,6 +59,11 @@ Content_Loader::ContentPath Content_Loader::WrapperPath(const std::string& group
   return {"Wrappers/" + file, "assets/resources/wrappers/" + file + ".png", PictureBudgets::WrapperSheet};
 }
 
+Content_Loader::ContentPath Content_Loader::WrapperFrontPath(const std::string& group, const std::string& n) {
+  const std::string file = group + "/wrapper" + n + "_front";
+  return {"Wrappers/" + file, "assets/resources/wrappers/" + file + ".png", PictureBudgets::WrapperFront};
+}
+
 // Built-in textures are listed by folder instead (see GenerateTexture); only the bundle names them.
 Content_Loader::ContentPath Content_Loader::TexturePath(const std::string& group, const std::string& n) {
   return {"", "assets/resources/textures/" + group + "/tex" + n + ".png", PictureBudgets::CatalogTexture};
@@ -83,6 +88,38 @@ DecodeResult Content_Loader::LoadContentReduced(const ContentPath& path, const I
   return {};
 }
 
+ImageReduction Content_Loader::FrontOfSmallFront(const ImageReduction& front) {
+  const RectInt face = WrapperCollection::FaceRect(0);
+  // Only the whole front face has a small stand-in, and it is not enlarged.
+  if (front.region.x != face.x || front.region.y != face.y || front.region.width != face.width ||
+      front.region.height != face.height || front.width > kWrapperFrontSide || front.height > kWrapperFrontSide)
+    return {};
+  return {{0, 0, kWrapperFrontSide, kWrapperFrontSide}, front.width, front.height};
+}
+
+DecodeResult Content_Loader::LoadWrapperCellPicture(const std::string& group, const std::string& n,
+                                                    const ImageReduction& front) const {
+  const ContentPath sheet = WrapperPath(group, n);
+  if (const ImageReduction small = FrontOfSmallFront(front); small.width > 0) {
+    DecodeResult r = LoadContentReduced(WrapperFrontPath(group, n), small);
+    if (r && r.sourceWidth == kWrapperFrontSide && r.sourceHeight == kWrapperFrontSide) {
+      // The sheet is what the wrapper is used with: it must be there and within its budget, as
+      // when the cells were cut from it; its header says so without decoding it.
+      ++contentLookups_;
+      const ImageHeader h = Type_Load == TypeLoad::LOCAL ? Resources::ProbeTexture(sheet.local)
+                            : assetBundle                ? assetBundle->ProbeTexture(sheet.bundle)
+                                                         : ImageHeader{ImageKind::Unknown, 0, 0, "no content bundle"};
+      if (!h || h.width > sheet.budget.maxSide || h.height > sheet.budget.maxSide ||
+          int64_t{h.width} * h.height > sheet.budget.maxPixels)
+        return {};
+      r.sourceWidth = h.width, r.sourceHeight = h.height;
+      return r;
+    }
+    // A small front that does not read, or of another size: the sheet's own front instead.
+  }
+  return LoadContentReduced(sheet, front);
+}
+
 SpritePtr Content_Loader::LoadContentSprite(const ContentPath& path, bool optional) const {
   TexturePtr t = LoadContentTexture(path, optional);
   if (!t) return nullptr;
@@ -101,28 +138,55 @@ void Content_Loader::PrefetchPictures() const {
     else if (assetBundle)
       assetBundle->PrefetchTexture(path.bundle, path.budget);
   };
-  // The slowest first: the wrapper cells' fronts (each reads a whole sheet), then what the first
-  // frames show.
+  // The slowest first: the wrapper cells' fronts (from the small fronts where the content has
+  // them, else each reads a whole sheet), then what the first frames show.
   const ImageReduction front = WrapperCellFront();
+  const ImageReduction small = FrontOfSmallFront(front);
   for (size_t i = 0; i < _json->GroupWrapperNames.size() && i < _json->CountWrapperInGroup.size(); ++i) {
     const std::string& group = _json->GroupWrapperNames[i];
     const int count = ItemLimit(_json->CountWrapperInGroup[i], WrapperPath(group, "#"));
+    const int fronts = small.width > 0 ? ItemLimit(count, WrapperFrontPath(group, "#")) : 0;
     for (int n = 0; n < count; ++n) {
-      const ContentPath path = WrapperPath(group, std::to_string(n));
+      const bool fromSmall = n < fronts;
+      const ContentPath path = fromSmall ? WrapperFrontPath(group, std::to_string(n)) : WrapperPath(group, std::to_string(n));
+      const ImageReduction& reduction = fromSmall ? small : front;
       ++contentLookups_;
       if (Type_Load == TypeLoad::LOCAL)
-        Resources::PrefetchTextureReduced(path.local, front, path.budget);
+        Resources::PrefetchTextureReduced(path.local, reduction, path.budget);
       else if (assetBundle)
-        assetBundle->PrefetchTextureReduced(path.bundle, front, path.budget);
+        assetBundle->PrefetchTextureReduced(path.bundle, reduction, path.budget);
     }
   }
+  // The stickers' pictures wait until their panel is shown (PrefetchStickers).
   for (int c = 0; c < 2; ++c)
     for (int n = 0; n < maskCounts_[c]; ++n) prefetch(PreviewPath(c, std::to_string(n)));
+}
+
+void Content_Loader::PrefetchStickers() const {
+  if (!_json) return;
   for (size_t i = 0; i < _json->GroupStickerNames.size() && i < _json->CountStickersInGroup.size(); ++i) {
     const std::string& group = _json->GroupStickerNames[i];
+    // The belts have a view of their own, opened apart: they are read when it is.
+    if (group == "Belts") continue;
     const int count = ItemLimit(_json->CountStickersInGroup[i], StickerPath(group, "#"));
-    for (int n = 0; n < count; ++n) prefetch(StickerPath(group, std::to_string(n)));
+    for (int n = 0; n < count; ++n) {
+      const ContentPath path = StickerPath(group, std::to_string(n));
+      ++contentLookups_;
+      if (Type_Load == TypeLoad::LOCAL)
+        Resources::PrefetchTexture(path.local, path.budget);
+      else if (assetBundle)
+        assetBundle->PrefetchTexture(path.bundle, path.budget);
+    }
   }
+}
+
+bool Content_Loader::PictureFits(const ContentPath& path) const {
+  ++contentLookups_;
+  const ImageHeader h = Type_Load == TypeLoad::LOCAL ? Resources::ProbeTexture(path.local)
+                        : assetBundle                ? assetBundle->ProbeTexture(path.bundle)
+                                                     : ImageHeader{ImageKind::Unknown, 0, 0, "no content bundle"};
+  return h && h.width <= path.budget.maxSide && h.height <= path.budget.maxSide &&
+         int64_t{h.width} * h.height <= path.budget.maxPixels;
 }
 
 void Content_Loader::IndexContent() {

@@ -18,6 +18,9 @@ struct PictureBudgets {
   static constexpr ImageBudget BeltPicture{"belt picture", 0, 2048, 2048 * 1024};
   // Wrapper sheets are cut at fixed pixel rectangles and are at least 1536 x 768.
   static constexpr ImageBudget WrapperSheet{"wrapper sheet", 0, 4096, 4096 * 2048};
+  // A wrapper's small front, shipped beside its sheet for the catalogue cells: at most the
+  // front face's own 512 pixels a side, used pixel for pixel.
+  static constexpr ImageBudget WrapperFront{"wrapper front", 0, 512, 512 * 512};
   // Design files and shading sheets are laid out in the 585 x 559 template, pixel for pixel.
   static constexpr ImageBudget DesignFile{"design file", 0, 2048, 2048 * 2048};
   static constexpr ImageBudget ShadingSheet{"shading sheet", 0, 2048, 2048 * 2048};

@@ -311,6 +311,130 @@ TEST_F(CatalogGeneration, WrapperCellsShowASmallFrontAndTheSheetIsReadWhenUsed) 
   EXPECT_TRUE(Log::Contains("No wrapper picture \"Neon2\""));
 }
 
+// A start shows the small front the content ships beside a sheet instead of decoding the sheet;
+// a front it cannot use (of another size, not a picture) and content without fronts fall back
+// to the sheet's own front, and a sheet the wrapper could not be used with skips the item as
+// before, front or not.
+TEST_F(CatalogGeneration, WrapperCellsTakeTheShippedSmallFrontOrTheSheets) {
+  ContentSpec spec;
+  spec.wrapperCounts = {6};
+  WriteContent(dir_ / "res", spec);
+  const fs::path dir = dir_ / "res" / "Wrappers" / "Neon";
+  const int side = Content_Loader::kWrapperFrontSide;
+  const Color32 kMarked{255, 0, 255, 255};
+  auto writeFront = [&](int n, int size) {
+    auto t = Texture::Create(size, size);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) t->Row(y)[x] = kMarked;
+    ASSERT_TRUE(ImageCodec::WritePngFile(*t, (dir / ("wrapper" + std::to_string(n) + "_front.png")).string()));
+  };
+  WriteFacedSheet(dir / "wrapper0.png");
+  writeFront(0, side);          // used: the cells show it
+  WriteFacedSheet(dir / "wrapper1.png");
+  writeFront(1, 100);           // another size: the sheet's front
+  WriteFacedSheet(dir / "wrapper2.png");  // no front (older content): the sheet's front
+  fs::remove(dir / "wrapper3.png");
+  writeFront(3, side);          // no sheet: skipped
+  WritePng(dir / "wrapper4.png", 1024, 512);
+  writeFront(4, side);          // a sheet too small for the faces: skipped
+  WriteFacedSheet(dir / "wrapper5.png");
+  std::ofstream(dir / "wrapper5_front.png") << "not a picture";  // the sheet's front
+  Resources::SetRoot((dir_ / "res").string());
+  LoadScene(BuildFixture, "Scene_iPhone");
+  Content_Loader* cl = FindObjectOfType<Content_Loader>(true);
+  for (int i = 0; i < 600 && !cl->loaded(); ++i) RunFrames(1);
+  ASSERT_TRUE(cl->loaded());
+
+  auto cellPicture = [&](GameObject* grid, const std::string& code) -> TexturePtr {
+    for (int i = 0; i < grid->childCount(); ++i)
+      if (CaseObj* co = grid->GetChild(i)->GetComponent<CaseObj>(); co && co->_codeName == code)
+        return grid->GetChild(i)->GetChild(0)->GetComponent<Image>()->sprite->texture;
+    return nullptr;
+  };
+  struct Case {
+    int n;
+    bool shown, fromFront;
+  };
+  for (const Case& c : {Case{0, true, true}, Case{1, true, false}, Case{2, true, false}, Case{3, false, false},
+                        Case{4, false, false}, Case{5, true, false}}) {
+    const std::string code = "Neon" + std::to_string(c.n);
+    SCOPED_TRACE(code);
+    for (GameObject* grid : {cl->AllWrapperContentParent[1].Get(), cl->AllWrapperContentParent[0].Get()}) {
+      const TexturePtr shown = cellPicture(grid, code);
+      ASSERT_EQ(shown != nullptr, c.shown);
+      EXPECT_EQ(cl->wrapperCollection.Contains(code), c.shown);
+      if (!shown) continue;
+      ASSERT_EQ(shown->Width(), 80);
+      ASSERT_EQ(shown->Height(), 80);
+      int wrong = 0;
+      for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x) {
+          const Color32 want = c.fromFront ? kMarked
+                               : y < 40    ? (x < 40 ? kFrontBL : kFrontBR)
+                                           : (x < 40 ? kFrontTL : kFrontTR);
+          wrong += shown->GetPixel32(x, y) == want ? 0 : 1;
+        }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+  EXPECT_TRUE(Log::Contains("Missing picture \"Wrappers/Neon/wrapper3\": item skipped"));
+  EXPECT_TRUE(Log::Contains("Wrapper sheet \"Neon/wrapper4\" is smaller than 1536 x 768: skipped"));
+  // The wrapper is used with its sheet, whichever picture its cells show.
+  const TexturePtr face = cl->GetWrapperSprite("Neon0Front");
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(face->GetPixel32(2, 2), kFrontBL);
+}
+
+// Sticker cells in a panel the start does not show get their cells then and their pictures when
+// the panel is first shown: the stored pictures, belts with their belt pictures; a missing
+// picture still skips its item at start.
+TEST_F(CatalogGeneration, StickerPicturesAreReadWhenTheirPanelIsShown) {
+  WriteContent(dir_ / "res", {});
+  const fs::path fun = dir_ / "res" / "Stickers" / "Fun";
+  fs::remove(fun / "sticker0.png");
+  WritePng(fun / "sticker1.png", 6, 3, {10, 20, 230, 255});
+  Resources::SetRoot((dir_ / "res").string());
+  LoadScene(BuildFixture, "Scene_iPhone");
+  Content_Loader* cl = FindObjectOfType<Content_Loader>(true);
+  GameObject* panel = cl->new_ParentGroupsStickers->parent()->parent();
+  panel->SetActive(false);
+  for (int i = 0; i < 600 && !cl->loaded(); ++i) RunFrames(1);
+  ASSERT_TRUE(cl->loaded());
+  EXPECT_TRUE(Log::Contains("Missing picture \"Stickers/Fun/sticker0\": item skipped"));
+
+  GameObject* funGrid = cl->new_ParentGroupsStickers->GetChild(1)->GetChild(1);
+  ASSERT_EQ(funGrid->childCount(), 1);
+  GameObject* beltGrid = cl->mainScrollRectInStickers->gameObject()->parent()->GetChild(2)->GetChild(0);
+  ASSERT_EQ(beltGrid->childCount(), 3);
+  auto picture = [](GameObject* cell) { return cell->GetChild(0)->GetComponent<Image>()->sprite; };
+  EXPECT_EQ(picture(funGrid->GetChild(0)), nullptr);  // not read while nobody can see it
+
+  // Shown: the stored picture, pixel for pixel.
+  GameObject* beltPanel = beltGrid->parent();
+  beltPanel->SetActive(false);
+  panel->SetActive(true);
+  const SpritePtr shown = picture(funGrid->GetChild(0));
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->texture->Width(), 6);
+  ASSERT_EQ(shown->texture->Height(), 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(shown->texture->GetPixel32(x, y), (Color32{10, 20, 230, 255}));
+  EXPECT_EQ(funGrid->GetChild(0)->GetComponent<CaseObj>()->NumberCase, 1);
+  EXPECT_EQ(picture(beltGrid->GetChild(1)), nullptr);  // the belts' own view is still closed
+
+  beltPanel->SetActive(true);
+  auto* belt0 = beltGrid->GetChild(1)->GetComponent<CaseObj>();
+  auto* belt1 = beltGrid->GetChild(2)->GetComponent<CaseObj>();
+  EXPECT_NE(picture(belt0->gameObject()), nullptr);
+  EXPECT_NE(picture(belt1->gameObject()), nullptr);
+  EXPECT_NE(belt0->beltSprite, nullptr);
+  EXPECT_EQ(belt1->beltSprite, nullptr);  // no "temp_1": a plain sticker
+  // Shown again, the cells keep the pictures they have.
+  panel->SetActive(false);
+  panel->SetActive(true);
+  EXPECT_EQ(picture(funGrid->GetChild(0)), shown);
+}
+
 TEST_F(CatalogGeneration, WrapperTabsSwitchGridsAndTheNoWrapperCellClearsMarks) {
   Content_Loader* cl = Boot({}, "Scene_iPhone", BuildFixtureWithEditor);
   auto* all = cl->groupsWrappers[0]->GetComponent<CaseObj>();

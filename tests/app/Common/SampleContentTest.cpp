@@ -9,6 +9,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <map>
 #include <random>
 #include <set>
@@ -16,8 +18,12 @@
 #include <utility>
 #include <vector>
 
+#include "Scripts/Catalog/Content_Loader.h"
+#include "Scripts/Catalog/WrapperCollection.h"
 #include "Scripts/Common/Extensions.h"
+#include "Scripts/Common/PictureBudgets.h"
 #include "content_gen/Catalog.h"
+#include "content_gen/WrapperArt.h"
 #include "engine/graphics/Color.h"
 #include "engine/io/ContentBundle.h"
 #include "engine/io/ImageCodec.h"
@@ -233,6 +239,91 @@ TEST_F(SampleContentTest, BuiltInFolderHoldsEveryPictureTheDescriptionNames) {
     }
 }
 
+// Largest and mean channel difference of two pictures of one size, and the share of channel
+// samples more than 16 levels apart.
+struct PictureDifference {
+  int largest = 0;
+  double mean = 0, over16 = 0;
+};
+PictureDifference Difference(const Texture& a, const Texture& b) {
+  PictureDifference d;
+  int64_t sum = 0, n = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) {
+      const Color32 p = a.GetPixel32(x, y), q = b.GetPixel32(x, y);
+      for (auto [u, v] : {std::pair{p.r, q.r}, {p.g, q.g}, {p.b, q.b}, {p.a, q.a}}) {
+        const int e = std::abs(int(u) - int(v));
+        d.largest = std::max(d.largest, e);
+        if (e > 16) d.over16 += 1;
+        sum += e, ++n;
+      }
+    }
+  d.mean = n ? double(sum) / double(n) : 0;
+  d.over16 = n ? d.over16 / double(n) : 0;
+  return d;
+}
+
+// Each wrapper ships its cells' small front beside its sheet, in both sources: the sheet's front
+// face averaged down exactly as the app's reduced decode does it, and reduced further to the
+// cells' sizes it shows what the sheet's own front shows there.
+TEST_F(SampleContentTest, WrapperFrontsAreTheSheetsFrontsReduced) {
+  ASSERT_EQ(Content_Loader::kWrapperFrontSide, gen::WrapperArt::kFrontSide);
+  const int side = Content_Loader::kWrapperFrontSide;
+  const RectInt face = WrapperCollection::FaceRect(0);
+  auto bundle = ContentBundle::LoadFromFile(BundlePath().string());
+  ASSERT_TRUE(bundle);
+  struct Source {
+    const char* label;
+    std::string text;
+    std::function<std::optional<std::vector<uint8_t>>(const std::string& stem)> read;
+  };
+  const std::vector<Source> sources = {
+      {"built-in", ReadText(kResources / "Loader.json"),
+       [](const std::string& stem) -> std::optional<std::vector<uint8_t>> {
+         const fs::path p = kResources / "Wrappers" / (stem + ".png");
+         if (!fs::exists(p)) return std::nullopt;
+         std::ifstream in(p, std::ios::binary);
+         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+       }},
+      {"bundle", bundle->LoadText("assets/resources/Loader.json").value_or(""),
+       [&bundle](const std::string& stem) { return bundle->LoadBytes("assets/resources/wrappers/" + stem + ".png"); }},
+  };
+  int checked = 0;
+  for (const Source& src : sources) {
+    const Description d = Read(src.text);
+    for (const GroupInfo& g : d.wrappers)
+      for (int n = 0; n < g.count; ++n) {
+        const std::string stem = g.name + "/wrapper" + std::to_string(n);
+        SCOPED_TRACE(std::string(src.label) + " " + stem);
+        const auto sheet = src.read(stem), front = src.read(stem + "_front");
+        ASSERT_TRUE(sheet && front);
+        const DecodeResult shipped = ImageCodec::Decode(*front, PictureBudgets::WrapperFront);
+        ASSERT_TRUE(shipped) << shipped.error;
+        ASSERT_EQ(shipped.texture->Width(), side);
+        ASSERT_EQ(shipped.texture->Height(), side);
+        const DecodeResult reduced = ImageCodec::DecodeReduced(*sheet, {face, side, side}, PictureBudgets::WrapperSheet);
+        ASSERT_TRUE(reduced) << reduced.error;
+        EXPECT_EQ(Difference(*shipped.texture, *reduced.texture).largest, 0);
+        // The phone's and the tablet's cells, and a small one.
+        for (int cell : {166, 152, 80}) {
+          const ImageReduction want{face, cell, cell};
+          const ImageReduction small = Content_Loader::FrontOfSmallFront(want);
+          ASSERT_EQ(small.width, cell);
+          const DecodeResult fromFront = ImageCodec::DecodeReduced(*front, small, PictureBudgets::WrapperFront);
+          const DecodeResult fromSheet = ImageCodec::DecodeReduced(*sheet, want, PictureBudgets::WrapperSheet);
+          ASSERT_TRUE(fromFront && fromSheet);
+          const PictureDifference diff = Difference(*fromFront.texture, *fromSheet.texture);
+          // Averaged twice, a hard edge may land a pixel over: below one level on average, and
+          // only such edge samples differ by more than 16 levels.
+          EXPECT_LE(diff.mean, 1.0) << cell;
+          EXPECT_LE(diff.over16, 0.03) << cell;
+        }
+        ++checked;
+      }
+  }
+  EXPECT_GT(checked, 0);
+}
+
 TEST_F(SampleContentTest, BundleHoldsEveryAssetUnderItsServerName) {
   auto bundle = ContentBundle::LoadFromFile(BundlePath().string());
   ASSERT_TRUE(bundle);
@@ -251,6 +342,7 @@ TEST_F(SampleContentTest, BundleHoldsEveryAssetUnderItsServerName) {
     for (int n = 0; n < g.count; ++n) {
       std::string name = "assets/resources/wrappers/" + g.name + "/wrapper" + std::to_string(n) + ".png";
       names.push_back(name);
+      names.push_back("assets/resources/wrappers/" + g.name + "/wrapper" + std::to_string(n) + "_front.png");
       auto t = bundle->LoadTexture(name);
       ASSERT_TRUE(t) << name;
       EXPECT_GE(t->Width(), 1536);
