@@ -5,6 +5,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/core/Math.h"
 #include "engine/graphics/DrawList.h"
 #include "engine/graphics/Rasterizer.h"
@@ -52,6 +56,36 @@ struct Fragment {
   Color operator()(Color materialColor, Vector2 uv) const { return column(materialColor, uv.x) * row(uv.y); }
 };
 
+// ToByte(c * v) for every byte of a row of pixels, `columns` holding four values per pixel (the
+// alpha's is overwritten after). Clamping to 0..1 first gives ToByte's byte (0 -> 0.5 -> 0,
+// 1 -> 255.5 -> 255, NaN -> 0) without its branches, which a gradient mispredicts; with SSE2,
+// four pixels at a time (the same single-precision steps, truncated alike).
+void ShadeRow(const float* __restrict columns, float v, int w, Color32* __restrict row) {
+  uint8_t* out = reinterpret_cast<uint8_t*>(row);
+  const int n = w * 4;
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128 vv = _mm_set1_ps(v), zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+  const __m128 k255 = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+  auto bytes = [&](const float* at) {
+    __m128 t = _mm_mul_ps(_mm_loadu_ps(at), vv);
+    t = _mm_min_ps(_mm_max_ps(t, zero), one);  // max(NaN, 0) is 0
+    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(t, k255), half));
+  };
+  for (; i + 16 <= n; i += 16) {
+    const __m128i lo = _mm_packs_epi32(bytes(columns + i), bytes(columns + i + 4));
+    const __m128i hi = _mm_packs_epi32(bytes(columns + i + 8), bytes(columns + i + 12));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) {
+    float t = columns[i] * v;
+    t = t > 0.0f ? t : 0.0f;
+    t = t < 1.0f ? t : 1.0f;
+    out[i] = static_cast<uint8_t>(static_cast<int>(t * 255.0f + 0.5f));
+  }
+}
+
 const TexturePtr& ShadedPicture(const ShaderContext& ctx, const Texture& src, Fragment fragment) {
   static std::vector<Shaded> kept;
   const uint64_t signature = ctx.material.ContentSignature();
@@ -70,21 +104,35 @@ const TexturePtr& ShadedPicture(const ShaderContext& ctx, const Texture& src, Fr
   it->signature = signature;
   it->sourceId = src.Id();
   it->sourceVersion = src.Version();
-  // Every texel shaded at its centre, its alpha the source's (an RGB source is opaque).
+  // Every texel shaded at its centre, its alpha the source's (an RGB source is opaque). A new
+  // hue reshades the kept picture in place when nobody else holds it: the same texture keeps
+  // the compositor's converted copy of it (its buffers) instead of starting a new one each time.
   const int w = src.Width(), h = src.Height();
-  auto out = Texture::CreateUninitialized(w, h);
+  TexturePtr out = it->picture;
+  if (!out || out.use_count() > 2 || out->Width() != w || out->Height() != h ||
+      out->Format() != TextureFormat::RGBA32)
+    out = Texture::CreateUninitialized(w, h);
   const bool opaque = src.Format() == TextureFormat::RGB24;
   const Color param = ctx.material.GetColor("_Color");
-  std::vector<Color> columns(static_cast<size_t>(w));
-  for (int x = 0; x < w; ++x) columns[static_cast<size_t>(x)] = fragment.column(param, (static_cast<float>(x) + 0.5f) / static_cast<float>(w));
+  static std::vector<float> columns;  // r, g, b, (a) per column; one thread draws
+  columns.resize(static_cast<size_t>(w) * 4);
+  for (int x = 0; x < w; ++x) {
+    const Color c = fragment.column(param, (static_cast<float>(x) + 0.5f) / static_cast<float>(w));
+    float* at = columns.data() + static_cast<size_t>(x) * 4;
+    at[0] = c.r;
+    at[1] = c.g;
+    at[2] = c.b;
+    at[3] = 0;
+  }
   for (int y = 0; y < h; ++y) {
     const Color32* in = src.Row(y);
     Color32* row = out->Row(y);
     const float v = fragment.row((static_cast<float>(y) + 0.5f) / static_cast<float>(h));
-    for (int x = 0; x < w; ++x) {
-      const Color& c = columns[static_cast<size_t>(x)];
-      row[x] = {ToByte(c.r * v), ToByte(c.g * v), ToByte(c.b * v), opaque ? uint8_t{255} : in[x].a};
-    }
+    ShadeRow(columns.data(), v, w, row);
+    if (opaque)
+      for (int x = 0; x < w; ++x) row[x].a = 255;
+    else
+      for (int x = 0; x < w; ++x) row[x].a = in[x].a;
   }
   out->Apply();
   it->picture = out;

@@ -3,6 +3,7 @@
 // and tint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,68 @@ TEST(ColourShaders, DrawsFollowTheMaterialAndTheSourceAtOnce) {
   source->Apply();
   EXPECT_EQ(top(source), Str({255, 255, 255, 255}));
   EXPECT_EQ(top(white), Str({0, 0, 255, 255}));
+}
+
+// The square's texel (x, y) of a w x h picture in the hue `base`, computed the plain way: the
+// gradient at the texel's centre, each channel rounded by ToByte.
+Color32 PlainSquareTexel(Color base, int x, int y, int w, int h) {
+  auto step = [](float uv) { return std::clamp(uv * 100.0f - 0.5f, 0.0f, 99.0f); };
+  const float s = step((static_cast<float>(x) + 0.5f) / static_cast<float>(w)) / 99.0f;
+  const float v = step((static_cast<float>(y) + 0.5f) / static_cast<float>(h)) / 99.0f;
+  const Color c{1 + (base.r - 1) * s, 1 + (base.g - 1) * s, 1 + (base.b - 1) * s, 1};
+  return {ToByte(c.r * v), ToByte(c.g * v), ToByte(c.b * v), 255};
+}
+
+// The square is reshaded in place for each new hue, many pixels at a time: every texel of every
+// hue must still be the plain computation's, on the 100 x 100 read-back and on a picture whose
+// width is no multiple of the batch, hue after hue on the same material.
+TEST(ColourShaders, EverySquareTexelOfEveryHueIsThePlainGradient) {
+  RegisterColourShaders();
+  auto material = std::make_shared<Material>(kColorGradientShader);
+  auto odd = Texture::Create(137, 61);  // RGBA, opaque: the alpha path of a rounded picture
+  for (int y = 0; y < 61; ++y)
+    for (int x = 0; x < 137; ++x) odd->SetPixel32(x, y, {255, 255, 255, 255});
+  odd->Apply();
+  const TexturePtr white = MakeWhiteSource(100, 100);
+  const TexturePtr strip = DrawThroughMaterial(MakeWhiteSource(100, 1), std::make_shared<Material>(kHueStripShader),
+                                               100, 1, FilterMode::Bilinear);
+  const Color hues[] = {strip->GetPixel(0, 0),  strip->GetPixel(13, 0), strip->GetPixel(50, 0),
+                        strip->GetPixel(77, 0), strip->GetPixel(99, 0), {0.2f, 0.6f, 1.0f, 1},
+                        strip->GetPixel(13, 0)};
+  for (const Color& hue : hues) {
+    material->SetColor("_Color", hue);
+    for (const TexturePtr& src : {white, odd}) {
+      const int w = src->Width(), h = src->Height();
+      const TexturePtr square = DrawThroughMaterial(src, material, w, h, FilterMode::Point);
+      int wrong = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const Color32 want = PlainSquareTexel(hue, x, y, w, h), got = square->GetPixel32(x, y);
+          if (Str(got) != Str(want) && ++wrong <= 3)
+            ADD_FAILURE() << "hue " << Str(C32(hue)) << " at " << x << ", " << y << " of " << w << " x " << h
+                          << ": " << Str(got) << " != " << Str(want);
+        }
+      EXPECT_EQ(wrong, 0) << "hue " << Str(C32(hue)) << ", " << w << " x " << h;
+    }
+  }
+}
+
+// The picked colour, for hues from the strip and places of the handle, is the plain gradient's
+// texel under the handle, however the hues follow one another.
+TEST_F(PickerParts, ThePickedColourIsThePlainGradientsTexel) {
+  gradient_->Init();
+  struct Case {
+    int column;
+    SquarePixel at;
+  };
+  const Case cases[] = {{0, {99, 99}}, {37, {50, 50}}, {37, {3, 97}}, {64, {99, 0}},
+                        {64, {71, 28}}, {99, {12, 88}}, {0, {64, 33}}};
+  for (const Case& c : cases) {
+    const Color hue = palit_->GetColorPalit(c.column);
+    gradient_->UpdateMaterial(hue);
+    EXPECT_EQ(Str(C32(gradient_->GetColorHandle(c.at))), Str(PlainSquareTexel(hue, c.at.x, c.at.y, 100, 100)))
+        << "column " << c.column << " at " << c.at.x << ", " << c.at.y;
+  }
 }
 
 // A shape cell whose picture has pixels of the given alphas in one row.
