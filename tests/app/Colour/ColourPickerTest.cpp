@@ -13,6 +13,9 @@
 #include "Scripts/Colour/GradientSlider_Manager.h"
 #include "Scripts/Colour/PalitSlider_Manager.h"
 #include "engine/core/Input.h"
+#include "engine/graphics/DrawList.h"
+#include "engine/graphics/Rasterizer.h"
+#include "engine/graphics/RenderTarget.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -255,6 +258,96 @@ TEST(ColourShaders, EverySquareTexelOfEveryHueIsThePlainGradient) {
                           << ": " << Str(got) << " != " << Str(want);
         }
       EXPECT_EQ(wrong, 0) << "hue " << Str(C32(hue)) << ", " << w << " x " << h;
+    }
+  }
+}
+
+// The square on screen is shaded where it lies. Held against the plain way, a shader that runs
+// the gradient for every pixel through ShaderContext::Shade with the source's alpha sampled
+// there: the same quads (moved by fractions of a pixel, scaled, both filters, tinted, over a
+// picture with soft corners and a translucent hole), over the same background, must give the
+// same words, drawn whole and redrawn in part, hue after hue.
+TEST(ColourShaders, TheSquareOnScreenIsThePlainPerPixelShading) {
+  RegisterColourShaders();
+  static const bool registered = [] {
+    ShaderRegistry::Register("Test/PlainGradient", [](const ShaderContext& ctx) {
+      const Color base = ctx.material.GetColor("_Color");
+      const Color tint = ctx.quad.tint;
+      auto step = [](float uv) { return std::clamp(uv * 100.0f - 0.5f, 0.0f, 99.0f); };
+      ctx.Shade([&](Vector2 uv) {
+        const float s = step(uv.x) / 99.0f, v = step(uv.y) / 99.0f;
+        Color c = Color{1 + (base.r - 1) * s, 1 + (base.g - 1) * s, 1 + (base.b - 1) * s, 1} * v;
+        c.a = ctx.SampleSource(uv).a;
+        return Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a);
+      });
+    });
+    return true;
+  }();
+  (void)registered;
+  // 61 x 47: soft corners, a hole of alpha 100, everything else opaque.
+  auto picture = Texture::Create(61, 47);
+  for (int y = 0; y < 47; ++y)
+    for (int x = 0; x < 61; ++x) {
+      const int dx = std::max({0, 6 - x, x - 54}), dy = std::max({0, 6 - y, y - 40});
+      const int d2 = dx * dx + dy * dy;
+      uint8_t a = d2 <= 16 ? 255 : d2 >= 36 ? 0 : static_cast<uint8_t>(255 - (d2 - 16) * 12);
+      if (x >= 28 && x < 33 && y >= 20 && y < 23) a = 100;
+      picture->SetPixel32(x, y, {255, 255, 255, a});
+    }
+  picture->Apply();
+  struct Case {
+    float scale, tx, ty;
+    FilterMode filter;
+    Color tint;
+  };
+  const Case cases[] = {{1, 20, 30, FilterMode::Bilinear, {1, 1, 1, 1}},
+                        {1, 20.3f, 30.6f, FilterMode::Bilinear, {1, 1, 1, 1}},
+                        {1.37f, 11.25f, 7.5f, FilterMode::Bilinear, {1, 1, 1, 1}},
+                        {0.8f, 33.7f, 21.1f, FilterMode::Point, {1, 1, 1, 1}},
+                        {1.37f, 11.25f, 7.5f, FilterMode::Bilinear, {0.5f, 0.8f, 1, 1}},
+                        {2.1f, -9.4f, 3.3f, FilterMode::Point, {1, 1, 1, 1}}};
+  const Color hues[] = {{1, 0, 0, 1}, {0.2f, 0.6f, 1, 1}, {1.3f, -0.2f, 0.5f, 1}, {0, 1, 0.4f, 1}};
+  for (const Case& c : cases) {
+    auto fast = std::make_shared<Material>(kColorGradientShader);
+    auto plain = std::make_shared<Material>("Test/PlainGradient");
+    auto list = [&](const MaterialPtr& m, Color marker) {
+      DrawList l;
+      l.AddRect({0, 0, 160, 120}, {}, {0.9f, 0.3f, 0.2f, 1});
+      l.AddRect({0, 40, 160, 30}, {}, {0.1f, 0.2f, 0.9f, 0.5f});
+      QuadCmd q;
+      q.texture = picture;
+      q.uv = {0, 0, 61, 47};
+      q.local = {0, 0, 61, 47};
+      q.transform = {c.scale, 0, 0, c.scale, c.tx, c.ty};
+      q.tint = c.tint;
+      q.filter = c.filter;
+      q.material = m;
+      l.Add(q);
+      l.AddRect({40, 50, 9, 7}, {}, marker);  // changes alone: a redraw of part of the square
+      return l;
+    };
+    RenderTarget a(160, 120), b(160, 120);
+    auto compare = [&](const char* when, Color hue) {
+      int wrong = 0;
+      for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) {
+          const Color32 got = a.GetPixel32(x, y), want = b.GetPixel32(x, y);
+          if (Str(got) != Str(want) && ++wrong <= 3)
+            ADD_FAILURE() << when << ", scale " << c.scale << " at " << c.tx << ", " << c.ty << ", hue "
+                          << Str(C32(hue)) << ": pixel " << x << ", " << y << " is " << Str(got) << ", plainly "
+                          << Str(want);
+        }
+      EXPECT_EQ(wrong, 0) << when << ", scale " << c.scale;
+    };
+    for (const Color& hue : hues) {
+      fast->SetColor("_Color", hue);
+      plain->SetColor("_Color", hue);
+      Rasterizer::Render(a, list(fast, {0, 0, 0, 1}), Color::Black());
+      Rasterizer::Render(b, list(plain, {0, 0, 0, 1}), Color::Black());
+      compare("whole", hue);
+      Rasterizer::Render(a, list(fast, {1, 1, 1, 0.3f}), Color::Black());
+      Rasterizer::Render(b, list(plain, {1, 1, 1, 0.3f}), Color::Black());
+      compare("in part", hue);
     }
   }
 }
