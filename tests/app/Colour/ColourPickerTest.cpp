@@ -228,9 +228,10 @@ Color32 PlainSquareTexel(Color base, int x, int y, int w, int h) {
   return {ToByte(c.r * v), ToByte(c.g * v), ToByte(c.b * v), 255};
 }
 
-// The square is reshaded in place for each new hue, many pixels at a time: every texel of every
-// hue must still be the plain computation's, on the 100 x 100 read-back and on a picture whose
-// width is no multiple of the batch, hue after hue on the same material.
+// The square is shaded many pixels at a time, on the target where it lies or into a kept picture
+// reshaded in place for each new hue: every texel of every hue must still be the plain
+// computation's, on the 100 x 100 read-back and on a picture whose width is no multiple of the
+// batch, drawn upright and turned, hue after hue on the same material.
 TEST(ColourShaders, EverySquareTexelOfEveryHueIsThePlainGradient) {
   RegisterColourShaders();
   auto material = std::make_shared<Material>(kColorGradientShader);
@@ -258,6 +259,28 @@ TEST(ColourShaders, EverySquareTexelOfEveryHueIsThePlainGradient) {
                           << ": " << Str(got) << " != " << Str(want);
         }
       EXPECT_EQ(wrong, 0) << "hue " << Str(C32(hue)) << ", " << w << " x " << h;
+      // A quad turned a quarter is drawn from the kept picture, whose texels land whole on the
+      // target's pixels: pixel (X, Y) shows texel (Y, h - 1 - X).
+      RenderTarget turned(h, w);
+      DrawList list;
+      QuadCmd q;
+      q.texture = src;
+      q.uv = {0, 0, static_cast<float>(w), static_cast<float>(h)};
+      q.local = {0, 0, static_cast<float>(w), static_cast<float>(h)};
+      q.transform = {0, 1, -1, 0, static_cast<float>(h), 0};
+      q.filter = FilterMode::Point;
+      q.material = material;
+      list.Add(q);
+      Rasterizer::Draw(turned, list);
+      wrong = 0;
+      for (int y = 0; y < w; ++y)
+        for (int x = 0; x < h; ++x) {
+          const Color32 want = PlainSquareTexel(hue, y, h - 1 - x, w, h), got = turned.GetPixel32(x, y);
+          if (Str(got) != Str(want) && ++wrong <= 3)
+            ADD_FAILURE() << "turned, hue " << Str(C32(hue)) << " at pixel " << x << ", " << y << ": " << Str(got)
+                          << " != " << Str(want);
+        }
+      EXPECT_EQ(wrong, 0) << "turned, hue " << Str(C32(hue)) << ", " << w << " x " << h;
     }
   }
 }
