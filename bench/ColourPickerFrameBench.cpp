@@ -4,7 +4,10 @@
 //  - dragging: the finger moves on the square every frame, so each frame draws the 100 x 100
 //    square through its material (from its shaded picture while the hue holds), reads it back,
 //    and shows the colour in the handle, the bubble and the swatch;
-//  - a new hue every frame (the slider dragged): the square is shaded again in the new hue;
+//  - a new hue every frame (the slider set): the square is shaded again in the new hue;
+//  - the hue slider dragged by the finger (the goal: at most 5 x the floor): the finger moves
+//    along the strip by some three columns a frame, to and fro, so that every frame the knob
+//    moves and the square, the handle and the swatch show a new hue;
 //  - one sample alone: the draw and read-back of the square (GetColorHandle), for scale.
 #include <benchmark/benchmark.h>
 
@@ -88,6 +91,41 @@ void BM_PickerHueFrame(benchmark::State& state) {
   appboot::Settle();
 }
 BENCHMARK(BM_PickerHueFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_PickerHueDragFrame(benchmark::State& state) {
+  GameObject* square = Square();
+  if (!square) return state.SkipWithError("the picker did not settle");
+  GameObject* sliderObj = square->parent()->parent()->Find("Hue Slider");
+  auto* slider = sliderObj->GetComponent<Slider>();
+  GameObject* knob = sliderObj->Find("Handle Area/Handle");
+  if (!slider || !knob) return state.SkipWithError("no hue slider");
+  Vector3 c[4];
+  sliderObj->Find("Handle Area")->rectTransform()->GetWorldCorners(c);
+  const float left = c[0].x, right = c[2].x, y = (c[0].y + c[2].y) * 0.5f;
+  const float step = (right - left) / 99.0f * 3.1f;
+  slider->SetValue(0);
+  appboot::Settle();
+  Vector2 at = Centre(knob);
+  Input::Push({PointerPhase::Down, 0, at});
+  OneFrame();
+  float dir = 1;
+  int lastColumn = -1, sameColumn = 0;
+  Measured(state, [&] {
+    if (at.x + dir * step > right || at.x + dir * step < left) dir = -dir;
+    at = {at.x + dir * step, y};
+    Input::Push({PointerPhase::Move, 0, at});
+    OneFrame();
+    const int column = static_cast<int>(slider->value());
+    sameColumn += column == lastColumn;
+    lastColumn = column;
+  });
+  Input::Push({PointerPhase::Up, 0, at});
+  OneFrame();
+  appboot::Settle();
+  // Every frame must have shown a new hue, else this measured something cheaper.
+  if (sameColumn > 0) state.SkipWithError("the drag left the hue unchanged on some frames");
+}
+BENCHMARK(BM_PickerHueDragFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_PickerOneSample(benchmark::State& state) {
   GameObject* square = Square();

@@ -686,6 +686,30 @@ void FillRect(RenderTarget& t, RectInt r, uint32_t word) {
   }
 }
 
+// Whether `q` paints every pixel of `r` in one opaque colour, whatever lies below: an upright
+// solid quad, or one over a one-colour opaque block, unfaded, with no material, mask or polygon,
+// whose pixels and clip span all of `r`. What is drawn under it there cannot show, so a redraw
+// of `r` starts from it (and clears nothing).
+bool PaintsOpaquely(const QuadCmd& q, RectInt r, int W, int H) {
+  if (q.renderTexture || q.alphaMask || q.polygonCount != 0 || q.material || !(q.tint.a >= 1)) return false;
+  if (q.transform.b != 0 || q.transform.c != 0 || !Drawable(q)) return false;
+  Vector2 c[4];
+  Corners(q, c);
+  int x0, x1, y0, y1, cx0, cx1, cy0, cy1;
+  CentreSpan(std::min({c[0].x, c[1].x, c[2].x, c[3].x}), std::max({c[0].x, c[1].x, c[2].x, c[3].x}), W, x0, x1);
+  CentreSpan(std::min({c[0].y, c[1].y, c[2].y, c[3].y}), std::max({c[0].y, c[1].y, c[2].y, c[3].y}), H, y0, y1);
+  CentreSpan(q.clip.x0, q.clip.x1, W, cx0, cx1);
+  CentreSpan(q.clip.y0, q.clip.y1, H, cy0, cy1);
+  if (std::max(x0, cx0) > r.x || std::min(x1, cx1) < r.x + r.width || std::max(y0, cy0) > r.y ||
+      std::min(y1, cy1) < r.y + r.height)
+    return false;
+  if (!q.texture) return true;
+  int ix0, iy0, ix1, iy1;
+  Color32 block;
+  return SourceBlock(q, q.texture->Width(), q.texture->Height(), ix0, iy0, ix1, iy1) &&
+         SourceCache::Uniform(*q.texture, ix0, iy0, ix1, iy1, block) && block.a == 255;
+}
+
 }  // namespace
 
 RectInt Rasterizer::QuadBounds(const QuadCmd& q, int w, int h) {
@@ -768,10 +792,18 @@ void Rasterizer::Render(RenderTarget& target, const DrawList& list, const Color&
   const uint32_t clearWord = PremultiplyWord(clear8);
   for (const RectInt& r : dirty) {
     if (Empty(r) || W == 0) continue;
-    FillRect(target, r, clearWord);
+    // The topmost quad that paints all of `r` opaquely hides everything under it there.
+    size_t first = 0;
+    bool covered = false;
+    for (size_t i = cmds.size(); i-- > 0 && !covered;)
+      if (!Empty(Intersect(sigs[i].bounds, r)) && PaintsOpaquely(cmds[i], r, W, H)) {
+        first = i;
+        covered = true;
+      }
+    if (!covered) FillRect(target, r, clearWord);
     st.redrawnPixels += Area(r);
     ++st.dirtyRects;
-    for (size_t i = 0; i < cmds.size(); ++i) {
+    for (size_t i = first; i < cmds.size(); ++i) {
       if (Empty(Intersect(sigs[i].bounds, r))) continue;
       DrawCommand(target, cmds[i], r);
       ++st.quadsDrawn;

@@ -7,7 +7,9 @@
 // across x, black to that row's colour up y; in a 100 x 100 image column 99 of row 99 is the
 // colour itself, row 99 of column 0 white and row 0 black.
 // Both keep the alpha of what they draw from (so a rounded picture stays rounded) and take the
-// quad's tint as a multiplier.
+// quad's tint as a multiplier. An upright, unfaded quad is shaded straight onto its target, each
+// pixel the shader's colour at its centre (as ShaderContext::Shade gives it); others are drawn
+// from a picture shaded at the source's size.
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Texture.h"
 

@@ -3,6 +3,7 @@
 // and tint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@
 #include "Scripts/Colour/GradientSlider_Manager.h"
 #include "Scripts/Colour/PalitSlider_Manager.h"
 #include "engine/core/Input.h"
+#include "engine/graphics/DrawList.h"
+#include "engine/graphics/Rasterizer.h"
+#include "engine/graphics/RenderTarget.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -212,6 +216,181 @@ TEST(ColourShaders, DrawsFollowTheMaterialAndTheSourceAtOnce) {
   source->Apply();
   EXPECT_EQ(top(source), Str({255, 255, 255, 255}));
   EXPECT_EQ(top(white), Str({0, 0, 255, 255}));
+}
+
+// The square's texel (x, y) of a w x h picture in the hue `base`, computed the plain way: the
+// gradient at the texel's centre, each channel rounded by ToByte.
+Color32 PlainSquareTexel(Color base, int x, int y, int w, int h) {
+  auto step = [](float uv) { return std::clamp(uv * 100.0f - 0.5f, 0.0f, 99.0f); };
+  const float s = step((static_cast<float>(x) + 0.5f) / static_cast<float>(w)) / 99.0f;
+  const float v = step((static_cast<float>(y) + 0.5f) / static_cast<float>(h)) / 99.0f;
+  const Color c{1 + (base.r - 1) * s, 1 + (base.g - 1) * s, 1 + (base.b - 1) * s, 1};
+  return {ToByte(c.r * v), ToByte(c.g * v), ToByte(c.b * v), 255};
+}
+
+// The square is shaded many pixels at a time, on the target where it lies or into a kept picture
+// reshaded in place for each new hue: every texel of every hue must still be the plain
+// computation's, on the 100 x 100 read-back and on a picture whose width is no multiple of the
+// batch, drawn upright and turned, hue after hue on the same material.
+TEST(ColourShaders, EverySquareTexelOfEveryHueIsThePlainGradient) {
+  RegisterColourShaders();
+  auto material = std::make_shared<Material>(kColorGradientShader);
+  auto odd = Texture::Create(137, 61);  // RGBA, opaque: the alpha path of a rounded picture
+  for (int y = 0; y < 61; ++y)
+    for (int x = 0; x < 137; ++x) odd->SetPixel32(x, y, {255, 255, 255, 255});
+  odd->Apply();
+  const TexturePtr white = MakeWhiteSource(100, 100);
+  const TexturePtr strip = DrawThroughMaterial(MakeWhiteSource(100, 1), std::make_shared<Material>(kHueStripShader),
+                                               100, 1, FilterMode::Bilinear);
+  const Color hues[] = {strip->GetPixel(0, 0),  strip->GetPixel(13, 0), strip->GetPixel(50, 0),
+                        strip->GetPixel(77, 0), strip->GetPixel(99, 0), {0.2f, 0.6f, 1.0f, 1},
+                        strip->GetPixel(13, 0)};
+  for (const Color& hue : hues) {
+    material->SetColor("_Color", hue);
+    for (const TexturePtr& src : {white, odd}) {
+      const int w = src->Width(), h = src->Height();
+      const TexturePtr square = DrawThroughMaterial(src, material, w, h, FilterMode::Point);
+      int wrong = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const Color32 want = PlainSquareTexel(hue, x, y, w, h), got = square->GetPixel32(x, y);
+          if (Str(got) != Str(want) && ++wrong <= 3)
+            ADD_FAILURE() << "hue " << Str(C32(hue)) << " at " << x << ", " << y << " of " << w << " x " << h
+                          << ": " << Str(got) << " != " << Str(want);
+        }
+      EXPECT_EQ(wrong, 0) << "hue " << Str(C32(hue)) << ", " << w << " x " << h;
+      // A quad turned a quarter is drawn from the kept picture, whose texels land whole on the
+      // target's pixels: pixel (X, Y) shows texel (Y, h - 1 - X).
+      RenderTarget turned(h, w);
+      DrawList list;
+      QuadCmd q;
+      q.texture = src;
+      q.uv = {0, 0, static_cast<float>(w), static_cast<float>(h)};
+      q.local = {0, 0, static_cast<float>(w), static_cast<float>(h)};
+      q.transform = {0, 1, -1, 0, static_cast<float>(h), 0};
+      q.filter = FilterMode::Point;
+      q.material = material;
+      list.Add(q);
+      Rasterizer::Draw(turned, list);
+      wrong = 0;
+      for (int y = 0; y < w; ++y)
+        for (int x = 0; x < h; ++x) {
+          const Color32 want = PlainSquareTexel(hue, y, h - 1 - x, w, h), got = turned.GetPixel32(x, y);
+          if (Str(got) != Str(want) && ++wrong <= 3)
+            ADD_FAILURE() << "turned, hue " << Str(C32(hue)) << " at pixel " << x << ", " << y << ": " << Str(got)
+                          << " != " << Str(want);
+        }
+      EXPECT_EQ(wrong, 0) << "turned, hue " << Str(C32(hue)) << ", " << w << " x " << h;
+    }
+  }
+}
+
+// The square on screen is shaded where it lies. Held against the plain way, a shader that runs
+// the gradient for every pixel through ShaderContext::Shade with the source's alpha sampled
+// there: the same quads (moved by fractions of a pixel, scaled, both filters, tinted, over a
+// picture with soft corners and a translucent hole), over the same background, must give the
+// same words, drawn whole and redrawn in part, hue after hue.
+TEST(ColourShaders, TheSquareOnScreenIsThePlainPerPixelShading) {
+  RegisterColourShaders();
+  static const bool registered = [] {
+    ShaderRegistry::Register("Test/PlainGradient", [](const ShaderContext& ctx) {
+      const Color base = ctx.material.GetColor("_Color");
+      const Color tint = ctx.quad.tint;
+      auto step = [](float uv) { return std::clamp(uv * 100.0f - 0.5f, 0.0f, 99.0f); };
+      ctx.Shade([&](Vector2 uv) {
+        const float s = step(uv.x) / 99.0f, v = step(uv.y) / 99.0f;
+        Color c = Color{1 + (base.r - 1) * s, 1 + (base.g - 1) * s, 1 + (base.b - 1) * s, 1} * v;
+        c.a = ctx.SampleSource(uv).a;
+        return Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a);
+      });
+    });
+    return true;
+  }();
+  (void)registered;
+  // 61 x 47: soft corners, a hole of alpha 100, everything else opaque.
+  auto picture = Texture::Create(61, 47);
+  for (int y = 0; y < 47; ++y)
+    for (int x = 0; x < 61; ++x) {
+      const int dx = std::max({0, 6 - x, x - 54}), dy = std::max({0, 6 - y, y - 40});
+      const int d2 = dx * dx + dy * dy;
+      uint8_t a = d2 <= 16 ? 255 : d2 >= 36 ? 0 : static_cast<uint8_t>(255 - (d2 - 16) * 12);
+      if (x >= 28 && x < 33 && y >= 20 && y < 23) a = 100;
+      picture->SetPixel32(x, y, {255, 255, 255, a});
+    }
+  picture->Apply();
+  struct Case {
+    float scale, tx, ty;
+    FilterMode filter;
+    Color tint;
+  };
+  const Case cases[] = {{1, 20, 30, FilterMode::Bilinear, {1, 1, 1, 1}},
+                        {1, 20.3f, 30.6f, FilterMode::Bilinear, {1, 1, 1, 1}},
+                        {1.37f, 11.25f, 7.5f, FilterMode::Bilinear, {1, 1, 1, 1}},
+                        {0.8f, 33.7f, 21.1f, FilterMode::Point, {1, 1, 1, 1}},
+                        {1.37f, 11.25f, 7.5f, FilterMode::Bilinear, {0.5f, 0.8f, 1, 1}},
+                        {2.1f, -9.4f, 3.3f, FilterMode::Point, {1, 1, 1, 1}}};
+  const Color hues[] = {{1, 0, 0, 1}, {0.2f, 0.6f, 1, 1}, {1.3f, -0.2f, 0.5f, 1}, {0, 1, 0.4f, 1}};
+  for (const Case& c : cases) {
+    auto fast = std::make_shared<Material>(kColorGradientShader);
+    auto plain = std::make_shared<Material>("Test/PlainGradient");
+    auto list = [&](const MaterialPtr& m, Color marker) {
+      DrawList l;
+      l.AddRect({0, 0, 160, 120}, {}, {0.9f, 0.3f, 0.2f, 1});
+      l.AddRect({0, 40, 160, 30}, {}, {0.1f, 0.2f, 0.9f, 0.5f});
+      QuadCmd q;
+      q.texture = picture;
+      q.uv = {0, 0, 61, 47};
+      q.local = {0, 0, 61, 47};
+      q.transform = {c.scale, 0, 0, c.scale, c.tx, c.ty};
+      q.tint = c.tint;
+      q.filter = c.filter;
+      q.material = m;
+      l.Add(q);
+      l.AddRect({40, 50, 9, 7}, {}, marker);  // changes alone: a redraw of part of the square
+      return l;
+    };
+    RenderTarget a(160, 120), b(160, 120);
+    auto compare = [&](const char* when, Color hue) {
+      int wrong = 0;
+      for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) {
+          const Color32 got = a.GetPixel32(x, y), want = b.GetPixel32(x, y);
+          if (Str(got) != Str(want) && ++wrong <= 3)
+            ADD_FAILURE() << when << ", scale " << c.scale << " at " << c.tx << ", " << c.ty << ", hue "
+                          << Str(C32(hue)) << ": pixel " << x << ", " << y << " is " << Str(got) << ", plainly "
+                          << Str(want);
+        }
+      EXPECT_EQ(wrong, 0) << when << ", scale " << c.scale;
+    };
+    for (const Color& hue : hues) {
+      fast->SetColor("_Color", hue);
+      plain->SetColor("_Color", hue);
+      Rasterizer::Render(a, list(fast, {0, 0, 0, 1}), Color::Black());
+      Rasterizer::Render(b, list(plain, {0, 0, 0, 1}), Color::Black());
+      compare("whole", hue);
+      Rasterizer::Render(a, list(fast, {1, 1, 1, 0.3f}), Color::Black());
+      Rasterizer::Render(b, list(plain, {1, 1, 1, 0.3f}), Color::Black());
+      compare("in part", hue);
+    }
+  }
+}
+
+// The picked colour, for hues from the strip and places of the handle, is the plain gradient's
+// texel under the handle, however the hues follow one another.
+TEST_F(PickerParts, ThePickedColourIsThePlainGradientsTexel) {
+  gradient_->Init();
+  struct Case {
+    int column;
+    SquarePixel at;
+  };
+  const Case cases[] = {{0, {99, 99}}, {37, {50, 50}}, {37, {3, 97}}, {64, {99, 0}},
+                        {64, {71, 28}}, {99, {12, 88}}, {0, {64, 33}}};
+  for (const Case& c : cases) {
+    const Color hue = palit_->GetColorPalit(c.column);
+    gradient_->UpdateMaterial(hue);
+    EXPECT_EQ(Str(C32(gradient_->GetColorHandle(c.at))), Str(PlainSquareTexel(hue, c.at.x, c.at.y, 100, 100)))
+        << "column " << c.column << " at " << c.at.x << ", " << c.at.y;
+  }
 }
 
 // A shape cell whose picture has pixels of the given alphas in one row.

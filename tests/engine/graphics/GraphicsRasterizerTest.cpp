@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "engine/core/Log.h"
@@ -422,10 +423,71 @@ TEST(GraphicsDirty, UnchangedListRedrawsNothingAndOneChangeRedrawsItsArea) {
 
   Rasterizer::Render(rt, ThreeQuads(Color::Green()), Color::Black());
   EXPECT_EQ(Rasterizer::LastStats().redrawnPixels, 12);
-  EXPECT_EQ(Rasterizer::LastStats().quadsDrawn, 2);  // the background under it and the quad
+  EXPECT_EQ(Rasterizer::LastStats().quadsDrawn, 1);  // the quad alone: it hides the background there
   RenderTarget fresh(16, 16);
   Rasterizer::Render(fresh, ThreeQuads(Color::Green()), Color::Black());
   ExpectSamePixels(rt, fresh);
+}
+
+// A redraw starts from the topmost quad that paints the whole redrawn area in one opaque colour
+// (and clears nothing); any quad that lets something through, or misses a pixel of the area,
+// draws over what lies under it as before. A changing quad under a cover, a translucent mark
+// over it: the partial redraw must give the pixels of a whole one, and skip the quads under only
+// a true cover.
+TEST(GraphicsDirty, AnOpaqueCoverHidesWhatLiesUnderTheRedrawnArea) {
+  auto plain = Solid(4, 4, {20, 200, 90, 255});
+  auto speckled = Solid(4, 4, {20, 200, 90, 255});
+  speckled->SetPixel32(2, 1, {20, 201, 90, 255});
+  speckled->Apply();
+  auto nearlyOpaque = Solid(4, 4, {20, 200, 90, 254});
+  auto material = std::make_shared<Material>();
+  struct Case {
+    const char* name;
+    std::function<QuadCmd()> cover;
+    bool hides;
+  };
+  auto solid = [](Rect r, Color c) {
+    DrawList l;
+    l.AddRect(r, {}, c);
+    return l.commands()[0];
+  };
+  const Case cases[] = {
+      {"solid", [&] { return solid({2, 2, 10, 10}, {0.3f, 0.4f, 0.5f, 1}); }, true},
+      {"one-colour picture", [&] { return TexQuad(plain, {2, 2, 10, 10}, {}, FilterMode::Bilinear); }, true},
+      {"translucent solid", [&] { return solid({2, 2, 10, 10}, {0.3f, 0.4f, 0.5f, 0.99f}); }, false},
+      {"speckled picture", [&] { return TexQuad(speckled, {2, 2, 10, 10}, {}); }, false},
+      {"picture of alpha 254", [&] { return TexQuad(nearlyOpaque, {2, 2, 10, 10}, {}); }, false},
+      {"a pixel short", [&] { return solid({2, 2, 10, 7.4f}, {0.3f, 0.4f, 0.5f, 1}); }, false},
+      {"clipped", [&] {
+         QuadCmd q = solid({2, 2, 10, 10}, {0.3f, 0.4f, 0.5f, 1});
+         q.clip = {0, 0, 16, 8};
+         return q;
+       }, false},
+      {"with a material", [&] {
+         QuadCmd q = solid({2, 2, 10, 10}, {0.3f, 0.4f, 0.5f, 1});
+         q.material = material;
+         return q;
+       }, false},
+  };
+  for (const Case& c : cases) {
+    auto frame = [&](Color under) {
+      DrawList l;
+      l.AddRect({0, 0, 16, 16}, {}, Color::White());
+      l.AddRect({4, 4, 6, 6}, {}, under);  // the quad that changes: the redrawn area
+      l.Add(c.cover());
+      l.AddRect({5, 5, 2, 2}, {}, {1, 0, 0, 0.5f});
+      return l;
+    };
+    RenderTarget rt(16, 16), fresh(16, 16);
+    Rasterizer::Render(rt, frame(Color::Blue()), Color::Black());
+    Rasterizer::Render(rt, frame(Color::Green()), Color::Black());
+    EXPECT_FALSE(Rasterizer::LastStats().fullRedraw) << c.name;
+    // Without a cover the changed quad itself hides the background (it paints its own area).
+    EXPECT_EQ(Rasterizer::LastStats().quadsDrawn, c.hides ? 2 : 3) << c.name;
+    Rasterizer::Render(fresh, frame(Color::Green()), Color::Black());
+    SCOPED_TRACE(c.name);
+    ExpectSamePixels(rt, fresh);
+  }
 }
 
 TEST(GraphicsDirty, MovedRemovedAndAddedQuadsRedrawOldAndNewPlaces) {
