@@ -178,10 +178,17 @@ bool BindSurface(WindowScreen& ws) {
   ws.surface = SDL_GetWindowSurface(ws.window);
   if (!ws.surface) return false;
   SDL_Surface* s = ws.surface;
-  if (s->format->BytesPerPixel != 4) return false;
+  // 32-bit words with red, green and blue in bytes of their own, either way round.
+  const SDL_PixelFormat* f = s->format;
+  const bool redHigh = f->Rmask == 0xff0000u && f->Gmask == 0xff00u && f->Bmask == 0xffu;
+  const bool redLow = f->Rmask == 0xffu && f->Gmask == 0xff00u && f->Bmask == 0xff0000u;
+  if (f->BytesPerPixel != 4 || !(redHigh || redLow)) {
+    SDL_SetError("the window's pixel format %s is not a 32-bit RGB one", SDL_GetPixelFormatName(f->format));
+    return false;
+  }
   const RenderTarget& screen = Presenter::ScreenTarget();
   ws.scaler.Bind(static_cast<uint32_t*>(s->pixels), s->w, s->h, s->pitch,
-                 FitScreen(screen.Width(), screen.Height(), s->w, s->h));
+                 FitScreen(screen.Width(), screen.Height(), s->w, s->h), redLow);
   return true;
 }
 

@@ -100,7 +100,7 @@ void WindowScaler::Unbind() {
   fit_ = {};
 }
 
-void WindowScaler::Bind(uint32_t* pixels, int width, int height, int pitchBytes, ScreenFit fit) {
+void WindowScaler::Bind(uint32_t* pixels, int width, int height, int pitchBytes, ScreenFit fit, bool redLow) {
   Unbind();
   if (!pixels || width <= 0 || height <= 0) return;
   pixels_ = pixels;
@@ -108,7 +108,7 @@ void WindowScaler::Bind(uint32_t* pixels, int width, int height, int pitchBytes,
   height_ = height;
   pitch_ = pitchBytes;
   fit_ = fit;
-  window_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height, pixels, pitchBytes);
+  window_ = pixman_image_create_bits(redLow ? PIXMAN_x8b8g8r8 : PIXMAN_x8r8g8b8, width, height, pixels, pitchBytes);
 }
 
 void WindowScaler::Scale(const RenderTarget& screen, RectInt r) {

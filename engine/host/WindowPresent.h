@@ -44,11 +44,12 @@ class ScreenDamage {
   std::vector<RectInt> rects_;
 };
 
-// Draws the screen into a window's pixels (32-bit x8r8g8b8 words, top row first) at a fit.
+// Draws the screen into a window's pixels (32-bit words, top row first) at a fit.
 class WindowScaler {
  public:
-  // The window's pixels and where the screen goes in them; the next draw must be DrawAll.
-  void Bind(uint32_t* pixels, int width, int height, int pitchBytes, ScreenFit fit);
+  // The window's pixels and where the screen goes in them; the next draw must be DrawAll. The
+  // words hold red in bits 16-23 (x8r8g8b8), or in bits 0-7 with `redLow` (x8b8g8r8).
+  void Bind(uint32_t* pixels, int width, int height, int pitchBytes, ScreenFit fit, bool redLow = false);
   void Unbind();
   bool Bound() const { return pixels_ != nullptr; }
   const ScreenFit& Fit() const { return fit_; }

@@ -151,6 +151,29 @@ TEST(WindowFit, LetterboxesKeepingTheScreenShapeAndMapsWindowPointsBack) {
   }
 }
 
+// Windows hold red high (x8r8g8b8) or low (x8b8g8r8): the same screen shows the same colours.
+TEST(WindowScalerOrder, RedLowWindowsGetTheSameColoursTheOtherWayRound) {
+  RenderTarget screen(90, 160);
+  const TexturePtr back = Noise(90, 160);
+  Rasterizer::Render(screen, ListFor(back, kFrames[0]), Color::Black());
+  const ScreenFit fit = FitScreen(90, 160, 37, 71);
+  std::vector<uint32_t> high(37 * 71), low(37 * 71);
+  WindowScaler a, b;
+  a.Bind(high.data(), 37, 71, 37 * 4, fit);
+  b.Bind(low.data(), 37, 71, 37 * 4, fit, true);
+  a.DrawAll(screen);
+  b.DrawAll(screen);
+  int coloured = 0;
+  for (size_t k = 0; k < high.size(); ++k) {
+    const uint32_t h = high[k], l = low[k];
+    ASSERT_EQ((h >> 16) & 0xff, l & 0xff) << k;
+    ASSERT_EQ((h >> 8) & 0xff, (l >> 8) & 0xff) << k;
+    ASSERT_EQ(h & 0xff, (l >> 16) & 0xff) << k;
+    coloured += ((h >> 16) & 0xff) != (h & 0xff);
+  }
+  EXPECT_GT(coloured, 0) << "a grey picture cannot tell the orders apart";
+}
+
 TEST(ScreenDamage, MergedRectsStayDisjointAndCoverEverythingAdded) {
   // Touching rects merge; far ones stay apart; past the limit they become their union.
   std::vector<RectInt> added;
