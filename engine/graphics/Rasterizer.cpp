@@ -648,13 +648,16 @@ struct TargetState {
   Color32 clear;
   std::vector<Signature> sigs;
   std::vector<Signature> spare;  // the buffer of the next frame's signatures, kept to reuse
+  std::vector<RectInt> dirty;    // what the last render redrew
 };
 std::unordered_map<uint64_t, TargetState>& States() {
   static std::unordered_map<uint64_t, TargetState> states;
   return states;
 }
 
-constexpr size_t kMaxDirtyRects = 16;
+// Enough for every flake of a snowfall or the items of a list moving apart: past this many the
+// rects become their union, which for things spread over the screen is all of it.
+constexpr size_t kMaxDirtyRects = 64;
 
 void AddDirty(std::vector<RectInt>& rects, RectInt r) {
   if (Empty(r)) return;
@@ -762,7 +765,8 @@ void Rasterizer::Render(RenderTarget& target, const DrawList& list, const Color&
   const Color32 clear8 = clear.ToColor32();
   const bool full = state.width != W || state.height != H || state.version != target.Version() ||
                     !(state.clear == clear8);
-  std::vector<RectInt> dirty;
+  std::vector<RectInt>& dirty = state.dirty;
+  dirty.clear();
   if (full) {
     dirty.push_back({0, 0, W, H});
   } else {
@@ -821,6 +825,12 @@ void Rasterizer::Render(RenderTarget& target, const DrawList& list, const Color&
 }
 
 void Rasterizer::Invalidate(const RenderTarget& target) { States().erase(target.Id()); }
+
+const std::vector<RectInt>& Rasterizer::LastDirty(const RenderTarget& target) {
+  static const std::vector<RectInt> none;
+  auto it = States().find(target.Id());
+  return it == States().end() ? none : it->second.dirty;
+}
 
 const RenderStats& Rasterizer::LastStats() { return lastStats; }
 

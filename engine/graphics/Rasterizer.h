@@ -12,6 +12,7 @@
 // where it lies, with no converted copy (a texture drawn once, such as a resize, costs about
 // the sampling alone).
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/graphics/Color.h"
@@ -40,6 +41,9 @@ class Rasterizer {
   // Forgets what was drawn into `target`; its next Render redraws all of it.
   static void Invalidate(const RenderTarget& target);
   static const RenderStats& LastStats();
+  // The rectangles (bottom-left origin, disjoint) the last Render into `target` redrew; no pixel
+  // outside them changed. Empty for a target never rendered or forgotten.
+  static const std::vector<RectInt>& LastDirty(const RenderTarget& target);
 
   // Pixel bounds (bottom-left origin, half-open) a quad can touch in a target of w x h: the
   // transformed rect, intersected with its clip and the target. Empty for degenerate input.

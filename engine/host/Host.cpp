@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 #include "engine/host/HeadlessRun.h"
 #include "engine/host/Presenter.h"
 #include "engine/host/SceneDump.h"
+#include "engine/host/WindowPresent.h"
 #include "engine/host/ScriptDriver.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Gallery.h"
@@ -124,39 +126,116 @@ int RunHeadless(const HostOptions& o) {
   return outcome.code ? outcome.code : finish;
 }
 
-Vector2 ToScreen(float wx, float wy, int winW, int winH) {
-  // SDL counts from the top-left of the window; the engine from the bottom-left of the screen.
-  const float sx = wx * static_cast<float>(DeviceInfo::screenWidth()) / static_cast<float>(std::max(1, winW));
-  const float sy = static_cast<float>(DeviceInfo::screenHeight()) -
-                   wy * static_cast<float>(DeviceInfo::screenHeight()) / static_cast<float>(std::max(1, winH));
-  return {sx, sy};
-}
-
 // A window at rest still looks at outside work (network, workers) this often, and wakes at
 // least this often whatever it waits for.
 constexpr double kPollInterval = 0.05;
 constexpr double kLongestRest = 5.0;
 
-// The window's screen texture; presented when the frame changed or the window was exposed.
+// The window's pixels (its SDL surface) and the screen scaled into them. A changed frame
+// redraws and uploads only the window rects that show what changed (see WindowPresent.h); an
+// exposure or a resize draws the whole window once.
 struct WindowScreen {
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
+  SDL_Window* window = nullptr;
+  SDL_Surface* surface = nullptr;
+  WindowScaler scaler;
+  std::vector<RectInt> rects;
+  std::vector<SDL_Rect> sdlRects;
   bool exposed = false;
+  // What was shown, for the benchmark's peer (read with SIGUSR1).
+  long long frames = 0, pixels = 0, uploads = 0;
 };
-WindowScreen g_screen;
+WindowScreen* g_screen = nullptr;
+volatile std::sig_atomic_t g_statsAsked = 0;
+extern "C" void OnStatsSignal(int) { g_statsAsked = 1; }
+
+// Window pixels per window unit (above 1 on a high-density display).
+float PixelRatio(SDL_Window* window, const SDL_Surface* surface) {
+  int w = 1, h = 1;
+  SDL_GetWindowSize(window, &w, &h);
+  return surface && w > 0 ? static_cast<float>(surface->w) / static_cast<float>(w) : 1.0f;
+}
+
+Vector2 ToScreen(float wx, float wy) {
+  // SDL counts from the top-left of the window; the engine from the bottom-left of the screen.
+  const WindowScreen* ws = g_screen;
+  const float k = ws ? PixelRatio(ws->window, ws->surface) : 1.0f;
+  const ScreenFit fit = ws && ws->scaler.Bound() ? ws->scaler.Fit() : ScreenFit{0, 0, 1, 1};
+  return WindowToScreen(wx * k, wy * k, fit, DeviceInfo::screenWidth(), DeviceInfo::screenHeight());
+}
+
+// A finger's place comes as a fraction of the window.
+Vector2 FingerToScreen(SDL_Window* window, float fx, float fy) {
+  int w = 1, h = 1;
+  SDL_GetWindowSize(window, &w, &h);
+  return ToScreen(fx * static_cast<float>(w), fy * static_cast<float>(h));
+}
+
+bool BindSurface(WindowScreen& ws) {
+  ws.scaler.Unbind();
+  // The display's own shared-memory image, not SDL's texture through a renderer: that one
+  // uploads and draws the whole window at every update, however small the rects.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  ws.surface = SDL_GetWindowSurface(ws.window);
+  if (!ws.surface) return false;
+  SDL_Surface* s = ws.surface;
+  // 32-bit words with red, green and blue in bytes of their own, either way round.
+  const SDL_PixelFormat* f = s->format;
+  const bool redHigh = f->Rmask == 0xff0000u && f->Gmask == 0xff00u && f->Bmask == 0xffu;
+  const bool redLow = f->Rmask == 0xffu && f->Gmask == 0xff00u && f->Bmask == 0xff0000u;
+  if (f->BytesPerPixel != 4 || !(redHigh || redLow)) {
+    SDL_SetError("the window's pixel format %s is not a 32-bit RGB one", SDL_GetPixelFormatName(f->format));
+    return false;
+  }
+  const RenderTarget& screen = Presenter::ScreenTarget();
+  ws.scaler.Bind(static_cast<uint32_t*>(s->pixels), s->w, s->h, s->pitch,
+                 FitScreen(screen.Width(), screen.Height(), s->w, s->h), redLow);
+  return true;
+}
 
 void PresentToWindow() {
-  if (!g_screen.renderer) return;
-  const bool changed = Presenter::FrameChanged();
-  if (changed) {
-    RenderTarget& screen = Presenter::ScreenTarget();
-    SDL_UpdateTexture(g_screen.texture, nullptr, screen.Pixels(), screen.Width() * 4);
+  WindowScreen* ws = g_screen;
+  if (!ws) return;
+  RenderTarget& screen = Presenter::ScreenTarget();
+  if (ws->exposed || !ws->surface) {
+    ws->exposed = false;
+    if (!BindSurface(*ws)) {
+      ws->surface = nullptr;
+      return;
+    }
+    const bool locked = SDL_MUSTLOCK(ws->surface) && SDL_LockSurface(ws->surface) == 0;
+    ws->scaler.DrawAll(screen);
+    if (locked) SDL_UnlockSurface(ws->surface);
+    Presenter::ClearDamage();
+    SDL_UpdateWindowSurface(ws->window);
+    ++ws->frames;
+    ++ws->uploads;
+    ws->pixels += static_cast<long long>(ws->surface->w) * ws->surface->h;
+    return;
   }
-  if (!changed && !g_screen.exposed) return;
-  g_screen.exposed = false;
-  SDL_RenderClear(g_screen.renderer);
-  SDL_RenderCopy(g_screen.renderer, g_screen.texture, nullptr, nullptr);
-  SDL_RenderPresent(g_screen.renderer);
+  if (Presenter::Damage().IsEmpty()) return;
+  const bool locked = SDL_MUSTLOCK(ws->surface) && SDL_LockSurface(ws->surface) == 0;
+  ws->scaler.Draw(screen, Presenter::Damage(), ws->rects);
+  if (locked) SDL_UnlockSurface(ws->surface);
+  Presenter::ClearDamage();
+  if (ws->rects.empty()) return;
+  ws->sdlRects.clear();
+  for (const RectInt& r : ws->rects) {
+    ws->sdlRects.push_back({r.x, r.y, r.width, r.height});
+    ws->pixels += static_cast<long long>(r.width) * r.height;
+  }
+  // A surface gone with a resize not yet seen draws it all at the next frame.
+  if (SDL_UpdateWindowSurfaceRects(ws->window, ws->sdlRects.data(), static_cast<int>(ws->sdlRects.size())) != 0)
+    ws->exposed = true;
+  ++ws->frames;
+  ws->uploads += static_cast<long long>(ws->sdlRects.size());
+}
+
+// Frames follow the display: the app's rate, or the display's when that is slower.
+double FrameInterval(SDL_Window* window) {
+  int rate = std::max(1, Application::targetFrameRate);
+  SDL_DisplayMode mode{};
+  if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0) rate = std::min(rate, mode.refresh_rate);
+  return 1.0 / rate;
 }
 
 int KeyFor(SDL_Keycode k) {
@@ -173,24 +252,16 @@ int KeyFor(SDL_Keycode k) {
 }
 
 int RunWindowed(const HostOptions& o, SDL_Window* window) {
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer) {
+  WindowScreen ws;
+  ws.window = window;
+  ws.exposed = true;
+  if (!BindSurface(ws)) {
     Complain(std::string("cannot draw into the window: ") + SDL_GetError());
     return 1;
   }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  const int W = DeviceInfo::screenWidth(), H = DeviceInfo::screenHeight();
-  // The screen target holds 0xAARRGGBB words, top row first; it is opaque, so premultiplied
-  // and straight colours are the same.
-  SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, W, H);
-  if (!tex) {
-    Complain(std::string("cannot create the screen texture: ") + SDL_GetError());
-    SDL_DestroyRenderer(renderer);
-    return 1;
-  }
   SDL_StartTextInput();
-  g_screen = {renderer, tex, true};
+  g_screen = &ws;
+  std::signal(SIGUSR1, OnStatsSignal);
   Engine::SetDriver(FramePhase::Present, &PresentToWindow);
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
@@ -199,12 +270,15 @@ int RunWindowed(const HostOptions& o, SDL_Window* window) {
   bool mouseDown = false;
   bool firstFrame = true;
   while (running) {
-    int winW = 1, winH = 1;
-    SDL_GetWindowSize(window, &winW, &winH);
+    if (g_statsAsked) {
+      g_statsAsked = 0;
+      Log::Info("Window presented " + std::to_string(ws.frames) + " frames, " + std::to_string(ws.pixels) +
+                " pixels in " + std::to_string(ws.uploads) + " rects");
+    }
     // At rest, wait for input or the next deadline; otherwise keep the frame rate.
-    const double target = 1.0 / std::max(1, Application::targetFrameRate);
+    const double target = FrameInterval(window);
     const Engine::Rest rest = Engine::NextWake();
-    const bool busy = firstFrame || rest.busy || Presenter::FrameChanged() || g_screen.exposed;
+    const bool busy = firstFrame || rest.busy || Presenter::FrameChanged() || ws.exposed;
     double wait = target - std::chrono::duration<double>(Clock::now() - last).count();
     if (!busy) {
       double until = rest.wakeAt - Time::timeAsDouble;
@@ -230,21 +304,21 @@ int RunWindowed(const HostOptions& o, SDL_Window* window) {
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
               e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
-            g_screen.exposed = true;
+            ws.exposed = true;
           break;
         case SDL_MOUSEBUTTONDOWN:
           if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
           mouseDown = true;
-          Input::Push({PointerPhase::Down, 0, ToScreen(e.button.x, e.button.y, winW, winH)});
+          Input::Push({PointerPhase::Down, 0, ToScreen(e.button.x, e.button.y)});
           break;
         case SDL_MOUSEMOTION:
           if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown) break;
-          Input::Push({PointerPhase::Move, 0, ToScreen(e.motion.x, e.motion.y, winW, winH)});
+          Input::Push({PointerPhase::Move, 0, ToScreen(e.motion.x, e.motion.y)});
           break;
         case SDL_MOUSEBUTTONUP:
           if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
           mouseDown = false;
-          Input::Push({PointerPhase::Up, 0, ToScreen(e.button.x, e.button.y, winW, winH)});
+          Input::Push({PointerPhase::Up, 0, ToScreen(e.button.x, e.button.y)});
           break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -253,7 +327,7 @@ int RunWindowed(const HostOptions& o, SDL_Window* window) {
                                   : e.type == SDL_FINGERUP ? PointerPhase::Up
                                                            : PointerPhase::Move;
           Input::Push({ph, static_cast<int>(e.tfinger.fingerId & 0xffff),
-                       ToScreen(e.tfinger.x * winW, e.tfinger.y * winH, winW, winH)});
+                       FingerToScreen(window, e.tfinger.x, e.tfinger.y)});
           break;
         }
         case SDL_TEXTINPUT:
@@ -287,11 +361,10 @@ int RunWindowed(const HostOptions& o, SDL_Window* window) {
     if (Application::quitRequested || g_stopSignal) running = false;
   }
   Engine::SetDriver(FramePhase::Present, nullptr);
-  g_screen = {};
+  std::signal(SIGUSR1, SIG_DFL);
+  g_screen = nullptr;
   const int code = FinishRun(o);
   Engine::Shutdown();
-  SDL_DestroyTexture(tex);
-  SDL_DestroyRenderer(renderer);
   return code;
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/graphics/Texture.h"
+#include "engine/host/WindowPresent.h"
 
 namespace tailor {
 
@@ -19,6 +20,10 @@ class Presenter {
   // Whether the last render phase changed any pixel (nothing new to present otherwise).
   static bool FrameChanged();
   static RenderTarget& ScreenTarget();
+  // Every rect of the screen whose pixels changed since the last ClearDamage (or Init): what the
+  // window has to show again.
+  static const ScreenDamage& Damage();
+  static void ClearDamage();
   // The screen as straight RGBA, rows bottom-up.
   static TexturePtr Snapshot();
   static bool WriteScreenshot(const std::string& path, std::string* error = nullptr);

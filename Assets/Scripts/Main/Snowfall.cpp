@@ -1,7 +1,9 @@
 #include "Scripts/Main/Snowfall.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -35,9 +37,15 @@ void Snowfall::Start() {
 
 void Snowfall::Update() {
   sinceStep_ += Time::deltaTime;
-  if (sinceStep_ < stepInterval) return;
+  // A window woken for the step may land a hair short of it (float sums): that counts as there.
+  constexpr float kSlack = 1e-4f;
+  if (sinceStep_ < stepInterval - kSlack) {
+    WakeForStep();
+    return;
+  }
   const float dt = sinceStep_;
   sinceStep_ = 0;
+  WakeForStep();
   const Rect r = rectTransform()->rect();
   for (size_t i = 0; i < flakes_.size(); ++i) {
     Flake& f = flakes_[i];
@@ -48,6 +56,11 @@ void Snowfall::Update() {
     }
   }
   Place();
+}
+
+void Snowfall::WakeForStep() {
+  // A window at rest sleeps until something is due: the next step is.
+  Engine::WakeAt(Time::timeAsDouble + std::max(0.0, static_cast<double>(stepInterval - sinceStep_)));
 }
 
 void Snowfall::Place() {

@@ -14,7 +14,8 @@ class Snowfall : public Component {
   float minSpeed = 40, maxSpeed = 110;  // canvas units per second
   float sway = 24;                      // units either side
   // The flakes move in steps this far apart: slow snow reads the same at 15 steps a second, and
-  // every step redraws the screen behind the catalogue, so this sets what the snow costs.
+  // every step redraws the screen behind the catalogue, so this sets what the snow costs. A
+  // resting window is woken for each step.
   float stepInterval = 1.0f / 15;
 
   void Start() override;
@@ -25,6 +26,7 @@ class Snowfall : public Component {
     float x, y, speed, phase;
   };
   void Place();
+  void WakeForStep();
   std::vector<Flake> flakes_;
   float sinceStep_ = 0;
 };

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "Scripts/Main/Snowfall.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/UiKit.h"
 #include "support/UiTestKit.h"
@@ -43,6 +45,35 @@ TEST_F(UiTest, FlakesStayBetweenStepsMoveDownAtEachStepAndComeBackAtTheTop) {
   for (const Vector2& p : Positions(snow)) {
     EXPECT_GE(p.y, -150 - 60) << "a flake left below and never came back";
     EXPECT_LE(p.y, 150 + 60);
+  }
+}
+
+// A window with nothing else moving sleeps until the next thing due: the snow must ask for its
+// steps, or a resting window shows it frozen. Each frame below is the one a resting window runs,
+// at the time the last frame asked to be woken.
+TEST_F(UiTest, ARestingWindowIsWokenForEachStepAndTheFlakesMoveAtIt) {
+  GameObject* snow = nullptr;
+  Snowfall* fall = nullptr;
+  LoadScene([&](Scene&) {
+    GameObject* canvas = MakeCanvas();
+    snow = MakeRect("Snow", canvas, {400, 300});
+    for (int i = 0; i < 4; ++i) MakeRect("Flake", snow, {10, 10});
+    fall = snow->AddComponent<Snowfall>();
+    fall->sway = 0;
+  });
+  RunFrames(3);
+  ASSERT_NE(fall, nullptr);
+  std::vector<Vector2> before = Positions(snow);
+  for (int step = 0; step < 30; ++step) {
+    const Engine::Rest rest = Engine::NextWake();
+    const double rest_for = rest.wakeAt - Time::timeAsDouble;
+    ASSERT_GT(rest_for, 0) << "step " << step;
+    ASSERT_LE(rest_for, fall->stepInterval + 1e-6) << "step " << step << ": the window would sleep past the step";
+    Engine::Frame(rest_for);
+    const std::vector<Vector2> now = Positions(snow);
+    for (size_t i = 0; i < now.size(); ++i)
+      ASSERT_NE(now[i].y, before[i].y) << "step " << step << ": flake " << i << " did not move when woken";
+    before = now;
   }
 }
 
