@@ -29,6 +29,18 @@ class Recorder : public Component {
   void OnDestroy() override { g_events.push_back(tag + ".OnDestroy"); }
 };
 
+// No steps of its own: the frame stops calling its base ones.
+class Plain : public Component {
+  TAILOR_COMPONENT(Plain)
+};
+// Steps of its own over a type without any: its objects must keep running them.
+class LoudPlain : public Plain {
+  TAILOR_COMPONENT(LoudPlain)
+ public:
+  void Update() override { g_events.push_back("loud.Update"); }
+  void LateUpdate() override { g_events.push_back("loud.LateUpdate"); }
+};
+
 class SceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -78,6 +90,49 @@ TEST_F(SceneTest, EveryCreationStepOfALoadedSceneRunsBeforeAnyStart) {
   EXPECT_FALSE(Has("h.Start"));  // start waits for the next frame
   Engine::Frame(1.0 / 60);
   EXPECT_LT(IndexOf("h.Start"), IndexOf("h.Update"));
+}
+
+// The frame's walk drops components whose steps are the base ones (and, by their type, those
+// never run yet); those with steps of their own keep running in the order they were added, one
+// woken late and one of a type derived from a dropped one included; one destroyed after the
+// list was compacted leaves it.
+TEST_F(SceneTest, StepsRunInOrderOfAdditionWhileComponentsWithoutStepsLeaveTheWalk) {
+  Load([](Scene&) {
+    for (int i = 0; i < 100; ++i) GameObject::Create("p" + std::to_string(i))->AddComponent<Plain>();
+    Add(GameObject::Create("A"), "a");
+    GameObject* late = GameObject::Create("Late");
+    late->SetActive(false);
+    for (int i = 0; i < 100; ++i) GameObject::Create("q" + std::to_string(i), late)->AddComponent<Plain>();
+    late->AddComponent<LoudPlain>();
+    Add(late, "b");
+    Add(GameObject::Create("C"), "c");
+  });
+  auto steps = [] {
+    std::vector<std::string> out;
+    for (const std::string& e : g_events)
+      if (e.ends_with("Update")) out.push_back(e);
+    return out;
+  };
+  for (int i = 0; i < 3; ++i) Engine::Frame(1.0 / 60);
+  g_events.clear();
+  Engine::Frame(1.0 / 60);
+  EXPECT_EQ(steps(), (std::vector<std::string>{"a.Update", "c.Update", "a.LateUpdate", "c.LateUpdate"}));
+  SceneManager::GetActiveScene()->Find("Late")->SetActive(true);
+  Engine::Frame(1.0 / 60);
+  for (int i = 0; i < 2; ++i) {
+    g_events.clear();
+    Engine::Frame(1.0 / 60);
+    EXPECT_EQ(steps(), (std::vector<std::string>{"a.Update", "loud.Update", "b.Update", "c.Update", "a.LateUpdate",
+                                                 "loud.LateUpdate", "b.LateUpdate", "c.LateUpdate"}))
+        << "frame " << i;
+  }
+  // One destroyed after the list was compacted leaves it.
+  Object::Destroy(SceneManager::GetActiveScene()->Find("C"));
+  Engine::Frame(1.0 / 60);
+  g_events.clear();
+  Engine::Frame(1.0 / 60);
+  EXPECT_EQ(steps(), (std::vector<std::string>{"a.Update", "loud.Update", "b.Update", "a.LateUpdate", "loud.LateUpdate",
+                                               "b.LateUpdate"}));
 }
 
 TEST_F(SceneTest, ActiveInHierarchyFollowsAncestors) {
