@@ -51,10 +51,7 @@ void Scene::Register(Component* c) {
   TreeChanged();
   c->life.registryIndex = registry_.size();
   registry_.push_back(c);
-  for (StepList* s : {&updaters_, &lateUpdaters_}) {
-    c->life.*(s->index) = s->list.size();
-    s->list.push_back(c);
-  }
+  for (StepList* s : {&updaters_, &lateUpdaters_}) s->list.push_back({c->life.registryIndex, c});
   if (c->HasRole(ComponentRole::Layout)) ++layoutComponents_;
 }
 
@@ -67,11 +64,7 @@ void Scene::Unregister(Component* c) {
     ++registryHoles_;
     if (c->HasRole(ComponentRole::Layout)) --layoutComponents_;
   }
-  for (StepList* s : {&updaters_, &lateUpdaters_})
-    if (size_t u = c->life.*(s->index); u < s->list.size() && s->list[u] == c) {
-      s->list[u] = nullptr;
-      ++s->holes;
-    }
+  for (StepList* s : {&updaters_, &lateUpdaters_}) Remove(*s, c);
 }
 
 void Scene::AddRoot(std::unique_ptr<GameObject> go, int index) {
@@ -113,6 +106,10 @@ void Scene::ActivateComponent(Component* c) {
   }
   if (c->enabled() && !c->life.enabledNow && go->activeInHierarchy()) {
     c->life.enabledNow = true;
+    if (Scene* s = go->scene()) {
+      Unpark(s->updaters_, c);
+      Unpark(s->lateUpdaters_, c);
+    }
     c->OnEnable();
     if (!c->life.started && go->scene()) go->scene()->QueueStart(c);
   }
@@ -185,15 +182,51 @@ BaseStepTypes& TypesFor(bool Component::LifeState::*skip) {
 }
 }  // namespace
 
+void Scene::Remove(StepList& s, Component* c) {
+  const size_t reg = c->life.registryIndex;
+  auto it = std::lower_bound(s.list.begin(), s.list.end(), reg,
+                             [](const StepList::Entry& e, size_t r) { return e.reg < r; });
+  if (it != s.list.end() && it->reg == reg && it->c == c) {
+    it->c = nullptr;
+    ++s.holes;
+  }
+}
+
+void Scene::Unpark(StepList& s, Component* c) {
+  if (!(c->life.*s.parked)) return;
+  c->life.*s.parked = false;
+  const size_t reg = c->life.registryIndex;
+  auto it = std::lower_bound(s.list.begin(), s.list.end(), reg,
+                             [](const StepList::Entry& e, size_t r) { return e.reg < r; });
+  if (it != s.list.end() && it->reg == reg) {
+    it->c = c;  // its own entry, emptied when it left
+    --s.holes;
+    return;
+  }
+  const size_t at = static_cast<size_t>(it - s.list.begin());
+  s.list.insert(it, {reg, c});
+  if (s.running && at <= s.cursor) ++s.cursor;  // before the one running: from the next frame, as it was
+}
+
+void Scene::Compact(StepList& s) {
+  std::erase_if(s.list, [](const StepList::Entry& e) { return e.c == nullptr; });
+  for (StepList::Entry& e : s.list) e.reg = e.c->life.registryIndex;
+  s.holes = 0;
+}
+
 void Scene::RunStep(StepList& s) {
   BaseStepTypes& base = TypesFor(s.skip);
   auto drop = [&s](size_t i) {
-    s.list[i] = nullptr;
+    s.list[i].c = nullptr;
     ++s.holes;
   };
-  const size_t n = s.list.size();
-  for (size_t i = 0; i < n && i < s.list.size(); ++i) {
-    Component* c = s.list[i];
+  // Those registered during the walk run from the next frame.
+  const size_t registered = registry_.size();
+  s.running = true;
+  for (s.cursor = 0; s.cursor < s.list.size(); ++s.cursor) {
+    const size_t i = s.cursor;
+    if (s.list[i].reg >= registered) break;
+    Component* c = s.list[i].c;
     if (!c) continue;
     if (!(c->life.*s.known) && c->life.*s.seen != base.types.size()) {
       c->life.*s.seen = static_cast<uint32_t>(base.types.size());
@@ -202,22 +235,26 @@ void Scene::RunStep(StepList& s) {
         continue;
       }
     }
-    if (!c->life.started || !c->life.enabledNow || c->life.destroyQueued || !c->isActiveAndEnabled()) continue;
+    if (!c->life.enabledNow) {
+      drop(i);
+      c->life.*s.parked = true;
+      continue;
+    }
+    if (!c->life.started || c->life.destroyQueued || !c->isActiveAndEnabled()) continue;
     (c->*s.step)();
-    // The step may have destroyed it (its slot is then empty).
-    if (s.list[i] != c) continue;
+    // The step may have destroyed it (its entry is then empty) or switched others on (the
+    // cursor follows its entry).
+    const size_t j = s.cursor;
+    if (s.list[j].c != c) continue;
     if (c->life.*s.skip) {
       base.Add(typeid(*c));
-      drop(i);
+      drop(j);
     } else {
       c->life.*s.known = true;
     }
   }
-  if (s.holes > 64 && s.holes * 4 > s.list.size()) {
-    s.list.erase(std::remove(s.list.begin(), s.list.end(), nullptr), s.list.end());
-    for (size_t i = 0; i < s.list.size(); ++i) s.list[i]->life.*s.index = i;
-    s.holes = 0;
-  }
+  s.running = false;
+  if (s.holes > 64 && s.holes * 4 > s.list.size()) Compact(s);
 }
 
 void Scene::RunUpdates() { RunStep(updaters_); }
@@ -304,6 +341,7 @@ void Scene::FlushDestroyed() {
     registry_.erase(std::remove(registry_.begin(), registry_.end(), nullptr), registry_.end());
     for (size_t i = 0; i < registry_.size(); ++i) registry_[i]->life.registryIndex = i;
     registryHoles_ = 0;
+    for (StepList* s : {&updaters_, &lateUpdaters_}) Compact(*s);
   }
 }
 

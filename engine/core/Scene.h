@@ -88,16 +88,29 @@ class Scene {
   static bool IsActive(const Component* c);
   // Runs `step` on the started, enabled components of `list`, dropping those whose flag
   // `skip` it sets.
+  // The components that may run a step, in registry order (by registry index, an entry's
+  // component null once it left). One switched off leaves it while off (parked) and comes back
+  // in its place when switched on, during the step's own walk too.
   struct StepList {
-    std::vector<Component*> list;
+    struct Entry {
+      size_t reg;
+      Component* c;
+    };
+    std::vector<Entry> list;
     size_t holes = 0;
+    bool running = false;
+    size_t cursor = 0;  // the entry being run while running
     void (Component::*step)();
     bool Component::LifeState::*skip;     // set by the base step
     bool Component::LifeState::*known;    // ran its own step
     uint32_t Component::LifeState::*seen;  // base-step types checked
-    size_t Component::LifeState::*index;
+    bool Component::LifeState::*parked;
   };
-  static void RunStep(StepList& s);
+  void RunStep(StepList& s);
+  static void Unpark(StepList& s, Component* c);
+  static void Remove(StepList& s, Component* c);
+  // Drops the empty entries and takes the registry's indices again (after it was compacted).
+  static void Compact(StepList& s);
   void CollectLayout(GameObject* go);
   void DestroyNow(Object* obj);
   void DestroyTree(GameObject* go);
@@ -109,11 +122,12 @@ class Scene {
   size_t registryHoles_ = 0;
   // The components that may update, in registration order; one whose step is the base one
   // leaves at its first call (see Component::Update).
-  StepList updaters_{{}, 0, &Component::Update, &Component::LifeState::noUpdate, &Component::LifeState::updates,
-                     &Component::LifeState::updateTypesSeen, &Component::LifeState::updateIndex};
-  StepList lateUpdaters_{{}, 0, &Component::LateUpdate, &Component::LifeState::noLateUpdate,
+  StepList updaters_{{}, 0, false, 0, &Component::Update, &Component::LifeState::noUpdate,
+                     &Component::LifeState::updates, &Component::LifeState::updateTypesSeen,
+                     &Component::LifeState::updateParked};
+  StepList lateUpdaters_{{}, 0, false, 0, &Component::LateUpdate, &Component::LifeState::noLateUpdate,
                          &Component::LifeState::lateUpdates, &Component::LifeState::lateTypesSeen,
-                         &Component::LifeState::lateUpdateIndex};
+                         &Component::LifeState::lateParked};
   size_t layoutComponents_ = 0;
   std::vector<Component*> layoutWalk_;  // reused by RunLayout
   uint64_t layoutWalkVersion_ = 0;      // the tree version it was collected at (0: never)
