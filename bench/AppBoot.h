@@ -35,11 +35,17 @@ inline bool Settle(int frames = 30, int limit = 3000) {
   return quiet >= frames;
 }
 
+// The data dir the boot uses; a bench that needs a fresh one per run sets it before booting.
+inline std::string& DataDir() {
+  static std::string dir = "/tmp/tailor-frame-bench";
+  return dir;
+}
+
 // Boots once per process to the settled main window; false when it does not get there.
 inline bool AtMainWindow() {
   using namespace tailor;
   static bool ready = [] {
-    AppPaths::SetDataDir("/tmp/tailor-frame-bench");
+    AppPaths::SetDataDir(DataDir());
     Settings::Reload();
     Config::Set("offline", "true");
     Log::SetEcho(false);

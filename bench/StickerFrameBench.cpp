@@ -1,12 +1,18 @@
 // Frames of the editor's sticker tool with many stickers (phone layout, front view, the views'
 // cameras on), as ratios against a memcpy of one frame measured in the same run ("x_floor"),
-// with the frame's own time beside it ("frame_ms", the budget being 16 ms on one core):
-//  - a drag frame: one finger moving the selected sticker over the torso, 50 released stickers
-//    on the torso (each seen through its copy in the torso's render);
+// with the frame's own time beside it ("frame_ms", the budget being 16 ms on one core). The
+// argument is the number of released stickers on the torso (each seen through its copy in the
+// torso's render); the runs go up in count, each adding to the stickers of the one before:
+//  - a drag frame: one finger moving the selected sticker over the torso;
 //  - at rest: the same editor with nothing moving.
+// Each run boots on a data dir of its own (a second boot on a used one starts differently).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "AppBoot.h"
 #include "Scripts/Editor/EditSession.h"
@@ -23,8 +29,6 @@ namespace {
 using appboot::OneFrame;
 using framefloor::Measured;
 
-constexpr int kReleased = 50;
-
 TextureMaker* Maker() { return FindObjectOfType<TextureMaker>(true); }
 
 SpritePtr Picture() {
@@ -35,13 +39,15 @@ SpritePtr Picture() {
   return Sprite::Create(t, {0, 0, 128, 128});
 }
 
-// The sticker tool open on the editor with 50 released stickers spread over the torso and one
-// selected; returns the selected sticker's centre on screen.
+// The sticker tool open on the editor with `released` released stickers spread over the torso
+// (10 to a row) and one more selected; returns the selected sticker's centre on screen. Called
+// with a growing count, it adds the stickers the count lacks.
 GameObject* selected = nullptr;
+int placed = -1;  // stickers released so far
 
-bool AtStickers(Vector2& centre) {
+bool AtStickers(int released, Vector2& centre) {
   static Vector2 at;
-  static bool ready = [] {
+  static bool opened = [] {
     if (!appboot::AtMainWindow()) return false;
     Scene* s = SceneManager::GetActiveScene();
     GameObject* editor = s->Find("Canvas/EditorWindow");
@@ -53,29 +59,36 @@ bool AtStickers(Vector2& centre) {
     maker->_DrawMode(DrawMode::FRONT);
     if (!appboot::Settle()) return false;
     m->SelectMenu(1);
+    return true;
+  }();
+  if (!opened || released < placed) return false;
+  if (released > placed) {
+    TextureMaker* maker = Maker();
+    Manager* m = FindObjectOfType<Manager>(true);
     const SpritePtr picture = Picture();
-    GameObject* last = nullptr;
+    GameObject* last = selected;
     // Spread over the torso, in world units of the editor's camera (100 pixels each here).
     const Vector3 torso = m->session->borderPartsCharater[0]->transform()->position();
     const float tx = (torso.x - framefloor::kW / 2.0f) / 100, ty = (torso.y - framefloor::kH / 2.0f) / 100;
+    const float rows = float(std::max(1, released / 10));
     // Each new sticker releases the one before onto the torso (a sticker not dragged stays there).
-    for (int i = 0; i <= kReleased; ++i) {
-      const float x = tx - 1.2f + 2.4f * float(i % 10) / 9, y = ty + 1.2f - 2.4f * float(i / 10) / 5;
+    for (int i = placed + 1; i <= released; ++i) {
+      const float x = tx - 1.2f + 2.4f * float(i % 10) / 9, y = ty + 1.2f - 2.4f * float(i / 10) / rows;
       maker->SelectSticker(picture, {x, y}, i, last, nullptr, float(i * 7), Vector2{0.5f, 0.5f});
     }
     if (!last || !appboot::Settle()) return false;
     const Vector3 p = last->transform()->position();
     at = {p.x, p.y};
     selected = last;
-    return true;
-  }();
+    placed = released;
+  }
   centre = at;
-  return ready;
+  return true;
 }
 
 void BM_StickerDragFrame(benchmark::State& state) {
   Vector2 c;
-  if (!AtStickers(c)) return state.SkipWithError("the sticker tool did not settle");
+  if (!AtStickers(int(state.range(0)), c)) return state.SkipWithError("the sticker tool did not settle");
   Input::Push({PointerPhase::Down, 0, c});
   OneFrame();
   const double floor = framefloor::FloorSeconds();
@@ -98,16 +111,33 @@ void BM_StickerDragFrame(benchmark::State& state) {
   state.counters["x_floor"] = total / double(state.iterations()) / floor;
   state.counters["frame_ms"] = total / double(state.iterations()) * 1e3;
 }
-BENCHMARK(BM_StickerDragFrame)->Unit(benchmark::kMillisecond);
 
 void BM_StickersAtRest(benchmark::State& state) {
   Vector2 c;
-  if (!AtStickers(c)) return state.SkipWithError("the sticker tool did not settle");
+  if (!AtStickers(int(state.range(0)), c)) return state.SkipWithError("the sticker tool did not settle");
   appboot::Settle(5);
   Measured(state, OneFrame);
+  state.counters["frame_ms"] = state.counters["x_floor"] * state.counters["floor_ms"];
 }
-BENCHMARK(BM_StickersAtRest)->Unit(benchmark::kMicrosecond);
+
+// In order of count: each count's stickers are added to the last one's.
+BENCHMARK(BM_StickerDragFrame)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StickersAtRest)->Arg(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StickerDragFrame)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StickersAtRest)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // A fresh data dir per run, removed at the end.
+  std::string dir = (std::filesystem::temp_directory_path() / "tailor-sticker-bench-XXXXXX").string();
+  if (!mkdtemp(dir.data())) return 1;
+  appboot::DataDir() = dir;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return 0;
+}

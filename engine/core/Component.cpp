@@ -22,6 +22,7 @@ bool Component::isActiveAndEnabled() const {
 
 void Component::SetEnabled(bool e) {
   if (enabled_ == e) return;
+  Scene::TreeChanged();
   enabled_ = e;
   if (!gameObject_ || !gameObject_->activeInHierarchy()) return;
   Scene* s = gameObject_->scene();

@@ -1,5 +1,6 @@
 #pragma once
 // A component: behaviour attached to a GameObject, with the engine's lifecycle steps.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,7 +16,7 @@ class DumpWriter;
 
 // What the frame's tree walks look for on an object (drawing, fading, clipping, layout), so that
 // they pass over everything else without a cast.
-enum class ComponentRole : uint8_t { Graphic = 1, CanvasGroup = 2, RectMask = 4, Layout = 8, Pressable = 16 };
+enum class ComponentRole : uint8_t { Graphic = 1, CanvasGroup = 2, RectMask = 4, Layout = 8, Pressable = 16, Canvas = 32 };
 
 class Component : public Object {
  public:
@@ -37,8 +38,10 @@ class Component : public Object {
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The base steps do nothing and say so: the scene stops calling them on this component, so
+  // that a frame costs the components that update, not all that exist.
+  virtual void Update() { life.noUpdate = true; }
+  virtual void LateUpdate() { life.noLateUpdate = true; }
   virtual void OnDestroy() {}
   virtual void OnApplicationQuit() {}
 
@@ -70,6 +73,11 @@ class Component : public Object {
     bool enabledNow = false;  // OnEnable ran and OnDisable has not
     bool started = false;
     bool destroyQueued = false;
+    bool noUpdate = false;      // its Update is the base one
+    bool noLateUpdate = false;  // its LateUpdate is the base one
+    bool updates = false, lateUpdates = false;       // ran its own step once
+    bool updateParked = false, lateParked = false;   // out of the step lists while switched off
+    uint32_t updateTypesSeen = 0, lateTypesSeen = 0;  // how many base-step types it was checked against
     size_t registryIndex = 0;
   } life;
 

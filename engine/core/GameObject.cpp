@@ -70,6 +70,7 @@ void GameObject::RemoveComponentNow(Component* c) {
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
+  Scene::TreeChanged();
   activeSelf_ = active;
   const bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
   const bool now = parentActive && active;
@@ -78,6 +79,7 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::PropagateActive(bool inHierarchy) {
+  Scene::TreeChanged();
   activeInHierarchy_ = inHierarchy;
   const bool callbacks = scene_ && !scene_->building();
   if (callbacks) {
@@ -123,6 +125,7 @@ void GameObject::SetSiblingIndex(int index) {
   if (cur < 0) return;
   index = std::clamp(index, 0, static_cast<int>(v.size()) - 1);
   if (index == cur) return;
+  Scene::TreeChanged();
   auto self = std::move(v[static_cast<size_t>(cur)]);
   v.erase(v.begin() + cur);
   v.insert(v.begin() + index, std::move(self));
@@ -139,6 +142,7 @@ bool GameObject::IsChildOf(const GameObject* ancestor) const {
 }
 
 std::unique_ptr<GameObject> GameObject::DetachFromParent() {
+  Scene::TreeChanged();
   if (parent_) {
     auto& v = parent_->children_;
     auto it = std::find_if(v.begin(), v.end(), [this](auto& p) { return p.get() == this; });
@@ -153,6 +157,7 @@ std::unique_ptr<GameObject> GameObject::DetachFromParent() {
 
 void GameObject::SetParent(GameObject* newParent, int index) {
   if (newParent == parent_ && index < 0) return;
+  Scene::TreeChanged();
   if (!EngineAssert(!newParent || !newParent->IsChildOf(this),
                     "GameObject '" + name + "' cannot become a child of itself or its descendant"))
     return;

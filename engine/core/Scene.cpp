@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <typeinfo>
 
 #include "engine/core/Component.h"
 #include "engine/core/EngineAssert.h"
@@ -47,12 +48,15 @@ bool Scene::IsActive(const Component* c) {
 }
 
 void Scene::Register(Component* c) {
+  TreeChanged();
   c->life.registryIndex = registry_.size();
   registry_.push_back(c);
+  for (StepList* s : {&updaters_, &lateUpdaters_}) s->list.push_back({c->life.registryIndex, c});
   if (c->HasRole(ComponentRole::Layout)) ++layoutComponents_;
 }
 
 void Scene::Unregister(Component* c) {
+  TreeChanged();
   if (unloading_) return;
   const size_t i = c->life.registryIndex;
   if (i < registry_.size() && registry_[i] == c) {
@@ -60,9 +64,11 @@ void Scene::Unregister(Component* c) {
     ++registryHoles_;
     if (c->HasRole(ComponentRole::Layout)) --layoutComponents_;
   }
+  for (StepList* s : {&updaters_, &lateUpdaters_}) Remove(*s, c);
 }
 
 void Scene::AddRoot(std::unique_ptr<GameObject> go, int index) {
+  TreeChanged();
   go->scene_ = this;
   go->parent_ = nullptr;
   const size_t at = index < 0 || static_cast<size_t>(index) > roots_.size() ? roots_.size() : static_cast<size_t>(index);
@@ -72,6 +78,7 @@ void Scene::AddRoot(std::unique_ptr<GameObject> go, int index) {
 std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* go) {
   auto it = std::find_if(roots_.begin(), roots_.end(), [go](auto& p) { return p.get() == go; });
   if (it == roots_.end()) return nullptr;
+  TreeChanged();
   auto out = std::move(*it);
   roots_.erase(it);
   return out;
@@ -89,6 +96,7 @@ void Scene::MoveRoot(GameObject* go, int index) {
 }
 
 void Scene::ActivateComponent(Component* c) {
+  TreeChanged();
   GameObject* go = c->gameObject();
   if (!go || !go->activeInHierarchy() || c->life.destroyQueued) return;
   if (go->scene() && go->scene()->building()) return;
@@ -98,12 +106,17 @@ void Scene::ActivateComponent(Component* c) {
   }
   if (c->enabled() && !c->life.enabledNow && go->activeInHierarchy()) {
     c->life.enabledNow = true;
+    if (Scene* s = go->scene()) {
+      Unpark(s->updaters_, c);
+      Unpark(s->lateUpdaters_, c);
+    }
     c->OnEnable();
     if (!c->life.started && go->scene()) go->scene()->QueueStart(c);
   }
 }
 
 void Scene::DeactivateComponent(Component* c) {
+  TreeChanged();
   if (c->life.enabledNow) {
     c->life.enabledNow = false;
     c->OnDisable();
@@ -149,21 +162,104 @@ void Scene::RunStarts() {
   }
 }
 
-void Scene::RunUpdates() {
-  const size_t n = registry_.size();
-  for (size_t i = 0; i < n && i < registry_.size(); ++i) {
-    Component* c = registry_[i];
-    if (c && c->life.started && c->life.enabledNow && !c->life.destroyQueued && c->isActiveAndEnabled()) c->Update();
+namespace {
+// The component types whose step was found to be the base one, per step. A type's every object
+// does the same, so one that never ran (inactive since it was made) leaves the list too.
+struct BaseStepTypes {
+  std::vector<const std::type_info*> types;
+  bool Has(const std::type_info& t) const {
+    for (const std::type_info* k : types)
+      if (*k == t) return true;
+    return false;
+  }
+  void Add(const std::type_info& t) {
+    if (!Has(t)) types.push_back(&t);
+  }
+};
+BaseStepTypes& TypesFor(bool Component::LifeState::*skip) {
+  static BaseStepTypes update, late;
+  return skip == &Component::LifeState::noUpdate ? update : late;
+}
+}  // namespace
+
+void Scene::Remove(StepList& s, Component* c) {
+  const size_t reg = c->life.registryIndex;
+  auto it = std::lower_bound(s.list.begin(), s.list.end(), reg,
+                             [](const StepList::Entry& e, size_t r) { return e.reg < r; });
+  if (it != s.list.end() && it->reg == reg && it->c == c) {
+    it->c = nullptr;
+    ++s.holes;
   }
 }
 
-void Scene::RunLateUpdates() {
-  const size_t n = registry_.size();
-  for (size_t i = 0; i < n && i < registry_.size(); ++i) {
-    Component* c = registry_[i];
-    if (c && c->life.started && c->life.enabledNow && !c->life.destroyQueued && c->isActiveAndEnabled()) c->LateUpdate();
+void Scene::Unpark(StepList& s, Component* c) {
+  if (!(c->life.*s.parked)) return;
+  c->life.*s.parked = false;
+  const size_t reg = c->life.registryIndex;
+  auto it = std::lower_bound(s.list.begin(), s.list.end(), reg,
+                             [](const StepList::Entry& e, size_t r) { return e.reg < r; });
+  if (it != s.list.end() && it->reg == reg) {
+    it->c = c;  // its own entry, emptied when it left
+    --s.holes;
+    return;
   }
+  const size_t at = static_cast<size_t>(it - s.list.begin());
+  s.list.insert(it, {reg, c});
+  if (s.running && at <= s.cursor) ++s.cursor;  // before the one running: from the next frame, as it was
 }
+
+void Scene::Compact(StepList& s) {
+  std::erase_if(s.list, [](const StepList::Entry& e) { return e.c == nullptr; });
+  for (StepList::Entry& e : s.list) e.reg = e.c->life.registryIndex;
+  s.holes = 0;
+}
+
+void Scene::RunStep(StepList& s) {
+  BaseStepTypes& base = TypesFor(s.skip);
+  auto drop = [&s](size_t i) {
+    s.list[i].c = nullptr;
+    ++s.holes;
+  };
+  // Those registered during the walk run from the next frame.
+  const size_t registered = registry_.size();
+  s.running = true;
+  for (s.cursor = 0; s.cursor < s.list.size(); ++s.cursor) {
+    const size_t i = s.cursor;
+    if (s.list[i].reg >= registered) break;
+    Component* c = s.list[i].c;
+    if (!c) continue;
+    if (!(c->life.*s.known) && c->life.*s.seen != base.types.size()) {
+      c->life.*s.seen = static_cast<uint32_t>(base.types.size());
+      if (base.Has(typeid(*c))) {
+        drop(i);
+        continue;
+      }
+    }
+    if (!c->life.enabledNow) {
+      drop(i);
+      c->life.*s.parked = true;
+      continue;
+    }
+    if (!c->life.started || c->life.destroyQueued || !c->isActiveAndEnabled()) continue;
+    (c->*s.step)();
+    // The step may have destroyed it (its entry is then empty) or switched others on (the
+    // cursor follows its entry).
+    const size_t j = s.cursor;
+    if (s.list[j].c != c) continue;
+    if (c->life.*s.skip) {
+      base.Add(typeid(*c));
+      drop(j);
+    } else {
+      c->life.*s.known = true;
+    }
+  }
+  s.running = false;
+  if (s.holes > 64 && s.holes * 4 > s.list.size()) Compact(s);
+}
+
+void Scene::RunUpdates() { RunStep(updaters_); }
+
+void Scene::RunLateUpdates() { RunStep(lateUpdaters_); }
 
 void Scene::CollectLayout(GameObject* go) {
   if (!go->activeInHierarchy()) return;
@@ -178,9 +274,13 @@ void Scene::RunLayout() {
   if (layoutComponents_ == 0 || building_) return;
   for (int round = 0; round < kMaxLayoutRounds; ++round) {
     const uint64_t before = Transform::Generation();
-    // Collected first: a layout step changes sizes and places, never the tree.
-    layoutWalk_.clear();
-    for (auto& r : roots_) CollectLayout(r.get());
+    // Collected first: a layout step changes sizes and places, never the tree. A tree that did
+    // not change since the last collection keeps its walk (the layout steps still run).
+    if (layoutWalkVersion_ != treeVersion_) {
+      layoutWalk_.clear();
+      for (auto& r : roots_) CollectLayout(r.get());
+      layoutWalkVersion_ = treeVersion_;
+    }
     for (Component* c : layoutWalk_) c->ApplyLayout();
     if (Transform::Generation() == before) return;
   }
@@ -193,6 +293,7 @@ void Scene::RunLayout() {
 
 void Scene::QueueDestroy(Object* obj) {
   if (!obj) return;
+  TreeChanged();
   Scene* s = nullptr;
   if (auto* go = dynamic_cast<GameObject*>(obj)) {
     s = go->scene();
@@ -240,6 +341,7 @@ void Scene::FlushDestroyed() {
     registry_.erase(std::remove(registry_.begin(), registry_.end(), nullptr), registry_.end());
     for (size_t i = 0; i < registry_.size(); ++i) registry_[i]->life.registryIndex = i;
     registryHoles_ = 0;
+    for (StepList* s : {&updaters_, &lateUpdaters_}) Compact(*s);
   }
 }
 
@@ -254,6 +356,10 @@ void Scene::Unload() {
   RoutineScheduler::Clear();
   roots_.clear();
   registry_.clear();
+  for (StepList* s : {&updaters_, &lateUpdaters_}) {
+    s->list.clear();
+    s->holes = 0;
+  }
   layoutComponents_ = 0;
   pendingStarts_.clear();
   destroyQueue_.clear();

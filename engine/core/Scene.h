@@ -79,10 +79,38 @@ class Scene {
   void MoveRoot(GameObject* go, int index);
   void QueueStart(Component* c) { pendingStarts_.push_back(c->Handle()); }
   static void ActivateComponent(Component* c);
+  // Counts changes of what the layout walk collects: objects and components made or gone, moved,
+  // switched on or off. The walk is collected again only after one.
+  static void TreeChanged() { ++treeVersion_; }
   static void DeactivateComponent(Component* c);
 
  private:
   static bool IsActive(const Component* c);
+  // Runs `step` on the started, enabled components of `list`, dropping those whose flag
+  // `skip` it sets.
+  // The components that may run a step, in registry order (by registry index, an entry's
+  // component null once it left). One switched off leaves it while off (parked) and comes back
+  // in its place when switched on, during the step's own walk too.
+  struct StepList {
+    struct Entry {
+      size_t reg;
+      Component* c;
+    };
+    std::vector<Entry> list;
+    size_t holes = 0;
+    bool running = false;
+    size_t cursor = 0;  // the entry being run while running
+    void (Component::*step)();
+    bool Component::LifeState::*skip;     // set by the base step
+    bool Component::LifeState::*known;    // ran its own step
+    uint32_t Component::LifeState::*seen;  // base-step types checked
+    bool Component::LifeState::*parked;
+  };
+  void RunStep(StepList& s);
+  static void Unpark(StepList& s, Component* c);
+  static void Remove(StepList& s, Component* c);
+  // Drops the empty entries and takes the registry's indices again (after it was compacted).
+  static void Compact(StepList& s);
   void CollectLayout(GameObject* go);
   void DestroyNow(Object* obj);
   void DestroyTree(GameObject* go);
@@ -92,8 +120,18 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> registry_;
   size_t registryHoles_ = 0;
+  // The components that may update, in registration order; one whose step is the base one
+  // leaves at its first call (see Component::Update).
+  StepList updaters_{{}, 0, false, 0, &Component::Update, &Component::LifeState::noUpdate,
+                     &Component::LifeState::updates, &Component::LifeState::updateTypesSeen,
+                     &Component::LifeState::updateParked};
+  StepList lateUpdaters_{{}, 0, false, 0, &Component::LateUpdate, &Component::LifeState::noLateUpdate,
+                         &Component::LifeState::lateUpdates, &Component::LifeState::lateTypesSeen,
+                         &Component::LifeState::lateParked};
   size_t layoutComponents_ = 0;
   std::vector<Component*> layoutWalk_;  // reused by RunLayout
+  uint64_t layoutWalkVersion_ = 0;      // the tree version it was collected at (0: never)
+  static inline uint64_t treeVersion_ = 1;
   bool layoutUnsettledLogged_ = false;
   std::vector<std::shared_ptr<detail::Handle>> pendingStarts_;
   std::vector<std::shared_ptr<detail::Handle>> destroyQueue_;

@@ -12,6 +12,31 @@
 
 namespace tailor {
 
+namespace {
+// Every canvas alive, so that finding a scene's root canvases passes over no other object (a
+// tree off the canvases, such as the avatar views, may hold thousands). Never destroyed: a
+// canvas held by a static may go during exit.
+std::vector<Canvas*>& Live() {
+  static auto* v = new std::vector<Canvas*>;
+  return *v;
+}
+}  // namespace
+
+Canvas::Canvas() {
+  AddRole(ComponentRole::Layout);
+  AddRole(ComponentRole::Canvas);
+  Live().push_back(this);
+}
+Canvas::Canvas(const Canvas& o)
+    : Component(o), referenceResolution(o.referenceResolution), matchWidthOrHeight(o.matchWidthOrHeight),
+      sortingOrder(o.sortingOrder), scaleFactor_(o.scaleFactor_) {
+  Live().push_back(this);
+}
+Canvas::~Canvas() {
+  auto& v = Live();
+  v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
 float Canvas::ScaleFor(int width, int height) const {
   const float rw = referenceResolution.x, rh = referenceResolution.y;
   if (!(rw > 0) || !(rh > 0) || width <= 0 || height <= 0) return 1.0f;
@@ -67,25 +92,46 @@ void Canvas::DumpFields(DumpWriter& w) const {
 }
 
 namespace {
-void CollectRoots(GameObject* go, std::vector<Canvas*>& out) {
-  if (!go || !go->activeInHierarchy()) return;
-  if (auto* c = go->GetComponent<Canvas>()) {
-    if (c->enabled()) out.push_back(c);  // a switched-off canvas hides its whole tree
-    return;
+// The root canvases of `scene` in tree order: the first canvas on each path down from a root (a
+// canvas ends the path, shown or not), on an active object.
+void CollectRoots(Scene& scene, std::vector<Canvas*>& out) {
+  struct Found {
+    Canvas* canvas;
+    std::vector<int> path;  // sibling indices from the root down
+  };
+  static std::vector<Found> found;  // reused, paths and all: an unchanged frame allocates nothing
+  size_t n = 0;
+  for (Canvas* c : Live()) {
+    GameObject* go = c->gameObject();
+    if (!go || go->scene() != &scene || !go->activeInHierarchy() || go->GetComponent<Canvas>() != c) continue;
+    bool under = false;
+    for (GameObject* g = go->parent(); g && !under; g = g->parent())
+      under = g->HasRole(ComponentRole::Canvas) && g->GetComponent<Canvas>();
+    if (under) continue;
+    if (n == found.size()) found.emplace_back();
+    Found& f = found[n++];
+    f.canvas = c;
+    f.path.clear();
+    for (GameObject* g = go; g; g = g->parent()) f.path.push_back(g->parent() ? g->GetSiblingIndex() : scene.RootIndex(g));
+    std::reverse(f.path.begin(), f.path.end());
   }
-  for (int i = 0; i < go->childCount(); ++i) CollectRoots(go->GetChild(i), out);
+  // Insertion sort by tree order: no buffer, and there are few.
+  for (size_t i = 1; i < n; ++i)
+    for (size_t j = i; j > 0 && found[j].path < found[j - 1].path; --j) std::swap(found[j], found[j - 1]);
+  for (size_t i = 0; i < n; ++i)
+    if (found[i].canvas->enabled()) out.push_back(found[i].canvas);  // a switched-off canvas hides its tree
 }
 }  // namespace
 
 std::vector<Canvas*> Canvas::RootCanvases(Scene& scene) {
   std::vector<Canvas*> out;
-  for (int i = 0; i < scene.rootCount(); ++i) CollectRoots(scene.GetRoot(i), out);
+  CollectRoots(scene, out);
   return out;
 }
 
 void Canvas::ScreenCanvases(Scene& scene, std::vector<Canvas*>& out) {
   out.clear();
-  for (int i = 0; i < scene.rootCount(); ++i) CollectRoots(scene.GetRoot(i), out);
+  CollectRoots(scene, out);
   out.erase(std::remove_if(out.begin(), out.end(),
                            [](Canvas* c) {
                              auto* cam = c->GetComponent<Camera>();

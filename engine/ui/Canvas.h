@@ -30,7 +30,9 @@ class Canvas : public Component {
   // True when no ancestor carries a canvas.
   bool isRootCanvas() const;
 
-  Canvas() { AddRole(ComponentRole::Layout); }
+  Canvas();
+  Canvas(const Canvas& o);
+  ~Canvas() override;
   void Awake() override;
   void ApplyLayout() override;
   void DumpFields(DumpWriter& w) const override;

@@ -633,6 +633,47 @@ TEST_P(Stickers, AStickerReleasedOnTheBackTakesNoTouchesInTheFront) {
   EXPECT_FALSE(Of(s)->renderTextureStickerObj);
 }
 
+// Stickers step aside outside the sticker tools and come back in them at every switch, the
+// list changed between switches included: one deleted and another placed in its stead (as many
+// stickers as before), and one placed after the stickers were shown again.
+TEST_P(Stickers, StickersFollowEveryToolSwitchWhateverTheListBecame) {
+  std::vector<GameObject*> placed;
+  for (int i = 0; i < 3; ++i) {
+    placed.push_back(PlaceSticker());
+    ASSERT_TRUE(placed.back());
+    Tap(Handle(placed.back(), "Handle Confirm"));
+  }
+  auto expectShown = [&](bool on, const char* when) {
+    ASSERT_FALSE(tm_->AllStickersObject.empty()) << when;
+    for (const auto& s : tm_->AllStickersObject) EXPECT_EQ(s->activeSelf(), on) << when << ": " << s->name;
+  };
+  auto toTool = [&](const char* tool) {
+    RunSeconds(0.6);  // the tool menu's lock
+    Tap(kEditor + "ToolMenu/tool: " + std::string(tool));
+    RunFrames(1);
+  };
+  toTool("Textures");
+  expectShown(false, "in the textures tool");
+  toTool("Stickers");
+  expectShown(true, "back in the sticker tool");
+
+  Tap(placed.back());
+  ASSERT_TRUE(Of(placed.back())->isActive);
+  Tap(Handle(placed.back(), "Handle Delete"));
+  RunFrames(1);
+  ASSERT_EQ(tm_->AllStickersObject.size(), 2u);
+  GameObject* stead = PlaceSticker();
+  ASSERT_TRUE(stead);
+  ASSERT_EQ(tm_->AllStickersObject.size(), 3u);
+  toTool("Textures");
+  expectShown(false, "after one was deleted and another placed");
+  toTool("Stickers");
+  expectShown(true, "shown again");
+  ASSERT_TRUE(PlaceSticker());
+  toTool("Textures");
+  expectShown(false, "after one more was placed");
+}
+
 TEST_P(Stickers, FlipCopyAndOpacityActOnlyOnASelectedSticker) {
   GameObject* s = PlaceSticker();
   ASSERT_TRUE(s);

@@ -226,6 +226,15 @@ class TextureMaker : public Component {
   bool isSaving = false;
   bool interstitialPending_ = false;
   bool saveWindowClosing_ = false;
+  // What StickerObjManager last made the stickers follow: the tool's state and the list (its
+  // size and last sticker), so that a frame walks them only when one of these changed.
+  struct StickersShown {
+    bool on = false;
+    size_t count = 0;
+    const GameObject* last = nullptr;
+    bool operator==(const StickersShown&) const = default;
+  };
+  std::optional<StickersShown> stickersShown_;
 };
 
 }  // namespace tailor

@@ -131,6 +131,11 @@ void TextureMaker::StickerObjManager() {
   if (AllStickersObject.empty()) return;
   EditSession* m = session.Get();
   const bool on = m && m->numberTypeEditor == 1;
+  // Stickers change their state only here and when made (shown): the walk runs on a tool
+  // switch or a change of the list, not every frame.
+  const StickersShown now{on, AllStickersObject.size(), AllStickersObject.back().Get()};
+  if (stickersShown_ == now) return;
+  stickersShown_ = now;
   for (const auto& s : AllStickersObject)
     if (GameObject* g = s.Get(); g && g->activeSelf() != on) g->SetActive(on);
 }

@@ -470,6 +470,44 @@ TEST_F(Painter, ClearingTheCanvasHidesEveryPartAndRemovesStickersBeltsPreviewsAn
 
 // ---- The catalogue cells that choose the paint and the wrapper ----------------------------
 
+// Stickers take part only in the sticker tools: each frame leaves every sticker in the list
+// shown in them and hidden elsewhere, one added to the list (a picture that loaded after a tool
+// switch) or put in another's place included.
+TEST_F(Painter, StickersFollowTheToolWhateverTheListBecomes) {
+  GameObject* canvas = FindOrFail("Canvas");
+  ASSERT_TRUE(canvas);
+  int made = 0;
+  auto sticker = [&](bool active) {
+    GameObject* g = MakeRect("Sticker " + std::to_string(made++), canvas, {10, 10});
+    g->SetActive(active);
+    return g;
+  };
+  maker_->AllStickersObject = {sticker(true), sticker(false), sticker(true)};
+  enum Change { Nothing, Add, Replace };
+  const struct {
+    const char* what;
+    int typeEditor;
+    Change change;
+    bool changedActive;  // the state of the sticker the change brings
+  } kSteps[] = {
+      {"the sticker tool", 1, Nothing, false},
+      {"another tool", 0, Nothing, false},
+      {"one added there, shown", 0, Add, true},
+      {"the last put in another's place, shown", 0, Replace, true},
+      {"the sticker tool again", 1, Nothing, false},
+      {"one added there, hidden", 1, Add, false},
+      {"the last put in another's place, hidden", 1, Replace, false},
+  };
+  for (const auto& c : kSteps) {
+    SCOPED_TRACE(c.what);
+    session_->numberTypeEditor = c.typeEditor;
+    if (c.change == Add) maker_->AllStickersObject.emplace_back(sticker(c.changedActive));
+    if (c.change == Replace) maker_->AllStickersObject.back() = sticker(c.changedActive);
+    RunFrames(1);
+    for (const auto& s : maker_->AllStickersObject) EXPECT_EQ(s->activeSelf(), c.typeEditor == 1) << s->name;
+  }
+}
+
 TEST_F(Painter, CatalogueCellsChooseThePaintAndTheWrapper) {
   GameObject* canvas = FindOrFail("Canvas");
   // Texture cells, generated for the first group.

@@ -29,6 +29,34 @@ class Recorder : public Component {
   void OnDestroy() override { g_events.push_back(tag + ".OnDestroy"); }
 };
 
+// No steps of its own: the frame stops calling its base ones.
+class Plain : public Component {
+  TAILOR_COMPONENT(Plain)
+};
+// Steps of its own over a type without any: its objects must keep running them.
+class LoudPlain : public Plain {
+  TAILOR_COMPONENT(LoudPlain)
+ public:
+  void Update() override { g_events.push_back("loud.Update"); }
+  void LateUpdate() override { g_events.push_back("loud.LateUpdate"); }
+};
+
+// Switches `target` on or off in its Update, once, as a game's script might.
+class Switcher : public Component {
+  TAILOR_COMPONENT(Switcher)
+ public:
+  Ref<GameObject> target;
+  std::string tag;
+  bool on = true;
+  bool armed = false;
+  void Update() override {
+    g_events.push_back(tag + ".Update");
+    if (!armed) return;
+    armed = false;
+    if (GameObject* g = target.Get()) g->SetActive(on);
+  }
+};
+
 class SceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -78,6 +106,103 @@ TEST_F(SceneTest, EveryCreationStepOfALoadedSceneRunsBeforeAnyStart) {
   EXPECT_FALSE(Has("h.Start"));  // start waits for the next frame
   Engine::Frame(1.0 / 60);
   EXPECT_LT(IndexOf("h.Start"), IndexOf("h.Update"));
+}
+
+// The frame's walk drops components whose steps are the base ones (and, by their type, those
+// never run yet); those with steps of their own keep running in the order they were added, one
+// woken late and one of a type derived from a dropped one included; one destroyed after the
+// list was compacted leaves it.
+TEST_F(SceneTest, StepsRunInOrderOfAdditionWhileComponentsWithoutStepsLeaveTheWalk) {
+  Load([](Scene&) {
+    for (int i = 0; i < 100; ++i) GameObject::Create("p" + std::to_string(i))->AddComponent<Plain>();
+    Add(GameObject::Create("A"), "a");
+    GameObject* late = GameObject::Create("Late");
+    late->SetActive(false);
+    for (int i = 0; i < 100; ++i) GameObject::Create("q" + std::to_string(i), late)->AddComponent<Plain>();
+    late->AddComponent<LoudPlain>();
+    Add(late, "b");
+    Add(GameObject::Create("C"), "c");
+  });
+  auto steps = [] {
+    std::vector<std::string> out;
+    for (const std::string& e : g_events)
+      if (e.ends_with("Update")) out.push_back(e);
+    return out;
+  };
+  for (int i = 0; i < 3; ++i) Engine::Frame(1.0 / 60);
+  g_events.clear();
+  Engine::Frame(1.0 / 60);
+  EXPECT_EQ(steps(), (std::vector<std::string>{"a.Update", "c.Update", "a.LateUpdate", "c.LateUpdate"}));
+  SceneManager::GetActiveScene()->Find("Late")->SetActive(true);
+  Engine::Frame(1.0 / 60);
+  for (int i = 0; i < 2; ++i) {
+    g_events.clear();
+    Engine::Frame(1.0 / 60);
+    EXPECT_EQ(steps(), (std::vector<std::string>{"a.Update", "loud.Update", "b.Update", "c.Update", "a.LateUpdate",
+                                                 "loud.LateUpdate", "b.LateUpdate", "c.LateUpdate"}))
+        << "frame " << i;
+  }
+  // One destroyed after the list was compacted leaves it.
+  Object::Destroy(SceneManager::GetActiveScene()->Find("C"));
+  Engine::Frame(1.0 / 60);
+  g_events.clear();
+  Engine::Frame(1.0 / 60);
+  EXPECT_EQ(steps(), (std::vector<std::string>{"a.Update", "loud.Update", "b.Update", "a.LateUpdate", "loud.LateUpdate",
+                                               "b.LateUpdate"}));
+}
+
+// A component switched off leaves the walk and comes back in its place when switched on: in the
+// same frame when the one switching it on runs before it, from the next when after it.
+TEST_F(SceneTest, AComponentSwitchedOnDuringTheUpdatesRunsWhereItsPlaceIs) {
+  Load([](Scene&) {
+    GameObject* early = GameObject::Create("Early");
+    Add(early, "early");
+    auto* first = GameObject::Create("First")->AddComponent<Switcher>();
+    GameObject* late = GameObject::Create("Late");
+    Add(late, "late");
+    auto* last = GameObject::Create("Last")->AddComponent<Switcher>();
+    first->target = late;
+    first->tag = "first";
+    last->target = early;
+    last->tag = "last";
+  });
+  Scene* s = SceneManager::GetActiveScene();
+  auto* first = s->Find("First")->GetComponent<Switcher>();
+  auto* last = s->Find("Last")->GetComponent<Switcher>();
+  auto updates = [] {
+    std::vector<std::string> out;
+    for (const std::string& e : g_events)
+      if (e.ends_with(".Update")) out.push_back(e);
+    return out;
+  };
+  Engine::Frame(1.0 / 60);
+  s->Find("Early")->SetActive(false);
+  s->Find("Late")->SetActive(false);
+  for (int i = 0; i < 2; ++i) Engine::Frame(1.0 / 60);  // both leave the walk
+  // Then enough leave it for it to be compacted: the two switched off lose their places there.
+  for (int i = 0; i < 100; ++i) GameObject::Create("p" + std::to_string(i))->AddComponent<Plain>();
+  for (int i = 0; i < 2; ++i) Engine::Frame(1.0 / 60);
+  g_events.clear();
+  Engine::Frame(1.0 / 60);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"first.Update", "last.Update"}));
+
+  first->on = last->on = true;
+  first->armed = last->armed = true;
+  g_events.clear();
+  Engine::Frame(1.0 / 60);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"first.Update", "late.Update", "last.Update"}))
+      << "the one before its switch waits a frame";
+  g_events.clear();
+  Engine::Frame(1.0 / 60);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"early.Update", "first.Update", "late.Update", "last.Update"}));
+
+  // Off and on again within one frame's updates: it runs that frame, in its place.
+  s->Find("Late")->SetActive(false);
+  Engine::Frame(1.0 / 60);
+  first->armed = true;
+  g_events.clear();
+  Engine::Frame(1.0 / 60);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"early.Update", "first.Update", "late.Update", "last.Update"}));
 }
 
 TEST_F(SceneTest, ActiveInHierarchyFollowsAncestors) {

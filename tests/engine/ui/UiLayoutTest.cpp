@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/graphics/RenderTarget.h"
+#include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "support/UiTestKit.h"
@@ -72,6 +74,46 @@ TEST_F(UiTest, CanvasFollowsAScreenResize) {
   DeviceInfo::SetScreen(0, -3, 0);
   RunFrames(1);
   EXPECT_NEAR(canvas->rectTransform()->WorldRect().width, 540, 1e-2);
+}
+
+// The screen's canvases are the first canvas down each path from a root, shown, in tree order
+// (then by sorting order), whatever order they were made in; a canvas under another, one off,
+// one in an inactive tree, one that draws into a texture and a canvas of another scene are not.
+TEST_F(UiTest, ScreenCanvasesAreTheShownRootCanvasesInTreeOrder) {
+  struct Made {
+    Canvas *second, *first, *nested, *off, *hidden, *deep, *textured;
+  } m{};
+  Scene* other = nullptr;
+  LoadScene([&](Scene& s) {
+    other = &s;
+    GameObject* holder = GameObject::Create("Holder");
+    m.second = MakeCanvas("Second")->GetComponent<Canvas>();
+    m.first = MakeCanvas("First")->GetComponent<Canvas>();
+    m.first->gameObject()->SetParent(holder);
+    holder->SetSiblingIndex(0);
+    m.nested = MakeCanvas("Nested")->GetComponent<Canvas>();
+    m.nested->gameObject()->SetParent(m.second->gameObject());
+    m.off = MakeCanvas("Off")->GetComponent<Canvas>();
+    m.off->SetEnabled(false);
+    GameObject* under = GameObject::Create("Under Off", m.off->gameObject());
+    GameObject::Create("Canvas Under Off", under)->AddComponent<Canvas>();
+    m.hidden = MakeCanvas("Hidden")->GetComponent<Canvas>();
+    m.hidden->gameObject()->SetActive(false);
+    GameObject* plain = GameObject::Create("Plain");
+    m.deep = GameObject::Create("Deep", GameObject::Create("Mid", plain), true)->AddComponent<Canvas>();
+    m.textured = MakeCanvas("Textured")->GetComponent<Canvas>();
+    auto* cam = m.textured->gameObject()->AddComponent<Camera>();
+    cam->targetTexture = std::make_shared<RenderTarget>(4, 4);
+  });
+  RunFrames(1);
+  Scene* s = SceneManager::GetActiveScene();
+  ASSERT_EQ(s, other);
+  EXPECT_EQ(Canvas::ScreenCanvases(*s), (std::vector<Canvas*>{m.first, m.second, m.deep}));
+  EXPECT_EQ(Canvas::RootCanvases(*s), (std::vector<Canvas*>{m.first, m.second, m.deep, m.textured}));
+  m.deep->sortingOrder = -1;
+  EXPECT_EQ(Canvas::ScreenCanvases(*s), (std::vector<Canvas*>{m.deep, m.first, m.second}));
+  Scene elsewhere("Elsewhere");
+  EXPECT_TRUE(Canvas::ScreenCanvases(elsewhere).empty());
 }
 
 // --- grid -------------------------------------------------------------------------------------
