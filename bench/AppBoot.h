@@ -1,6 +1,7 @@
 #pragma once
 // Boots the app's real scenes (built-in catalogue, phone layout, no network) to the main window
 // for the frame benchmarks, and runs frames the way the window does.
+#include <cstdlib>
 #include <string>
 
 #include "Scenes/Scenes.h"
@@ -49,7 +50,10 @@ inline bool AtMainWindow() {
     Settings::Reload();
     Config::Set("offline", "true");
     Log::SetEcho(false);
-    Resources::SetRoot(std::string(TAILOR_CONTENT_DIR) + "/Resources");
+    // TAILOR_BENCH_RESOURCES: another built-in folder, such as a larger catalogue made by
+    // bench/big-catalogue.sh.
+    const char* resources = std::getenv("TAILOR_BENCH_RESOURCES");
+    Resources::SetRoot(resources && *resources ? std::string(resources) : std::string(TAILOR_CONTENT_DIR) + "/Resources");
     Config::Set("content.source", "local");
     RegisterAppScenes();
     DeviceInfo::SetScreen(framefloor::kW, framefloor::kH, 400);
