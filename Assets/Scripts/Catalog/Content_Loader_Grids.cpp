@@ -9,7 +9,7 @@
 #include "Scripts/Ads/Ads_Runner.h"
 #include "Scripts/Ads/NativeAds.h"
 #include "Scripts/Catalog/Content_Loader.h"
-#include "Scripts/Catalog/Content_Loader_Internal.h"
+#include "Scripts/Common/Children.h"
 #include "Scripts/Common/CaseObj.h"
 #include "Scripts/Common/PictureBudgets.h"
 #include "engine/core/GameObject.h"
@@ -26,9 +26,6 @@ namespace tailor {
 
 namespace {
 
-using content_loader::Child;
-using content_loader::ChildImage;
-using content_loader::SetChildActive;
 
 bool Contains(const std::vector<int>& list, int n) { return std::find(list.begin(), list.end(), n) != list.end(); }
 

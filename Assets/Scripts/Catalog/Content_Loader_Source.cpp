@@ -13,7 +13,7 @@
 
 #include "Scripts/Ads/Ads_Runner.h"
 #include "Scripts/Catalog/Content_Loader.h"
-#include "Scripts/Catalog/Content_Loader_Internal.h"
+#include "Scripts/Common/Children.h"
 #include "Scripts/Common/Extensions.h"
 #include "Scripts/Startup/AppSetup.h"
 #include "engine/core/Config.h"
@@ -37,7 +37,6 @@ namespace tailor {
 
 namespace {
 
-using content_loader::Child;
 
 // Pause before another try at an unreachable server: short at first, then growing, so that a
 // dead server is not asked every frame.

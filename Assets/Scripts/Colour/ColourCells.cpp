@@ -4,6 +4,7 @@
 
 #include "Scripts/Colour/ColorShape_Manager.h"
 #include "Scripts/Common/CaseObj.h"
+#include "Scripts/Common/Children.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
@@ -22,8 +23,7 @@ void ColourCells::Fill(CellActions& actions) {
   actions.Set(TypeCase::COLOR_SHAPE, {[](CaseObj& cell, bool) {
                 GameObject* go = cell.gameObject();
                 if (ColorShape_Manager* shapes = ShapesOf(cell))
-                  if (GameObject* colour = go->childCount() > 0 ? go->GetChild(0) : nullptr)
-                    if (Image* img = colour->GetComponent<Image>()) shapes->SetTargetColor(img->color);
+                  if (Image* img = ChildImage(go, 0)) shapes->SetTargetColor(img->color);
               }});
   actions.Set(TypeCase::COLOR_SELECTOR, {[](CaseObj&, bool) {}});
 }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Scripts/Common/Children.h"
 #include "Scripts/Common/Messages.h"
 #include "Scripts/Common/PictureBudgets.h"
 #include "engine/core/DumpWriter.h"
@@ -25,19 +26,12 @@ constexpr Color kTabIdle{0.68f, 0.68f, 0.69f, 1};
 constexpr Color kStickerTabSelected{0.42f, 0.44f, 0.91f, 1};
 constexpr Color kTabSelected{0, 0, 0, 1};
 
-GameObject* Child(GameObject* go, int i) { return go && i >= 0 && i < go->childCount() ? go->GetChild(i) : nullptr; }
-
 void SetTextColor(GameObject* go, Color c) {
   if (Text* t = go ? go->GetComponent<Text>() : nullptr) t->color = c;
 }
 
 void SetChildImageColor(GameObject* go, int i, Color c) {
-  if (GameObject* ch = Child(go, i))
-    if (Image* img = ch->GetComponent<Image>()) img->color = c;
-}
-
-void SetChildActive(GameObject* go, int i, bool active) {
-  if (GameObject* ch = Child(go, i)) ch->SetActive(active);
+  if (Image* img = ChildImage(go, i)) img->color = c;
 }
 
 }  // namespace
@@ -76,8 +70,7 @@ void CaseObj::ShowMessage(const std::string& en, const std::string& ru) const {
 }
 
 SpritePtr CaseObj::PictureSprite() const {
-  const GameObject* picture = Child(gameObject(), 0);
-  const Image* img = picture ? picture->GetComponent<Image>() : nullptr;
+  const Image* img = ChildImage(gameObject(), 0);
   return img ? img->sprite : nullptr;
 }
 

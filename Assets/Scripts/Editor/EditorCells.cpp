@@ -6,6 +6,7 @@
 #include "Scripts/Colour/ColorShape_Manager.h"
 #include "Scripts/Colour/ColourCells.h"
 #include "Scripts/Common/CaseObj.h"
+#include "Scripts/Common/Children.h"
 #include "Scripts/Editor/StickerObj_Manager.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "engine/core/GameObject.h"
@@ -14,16 +15,6 @@
 #include "engine/ui/RawImage.h"
 
 namespace tailor {
-
-namespace {
-
-GameObject* Child(GameObject* go, int i) { return go && i >= 0 && i < go->childCount() ? go->GetChild(i) : nullptr; }
-
-void SetChildActive(GameObject* go, int i, bool active) {
-  if (GameObject* ch = Child(go, i)) ch->SetActive(active);
-}
-
-}  // namespace
 
 void EditorCells::Fill(CellActions& actions, TextureMaker& maker, Content_Loader& loader) {
   Ref<TextureMaker> tm(&maker);
@@ -91,8 +82,7 @@ void EditorCells::Fill(CellActions& actions, TextureMaker& maker, Content_Loader
                 if (cell.isSelected && !isRealod) return;
                 GameObject* go = cell.gameObject();
                 if (TextureMaker* t = tm.Get())
-                  if (GameObject* swatch = Child(go, 1))
-                    if (Image* img = swatch->GetComponent<Image>()) t->SelectColor(img->color);
+                  if (Image* img = ChildImage(go, 1)) t->SelectColor(img->color);
                 SetChildActive(go, 0, true);
                 cell.isSelected = true;
                 if (GameObject* parent = go->parent())

@@ -184,13 +184,7 @@ class ShadowEffect : public UiTest {
     UiTest::SetUp();
     LoadScene([this](Scene&) {
       GameObject* canvas = MakeCanvas();
-      GameObject* main = GameObject::Create("Main");
-      maker = main->AddComponent<TextureMaker>();
-      manager = main->AddComponent<Manager>();
-      session = main->AddComponent<EditSession>();
-      manager->session = session;
-      maker->session = session;
-      session->ShadowEffectManager.tMaker = maker;
+      MakeMain();
       const char* names[5] = {"Body", "Hands_L", "Hands_R", "Legs_L", "Legs_R"};
       for (int i = 0; i < 5; ++i) {
         parts[i] = MakeRect(names[i], canvas, {64, 64}, {float(70 * i), 0})->AddComponent<RawImage>();
@@ -199,6 +193,16 @@ class ShadowEffect : public UiTest {
     });
     effect = &session->ShadowEffectManager;
     for (int i = 0; i < 5; ++i) effect->AllParts[i] = parts[i];
+  }
+  // The painter, the shading button's handler and their session on the main object.
+  void MakeMain() {
+    GameObject* main = GameObject::Create("Main");
+    maker = main->AddComponent<TextureMaker>();
+    manager = main->AddComponent<Manager>();
+    session = main->AddComponent<EditSession>();
+    manager->session = session;
+    maker->session = session;
+    session->ShadowEffectManager.tMaker = maker;
   }
   // The face index each overlay material shows now (-1: none or unknown).
   std::vector<int> FacesShown() const {
@@ -438,13 +442,7 @@ TEST_F(ShadowEffect, TheSampleSheetDarkensTheTorsoIntoFolds) {
   RawImage* shaded[2] = {};
   LoadScene([&](Scene&) {
     GameObject* canvas = MakeCanvas("Canvas", {float(kW), float(kH)});
-    GameObject* main = GameObject::Create("Main");
-    maker = main->AddComponent<TextureMaker>();
-    manager = main->AddComponent<Manager>();
-    session = main->AddComponent<EditSession>();
-    manager->session = session;
-    maker->session = session;
-    session->ShadowEffectManager.tMaker = maker;
+    MakeMain();
     for (int i = 0; i < 4; ++i) {
       GameObject* part = MakeRect("Torso " + std::to_string(i), canvas, {kSide, kSide}, {float(-420 + 280 * i), 0});
       RawImage* img = part->AddComponent<RawImage>();

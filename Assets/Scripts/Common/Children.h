@@ -1,10 +1,10 @@
 #pragma once
-// Child lookups by position shared by the content loader's files: the scene templates are
-// addressed by child position, and a missing child is no child rather than a fault.
+// Child lookups by position: the scene's templates and cells are addressed by child position,
+// and a missing child is no child rather than a fault.
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 
-namespace tailor::content_loader {
+namespace tailor {
 
 inline GameObject* Child(GameObject* go, int i) { return go && i >= 0 && i < go->childCount() ? go->GetChild(i) : nullptr; }
 
@@ -17,4 +17,4 @@ inline void SetChildActive(GameObject* go, int i, bool active) {
   if (GameObject* c = Child(go, i)) c->SetActive(active);
 }
 
-}  // namespace tailor::content_loader
+}  // namespace tailor
