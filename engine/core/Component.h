@@ -75,9 +75,7 @@ class Component : public Object {
     bool destroyQueued = false;
     bool noUpdate = false;      // its Update is the base one
     bool noLateUpdate = false;  // its LateUpdate is the base one
-    bool updates = false, lateUpdates = false;       // ran its own step once
     bool updateParked = false, lateParked = false;   // out of the step lists while switched off
-    uint32_t updateTypesSeen = 0, lateTypesSeen = 0;  // how many base-step types it was checked against
     size_t registryIndex = 0;
   } life;
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <typeinfo>
 
 #include "engine/core/Component.h"
 #include "engine/core/EngineAssert.h"
@@ -162,26 +161,6 @@ void Scene::RunStarts() {
   }
 }
 
-namespace {
-// The component types whose step was found to be the base one, per step. A type's every object
-// does the same, so one that never ran (inactive since it was made) leaves the list too.
-struct BaseStepTypes {
-  std::vector<const std::type_info*> types;
-  bool Has(const std::type_info& t) const {
-    for (const std::type_info* k : types)
-      if (*k == t) return true;
-    return false;
-  }
-  void Add(const std::type_info& t) {
-    if (!Has(t)) types.push_back(&t);
-  }
-};
-BaseStepTypes& TypesFor(bool Component::LifeState::*skip) {
-  static BaseStepTypes update, late;
-  return skip == &Component::LifeState::noUpdate ? update : late;
-}
-}  // namespace
-
 void Scene::Remove(StepList& s, Component* c) {
   const size_t reg = c->life.registryIndex;
   auto it = std::lower_bound(s.list.begin(), s.list.end(), reg,
@@ -215,7 +194,6 @@ void Scene::Compact(StepList& s) {
 }
 
 void Scene::RunStep(StepList& s) {
-  BaseStepTypes& base = TypesFor(s.skip);
   auto drop = [&s](size_t i) {
     s.list[i].c = nullptr;
     ++s.holes;
@@ -228,13 +206,6 @@ void Scene::RunStep(StepList& s) {
     if (s.list[i].reg >= registered) break;
     Component* c = s.list[i].c;
     if (!c) continue;
-    if (!(c->life.*s.known) && c->life.*s.seen != base.types.size()) {
-      c->life.*s.seen = static_cast<uint32_t>(base.types.size());
-      if (base.Has(typeid(*c))) {
-        drop(i);
-        continue;
-      }
-    }
     if (!c->life.enabledNow) {
       drop(i);
       c->life.*s.parked = true;
@@ -246,12 +217,7 @@ void Scene::RunStep(StepList& s) {
     // cursor follows its entry).
     const size_t j = s.cursor;
     if (s.list[j].c != c) continue;
-    if (c->life.*s.skip) {
-      base.Add(typeid(*c));
-      drop(j);
-    } else {
-      c->life.*s.known = true;
-    }
+    if (c->life.*s.skip) drop(j);
   }
   s.running = false;
   if (s.holes > 64 && s.holes * 4 > s.list.size()) Compact(s);

@@ -102,8 +102,6 @@ class Scene {
     size_t cursor = 0;  // the entry being run while running
     void (Component::*step)();
     bool Component::LifeState::*skip;     // set by the base step
-    bool Component::LifeState::*known;    // ran its own step
-    uint32_t Component::LifeState::*seen;  // base-step types checked
     bool Component::LifeState::*parked;
   };
   void RunStep(StepList& s);
@@ -123,10 +121,8 @@ class Scene {
   // The components that may update, in registration order; one whose step is the base one
   // leaves at its first call (see Component::Update).
   StepList updaters_{{}, 0, false, 0, &Component::Update, &Component::LifeState::noUpdate,
-                     &Component::LifeState::updates, &Component::LifeState::updateTypesSeen,
                      &Component::LifeState::updateParked};
   StepList lateUpdaters_{{}, 0, false, 0, &Component::LateUpdate, &Component::LifeState::noLateUpdate,
-                         &Component::LifeState::lateUpdates, &Component::LifeState::lateTypesSeen,
                          &Component::LifeState::lateParked};
   size_t layoutComponents_ = 0;
   std::vector<Component*> layoutWalk_;  // reused by RunLayout

@@ -108,8 +108,8 @@ TEST_F(SceneTest, EveryCreationStepOfALoadedSceneRunsBeforeAnyStart) {
   EXPECT_LT(IndexOf("h.Start"), IndexOf("h.Update"));
 }
 
-// The frame's walk drops components whose steps are the base ones (and, by their type, those
-// never run yet); those with steps of their own keep running in the order they were added, one
+// The frame's walk drops components whose steps are the base ones (those inactive at first once
+// they are switched on and run); those with steps of their own keep running in the order they were added, one
 // woken late and one of a type derived from a dropped one included; one destroyed after the
 // list was compacted leaves it.
 TEST_F(SceneTest, StepsRunInOrderOfAdditionWhileComponentsWithoutStepsLeaveTheWalk) {
