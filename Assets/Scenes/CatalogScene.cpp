@@ -18,7 +18,9 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RecyclingGrid.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/ScrollFollower.h"
 
@@ -109,8 +111,10 @@ void BuildCatalogGrids(GameObject* mainWindow, Content_Loader* loader, const Lay
     MakeNativeCell(grid, cell, loc);
     // Room below the last line for the big native panel that docks over the list's bottom.
     grid->GetComponent<GridLayoutGroup>()->padding.bottom = static_cast<int>(m.catalogBottomRoom);
-    // The grid grows with its cells, so its scroll view reaches the last line.
+    // The grid grows with its cells, so its scroll view reaches the last line; only the cells
+    // near the view exist.
     grid->AddComponent<ContentManagerSizeSlider>();
+    grid->AddComponent<RecyclingGrid>()->scroll = list->GetComponent<ScrollRect>();
     loader->parentCatalogs[static_cast<size_t>(c)] = grid;
   }
 }

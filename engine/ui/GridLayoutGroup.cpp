@@ -24,20 +24,11 @@ int CellsThatFit(float available, float cell, float space) {
 }
 }  // namespace
 
-void GridLayoutGroup::SetLayout() {
-  RectTransform* self = rectTransform();
-  GameObject* go = gameObject();
-  if (!self || !go) return;
-  // Counted, then walked again below: the layout step allocates nothing.
-  auto shown = [](GameObject* ch) { return ch->activeSelf() ? ch->rectTransform() : nullptr; };
-  int n = 0;
-  for (int i = 0; i < go->childCount(); ++i)
-    if (shown(go->GetChild(i))) ++n;
-  if (n == 0) return;
-
+GridLayoutGroup::Geometry GridLayoutGroup::GeometryFor(int n, const Rect& r) const {
+  Geometry g;
+  n = std::max(n, 1);
   const Vector2 cell{SafeSize(cellSize.x), SafeSize(cellSize.y)};
   const Vector2 space{SafeNum(spacing.x), SafeNum(spacing.y)};
-  const Rect r = self->rect();
   const float width = SafeSize(r.width), height = SafeSize(r.height);
   const int count = std::clamp(constraintCount, 1, 1 << 20);  // keeps the line arithmetic in range
 
@@ -53,43 +44,62 @@ void GridLayoutGroup::SetLayout() {
     cellsY = CellsThatFit(height - padding.vertical(), cell.y, space.y);
   }
 
-  const int cornerX = static_cast<int>(startCorner) % 2;
-  const int cornerY = static_cast<int>(startCorner) / 2;
-  int perLine, actualX, actualY;
-  if (startAxis == StartAxis::Horizontal) {
-    perLine = cellsX;
+  int actualX, actualY;
+  g.horizontal = startAxis == StartAxis::Horizontal;
+  if (g.horizontal) {
+    g.perLine = cellsX;
     actualX = std::clamp(cellsX, 1, n);
-    actualY = std::clamp(cellsY, 1, (n + perLine - 1) / perLine);
+    actualY = std::clamp(cellsY, 1, (n + g.perLine - 1) / g.perLine);
   } else {
-    perLine = cellsY;
+    g.perLine = cellsY;
     actualY = std::clamp(cellsY, 1, n);
-    actualX = std::clamp(cellsX, 1, (n + perLine - 1) / perLine);
+    actualX = std::clamp(cellsX, 1, (n + g.perLine - 1) / g.perLine);
   }
+  g.lines = (n + g.perLine - 1) / g.perLine;
+  g.linesX = actualX;
+  g.linesY = actualY;
   const Vector2 required{actualX * cell.x + (actualX - 1) * space.x, actualY * cell.y + (actualY - 1) * space.y};
   const int align = static_cast<int>(childAlignment);
-  const float startX = padding.left + (width - (required.x + padding.horizontal())) * (align % 3) * 0.5f;
-  const float startY = padding.top + (height - (required.y + padding.vertical())) * (align / 3) * 0.5f;
+  g.start = {padding.left + (width - (required.x + padding.horizontal())) * (align % 3) * 0.5f,
+             padding.top + (height - (required.y + padding.vertical())) * (align / 3) * 0.5f};
+  g.cell = cell;
+  g.step = cell + space;
+  g.flipX = static_cast<int>(startCorner) % 2 == 1;
+  g.flipY = static_cast<int>(startCorner) / 2 == 1;
+  return g;
+}
 
+Vector2 GridLayoutGroup::Geometry::Corner(int i) const {
+  int px, py;
+  if (horizontal) {
+    px = i % perLine;
+    py = i / perLine;
+  } else {
+    px = i / perLine;
+    py = i % perLine;
+  }
+  if (flipX) px = linesX - 1 - px;
+  if (flipY) py = linesY - 1 - py;
+  return {start.x + step.x * px, start.y + step.y * py};
+}
+
+void GridLayoutGroup::SetLayout() {
+  RectTransform* self = rectTransform();
+  GameObject* go = gameObject();
+  if (!self || !go || placedByItems) return;
+  // Counted, then walked again below: the layout step allocates nothing.
+  auto shown = [](GameObject* ch) { return ch->activeSelf() ? ch->rectTransform() : nullptr; };
+  int n = 0;
+  for (int i = 0; i < go->childCount(); ++i)
+    if (shown(go->GetChild(i))) ++n;
+  if (n == 0) return;
+  const Geometry g = GeometryFor(n, self->rect());
   for (int c = 0, i = 0; c < go->childCount(); ++c) {
     RectTransform* k = shown(go->GetChild(c));
     if (!k) continue;
-    int px, py;
-    if (startAxis == StartAxis::Horizontal) {
-      px = i % perLine;
-      py = i / perLine;
-    } else {
-      px = i / perLine;
-      py = i % perLine;
-    }
-    if (cornerX == 1) px = actualX - 1 - px;
-    if (cornerY == 1) py = actualY - 1 - py;
-    // Cells hang from the parent's top-left corner; y grows downwards in layout terms.
-    const float x = startX + (cell.x + space.x) * px;
-    const float y = startY + (cell.y + space.y) * py;
-    const Vector2 pv = k->pivot();
-    const Vector2 pos{x + cell.x * pv.x, -y - cell.y * (1 - pv.y)};
+    const Vector2 pos = g.Place(i, k->pivot());
     if (k->anchorMin() != Vector2(0, 1) || k->anchorMax() != Vector2(0, 1)) k->SetAnchors({0, 1}, {0, 1});
-    if (k->sizeDelta() != cell) k->SetSizeDelta(cell);
+    if (k->sizeDelta() != g.cell) k->SetSizeDelta(g.cell);
     if (k->anchoredPosition() != pos) k->SetAnchoredPosition(pos);
     ++i;
   }

@@ -16,6 +16,7 @@
 #include "engine/io/Resources.h"
 #include "engine/io/WebRequest.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RecyclingGrid.h"
 #include "support/NetworkWait.h"
 #include "support/CatalogFixture.h"
 #include "support/ZipFixtures.h"
@@ -375,21 +376,22 @@ GameObject* ChildNamed(GameObject* parent, const std::string& name) {
   return nullptr;
 }
 
-// Sound pictures far larger than their use: a JPEG is decoded smaller, a PNG over its
-// budget is refused from its header and its item skipped with its name in the log; the rest of
-// the catalogue loads.
+// Sound pictures far larger than their use: a JPEG is decoded smaller, a PNG larger than its
+// cell is read at the cell's size, and a PNG over its budget is refused from its header: its
+// cell keeps its place, empty, and the picture is named in the log once however often the cell
+// comes back. The rest of the catalogue loads.
 TEST_F(ContentLoaderServer, PicturesOverTheirBudgetAreDecodedSmallerOrSkippedByName) {
   struct Case {
     const char* name;
     std::string asset;
     std::string bytes;
-    int shownWidth;  // 0: skipped
+    int shownWidth;  // 0: no picture
   };
   const std::string masks = "assets/resources/masks/1.Shirt/";
   const Case cases[] = {
       {"preview JPEG of 4096 x 2048", masks + "mask1/preview_img.png", GreyJpeg(4096, 2048), 512},
       {"preview PNG of 2048 x 1024", masks + "mask2/preview_img.png", FlatPng(2048, 1024), 0},
-      {"preview PNG at its maximum", masks + "mask3/preview_img.png", FlatPng(1024, 256), 1024},
+      {"preview PNG at its maximum, wider than its cell", masks + "mask3/preview_img.png", FlatPng(1024, 256), 100},
   };
   std::vector<ziptest::Entry> entries;
   for (auto& [name, bytes] : BundleEntries(dir_ / "built-in")) {
@@ -409,17 +411,21 @@ TEST_F(ContentLoaderServer, PicturesOverTheirBudgetAreDecodedSmallerOrSkippedByN
     SCOPED_TRACE(c.name);
     const std::string n = c.asset.substr(masks.size() + 4, 1);
     GameObject* cell = ChildNamed(grid, "Template " + n);
-    if (c.shownWidth == 0) {
-      EXPECT_EQ(cell, nullptr);
-      EXPECT_TRUE(Log::Contains("Bundle asset '" + c.asset + "' skipped")) << c.asset;
-      EXPECT_TRUE(Log::Contains("Missing picture \"" + c.asset + "\": item skipped"));
-      continue;
-    }
     ASSERT_NE(cell, nullptr);
     const Image* picture = cell->GetChild(0)->GetComponent<Image>();
+    if (c.shownWidth == 0) {
+      EXPECT_EQ(picture->sprite, nullptr);
+      EXPECT_EQ(Log::Count("Picture \"" + c.asset + "\" did not load: its cell stays empty"), 1u) << c.asset;
+      continue;
+    }
     ASSERT_TRUE(picture->sprite);
     EXPECT_EQ(picture->sprite->texture->Width(), c.shownWidth);
   }
+  // The refused picture's cell handed back and brought again: not read, nor named, again.
+  RecyclingGrid* list = cl->DesignGrid(0);
+  list->SetCount(list->count());
+  list->ApplyLayout();
+  EXPECT_EQ(Log::Count("Picture \"" + cases[1].asset + "\" did not load: its cell stays empty"), 1u);
   EXPECT_NE(ChildNamed(grid, "Template 0"), nullptr);
   ASSERT_TRUE(RunUntil([cl] { return !cl->urlAdsLink.empty(); }));
   ASSERT_TRUE(cl->customAds->adsTexture);

@@ -26,10 +26,12 @@ nlohmann::json LoadAndDump(const std::string& dir, std::vector<std::string> extr
   return ReadJsonFile(dir + "/s.json");
 }
 
+// Where the list keeps its cells of their own (the native cells) in its order, counted as places
+// among the grid's children after its two hidden templates.
 std::vector<int> NativePositions(const nlohmann::json& grid) {
   std::vector<int> at;
-  for (size_t i = 2; i < grid["children"].size(); ++i)
-    if (grid["children"][i]["name"] == "Native Ad Cell") at.push_back(static_cast<int>(i));
+  if (const auto* list = ComponentInDump(grid, "RecyclingGrid"))
+    for (const auto& p : (*list)["fixedPositions"]) at.push_back(std::stoi(p.get<std::string>()) + 2);
   return at;
 }
 
@@ -47,18 +49,21 @@ TEST(CatalogLoad, BuiltInCatalogueHasItsCellsNativeSlotsAndAdBadgesOnBothLayouts
     const auto* grid = FindInDump(dump, kShirts);
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(NativePositions(*grid), c.native);
-    int designs = 0, locked = 0;
+    const auto* list = ComponentInDump(*grid, "RecyclingGrid");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ((*list)["count"].get<int>(), 16);
+    int shown = 0, locked = 0;
     for (const auto& cell : (*grid)["children"]) {
       const auto* co = ComponentInDump(cell, "CaseObj");
       if (!co || !cell["active"].get<bool>()) continue;
-      ++designs;
+      ++shown;
       const bool ad = (*co)["isAds"].get<bool>();
       locked += ad;
       const auto& badges = cell["children"][1]["children"];
       EXPECT_EQ(badges[0]["active"].get<bool>(), !ad) << cell["name"];
       EXPECT_EQ(badges[1]["active"].get<bool>(), ad) << cell["name"];
     }
-    EXPECT_EQ(designs, 16);
+    EXPECT_GT(shown, 0);
     EXPECT_GT(locked, 0);
     const auto* loading = FindInDump(dump, "Canvas/LoadingWindow");
     ASSERT_NE(loading, nullptr);

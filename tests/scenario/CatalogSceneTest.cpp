@@ -24,6 +24,7 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RecyclingGrid.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "support/AppLayouts.h"
@@ -339,14 +340,14 @@ TEST_P(CatalogScene, GeneratedCellsTakeTheFirstGridSlotsUnderTheHouseAdsReserved
   // Servers configured (here none answers): a house ad may come, so its place is kept.
   Config::Set("offline", "false");
   ASSERT_NO_FATAL_FAILURE(Boot());
-  // Templates are hidden, so the first design fills the first slot of the grid.
+  // The first design fills the first slot of the grid.
   GameObject* shirts = loader_->parentCatalogs[0].Get();
   auto* grid = shirts->GetComponent<GridLayoutGroup>();
-  const Rect g = World(shirts), first = World(shirts->GetChild(2));
+  const Rect g = World(shirts), first = World(loader_->DesignGrid(0)->CellOf(0));
   const float scale = shirts->rectTransform()->lossyScale().x;
   EXPECT_NEAR(first.x, g.x + grid->padding.left * scale, 1);
   EXPECT_NEAR(first.y + first.height, g.y + g.height - grid->padding.top * scale, 1);
-  EXPECT_TRUE(IsTappable(shirts->GetChild(2)));
+  EXPECT_TRUE(IsTappable(loader_->DesignGrid(0)->CellOf(0)));
   // The grid is as long as its lines, so its scroll view reaches the last one.
   float lowest = g.y + g.height;
   for (int i = 0; i < shirts->childCount(); ++i)
@@ -390,7 +391,7 @@ TEST_P(CatalogScene, GeneratedCellsTakeTheFirstGridSlotsUnderTheHouseAdsReserved
   const float bannerToFirst = World(banner).y - (first.y + first.height);
   DragObject(FindOrFail("Canvas/MainWindow/Catalog Shirts"), {0, 150}, 10);
   RunFrames(1);
-  const Rect firstNow = World(shirts->GetChild(2));
+  const Rect firstNow = World(loader_->DesignGrid(0)->CellOf(0));
   EXPECT_GT(firstNow.y, first.y + 50);
   EXPECT_NEAR(World(banner).y - (firstNow.y + firstNow.height), bannerToFirst, 0.5);
 }
@@ -400,7 +401,7 @@ TEST_P(CatalogScene, WithNoServerAtAllNoPlaceIsKeptForTheHouseAd) {
   Scene* scene = SceneManager::GetActiveScene();
   EXPECT_EQ(scene->Find("Canvas/MainWindow/Catalog Shirts/HouseAd Slot"), nullptr);
   const Rect header = World(FindOrFail("Canvas/MainWindow/TabsBackdrop"));
-  const Rect first = World(loader_->parentCatalogs[0]->GetChild(2));
+  const Rect first = World(loader_->DesignGrid(0)->CellOf(0));
   const float scale = loader_->parentCatalogs[0]->rectTransform()->lossyScale().y;
   EXPECT_NEAR(first.y + first.height, header.y - 12 * scale, 1);
 }

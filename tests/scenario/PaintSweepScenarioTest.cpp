@@ -197,20 +197,30 @@ class SweepApp : public UiTest {
       RunSeconds(0.5);
       const std::string list = std::string("Canvas/MainWindow/") + (s.kind == 0 ? "Catalog Shirts" : "Catalog Pants");
       GameObject* grid = FindOrFail(list + "/Viewport/Content");
-      GameObject* cell = nullptr;
-      for (int i = 0; grid && i < grid->childCount() && !cell; ++i) {
-        CaseObj* co = grid->GetChild(i)->GetComponent<CaseObj>();
-        if (co && co->CaseType == TypeCase::MASK && co->NumberCase == s.design && grid->GetChild(i)->activeSelf())
-          cell = grid->GetChild(i);
-      }
-      ASSERT_NE(cell, nullptr) << "no cell for the design";
+      // The list keeps cells only near its view: it is scrolled, as a user would, until the
+      // design's cell is there and in reach.
+      auto find = [&](int& lowest, int& highest) -> GameObject* {
+        lowest = 1 << 30, highest = -1;
+        for (int i = 0; grid && i < grid->childCount(); ++i) {
+          CaseObj* co = grid->GetChild(i)->GetComponent<CaseObj>();
+          if (!co || co->CaseType != TypeCase::MASK || !grid->GetChild(i)->activeSelf()) continue;
+          if (co->NumberCase == s.design) return grid->GetChild(i);
+          lowest = std::min(lowest, co->NumberCase), highest = std::max(highest, co->NumberCase);
+        }
+        return nullptr;
+      };
       const Vector2 middle = WorldCenter(FindOrFail(list + "/Viewport"));
-      for (int i = 0; i < 12 && !IsTappable(cell); ++i) {
-        // A cell below the middle comes up with an upward drag.
-        const float dy = WorldCenter(cell).y < middle.y ? 260.0f : -260.0f;
-        Drag(middle, middle + Vector2{0, dy}, 8);
+      GameObject* cell = nullptr;
+      for (int i = 0; i < 40; ++i) {
+        int lowest = 0, highest = 0;
+        cell = find(lowest, highest);
+        if (cell && IsTappable(cell)) break;
+        // A cell below the middle (or a design further down the list) comes up with an upward drag.
+        const bool below = cell ? WorldCenter(cell).y < middle.y : s.design > highest;
+        Drag(middle, middle + Vector2{0, below ? 260.0f : -260.0f}, 8);
         RunSeconds(0.8);
       }
+      ASSERT_NE(cell, nullptr) << "no cell for the design";
       ASSERT_TRUE(IsTappable(cell)) << "the cell cannot be reached";
       if (CaseObj* co = cell->GetComponent<CaseObj>(); co->isAds)
         co->DisableAdsMode();  // as the rewarded ad's reward does: unlocks and opens it

@@ -6,16 +6,23 @@
 #include "engine/core/DumpWriter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/RecyclingGrid.h"
 #include "engine/ui/ScrollRect.h"
 
 namespace tailor {
 
 namespace {
+// A list that keeps cells only near the view counts its places, shown or not.
 int ShownChildren(const GameObject* g) {
+  if (const RecyclingGrid* rg = g->GetComponent<RecyclingGrid>(); rg && rg->enabled()) return rg->places();
   int n = 0;
   for (int i = 0; i < g->childCount(); ++i)
     if (g->GetChild(i)->activeSelf()) ++n;
   return n;
+}
+int ChildCount(const GameObject* g) {
+  if (const RecyclingGrid* rg = g->GetComponent<RecyclingGrid>(); rg && rg->enabled()) return rg->places();
+  return g->childCount();
 }
 }  // namespace
 
@@ -71,7 +78,7 @@ void ContentManagerSizeSlider::ApplyLayout() {
   RecordStartSize();
   GameObject* g = CountedContainer();
   if (!g) return;
-  if (g->childCount() == _allCountChild && ShownChildren(g) == _currentCountChildObj) return;
+  if (ChildCount(g) == _allCountChild && ShownChildren(g) == _currentCountChildObj) return;
   SetSliderSize();
 }
 
@@ -92,14 +99,14 @@ void ContentManagerSizeSlider::SetSliderSize() {
       if (CustomProperties)
         if (MainSlider_Manager* ms = ms_Manager.Get()) ms->ResizeHeight();
       _currentCountChildObj = n;
-      _allCountChild = g->childCount();
+      _allCountChild = ChildCount(g);
     }
     if (isHorizontal) {
       float width = lines * _spacing.x + lines * _wightWindow + static_cast<float>(padding.right + padding.left);
       if (CustomProperties) width += correctLength;
       rt->SetWidth(std::fmax(width, _startMinSize));
       _currentCountChildObj = n;
-      _allCountChild = g->childCount();
+      _allCountChild = ChildCount(g);
     }
     return;
   }

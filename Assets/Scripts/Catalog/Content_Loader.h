@@ -7,10 +7,12 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/StepRoutine.h"
+#include "engine/graphics/PictureCache.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/Texture.h"
 #include "engine/io/ContentBundle.h"
@@ -28,6 +30,7 @@ class ScrollRect;
 class CaseObj;
 class BundleRequest;
 class Content_Loader;
+class RecyclingGrid;
 
 enum class TypeCase;
 
@@ -208,6 +211,15 @@ class Content_Loader : public Component {
   bool loaded() const { return loaded_; }
   // Pictures asked of the content source (loads and prefetches) so far: what the generation cost.
   int contentLookups() const { return contentLookups_; }
+  // The design list of catalogue `c` (0 shirts, 1 pants): it keeps cells only near the view.
+  RecyclingGrid* DesignGrid(int c) const;
+  // The design number of each item of catalogue `c`, in the list's order.
+  const std::vector<int>& Designs(int c) const { return designs_[static_cast<size_t>(c & 1)]; }
+  // The design previews the lists show, decoded as their cells come near the view.
+  const PictureCache& previewCache() const { return previews_; }
+  // What the previews may keep decoded at most: the cells near a view at their shown size,
+  // many times over.
+  static constexpr size_t kPreviewCacheBytes = 16u << 20;
   // Wall-clock time the catalogue generation took (its frames included), for the benchmarks.
   double generationSeconds() const { return generationSeconds_; }
 
@@ -297,6 +309,17 @@ class Content_Loader : public Component {
   // Whether a picture of the content source reads within its budget, from its header alone.
   bool PictureFits(const ContentPath& path) const;
   void PrefetchStickers() const;
+  // Whether the content holds a picture for `path` (from the content index, without reading it).
+  bool ContentHas(const ContentPath& path) const;
+  // A design list's cell takes design `item` of catalogue `c`, and gives it back.
+  void BindDesign(int c, GameObject* cell, int item);
+  void UnbindDesign(int c, GameObject* cell, int item);
+  // A design's preview through the cache, no larger than `side` pixels a side.
+  SpritePtr DesignPreview(int c, int n, int side);
+  std::array<std::vector<int>, 2> designs_;
+  std::array<std::unordered_set<int>, 2> adDesigns_, unlockedDesigns_;
+  PictureCache previews_{kPreviewCacheBytes};
+  std::unordered_set<std::string> presentNames_;  // index names of every picture of the content
   void ShowBeltPicture(GameObject* cell, int n);
   bool stickersPrefetched_ = false;
   bool loaded_ = false;

@@ -19,6 +19,7 @@
 #include "engine/io/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RecyclingGrid.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 
@@ -67,30 +68,88 @@ struct FrameBudget {
 
 // ---- Generation ---------------------------------------------------------------------------
 
+RecyclingGrid* Content_Loader::DesignGrid(int c) const {
+  GameObject* grid = parentCatalogs[static_cast<size_t>(c & 1)].Get();
+  return grid ? grid->GetComponent<RecyclingGrid>() : nullptr;
+}
+
+// The design lists keep cells only near their view: the generation sets out which designs the
+// content has, and the cells are made and filled as the lists show them.
 Coroutine Content_Loader::GenerateCatalogMask() {
-  FrameBudget budget;
   for (int c = 0; c < 2; ++c) {
-    if (!Child(parentCatalogs[c].Get(), 0)) {
+    GameObject* grid = parentCatalogs[c].Get();
+    GameObject* templ = Child(grid, 0);
+    if (!templ) {
       Log::Error("No template cell in catalogue " + std::to_string(c));
       continue;
     }
     const auto& ads = c == 0 ? _json->NumberAdMaskShirt : _json->NumberAdMaskPants;
+    designs_[c].clear();
+    adDesigns_[c].clear();
     for (int n = 0; n < maskCounts_[c]; ++n) {
-      if (budget.Spent()) {
-        co_await NextFrame{};
-        budget.Renew();
+      const ContentPath path = PreviewPath(c, std::to_string(n));
+      if (!ContentHas(path)) {
+        Log::Error("Missing picture \"" + (Type_Load == TypeLoad::LOCAL ? path.local : path.bundle) + "\": item skipped");
+        continue;
       }
-      // Looked up again after a yield: the scene may have changed in between.
-      GameObject* parent = parentCatalogs[c].Get();
-      GameObject* templ = Child(parent, 0);
-      if (!templ) co_return;
-      SpritePtr preview = LoadContentSprite(PreviewPath(c, std::to_string(n)));
-      if (!preview) continue;
-      GameObject* cell = CreateCell(templ, parent, {preview, TypeCase::MASK, c, n, Contains(ads, n), true});
-      cell->name = templ->name + " " + std::to_string(n);
+      designs_[c].push_back(n);
+      if (Contains(ads, n)) adDesigns_[c].insert(n);
     }
+    RecyclingGrid* rg = grid->GetComponent<RecyclingGrid>();
+    if (!rg) {
+      // A grid the scene gave no list of its own: every cell is near.
+      rg = grid->AddComponent<RecyclingGrid>();
+      rg->scroll = grid->GetComponentInParent<ScrollRect>();
+    }
+    rg->cellTemplate = templ;
+    Ref<Content_Loader> self(this);
+    rg->bind = [self, c](GameObject* cell, int item) {
+      if (Content_Loader* cl = self.Get()) cl->BindDesign(c, cell, item);
+    };
+    rg->unbind = [self, c](GameObject* cell, int item) {
+      if (Content_Loader* cl = self.Get()) cl->UnbindDesign(c, cell, item);
+    };
+    rg->SetCount(static_cast<int>(designs_[c].size()));
   }
   GenerateNativeAds();
+  // The first screen's cells now, while the pictures decoded ahead are at hand.
+  for (int c = 0; c < 2; ++c)
+    if (RecyclingGrid* rg = DesignGrid(c)) rg->ApplyLayout();
+  co_return;
+}
+
+void Content_Loader::BindDesign(int c, GameObject* cell, int item) {
+  const std::vector<int>& list = designs_[static_cast<size_t>(c)];
+  if (item < 0 || item >= static_cast<int>(list.size())) return;
+  const int n = list[static_cast<size_t>(item)];
+  GameObject* templ = Child(parentCatalogs[static_cast<size_t>(c)].Get(), 0);
+  cell->name = (templ ? templ->name : std::string("Template")) + " " + std::to_string(n);
+  const bool locked = adDesigns_[static_cast<size_t>(c)].count(n) && !unlockedDesigns_[static_cast<size_t>(c)].count(n);
+  if (Image* img = ChildImage(cell, 0)) {
+    const RectTransform* rt = cell->rectTransform();
+    const int side = rt ? static_cast<int>(std::ceil(std::max(rt->rect().width, rt->rect().height))) : 0;
+    img->sprite = DesignPreview(c, n, side);
+  }
+  if (CaseObj* co = cell->GetComponent<CaseObj>()) {
+    co->CaseType = TypeCase::MASK;
+    co->NumberGroup = c;
+    co->NumberCase = n;
+    co->isAds = locked;
+  }
+  // Template cells hold two badges: the ad badge takes the place of the normal one.
+  GameObject* badges = Child(cell, 1);
+  SetChildActive(badges, 0, !locked);
+  SetChildActive(badges, 1, locked);
+}
+
+void Content_Loader::UnbindDesign(int c, GameObject* cell, int item) {
+  const std::vector<int>& list = designs_[static_cast<size_t>(c)];
+  if (item < 0 || item >= static_cast<int>(list.size())) return;
+  const int n = list[static_cast<size_t>(item)];
+  // A design a rewarded ad unlocked stays unlocked when its cell comes back.
+  if (CaseObj* co = cell->GetComponent<CaseObj>(); co && !co->isAds && adDesigns_[static_cast<size_t>(c)].count(n))
+    unlockedDesigns_[static_cast<size_t>(c)].insert(n);
+  if (Image* img = ChildImage(cell, 0)) img->sprite = nullptr;
 }
 
 GameObject* Content_Loader::CreateCell(GameObject* templ, GameObject* parent, const CellSpec& spec) {
@@ -122,7 +181,14 @@ void Content_Loader::GenerateNativeAds() {
   const bool phone = SceneManager::ActiveSceneName() == "Scene_iPhone";
   for (int c = 0; c < 2; ++c) {
     GameObject* grid = parentCatalogs[c].Get();
-    NativeAds::GenerateNativeAds(grid, Child(grid, 1), maskCounts_[c], phone, AllNativeObj, adsRunner.Get());
+    const size_t before = AllNativeObj.size();
+    const int count = maskCounts_[c];
+    NativeAds::GenerateNativeAds(grid, Child(grid, 1), count, phone, AllNativeObj, adsRunner.Get());
+    // Their places count the grid's two template children, which the list does not show.
+    const std::vector<int> at = NativeAds::Positions(phone, count);
+    RecyclingGrid* rg = DesignGrid(c);
+    for (size_t k = 0; rg && k < at.size() && before + k < AllNativeObj.size(); ++k)
+      rg->PlaceFixed(at[k] - 2, AllNativeObj[before + k].Get());
   }
 }
 

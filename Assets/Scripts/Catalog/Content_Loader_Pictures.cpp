@@ -3,6 +3,7 @@
 // bounds every list the generation makes.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -17,6 +18,9 @@ namespace tailor {
 namespace {
 
 const char* kKindFolders[2] = {"1.Shirt", "2.Pants"};
+
+// Designs of each list decoded ahead at start: more than the first screen shows on any layout.
+constexpr int kPrefetchedDesigns = 24;
 
 // Built-in folders listed for the content index at most (as many as a bundle may hold).
 constexpr size_t kMaxIndexedFiles = 100000;
@@ -157,9 +161,10 @@ void Content_Loader::PrefetchPictures() const {
         assetBundle->PrefetchTextureReduced(path.bundle, reduction, path.budget);
     }
   }
-  // The stickers' pictures wait until their panel is shown (PrefetchStickers).
+  // The stickers' pictures wait until their panel is shown (PrefetchStickers); of the designs,
+  // those the lists first show (the rest are read as they are scrolled to).
   for (int c = 0; c < 2; ++c)
-    for (int n = 0; n < maskCounts_[c]; ++n) prefetch(PreviewPath(c, std::to_string(n)));
+    for (int n = 0; n < std::min(maskCounts_[c], kPrefetchedDesigns); ++n) prefetch(PreviewPath(c, std::to_string(n)));
 }
 
 void Content_Loader::PrefetchStickers() const {
@@ -191,6 +196,7 @@ bool Content_Loader::PictureFits(const ContentPath& path) const {
 
 void Content_Loader::IndexContent() {
   presentItems_.clear();
+  presentNames_.clear();
   std::vector<std::string> names;
   if (Type_Load == TypeLoad::LOCAL) {
     namespace fs = std::filesystem;
@@ -206,6 +212,7 @@ void Content_Loader::IndexContent() {
   // the pattern it counts for. Numbers the generation would never reach are not noted.
   for (const std::string& raw : names) {
     const std::string name = IndexName(raw);
+    presentNames_.insert(name);
     for (size_t i = 0; i < name.size();) {
       if (!std::isdigit(static_cast<unsigned char>(name[i]))) {
         ++i;
@@ -225,6 +232,34 @@ void Content_Loader::IndexContent() {
       i = j;
     }
   }
+}
+
+bool Content_Loader::ContentHas(const ContentPath& path) const {
+  return presentNames_.count(IndexName(Type_Load == TypeLoad::LOCAL ? path.local : path.bundle)) != 0;
+}
+
+SpritePtr Content_Loader::DesignPreview(int c, int n, int side) {
+  const ContentPath path = PreviewPath(c, std::to_string(n));
+  const std::string& key = Type_Load == TypeLoad::LOCAL ? path.local : path.bundle;
+  TexturePtr t = previews_.Get(key, [&]() -> TexturePtr {
+    // A preview larger than its cell is read at the cell's size: the cache holds what is shown.
+    ++contentLookups_;
+    const ImageHeader h = Type_Load == TypeLoad::LOCAL ? Resources::ProbeTexture(path.local)
+                          : assetBundle                ? assetBundle->ProbeTexture(path.bundle)
+                                                       : ImageHeader{ImageKind::Unknown, 0, 0, "no content bundle"};
+    if (!h) return nullptr;
+    const int longer = std::max(h.width, h.height);
+    if (side <= 0 || longer <= side || h.kind != ImageKind::Png) return LoadContentTexture(path, true);
+    const double scale = static_cast<double>(side) / longer;
+    const ImageReduction fit{{0, 0, h.width, h.height},
+                             std::max(1, static_cast<int>(std::lround(h.width * scale))),
+                             std::max(1, static_cast<int>(std::lround(h.height * scale)))};
+    return LoadContentReduced(path, fit).texture;
+  });
+  if (!t) return nullptr;
+  SpritePtr s = Sprite::Create(t);
+  s->name = t->name;
+  return s;
 }
 
 int Content_Loader::ItemLimit(int count, const ContentPath& pattern) const {

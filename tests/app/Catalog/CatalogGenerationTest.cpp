@@ -2,6 +2,7 @@
 // relies on, fed from a built-in content folder written by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "engine/io/Resources.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RecyclingGrid.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
@@ -54,10 +56,16 @@ class CatalogGeneration : public UiTest {
     EXPECT_TRUE(loader_->loaded());
     return loader_;
   }
-  static std::vector<int> NativePositions(GameObject* grid) {
+  // Where the native cells stand in the list's order once an ad has filled them (shown), as
+  // places among the grid's children: after its two hidden templates.
+  static std::vector<int> NativePositions(Content_Loader* cl) {
     std::vector<int> at;
+    GameObject* grid = cl->parentCatalogs[0].Get();
     for (int i = 2; i < grid->childCount(); ++i)
-      if (grid->GetChild(i)->name == "Native") at.push_back(i);
+      if (grid->GetChild(i)->name == "Native") grid->GetChild(i)->SetActive(true);
+    for (int i = 2; i < grid->childCount(); ++i)
+      if (grid->GetChild(i)->name == "Native") at.push_back(cl->DesignGrid(0)->PlaceOfCell(grid->GetChild(i)) + 2);
+    std::sort(at.begin(), at.end());
     return at;
   }
   ContentDirs dirs_;
@@ -82,7 +90,7 @@ TEST_F(CatalogGeneration, NativeAdCellsGoToTheLayoutsPositions) {
     ContentSpec spec;
     spec.shirts = c.shirts;
     Content_Loader* cl = Boot(spec, c.scene);
-    EXPECT_EQ(NativePositions(cl->parentCatalogs[0].Get()), c.expected);
+    EXPECT_EQ(NativePositions(cl), c.expected);
     TearDown();
     SetUp();
   }
