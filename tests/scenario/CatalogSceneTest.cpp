@@ -3,6 +3,7 @@
 // and driven by taps, to see that the generated cells land where a user can see and tap them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -394,6 +395,93 @@ TEST_P(CatalogScene, GeneratedCellsTakeTheFirstGridSlotsUnderTheHouseAdsReserved
   const Rect firstNow = World(loader_->DesignGrid(0)->CellOf(0));
   EXPECT_GT(firstNow.y, first.y + 50);
   EXPECT_NEAR(World(banner).y - (firstNow.y + firstNow.height), bannerToFirst, 0.5);
+}
+
+// A catalogue at the list cap: scrolled from top to bottom and back, every design whose place
+// is on screen has a cell there showing its own picture, the cells alive stay a few screens'
+// worth, the decoded previews stay within the cache's budget, and the list is exactly as long
+// as its designs (and native cells) need.
+TEST_P(CatalogScene, AListAtTheCapShowsTheRightPictureEverywhereWithFewCells) {
+  constexpr int kDesigns = JsonObj::kMaxItemsInList;
+  catalogtest::ContentSpec spec;
+  spec.shirts = kDesigns;
+  spec.pants = 2;
+  catalogtest::WriteContent(dir_ / "res", spec);
+  // Each preview a colour of its own, so that a cell showing another design's picture is seen.
+  auto colourOf = [](int n) { return Color32{static_cast<uint8_t>(n & 255), static_cast<uint8_t>(n >> 8), 77, 255}; };
+  for (int n = 0; n < kDesigns; ++n)
+    catalogtest::WritePng(dir_ / "res/Masks/1.Shirt" / ("mask" + std::to_string(n)) / "preview_img.png", 4, 4, colourOf(n));
+  Resources::SetRoot((dir_ / "res").string());
+  ASSERT_NO_FATAL_FAILURE(Load());
+  for (int i = 0; i < 900 && !loader_->loaded(); ++i) RunFrames(1);
+  ASSERT_TRUE(loader_->loaded());
+  RunFrames(20);
+
+  RecyclingGrid* list = loader_->DesignGrid(0);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), kDesigns);
+  ScrollRect* sr = list->scroll.Get();
+  ASSERT_NE(sr, nullptr);
+  GameObject* grid = loader_->parentCatalogs[0].Get();
+  auto* layout = grid->GetComponent<GridLayoutGroup>();
+  const Rect view = World(sr->viewport->gameObject());
+  const float scale = grid->rectTransform()->lossyScale().y;
+  const int columns = layout->constraintCount;
+
+  // The extent: every line of the places, with the grid's padding and spacing.
+  const int lines = (list->places() + columns - 1) / columns;
+  const float expected = lines * (layout->cellSize.y + layout->spacing.y) + layout->padding.vertical();
+  EXPECT_NEAR(grid->rectTransform()->rect().height, expected, 1);
+
+  const float stepY = (layout->cellSize.y + layout->spacing.y) * scale;
+  const int mostLive = columns * (static_cast<int>(std::ceil(view.height * (1 + 2 * list->margin) / stepY)) + 2);
+  auto check = [&](const char* where) {
+    SCOPED_TRACE(where);
+    const Rect g = World(grid);
+    const auto geo = layout->GeometryFor(list->places(), grid->rectTransform()->rect());
+    int onScreen = 0;
+    for (int item = 0; item < kDesigns; ++item) {
+      const Vector2 corner = geo.Corner(list->PlaceOf(item));
+      const float top = g.y + g.height - corner.y * scale, left = g.x + corner.x * scale;
+      const float bottom = top - layout->cellSize.y * scale;
+      if (bottom >= view.y + view.height || top <= view.y) continue;
+      ++onScreen;
+      GameObject* cell = list->CellOf(item);
+      ASSERT_NE(cell, nullptr) << "design " << item << " is on screen without a cell";
+      ASSERT_TRUE(cell->activeInHierarchy());
+      const Rect r = World(cell);
+      EXPECT_NEAR(r.x, left, 1) << item;
+      EXPECT_NEAR(r.y + r.height, top, 1) << item;
+      const int n = loader_->Designs(0)[static_cast<size_t>(item)];
+      EXPECT_EQ(cell->GetComponent<CaseObj>()->NumberCase, n);
+      const Image* picture = cell->GetChild(0)->GetComponent<Image>();
+      ASSERT_TRUE(picture->sprite && picture->sprite->texture) << "design " << n << " shows no picture";
+      const Color32 shown = picture->sprite->texture->Row(0)[0];
+      ASSERT_EQ(shown.r + 256 * shown.g, n) << "design " << n << "'s cell shows another picture";
+    }
+    EXPECT_GT(onScreen, 0);
+    EXPECT_LE(list->liveCells(), mostLive);
+    EXPECT_LT(list->liveCells(), 100);  // a few screens, never the list
+    EXPECT_LE(list->liveCells() + list->waitingCells(), mostLive + columns);
+    EXPECT_LE(loader_->previewCache().bytes(), loader_->previewCache().budget());
+  };
+  // A screen and a half a step, down to the end and back up.
+  const float content = grid->rectTransform()->rect().height * scale;
+  const int steps = static_cast<int>(std::ceil((content - view.height) / (view.height * 1.5f)));
+  for (int k = 0; k <= steps && !HasFatalFailure(); ++k) {
+    sr->SetVerticalNormalizedPosition(1 - static_cast<float>(k) / static_cast<float>(steps));
+    RunFrames(1);
+    check("down");
+  }
+  // At the end the last design is in the list's reach.
+  GameObject* last = list->CellOf(kDesigns - 1);
+  ASSERT_NE(last, nullptr);
+  EXPECT_GE(World(last).y, view.y - 1);
+  for (int k = steps; k >= 0 && !HasFatalFailure(); --k) {
+    sr->SetVerticalNormalizedPosition(1 - static_cast<float>(k) / static_cast<float>(steps));
+    RunFrames(1);
+    check("up");
+  }
 }
 
 TEST_P(CatalogScene, WithNoServerAtAllNoPlaceIsKeptForTheHouseAd) {
