@@ -30,4 +30,6 @@ d["CountMaskPants"] = n
 with open(path, "w") as f:
     json.dump(d, f)
 PY
+# The folder's list of its files, which the app reads instead of walking the folder.
+(cd "$out" && find . -type f ! -name ContentIndex.txt | sed 's|^\./||' | LC_ALL=C sort >ContentIndex.txt)
 echo "$out: $n designs per list"

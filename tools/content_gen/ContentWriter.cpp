@@ -302,6 +302,24 @@ bool ContentWriter::Write(const std::string& path, const void* data, size_t size
   return true;
 }
 
+// Every file of the built-in folder, one path a line: the app reads this list at start instead of
+// walking thousands of design folders. Written after the folder's last file.
+bool ContentWriter::WriteIndex(const std::string& resources) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  const fs::path root(resources);
+  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec)) names.push_back(it->path().lexically_relative(root).generic_string());
+  if (ec) {
+    std::fprintf(stderr, "tailor-content-gen: cannot list %s\n", resources.c_str());
+    return false;
+  }
+  std::sort(names.begin(), names.end());
+  std::string text;
+  for (const std::string& n : names) text += n + "\n";
+  return Write(resources + "/" + kContentIndexFile, text);
+}
+
 bool ContentWriter::Run() {
   const fs::path out(options_.outDir);
   const std::string resources = (out / "Resources").string();
@@ -360,6 +378,7 @@ bool ContentWriter::Run() {
   const std::string tutorial = LessonArt::Document();
   ok = ok && Write(resources + "/Tutorial_Loader.json", tutorial);
   ok = ok && Write(server + "/api/tutorial_android.json", tutorial);
+  ok = ok && WriteIndex(resources);
   for (const std::string& name : lessonPictures) {
     const Bytes& b = art.Get("tutorial/" + name);
     ok = ok && Write(server + "/resources/tutorial/" + name, b.data(), b.size());

@@ -29,6 +29,9 @@ struct ContentOptions {
   std::string staticOutDir;  // its folder; empty: content/static under outDir
 };
 
+// The list of the built-in folder's files that the app reads instead of walking the folder.
+inline constexpr const char* kContentIndexFile = "ContentIndex.txt";
+
 class ContentWriter {
  public:
   static constexpr const char* kMarker = ".tailor-content-gen";
@@ -40,6 +43,7 @@ class ContentWriter {
 
  private:
   bool Prepare(const std::string& dir);
+  bool WriteIndex(const std::string& resources);
   bool Write(const std::string& path, const void* data, size_t size);
   bool Write(const std::string& path, const std::string& text) { return Write(path, text.data(), text.size()); }
   // The search service's files: the lookbook designs and search stickers with their thumbnails,

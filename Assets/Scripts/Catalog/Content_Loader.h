@@ -220,6 +220,8 @@ class Content_Loader : public Component {
   // What the previews may keep decoded at most: the cells near a view at their shown size,
   // many times over.
   static constexpr size_t kPreviewCacheBytes = 16u << 20;
+  // The built-in folder's list of its files, one path a line (a text resource), when it ships one.
+  static constexpr const char* kContentIndex = "ContentIndex";
   // Wall-clock time the catalogue generation took (its frames included), for the benchmarks.
   double generationSeconds() const { return generationSeconds_; }
 

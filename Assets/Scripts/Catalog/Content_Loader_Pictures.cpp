@@ -22,8 +22,10 @@ const char* kKindFolders[2] = {"1.Shirt", "2.Pants"};
 // Designs of each list decoded ahead at start: more than the first screen shows on any layout.
 constexpr int kPrefetchedDesigns = 24;
 
-// Built-in folders listed for the content index at most (as many as a bundle may hold).
+// Built-in folders listed for the content index at most (as many as a bundle may hold), and the
+// most the folder's own list of them may take.
 constexpr size_t kMaxIndexedFiles = 100000;
+constexpr size_t kMaxIndexBytes = 16u << 20;
 
 // A content name as the index keys it: lower case, without a picture's extension.
 std::string IndexName(std::string name) {
@@ -199,12 +201,25 @@ void Content_Loader::IndexContent() {
   presentNames_.clear();
   std::vector<std::string> names;
   if (Type_Load == TypeLoad::LOCAL) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path root = Resources::Root();
-    for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
-         !ec && it != end && names.size() < kMaxIndexedFiles; it.increment(ec))
-      if (it->is_regular_file(ec)) names.push_back(it->path().lexically_relative(root).generic_string());
+    // The folder's own list of its files when it ships one; else (a folder put together by
+    // hand) the folder is walked.
+    if (const std::optional<std::string> list = Resources::LoadText(kContentIndex);
+        list && list->size() <= kMaxIndexBytes) {
+      for (size_t at = 0; at < list->size() && names.size() < kMaxIndexedFiles;) {
+        size_t end = list->find('\n', at);
+        if (end == std::string::npos) end = list->size();
+        if (end > at) names.push_back(list->substr(at, end - at));
+        at = end + 1;
+      }
+    } else {
+      if (list) Log::Error("The content's file list is over " + std::to_string(kMaxIndexBytes) + " bytes: the folder is walked");
+      namespace fs = std::filesystem;
+      std::error_code ec;
+      const fs::path root = Resources::Root();
+      for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+           !ec && it != end && names.size() < kMaxIndexedFiles; it.increment(ec))
+        if (it->is_regular_file(ec)) names.push_back(it->path().lexically_relative(root).generic_string());
+    }
   } else if (assetBundle) {
     names = assetBundle->AssetNames();
   }

@@ -479,6 +479,28 @@ TEST_F(CatalogGeneration, MissingPicturesAreSkippedAndLogged) {
   EXPECT_EQ(cl->new_ParentGroupsStickers->GetChild(1)->GetChild(1)->childCount(), 1);
 }
 
+// A folder that ships its list of files is taken at its word: a design it does not list is not
+// generated, though its picture lies in the folder.
+TEST_F(CatalogGeneration, TheBuiltInFolderIsKnownByItsListWhenItShipsOne) {
+  ContentSpec spec;
+  WriteContent(dir_ / "res", spec);
+  std::ofstream list(dir_ / "res" / (std::string(Content_Loader::kContentIndex) + ".txt"));
+  for (const auto& e : fs::recursive_directory_iterator(dir_ / "res"))
+    if (e.is_regular_file() && e.path().filename() != "ContentIndex.txt") {
+      const std::string name = e.path().lexically_relative(dir_ / "res").generic_string();
+      if (name != "Masks/1.Shirt/mask1/preview_img.png") list << name << "\n";
+    }
+  list.close();
+  Resources::SetRoot((dir_ / "res").string());
+  LoadScene(BuildFixture, "Scene_iPhone");
+  Content_Loader* cl = FindObjectOfType<Content_Loader>(true);
+  for (int i = 0; i < 600 && !cl->loaded(); ++i) RunFrames(1);
+  ASSERT_TRUE(cl->loaded());
+  EXPECT_EQ(cl->Designs(0), (std::vector<int>{0, 2, 3}));
+  EXPECT_EQ(cl->Designs(1), (std::vector<int>{0, 1, 2}));
+  EXPECT_TRUE(Log::Contains("Missing picture \"Masks/1.Shirt/mask1/preview_img\": item skipped"));
+}
+
 TEST_F(CatalogGeneration, ShortPerGroupListsSkipTheGroupsTheyMiss) {
   ContentSpec spec;
   WriteContent(dir_ / "res", spec);

@@ -266,6 +266,18 @@ PictureDifference Difference(const Texture& a, const Texture& b) {
 // Each wrapper ships its cells' small front beside its sheet, in both sources: the sheet's front
 // face averaged down exactly as the app's reduced decode does it, and reduced further to the
 // cells' sizes it shows what the sheet's own front shows there.
+// The list of files the loader reads instead of walking the folder names exactly what is there.
+TEST_F(SampleContentTest, BuiltInFolderListsExactlyItsFiles) {
+  std::ifstream in(kResources / (std::string(Content_Loader::kContentIndex) + ".txt"));
+  ASSERT_TRUE(in) << "no file list in the built-in folder";
+  std::set<std::string> listed, present;
+  for (std::string line; std::getline(in, line);) listed.insert(line);
+  for (const auto& e : fs::recursive_directory_iterator(kResources))
+    if (e.is_regular_file() && e.path().filename() != std::string(Content_Loader::kContentIndex) + ".txt")
+      present.insert(e.path().lexically_relative(kResources).generic_string());
+  EXPECT_EQ(listed, present);
+}
+
 TEST_F(SampleContentTest, WrapperFrontsAreTheSheetsFrontsReduced) {
   ASSERT_EQ(Content_Loader::kWrapperFrontSide, gen::WrapperArt::kFrontSide);
   const int side = Content_Loader::kWrapperFrontSide;
