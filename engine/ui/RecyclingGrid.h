@@ -24,8 +24,9 @@ class RecyclingGrid : public Component {
   // Whose view decides what is near (its viewport, else its own rectangle).
   Ref<ScrollRect> scroll;
   Ref<GameObject> cellTemplate;
-  // Kept live beyond each side of the view, in view lengths.
-  float margin = 0.5f;
+  // Kept live beyond each side of the view, in view lengths: enough that a fling does not
+  // outrun it, little enough that the cells off screen cost next to nothing.
+  float margin = 0.25f;
   std::function<void(GameObject* cell, int item)> bind;
   std::function<void(GameObject* cell, int item)> unbind;
 
