@@ -102,8 +102,11 @@ NetworkReachability ServerReachability::Current() {
     std::lock_guard lock(shared_->mutex);
     shared_->targets = std::move(parsed);
   }
+  // The answer is the last probe's as it stood when asked: read before a first probe is started,
+  // so the first answer is always "not known yet", however soon that probe ends.
+  const auto answer = static_cast<NetworkReachability>(shared_->result.load());
   if (!shared_->worker.joinable()) shared_->worker = std::thread(Probe, shared_);
-  return static_cast<NetworkReachability>(shared_->result.load());
+  return answer;
 }
 
 bool ServerReachability::ParseHostPort(const std::string& url, std::string* host, int* port) {

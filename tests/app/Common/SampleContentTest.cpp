@@ -495,6 +495,12 @@ class ContentGeneratorTest : public ::testing::Test {
   int RunGenerator(std::vector<std::string> options) {
     std::string program = std::string(TAILOR_BINARY_DIR) + "/tools/tailor-content-gen";
     std::vector<std::string> args{program};
+    // A cross build's tests run under an emulator that cannot start another binary of the
+    // target by itself, so the generator is started under the same emulator.
+    if (std::string emulator = TAILOR_TEST_EMULATOR; !emulator.empty()) {
+      args.insert(args.begin(), emulator);
+      program = emulator;
+    }
     args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

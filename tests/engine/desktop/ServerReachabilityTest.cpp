@@ -97,6 +97,21 @@ TEST(ServerReachability, ReachableWhileOneServerListensAndNotOnceItStops) {
   EXPECT_TRUE(AnswersWithin(r, NetworkReachability::NotReachable));
 }
 
+// The first question starts the probe, and its answer is read before the probe may have run: a
+// probe of a listening loopback server is quick enough to beat the read on a busy or slow
+// machine, so each of many fresh probes is asked once.
+TEST(ServerReachability, TheFirstAnswerIsUnknownHoweverQuickTheProbe) {
+  Listener server;
+  ASSERT_GT(server.port, 0);
+  const std::string up = "http://127.0.0.1:" + std::to_string(server.port);
+  int known = 0;
+  for (int i = 0; i < 200; ++i) {
+    ServerReachability r([&] { return ServerReachability::Targets{false, {up}}; }, 1.0, 0.01);
+    if (r.Current() != NetworkReachability::Unknown) ++known;
+  }
+  EXPECT_EQ(known, 0) << "of 200 first answers";
+}
+
 TEST(ServerReachability, OfflineOrWithoutServersNothingIsReachableAtOnce) {
   Listener server;
   const std::string up = "http://127.0.0.1:" + std::to_string(server.port);
