@@ -1,7 +1,8 @@
 #pragma once
-// Single HTTP(S) GET requests run by one shared libcurl multi handle. Nothing blocks and no
-// thread is started: PollAll(), called once per frame, moves every transfer on, and a step
-// routine waits for one with `co_await Await(*request)`.
+// Single HTTP(S) GET requests run by one shared libcurl multi handle. Nothing blocks:
+// PollAll(), called once per frame, moves every transfer on, and a step routine waits for one
+// with `co_await Await(*request)`. Transfers run on the main thread; a picture's decoding runs
+// on one background worker at the lowest priority, and its request is done once it is decoded.
 //
 //   auto req = WebRequest::Get(url);
 //   req->SendWebRequest();
@@ -88,8 +89,9 @@ class WebRequest {
   static void SetOptions(const WebRequestOptions& options);
   static WebRequestOptions Options();
 
-  // Moves every transfer on; once per frame.
+  // Moves every transfer on and hands over the pictures decoded since; once per frame.
   static void PollAll();
+  // Requests not done yet: transfers running, and pictures still being decoded.
   static size_t ActiveCount();
   // Ends every transfer still running (each fails as cancelled) and closes the connections kept
   // for reuse, so that a server they talk to sees them go at once (e.g. before it stops).
