@@ -37,9 +37,9 @@ struct TextureJob {
   std::atomic<bool> dropped{false};  // its request is gone: nothing to decode for
 };
 
-// Pictures fetched at start are mostly for screens not shown yet (the lookbook, the tutorial,
-// the stories): decoding them on the frame held the first frames back. One worker decodes them
-// at the lowest priority, so it takes what the frames leave and never slows them.
+// Pictures fetched at start for screens not shown yet (the lookbook, the tutorial) held the
+// first frames back when decoded on them. One worker decodes such pictures at the lowest
+// priority, so it takes what the frames leave and never slows them.
 class BackgroundDecoder {
  public:
   ~BackgroundDecoder() {
@@ -104,6 +104,7 @@ struct WebRequest::Impl {
   mutable bool textBuilt = false;
   TexturePtr texture;
   ImageBudget budget;
+  PictureDecode decode = PictureDecode::OnArrival;
   std::shared_ptr<TextureJob> decoding;  // the body, while the decoder has it
   size_t maxBytes = 0;
   size_t received = 0;
@@ -119,6 +120,7 @@ struct WebRequest::Impl {
   void Finish(CURLcode rc);
   // Takes the decoder's result once it is there; false while it is still decoding.
   bool TakeDecoded();
+  void Decoded(DecodeResult& decoded);
   void Fail(WebResult r, std::string message) {
     result = r;
     error = std::move(message);
@@ -298,6 +300,9 @@ void WebRequest::Impl::Finish(CURLcode rc) {
     Fail(WebResult::ConnectionError, ConnectionText(rc, errbuf));
   } else if (code < 200 || code > 299) {
     Fail(WebResult::ProtocolError, StatusText(statusLine, code));
+  } else if (kind == ReplyKind::Texture && decode == PictureDecode::OnArrival) {
+    DecodeResult decoded = ImageCodec::Decode(std::span<const uint8_t>(body.data(), body.size()), budget);
+    Decoded(decoded);
   } else if (kind == ReplyKind::Texture) {
     // The request stays in progress until the decoder is done with it (PollAll looks).
     decoding = std::make_shared<TextureJob>();
@@ -320,7 +325,11 @@ bool WebRequest::Impl::TakeDecoded() {
   if (!decoding || !decoding->ready.load()) return false;
   const std::shared_ptr<TextureJob> job = std::exchange(decoding, nullptr);
   body = std::move(job->bytes);
-  DecodeResult& decoded = job->decoded;
+  Decoded(job->decoded);
+  return true;
+}
+
+void WebRequest::Impl::Decoded(DecodeResult& decoded) {
   if (decoded) {
     texture = decoded.texture;
     result = WebResult::Success;
@@ -330,7 +339,6 @@ bool WebRequest::Impl::TakeDecoded() {
     if (decoded.overBudget) Log::Error("Picture " + url + " skipped: " + decoded.error);
     Fail(WebResult::DataProcessingError, "Failed to decode the image: " + decoded.error);
   }
-  return true;
 }
 
 WebRequest::WebRequest(const std::string& url, ReplyKind kind) : impl_(std::make_unique<Impl>()) {
@@ -363,9 +371,11 @@ const std::string& WebRequest::outputFile() const { return impl_->outPath; }
 std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url) {
   return std::shared_ptr<WebRequest>(new WebRequest(url, ReplyKind::Text));
 }
-std::shared_ptr<WebRequest> WebRequest::GetTexture(const std::string& url, const ImageBudget& budget) {
+std::shared_ptr<WebRequest> WebRequest::GetTexture(const std::string& url, const ImageBudget& budget,
+                                                   PictureDecode decode) {
   std::shared_ptr<WebRequest> r(new WebRequest(url, ReplyKind::Texture));
   r->impl_->budget = budget;
+  r->impl_->decode = decode;
   return r;
 }
 std::shared_ptr<WebRequest> WebRequest::GetBundle(const std::string& url) {

@@ -116,7 +116,8 @@ TEST_F(WebRequestTest, TextureReplyThatIsNoImageIsDataProcessingError) {
 }
 
 // A picture's request hands over what decoding the same bytes on the spot gives (pixels, size,
-// refusal and its text), keeps the body, and is never done before its outcome is there.
+// refusal and its text), decoded on arrival or in the background alike; it keeps the body, and
+// is never done before its outcome is there.
 TEST_F(WebRequestTest, TexturesDecodedInTheBackgroundMatchADecodeOfTheSameBytes) {
   auto noise = [](int w, int h) {
     Texture t(w, h);
@@ -147,10 +148,11 @@ TEST_F(WebRequestTest, TexturesDecodedInTheBackgroundMatchADecodeOfTheSameBytes)
     const std::string path = "/resources/pic" + std::to_string(i) + ".png";
     WriteFile(root / path.substr(1), std::string(c.bytes.begin(), c.bytes.end()));
     const DecodeResult here = ImageCodec::Decode(std::span<const uint8_t>(c.bytes), c.budget);
-    // Several at once, as at start, so that some wait in the decoder's queue.
+    // Several at once, as at start, so that some wait in the decoder's queue; the first is
+    // decoded on arrival.
     std::vector<WebRequestPtr> reqs;
     for (int k = 0; k < 3; ++k) {
-      reqs.push_back(WebRequest::GetTexture(Url(path), c.budget));
+      reqs.push_back(WebRequest::GetTexture(Url(path), c.budget, k == 0 ? PictureDecode::OnArrival : PictureDecode::InBackground));
       reqs.back()->SendWebRequest();
     }
     for (int polls = 0; polls < 3000; ++polls) {
@@ -196,7 +198,7 @@ TEST_F(WebRequestTest, DroppingAPictureRequestWhileItDecodesForgetsIt) {
     {
       std::vector<WebRequestPtr> reqs;
       for (int k = 0; k < 4; ++k) {
-        reqs.push_back(WebRequest::GetTexture(Url("/resources/big.png")));
+        reqs.push_back(WebRequest::GetTexture(Url("/resources/big.png"), {}, PictureDecode::InBackground));
         reqs.back()->SendWebRequest();
       }
       // Until every body is in: the transfers are over and the pictures wait for the decoder.
