@@ -11,9 +11,9 @@
 #include <cctype>
 #include <cerrno>
 #include <condition_variable>
-#include <deque>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <span>
 #include <thread>
