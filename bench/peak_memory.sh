@@ -7,7 +7,7 @@
 # then reads VmHWM from /proc/<pid>/status and stops the run. Each layout is measured four ways:
 # a first start (a fresh data folder) and a returning one (the folder of an earlier start, not
 # measured), each with the default run (online: the app hosts its sample content server and
-# downloads the bundle; returning, it opens the kept one) and with --offline (built-in content). Figures are MB and the ratio to one RGBA frame of the layout's screen (1080 x 1920 or
+# fetches the online screens' files from it; the catalogue is the built-in one) and with --offline. Figures are MB and the ratio to one RGBA frame of the layout's screen (1080 x 1920 or
 # 1536 x 2048, what the app draws into), beside the 80 MB budget. Several binaries (say a build before and after a change) are
 # measured in one run.
 set -euo pipefail

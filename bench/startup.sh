@@ -8,8 +8,9 @@
 #
 # Four starts are timed, in turn within each round so that a drifting machine moves them alike:
 #   first, online      a fresh data folder, the default run (the app hosts its sample content
-#                      server itself, downloads the content bundle and keeps it)
-#   returning, online  the same with the data folder of an earlier online start (the bundle kept)
+#                      server itself and fetches the online screens' files from it; the
+#                      catalogue is the built-in one, as the scenes' content source says)
+#   returning, online  the same with the data folder of an earlier online start
 #   first, offline     a fresh data folder, --offline (built-in content)
 #   returning, offline the same with the data folder of an earlier offline start
 # The returning folders are made by a warm-up start that is not counted.

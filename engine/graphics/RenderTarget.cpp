@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <new>
 
 #include "engine/graphics/PixelFormat.h"
 #include "engine/graphics/Rasterizer.h"
@@ -40,7 +41,12 @@ void RenderTarget::Resize(int width, int height) {
   width_ = std::max(0, width);
   height_ = std::max(0, height);
   if (width_ == 0 || height_ == 0) width_ = height_ = 0;
-  pixels_.assign(static_cast<size_t>(width_) * height_, 0u);
+  const size_t count = static_cast<size_t>(width_) * height_;
+  pixels_.reset();
+  if (count > 0) {
+    pixels_.reset(static_cast<uint32_t*>(std::calloc(count, sizeof(uint32_t))));
+    if (!pixels_) throw std::bad_alloc();
+  }
   cleared_ = true;
   clearWord_ = 0;
   ++version_;
@@ -50,17 +56,22 @@ void* RenderTarget::NativeImage() const {
   cleared_ = false;  // the compositor may draw through it
   if (!image_ && width_ > 0) {
     image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_,
-                                      const_cast<uint32_t*>(pixels_.data()), width_ * 4);
+                                      const_cast<uint32_t*>(pixels_.get()), width_ * 4);
   }
   return image_;
 }
 
 void RenderTarget::Clear(const Color& c) {
   const uint32_t word = PremultiplyWord(c.ToColor32());
-  if (word == 0)  // transparent black, the usual clear: memset beats the element loop
-    std::memset(pixels_.data(), 0, pixels_.size() * sizeof(uint32_t));
-  else
-    std::fill(pixels_.begin(), pixels_.end(), word);
+  const size_t count = static_cast<size_t>(width_) * height_;
+  // Untouched pixels already hold the colour: writing them again would only take up their pages.
+  const bool already = cleared_ && word == clearWord_;
+  if (!already && count > 0) {
+    if (word == 0)  // transparent black, the usual clear: memset beats the element loop
+      std::memset(pixels_.get(), 0, count * sizeof(uint32_t));
+    else
+      std::fill(pixels_.get(), pixels_.get() + count, word);
+  }
   cleared_ = true;
   clearWord_ = word;
   ++version_;
@@ -82,7 +93,7 @@ void RenderTarget::ReadPixels(Texture& dst, RectInt rect, int dstX, int dstY) co
   if (x0 >= x1 || y0 >= y1) return;
   const bool rgb = dst.Format() == TextureFormat::RGB24;
   for (int y = y0; y < y1; ++y) {
-    const uint32_t* src = pixels_.data() + static_cast<size_t>(height_ - 1 - y) * width_;
+    const uint32_t* src = pixels_.get() + static_cast<size_t>(height_ - 1 - y) * width_;
     Color32* out = dst.Row(y + dy) + dx;
     UnpremultiplyRow(src + x0, out + x0, x1 - x0);
     if (rgb)
@@ -100,7 +111,7 @@ TexturePtr RenderTarget::ToTexture() const {
 void RenderTarget::Upload(const Texture& src) {
   const int w = std::min(width_, src.Width()), h = std::min(height_, src.Height());
   for (int y = 0; y < h; ++y)
-    PremultiplyRow(src.Row(y), pixels_.data() + static_cast<size_t>(height_ - 1 - y) * width_, w);
+    PremultiplyRow(src.Row(y), pixels_.get() + static_cast<size_t>(height_ - 1 - y) * width_, w);
   cleared_ = false;
   ++version_;
 }

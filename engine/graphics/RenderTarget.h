@@ -3,6 +3,7 @@
 // the compositor's native 32-bit format so that drawing needs no conversion; readback converts to
 // straight RGBA with the usual bottom-left origin.
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -44,9 +45,9 @@ class RenderTarget {
   // Premultiplied ARGB words (0xAARRGGBB), top row first, stride = Width() words.
   uint32_t* Pixels() {
     cleared_ = false;  // handing out the pixels counts as a write
-    return pixels_.data();
+    return pixels_.get();
   }
-  const uint32_t* Pixels() const { return pixels_.data(); }
+  const uint32_t* Pixels() const { return pixels_.get(); }
   // True while every pixel still holds the colour of the last Clear (or Resize), as `word`:
   // nothing has been drawn, uploaded or handed out for writing since.
   bool Untouched(uint32_t& word) const {
@@ -65,8 +66,13 @@ class RenderTarget {
   void* NativeImage() const;
 
  private:
+  struct Free {
+    void operator()(uint32_t* p) const { std::free(p); }
+  };
   int width_ = 0, height_ = 0;
-  std::vector<uint32_t> pixels_;
+  // Zeroed by calloc: a large target takes fresh pages that cost no memory until first written,
+  // so the targets of screens not shown yet (the editor's views) weigh nothing at start.
+  std::unique_ptr<uint32_t[], Free> pixels_;
   uint64_t version_ = 1;
   uint64_t id_ = 0;
   mutable void* image_ = nullptr;

@@ -2,15 +2,21 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <span>
+#include <thread>
 #include <utility>
 
 #include "engine/core/Engine.h"
@@ -18,6 +24,71 @@
 #include "engine/io/ImageCodec.h"
 
 namespace tailor {
+
+namespace {
+
+// A downloaded picture on its way through the background decoder. The request and the decoder
+// share it, so either may go first.
+struct TextureJob {
+  std::vector<uint8_t> bytes;
+  ImageBudget budget;
+  DecodeResult decoded;
+  std::atomic<bool> ready{false};
+  std::atomic<bool> dropped{false};  // its request is gone: nothing to decode for
+};
+
+// Pictures fetched at start for screens not shown yet (the lookbook, the tutorial) held the
+// first frames back when decoded on them. One worker decodes such pictures at the lowest
+// priority, so it takes what the frames leave and never slows them.
+class BackgroundDecoder {
+ public:
+  ~BackgroundDecoder() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+      jobs_.clear();  // nobody is left to show them
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+  void Post(std::shared_ptr<TextureJob> job) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+      jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void Run() {
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
+    for (;;) {
+      std::shared_ptr<TextureJob> job;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        if (stopping_) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      if (!job->dropped.load()) job->decoded = ImageCodec::Decode(std::span<const uint8_t>(job->bytes), job->budget);
+      job->ready.store(true);
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::shared_ptr<TextureJob>> jobs_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+BackgroundDecoder& Decoder() {
+  static BackgroundDecoder d;
+  return d;
+}
+
+}  // namespace
 
 struct WebRequest::Impl {
   std::string url;
@@ -33,6 +104,8 @@ struct WebRequest::Impl {
   mutable bool textBuilt = false;
   TexturePtr texture;
   ImageBudget budget;
+  PictureDecode decode = PictureDecode::OnArrival;
+  std::shared_ptr<TextureJob> decoding;  // the body, while the decoder has it
   size_t maxBytes = 0;
   size_t received = 0;
   bool tooLarge = false;
@@ -45,6 +118,9 @@ struct WebRequest::Impl {
   char errbuf[CURL_ERROR_SIZE] = {};
 
   void Finish(CURLcode rc);
+  // Takes the decoder's result once it is there; false while it is still decoding.
+  bool TakeDecoded();
+  void Decoded(DecodeResult& decoded);
   void Fail(WebResult r, std::string message) {
     result = r;
     error = std::move(message);
@@ -71,6 +147,7 @@ namespace {
 struct MultiState {
   CURLM* multi = nullptr;
   std::vector<WebRequest::Impl*> active;
+  std::vector<WebRequest::Impl*> decoding;  // transfers ended, pictures not decoded yet
   WebRequestOptions options;
 };
 
@@ -223,17 +300,16 @@ void WebRequest::Impl::Finish(CURLcode rc) {
     Fail(WebResult::ConnectionError, ConnectionText(rc, errbuf));
   } else if (code < 200 || code > 299) {
     Fail(WebResult::ProtocolError, StatusText(statusLine, code));
-  } else if (kind == ReplyKind::Texture) {
+  } else if (kind == ReplyKind::Texture && decode == PictureDecode::OnArrival) {
     DecodeResult decoded = ImageCodec::Decode(std::span<const uint8_t>(body.data(), body.size()), budget);
-    if (decoded) {
-      texture = decoded.texture;
-      result = WebResult::Success;
-      done = true;
-    } else {
-      // A sound picture refused for its size is named in the log: its reader may stay silent.
-      if (decoded.overBudget) Log::Error("Picture " + url + " skipped: " + decoded.error);
-      Fail(WebResult::DataProcessingError, "Failed to decode the image: " + decoded.error);
-    }
+    Decoded(decoded);
+  } else if (kind == ReplyKind::Texture) {
+    // The request stays in progress until the decoder is done with it (PollAll looks).
+    decoding = std::make_shared<TextureJob>();
+    decoding->bytes = std::exchange(body, {});
+    decoding->budget = budget;
+    Decoder().Post(decoding);
+    M().decoding.push_back(this);
   } else {
     result = WebResult::Success;
     done = true;
@@ -245,12 +321,37 @@ void WebRequest::Impl::Finish(CURLcode rc) {
   a.erase(std::remove(a.begin(), a.end(), this), a.end());
 }
 
+bool WebRequest::Impl::TakeDecoded() {
+  if (!decoding || !decoding->ready.load()) return false;
+  const std::shared_ptr<TextureJob> job = std::exchange(decoding, nullptr);
+  body = std::move(job->bytes);
+  Decoded(job->decoded);
+  return true;
+}
+
+void WebRequest::Impl::Decoded(DecodeResult& decoded) {
+  if (decoded) {
+    texture = decoded.texture;
+    result = WebResult::Success;
+    done = true;
+  } else {
+    // A sound picture refused for its size is named in the log: its reader may stay silent.
+    if (decoded.overBudget) Log::Error("Picture " + url + " skipped: " + decoded.error);
+    Fail(WebResult::DataProcessingError, "Failed to decode the image: " + decoded.error);
+  }
+}
+
 WebRequest::WebRequest(const std::string& url, ReplyKind kind) : impl_(std::make_unique<Impl>()) {
   impl_->url = url;
   impl_->kind = kind;
 }
 
 WebRequest::~WebRequest() {
+  if (impl_->decoding) {
+    impl_->decoding->dropped.store(true);
+    auto& d = M().decoding;
+    d.erase(std::remove(d.begin(), d.end(), impl_.get()), d.end());
+  }
   if (impl_->easy) {
     curl_multi_remove_handle(Multi(), impl_->easy);
     curl_easy_cleanup(impl_->easy);
@@ -270,9 +371,11 @@ const std::string& WebRequest::outputFile() const { return impl_->outPath; }
 std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url) {
   return std::shared_ptr<WebRequest>(new WebRequest(url, ReplyKind::Text));
 }
-std::shared_ptr<WebRequest> WebRequest::GetTexture(const std::string& url, const ImageBudget& budget) {
+std::shared_ptr<WebRequest> WebRequest::GetTexture(const std::string& url, const ImageBudget& budget,
+                                                   PictureDecode decode) {
   std::shared_ptr<WebRequest> r(new WebRequest(url, ReplyKind::Texture));
   r->impl_->budget = budget;
+  r->impl_->decode = decode;
   return r;
 }
 std::shared_ptr<WebRequest> WebRequest::GetBundle(const std::string& url) {
@@ -385,9 +488,12 @@ std::vector<uint8_t> WebRequest::TakeData() {
 void WebRequest::SetCaFile(const std::string& path) { M().options.caFile = path; }
 void WebRequest::SetOptions(const WebRequestOptions& options) { M().options = options; }
 WebRequestOptions WebRequest::Options() { return M().options; }
-size_t WebRequest::ActiveCount() { return M().active.size(); }
+size_t WebRequest::ActiveCount() { return M().active.size() + M().decoding.size(); }
 
 void WebRequest::PollAll() {
+  auto& d = M().decoding;
+  d.erase(std::remove_if(d.begin(), d.end(), [](Impl* r) { return r->TakeDecoded(); }), d.end());
+  if (!d.empty()) Engine::PollSoon();
   if (M().active.empty()) return;
   Engine::PollSoon();  // replies arrive on the network's time, not the frame's
   CURLM* multi = Multi();

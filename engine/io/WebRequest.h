@@ -1,7 +1,8 @@
 #pragma once
-// Single HTTP(S) GET requests run by one shared libcurl multi handle. Nothing blocks and no
-// thread is started: PollAll(), called once per frame, moves every transfer on, and a step
-// routine waits for one with `co_await Await(*request)`.
+// Single HTTP(S) GET requests run by one shared libcurl multi handle. Nothing blocks:
+// PollAll(), called once per frame, moves every transfer on, and a step routine waits for one
+// with `co_await Await(*request)`. Transfers run on the main thread; so does the decoding of a
+// picture, unless it is asked for in the background (see PictureDecode).
 //
 //   auto req = WebRequest::Get(url);
 //   req->SendWebRequest();
@@ -27,6 +28,11 @@ enum class WebResult { InProgress, Success, ConnectionError, ProtocolError, Data
 // What the reply is for; each kind has its own size limit and decoding.
 enum class ReplyKind { Text, Texture, Bundle };
 
+// Where a picture reply is decoded: on the frame that sees it arrive, or by one background
+// worker at the lowest priority, which takes only what the frames leave (pictures fetched
+// ahead for screens not shown yet). Either way the request is done once the picture is decoded.
+enum class PictureDecode { OnArrival, InBackground };
+
 struct WebRequestOptions {
   long connectTimeoutSeconds = 15;
   // A transfer slower than 1 byte/s for this long is abandoned (a stalled peer).
@@ -47,7 +53,8 @@ class WebRequest {
  public:
   static std::shared_ptr<WebRequest> Get(const std::string& url);         // text / bytes
   // A decoded image within `budget`; one over it fails as a data-processing error (logged).
-  static std::shared_ptr<WebRequest> GetTexture(const std::string& url, const ImageBudget& budget = {});
+  static std::shared_ptr<WebRequest> GetTexture(const std::string& url, const ImageBudget& budget = {},
+                                                PictureDecode decode = PictureDecode::OnArrival);
   static std::shared_ptr<WebRequest> GetBundle(const std::string& url);   // large binary
   ~WebRequest();
   WebRequest(const WebRequest&) = delete;
@@ -88,8 +95,9 @@ class WebRequest {
   static void SetOptions(const WebRequestOptions& options);
   static WebRequestOptions Options();
 
-  // Moves every transfer on; once per frame.
+  // Moves every transfer on and hands over the pictures decoded since; once per frame.
   static void PollAll();
+  // Requests not done yet: transfers running, and pictures still being decoded.
   static size_t ActiveCount();
   // Ends every transfer still running (each fails as cancelled) and closes the connections kept
   // for reuse, so that a server they talk to sees them go at once (e.g. before it stops).

@@ -1,6 +1,9 @@
 // Real transfers against the content server and a raw-socket server that misbehaves.
 #include <gtest/gtest.h>
 
+#include <span>
+#include <thread>
+
 #include "content_server/ContentServer.h"
 #include "e2e/NetFixtures.h"
 #include "engine/core/Engine.h"
@@ -110,6 +113,110 @@ TEST_F(WebRequestTest, TextureReplyThatIsNoImageIsDataProcessingError) {
   auto missing = Fetch(Url("/resources/none.png"), ReplyKind::Texture);
   EXPECT_EQ(missing->result(), WebResult::ProtocolError);
   EXPECT_EQ(missing->error(), "HTTP/1.1 404 Not Found");
+}
+
+// A picture's request hands over what decoding the same bytes on the spot gives (pixels, size,
+// refusal and its text), decoded on arrival or in the background alike; it keeps the body, and
+// is never done before its outcome is there.
+TEST_F(WebRequestTest, TexturesDecodedInTheBackgroundMatchADecodeOfTheSameBytes) {
+  auto noise = [](int w, int h) {
+    Texture t(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint32_t v = (uint32_t(x) * 2654435761u) ^ (uint32_t(y) * 40503u);
+        t.SetPixel32(x, y, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(64 + (v >> 24) % 192)});
+      }
+    return ImageCodec::EncodePng(t);
+  };
+  const std::vector<uint8_t> large = noise(900, 700), small = noise(5, 3);
+  ImageBudget tight;
+  tight.maxSide = 512;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    ImageBudget budget;
+    WebResult result;
+  };
+  const std::vector<Case> cases = {
+      {"large", large, {}, WebResult::Success},
+      {"small", small, {}, WebResult::Success},
+      {"over budget", large, tight, WebResult::DataProcessingError},
+      {"no image", std::vector<uint8_t>{'n', 'o', 't', ' ', 'p', 'n', 'g'}, {}, WebResult::DataProcessingError},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const std::string path = "/resources/pic" + std::to_string(i) + ".png";
+    WriteFile(root / path.substr(1), std::string(c.bytes.begin(), c.bytes.end()));
+    const DecodeResult here = ImageCodec::Decode(std::span<const uint8_t>(c.bytes), c.budget);
+    // Several at once, as at start, so that some wait in the decoder's queue; the first is
+    // decoded on arrival.
+    std::vector<WebRequestPtr> reqs;
+    for (int k = 0; k < 3; ++k) {
+      reqs.push_back(WebRequest::GetTexture(Url(path), c.budget, k == 0 ? PictureDecode::OnArrival : PictureDecode::InBackground));
+      reqs.back()->SendWebRequest();
+    }
+    for (int polls = 0; polls < 3000; ++polls) {
+      bool all = true;
+      for (const auto& r : reqs) {
+        if (r->isDone()) {
+          EXPECT_EQ(r->result() == WebResult::Success, r->texture() != nullptr) << c.name;
+        }
+        all = all && r->isDone();
+      }
+      if (all) break;
+      WebRequest::PollAll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (const auto& r : reqs) {
+      ASSERT_TRUE(r->isDone()) << c.name;
+      EXPECT_EQ(r->result(), c.result) << c.name << ": " << r->error();
+      EXPECT_EQ(r->data(), c.bytes) << c.name;
+      if (c.result != WebResult::Success) {
+        EXPECT_FALSE(r->texture()) << c.name;
+        EXPECT_EQ(r->error(), "Failed to decode the image: " + here.error) << c.name;
+        continue;
+      }
+      ASSERT_TRUE(r->texture() && here.texture) << c.name;
+      EXPECT_EQ(r->texture()->Width(), here.texture->Width()) << c.name;
+      EXPECT_EQ(r->texture()->Height(), here.texture->Height()) << c.name;
+      EXPECT_EQ(r->texture()->GetPixels32(), here.texture->GetPixels32()) << c.name;
+    }
+    EXPECT_EQ(WebRequest::ActiveCount(), 0u) << c.name;
+  }
+}
+
+// A picture request dropped once its transfer has ended (its picture queued or being decoded)
+// is forgotten at once; the decoding left behind touches nothing of it, and later requests
+// are served as before.
+TEST_F(WebRequestTest, DroppingAPictureRequestWhileItDecodesForgetsIt) {
+  Texture t(1500, 1500);
+  for (int y = 0; y < 1500; ++y)
+    for (int x = 0; x < 1500; ++x) t.SetPixel32(x, y, {uint8_t(x * 7 + y), uint8_t(y * 3), uint8_t(x ^ y), 255});
+  const auto png = ImageCodec::EncodePng(t);
+  WriteFile(root / "resources/big.png", std::string(png.begin(), png.end()));
+  for (int round = 0; round < 3; ++round) {
+    {
+      std::vector<WebRequestPtr> reqs;
+      for (int k = 0; k < 4; ++k) {
+        reqs.push_back(WebRequest::GetTexture(Url("/resources/big.png"), {}, PictureDecode::InBackground));
+        reqs.back()->SendWebRequest();
+      }
+      // Until every body is in: the transfers are over and the pictures wait for the decoder.
+      for (int polls = 0; polls < 3000; ++polls) {
+        bool in = true;
+        for (const auto& r : reqs) in = in && r->bytesReceived() == png.size();
+        if (in) break;
+        WebRequest::PollAll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      for (const auto& r : reqs) ASSERT_EQ(r->bytesReceived(), png.size());
+    }
+    EXPECT_EQ(WebRequest::ActiveCount(), 0u);
+    for (int i = 0; i < 20; ++i) WebRequest::PollAll();
+  }
+  auto after = Fetch(Url("/resources/big.png"), ReplyKind::Texture);
+  ASSERT_EQ(after->result(), WebResult::Success) << after->error();
+  EXPECT_EQ(after->texture()->GetPixels32(), t.GetPixels32());
 }
 
 // ---- faults from a raw server -------------------------------------------------------------------

@@ -78,7 +78,11 @@ TEST(CatalogLoad, UnreachableServersLeaveTheBuiltInCatalogueWhole) {
                                 "--tutorial-url", "https://127.0.0.1:1", "--log", dir + "/log.txt"});
   const auto* grid = FindInDump(dump, kShirts);
   ASSERT_NE(grid, nullptr);
-  EXPECT_EQ((*grid)["children"].size(), 2u + 16 + 3);
+  // Every design and native place of the built-in catalogue (the list keeps cells near its view).
+  const auto* list = ComponentInDump(*grid, "RecyclingGrid");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ((*list)["count"].get<int>(), 16);
+  EXPECT_EQ(NativePositions(*grid).size(), 3u);
   const auto* banner = FindInDump(dump, "Canvas/MainWindow/Catalog Shirts/HouseAd");
   ASSERT_NE(banner, nullptr);
   EXPECT_FALSE((*banner)["active"].get<bool>());  // no house ad without its server

@@ -270,9 +270,10 @@ Coroutine Extensions::OpenNewWindow(GameObject* _oldWindow, GameObject* _newWind
   if (GameObject* o = oldWindow.Get()) o->SetActive(false);
 }
 
-Coroutine Extensions::LoadImageCoroutine(std::string _urls, RawImage* _imgs, ImageBudget budget) {
+Coroutine Extensions::LoadImageCoroutine(std::string _urls, RawImage* _imgs, ImageBudget budget,
+                                         PictureDecode decode) {
   Ref<RawImage> image(_imgs);
-  auto req = WebRequest::GetTexture(_urls, budget);
+  auto req = WebRequest::GetTexture(_urls, budget, decode);
   req->SendWebRequest();
   co_await Await(*req);
   if (req->result() == WebResult::Success) {

@@ -13,6 +13,7 @@
 #include "engine/core/StepRoutine.h"
 #include "engine/graphics/Texture.h"
 #include "engine/io/ImageCodec.h"
+#include "engine/io/WebRequest.h"
 
 namespace tailor {
 
@@ -105,9 +106,11 @@ class Extensions {
   static Coroutine BlackPanelTrasition(class Animator* _blackPanel, GameObject* firstObj, GameObject* secondObj);
   // Downloads a picture into an image element and shows it; a failure leaves the element as it
   // was (a connection error is logged), and so does an element destroyed meanwhile. The
-  // picture is decoded within `budget` (the callers' search thumbnails unless they say).
+  // picture is decoded within `budget` (the callers' search thumbnails unless they say), in
+  // the background for pictures of a screen not shown yet.
   static Coroutine LoadImageCoroutine(std::string _urls, class RawImage* _imgs,
-                                      ImageBudget budget = PictureBudgets::Thumbnail);
+                                      ImageBudget budget = PictureBudgets::Thumbnail,
+                                      PictureDecode decode = PictureDecode::OnArrival);
 };
 
 template <class Graphic>

@@ -92,7 +92,9 @@ Coroutine Social_Manager::GenerateCases() {
     // Into the cell itself, its child 0 and its child 1.
     const char* const pictures[3] = {"plank", "icon", "name"};
     for (int k = 0; k < 3; ++k) {
-      auto req = WebRequest::GetTexture(base + c.name_dir + "/" + pictures[k] + ".png", kPictureBudget);
+      // Built at start for the Learn screen: the pictures wait for idle time.
+      auto req = WebRequest::GetTexture(base + c.name_dir + "/" + pictures[k] + ".png", kPictureBudget,
+                                        PictureDecode::InBackground);
       req->SendWebRequest();
       co_await Await(*req);
       GameObject* cell = cellRef.Get();

@@ -148,7 +148,8 @@ class LessonPictures : public Component {
 // logged with the reason) when it cannot be had.
 Coroutine FetchPicture(const std::string& url, const std::string& failed, std::vector<uint8_t>& out) {
   out.clear();
-  auto req = WebRequest::GetTexture(url, PictureBudgets::TutorialPicture);
+  // The lessons are fetched ahead, behind the first screen: their pictures wait for idle time.
+  auto req = WebRequest::GetTexture(url, PictureBudgets::TutorialPicture, PictureDecode::InBackground);
   req->SendWebRequest();
   co_await Await(*req);
   if (req->result() != WebResult::Success) {
@@ -217,7 +218,7 @@ Coroutine Tutorial_Manager::GenerateTutorialMenu() {
     clone->name = "button: " + data.TitleText;
     if (auto* cell = clone->GetComponent<CaseObj>()) cell->NumberCase = int(i);
     ApplyColor(ImageOf(clone.Get()), data.HexColor);
-    auto req = WebRequest::GetTexture(data.UrlMainImage, PictureBudgets::TutorialPicture);
+    auto req = WebRequest::GetTexture(data.UrlMainImage, PictureBudgets::TutorialPicture, PictureDecode::InBackground);
     req->SendWebRequest();
     co_await Await(*req);
     if (req->result() != WebResult::Success) {

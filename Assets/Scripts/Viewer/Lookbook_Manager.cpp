@@ -204,7 +204,10 @@ void Lookbook_Manager::AllObjectsInLoad(std::vector<LoadObjects> list) {
   for (const LoadObjects& lo : list) {
     RawImage* img = lo.ImageComponent();
     if (!img) continue;
-    StartCoroutine(Extensions::LoadImageCoroutine(lo.Url(), img, PictureBudgets::Thumbnail));
+    // The first page is fetched at start, behind the catalogue: its pictures wait for idle time.
+    GameObject* cell = img->gameObject()->parent();
+    const PictureDecode decode = cell && cell->activeInHierarchy() ? PictureDecode::OnArrival : PictureDecode::InBackground;
+    StartCoroutine(Extensions::LoadImageCoroutine(lo.Url(), img, PictureBudgets::Thumbnail, decode));
     SetActive(Child(img->gameObject()->parent(), 1), false);
   }
   _subAllObjectsInLoad = std::move(list);

@@ -3,6 +3,10 @@
 // target used as the source always takes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "engine/graphics/DrawList.h"
 #include "engine/graphics/Rasterizer.h"
 #include "engine/graphics/RenderTarget.h"
@@ -170,6 +174,59 @@ TEST(GraphicsRenderTargetUntouched, OnlyUntilSomethingMayHaveWritten) {
   EXPECT_EQ(word, 0u);
   rt.Upload(*Texture::Create(2, 2));
   EXPECT_FALSE(rt.Untouched(word));
+}
+
+// A clear that finds the pixels untouched leaves them as they are; after any kind of write it
+// clears every pixel again. Large targets too (their pixels start as fresh zeroed pages).
+TEST(GraphicsRenderTargetUntouched, ClearsWhateverWroteAndKeepsWhatNothingWrote) {
+  auto allAre = [](const RenderTarget& rt, uint32_t word) {
+    const size_t n = static_cast<size_t>(rt.Width()) * rt.Height();
+    return std::all_of(rt.Pixels(), rt.Pixels() + n, [word](uint32_t w) { return w == word; });
+  };
+  const auto red = Texture::Create(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) red->SetPixel32(x, y, {255, 0, 0, 255});
+  red->Apply();
+  struct Write {
+    const char* name;
+    std::function<void(RenderTarget&)> write;
+  };
+  const std::vector<Write> writes = {
+      {"pixels", [](RenderTarget& rt) { rt.Pixels()[rt.Width() * 3 + 5] = 0xFF00FF00u; }},
+      {"upload", [&](RenderTarget& rt) { rt.Upload(*red); }},
+      {"draw",
+       [&](RenderTarget& rt) {
+         QuadCmd q;
+         q.local = {0, 0, 64, 64};
+         q.uv = {0, 0, 64, 64};
+         q.texture = red;
+         DrawList list;
+         list.Add(q);
+         Rasterizer::Draw(rt, list);
+       }},
+  };
+  for (const Color& clear : {Color::Clear(), Color::White(), Color(0, 0, 1, 0.5f)}) {
+    for (const Write& w : writes) {
+      for (int side : {16, 700}) {
+        RenderTarget rt(side, side);
+        EXPECT_TRUE(allAre(rt, 0u)) << w.name << " " << side;
+        rt.Clear(clear);
+        uint32_t word = 0;
+        ASSERT_TRUE(rt.Untouched(word));
+        EXPECT_TRUE(allAre(rt, word)) << w.name << " " << side;
+        const uint64_t version = rt.Version();
+        rt.Clear(clear);  // nothing wrote: the pixels stay, and the change is still counted
+        EXPECT_TRUE(allAre(rt, word)) << w.name << " " << side;
+        EXPECT_GT(rt.Version(), version);
+        w.write(rt);
+        EXPECT_FALSE(allAre(rt, word)) << w.name << " " << side;
+        rt.Clear(clear);
+        EXPECT_TRUE(allAre(rt, word)) << w.name << " " << side;
+        rt.Resize(side / 2, side);
+        EXPECT_TRUE(allAre(rt, 0u)) << w.name << " " << side;
+      }
+    }
+  }
 }
 
 }  // namespace
