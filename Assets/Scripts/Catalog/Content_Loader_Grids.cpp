@@ -112,9 +112,10 @@ Coroutine Content_Loader::GenerateCatalogMask() {
     rg->SetCount(static_cast<int>(designs_[c].size()));
   }
   GenerateNativeAds();
-  // The first screen's cells now, while the pictures decoded ahead are at hand.
+  // The first screen's cells now, while the pictures decoded ahead are at hand; a list not
+  // shown yet makes its cells when it is.
   for (int c = 0; c < 2; ++c)
-    if (RecyclingGrid* rg = DesignGrid(c)) rg->ApplyLayout();
+    if (RecyclingGrid* rg = DesignGrid(c); rg && (!rg->scroll || rg->scroll->gameObject()->activeSelf())) rg->ApplyLayout();
   co_return;
 }
 

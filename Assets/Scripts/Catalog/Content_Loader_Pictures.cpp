@@ -12,6 +12,9 @@
 #include "engine/core/Log.h"
 #include "engine/io/ImageCodec.h"
 #include "engine/io/Resources.h"
+#include "engine/ui/RecyclingGrid.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/core/GameObject.h"
 
 namespace tailor {
 
@@ -165,8 +168,13 @@ void Content_Loader::PrefetchPictures() const {
   }
   // The stickers' pictures wait until their panel is shown (PrefetchStickers); of the designs,
   // those the lists first show (the rest are read as they are scrolled to).
-  for (int c = 0; c < 2; ++c)
+  for (int c = 0; c < 2; ++c) {
+    // Only the list the first screen shows: the other makes its cells when it is opened.
+    const GameObject* grid = parentCatalogs[static_cast<size_t>(c)].Get();
+    const RecyclingGrid* rg = grid ? grid->GetComponent<RecyclingGrid>() : nullptr;
+    if (rg && rg->scroll && !rg->scroll->gameObject()->activeSelf()) continue;
     for (int n = 0; n < std::min(maskCounts_[c], kPrefetchedDesigns); ++n) prefetch(PreviewPath(c, std::to_string(n)));
+  }
 }
 
 void Content_Loader::PrefetchStickers() const {
