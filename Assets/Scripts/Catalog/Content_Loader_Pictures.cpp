@@ -233,24 +233,29 @@ void Content_Loader::IndexContent() {
   }
   // Every run of digits in a name is a possible item number; the name with "#" in its place is
   // the pattern it counts for. Numbers the generation would never reach are not noted.
+  presentNames_.reserve(names.size());
+  std::string key;  // one buffer for every pattern: thousands of names at the list cap
   for (const std::string& raw : names) {
-    const std::string name = IndexName(raw);
-    presentNames_.insert(name);
+    const std::string& name = *presentNames_.insert(IndexName(raw)).first;
     for (size_t i = 0; i < name.size();) {
       if (!std::isdigit(static_cast<unsigned char>(name[i]))) {
         ++i;
         continue;
       }
       size_t j = i;
-      while (j < name.size() && std::isdigit(static_cast<unsigned char>(name[j]))) ++j;
+      int n = 0;
+      while (j < name.size() && std::isdigit(static_cast<unsigned char>(name[j]))) {
+        if (j - i < 9) n = n * 10 + (name[j] - '0');
+        ++j;
+      }
       const size_t digits = j - i;
       // Only the way the number is written in a path counts: no leading zero, nothing too long.
-      if (digits <= 9 && (digits == 1 || name[i] != '0')) {
-        const int n = std::stoi(name.substr(i, digits));
-        if (n < JsonObj::kMaxItemsInList) {
-          int& top = presentItems_[name.substr(0, i) + "#" + name.substr(j)];
-          top = std::max(top, n + 1);
-        }
+      if (digits <= 9 && (digits == 1 || name[i] != '0') && n < JsonObj::kMaxItemsInList) {
+        key.assign(name, 0, i);
+        key += '#';
+        key.append(name, j, std::string::npos);
+        int& top = presentItems_[key];
+        top = std::max(top, n + 1);
       }
       i = j;
     }
