@@ -126,9 +126,17 @@ TexturePtr Resources::LoadTexture(const std::string& path, const ImageBudget& bu
 }
 
 namespace {
+// Read in one piece of the file's size: a vector grown byte by byte would hold up to twice
+// the file while it grows, on every worker decoding ahead at once.
 std::vector<uint8_t> ReadWhole(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ifstream in(p, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  const std::streamoff size = in.tellg();
+  if (size <= 0) return {};
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return {};
+  return bytes;
 }
 }  // namespace
 

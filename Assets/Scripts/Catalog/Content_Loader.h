@@ -316,6 +316,12 @@ class Content_Loader : public Component {
   // A design list's cell takes design `item` of catalogue `c`, and gives it back.
   void BindDesign(int c, GameObject* cell, int item);
   void UnbindDesign(int c, GameObject* cell, int item);
+  // A picture's header, read without decoding it.
+  ImageHeader ProbeContent(const ContentPath& path) const;
+  // How a preview with header `h` is read for a cell `side` pixels a side: reduced to it when
+  // it is a larger PNG, else whole (width 0).
+  static ImageReduction PreviewFit(const ImageHeader& h, int side);
+  int DesignCellSide(int c) const;
   // A design's preview through the cache, no larger than `side` pixels a side.
   SpritePtr DesignPreview(int c, int n, int side);
   std::array<std::vector<int>, 2> designs_;

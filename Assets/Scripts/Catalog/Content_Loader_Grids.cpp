@@ -127,8 +127,10 @@ void Content_Loader::BindDesign(int c, GameObject* cell, int item) {
   cell->name = (templ ? templ->name : std::string("Template")) + " " + std::to_string(n);
   const bool locked = adDesigns_[static_cast<size_t>(c)].count(n) && !unlockedDesigns_[static_cast<size_t>(c)].count(n);
   if (Image* img = ChildImage(cell, 0)) {
+    // The grid's cell size, as the pictures decoded ahead were read; else the cell's own.
     const RectTransform* rt = cell->rectTransform();
-    const int side = rt ? static_cast<int>(std::ceil(std::max(rt->rect().width, rt->rect().height))) : 0;
+    int side = DesignCellSide(c);
+    if (side <= 0 && rt) side = static_cast<int>(std::ceil(std::max(rt->rect().width, rt->rect().height)));
     img->sprite = DesignPreview(c, n, side);
   }
   if (CaseObj* co = cell->GetComponent<CaseObj>()) {

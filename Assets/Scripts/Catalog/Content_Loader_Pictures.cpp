@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/ImageCodec.h"
 #include "engine/io/Resources.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/RecyclingGrid.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/core/GameObject.h"
@@ -173,7 +174,21 @@ void Content_Loader::PrefetchPictures() const {
     const GameObject* grid = parentCatalogs[static_cast<size_t>(c)].Get();
     const RecyclingGrid* rg = grid ? grid->GetComponent<RecyclingGrid>() : nullptr;
     if (rg && rg->scroll && !rg->scroll->gameObject()->activeSelf()) continue;
-    for (int n = 0; n < std::min(maskCounts_[c], kPrefetchedDesigns); ++n) prefetch(PreviewPath(c, std::to_string(n)));
+    // Read as the cells will ask: a preview larger than its cell at the cell's size.
+    const int side = DesignCellSide(c);
+    for (int n = 0; n < std::min(maskCounts_[c], kPrefetchedDesigns); ++n) {
+      const ContentPath path = PreviewPath(c, std::to_string(n));
+      const ImageReduction fit = PreviewFit(ProbeContent(path), side);
+      if (fit.width == 0) {
+        prefetch(path);
+        continue;
+      }
+      ++contentLookups_;
+      if (Type_Load == TypeLoad::LOCAL)
+        Resources::PrefetchTextureReduced(path.local, fit, path.budget);
+      else if (assetBundle)
+        assetBundle->PrefetchTextureReduced(path.bundle, fit, path.budget);
+    }
   }
 }
 
@@ -266,23 +281,38 @@ bool Content_Loader::ContentHas(const ContentPath& path) const {
   return presentNames_.count(IndexName(Type_Load == TypeLoad::LOCAL ? path.local : path.bundle)) != 0;
 }
 
+ImageHeader Content_Loader::ProbeContent(const ContentPath& path) const {
+  ++contentLookups_;
+  return Type_Load == TypeLoad::LOCAL ? Resources::ProbeTexture(path.local)
+         : assetBundle                ? assetBundle->ProbeTexture(path.bundle)
+                                      : ImageHeader{ImageKind::Unknown, 0, 0, "no content bundle"};
+}
+
+ImageReduction Content_Loader::PreviewFit(const ImageHeader& h, int side) {
+  const int longer = std::max(h.width, h.height);
+  // JPEGs are read smaller by their own budget; a PNG no larger than its cell is read whole.
+  if (!h || side <= 0 || longer <= side || h.kind != ImageKind::Png) return {};
+  const double scale = static_cast<double>(side) / longer;
+  return {{0, 0, h.width, h.height},
+          std::max(1, static_cast<int>(std::lround(h.width * scale))),
+          std::max(1, static_cast<int>(std::lround(h.height * scale)))};
+}
+
+int Content_Loader::DesignCellSide(int c) const {
+  const GameObject* grid = parentCatalogs[static_cast<size_t>(c & 1)].Get();
+  const GridLayoutGroup* g = grid ? grid->GetComponent<GridLayoutGroup>() : nullptr;
+  return g ? static_cast<int>(std::ceil(std::max(g->cellSize.x, g->cellSize.y))) : 0;
+}
+
 SpritePtr Content_Loader::DesignPreview(int c, int n, int side) {
   const ContentPath path = PreviewPath(c, std::to_string(n));
   const std::string& key = Type_Load == TypeLoad::LOCAL ? path.local : path.bundle;
   TexturePtr t = previews_.Get(key, [&]() -> TexturePtr {
     // A preview larger than its cell is read at the cell's size: the cache holds what is shown.
-    ++contentLookups_;
-    const ImageHeader h = Type_Load == TypeLoad::LOCAL ? Resources::ProbeTexture(path.local)
-                          : assetBundle                ? assetBundle->ProbeTexture(path.bundle)
-                                                       : ImageHeader{ImageKind::Unknown, 0, 0, "no content bundle"};
+    const ImageHeader h = ProbeContent(path);
     if (!h) return nullptr;
-    const int longer = std::max(h.width, h.height);
-    if (side <= 0 || longer <= side || h.kind != ImageKind::Png) return LoadContentTexture(path, true);
-    const double scale = static_cast<double>(side) / longer;
-    const ImageReduction fit{{0, 0, h.width, h.height},
-                             std::max(1, static_cast<int>(std::lround(h.width * scale))),
-                             std::max(1, static_cast<int>(std::lround(h.height * scale)))};
-    return LoadContentReduced(path, fit).texture;
+    const ImageReduction fit = PreviewFit(h, side);
+    return fit.width > 0 ? LoadContentReduced(path, fit).texture : LoadContentTexture(path, true);
   });
   if (!t) return nullptr;
   SpritePtr s = Sprite::Create(t);
