@@ -377,7 +377,7 @@ GameObject* ChildNamed(GameObject* parent, const std::string& name) {
 }
 
 // Sound pictures far larger than their use: a JPEG is decoded smaller, a PNG larger than its
-// cell is read at the cell's size, and a PNG over its budget is refused from its header: its
+// cell's picture is read at the size the picture is drawn at, and a PNG over its budget is refused from its header: its
 // cell keeps its place, empty, and the picture is named in the log once however often the cell
 // comes back. The rest of the catalogue loads.
 TEST_F(ContentLoaderServer, PicturesOverTheirBudgetAreDecodedSmallerOrSkippedByName) {
@@ -391,7 +391,7 @@ TEST_F(ContentLoaderServer, PicturesOverTheirBudgetAreDecodedSmallerOrSkippedByN
   const Case cases[] = {
       {"preview JPEG of 4096 x 2048", masks + "mask1/preview_img.png", GreyJpeg(4096, 2048), 512},
       {"preview PNG of 2048 x 1024", masks + "mask2/preview_img.png", FlatPng(2048, 1024), 0},
-      {"preview PNG at its maximum, wider than its cell", masks + "mask3/preview_img.png", FlatPng(1024, 256), 100},
+      {"preview PNG at its maximum, wider than its cell's picture", masks + "mask3/preview_img.png", FlatPng(1024, 256), 80},
   };
   std::vector<ziptest::Entry> entries;
   for (auto& [name, bytes] : BundleEntries(dir_ / "built-in")) {

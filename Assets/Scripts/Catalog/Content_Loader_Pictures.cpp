@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "Scripts/Catalog/Content_Loader.h"
+#include "Scripts/Common/Children.h"
 #include "Scripts/Common/PictureBudgets.h"
 #include "engine/core/Log.h"
 #include "engine/io/ImageCodec.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/RecyclingGrid.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 
 namespace tailor {
 
@@ -299,7 +301,13 @@ ImageReduction Content_Loader::PreviewFit(const ImageHeader& h, int side) {
 }
 
 int Content_Loader::DesignCellSide(int c) const {
-  const GameObject* grid = parentCatalogs[static_cast<size_t>(c & 1)].Get();
+  // The size the picture is drawn at in its cell (the template's picture), so that a preview
+  // read at it is drawn pixel for pixel, with no resized copy; else the grid's cell size.
+  GameObject* grid = parentCatalogs[static_cast<size_t>(c & 1)].Get();
+  if (const GameObject* p = Child(Child(grid, 0), 0); const RectTransform* pic = p ? p->rectTransform() : nullptr) {
+    const Rect r = pic->rect();
+    if (r.width > 0 && r.height > 0) return static_cast<int>(std::ceil(std::max(r.width, r.height)));
+  }
   const GridLayoutGroup* g = grid ? grid->GetComponent<GridLayoutGroup>() : nullptr;
   return g ? static_cast<int>(std::ceil(std::max(g->cellSize.x, g->cellSize.y))) : 0;
 }
