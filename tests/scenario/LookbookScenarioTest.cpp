@@ -26,6 +26,7 @@
 #include "engine/platform/Gallery.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RecyclingGrid.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Toast.h"
 #include "support/AppLayouts.h"
@@ -111,11 +112,23 @@ class LookbookScenario : public UiTest {
     RunSeconds(0.5);
   }
 
+  // The cell that shows design `n` of `list` now (the list scrolled to it when it has none),
+  // found by its name where the scripts find it.
   GameObject* CellAt(int list, int n) {
+    RecyclingGrid* g = lb_->Grid(list);
+    if (!g) return nullptr;
+    if (!g->CellOf(n)) {
+      g->ScrollTo(n);
+      RunFrames(1);
+    }
+    GameObject* c = g->CellOf(n);
     Scene* s = SceneManager::GetActiveScene();
-    return s ? s->Find(kWin + "Results/" + kListNames[list] + "/obj" + std::to_string(n)) : nullptr;
+    if (c) {
+      EXPECT_EQ(s->Find(kWin + "Results/" + kListNames[list] + "/obj" + std::to_string(n)), c);
+    }
+    return c;
   }
-  size_t Cells(int list) const { return lb_->_allObjects[static_cast<size_t>(list)].size(); }
+  size_t Cells(int list) const { return lb_->designs(list).size(); }
   bool Marked(int list, int n) {
     GameObject* c = CellAt(list, n);
     return c && c->GetChild(2)->activeSelf() && c->GetComponent<CaseObj>()->isSelected;
@@ -196,7 +209,7 @@ TEST_F(LookbookScenario, ListsFillPageByPageAndTheNumberingContinues) {
     GameObject* c = CellAt(0, i);
     ASSERT_NE(c, nullptr) << i;
     EXPECT_EQ(c->GetComponent<CaseObj>()->NumberCase, i);
-    EXPECT_EQ(lb_->_allObjects[0][static_cast<size_t>(i)].Get(), c);
+    EXPECT_EQ(lb_->Grid(0)->ItemOf(c), i);
   }
 
   // The chosen tab again asks nothing; another tab asks for its own first page, and an empty one
