@@ -134,11 +134,17 @@ TEST_F(SearchList, AListAtTheCapShowsTheRightPictureEverywhereWithFewCells) {
   constexpr int kPages = StickersPanel_Manager::kMaxPages;
   constexpr int kResults = kPages * kPageSize;
   Serve(kPages);
-  // The first result's thumbnail is held until its cell has long been recycled.
-  server_.Hold("t0.png");
+  // The first line's thumbnails are held until their cells have long gone to other results.
+  constexpr int kHeld = 5;
+  for (int n = 0; n < kHeld; ++n) server_.Hold("t" + std::to_string(n) + ".png");
   ASSERT_NO_FATAL_FAILURE(Boot());
   ASSERT_NO_FATAL_FAILURE(Search("cap", 2 * kPageSize));
-  ASSERT_TRUE(RunUntil([&] { return server_.Count("/img/t0.png") == 1; }));
+  ASSERT_TRUE(RunUntil([&] {
+    for (int n = 0; n < kHeld; ++n)
+      if (server_.Count("/img/t" + std::to_string(n) + ".png") != 1) return false;
+    return true;
+  }));
+  bool held = true;
 
   RecyclingGrid* list = panel_->ResultsGrid();
   ASSERT_NE(list, nullptr);
@@ -197,9 +203,14 @@ TEST_F(SearchList, AListAtTheCapShowsTheRightPictureEverywhereWithFewCells) {
     // Each thumbnail arrives in its time (the held one excepted).
     ASSERT_TRUE(RunUntil([&] {
       for (int item : items)
-        if (item != 0 && !shown(item)) return false;
+        if ((!held || item >= kHeld) && !shown(item)) return false;
       return true;
     })) << "a result on screen shows no thumbnail";
+    // No cell, on screen or kept near it, shows another result's picture.
+    for (int item = 0; item < kResults; ++item)
+      if (const TexturePtr t = shown(item)) {
+        ASSERT_EQ(NumberOf(t->Row(0)[0]), item) << "result " << item << "'s cell shows another picture";
+      }
     const Rect g = World(grid);
     const auto geo = layout->GeometryFor(list->places(), grid->rectTransform()->rect());
     for (int item : items) {
@@ -222,13 +233,18 @@ TEST_F(SearchList, AListAtTheCapShowsTheRightPictureEverywhereWithFewCells) {
     EXPECT_LE(panel_->thumbnails().cache().bytes(), panel_->thumbnails().cache().budget());
   };
 
-  // The held thumbnail arrives now, long after its cell went to other results.
+  // The held thumbnails arrive now, long after their cells went to other results.
   check("at the end");
   EXPECT_EQ(list->CellOf(0), nullptr);
-  server_.Release("t0.png");
-  ASSERT_TRUE(RunUntil([&] { return panel_->thumbnails().cache().Holds(server_.Base() + "/img/t0.png"); }));
+  for (int n = 0; n < kHeld; ++n) server_.Release("t" + std::to_string(n) + ".png");
+  ASSERT_TRUE(RunUntil([&] {
+    for (int n = 0; n < kHeld; ++n)
+      if (!panel_->thumbnails().cache().Holds(server_.Base() + "/img/t" + std::to_string(n) + ".png")) return false;
+    return true;
+  }));
+  held = false;
   RunFrames(2);
-  check("the held thumbnail arrived");
+  check("the held thumbnails arrived");
 
   // A screen and a half a step, up to the top and back down.
   const float content = grid->rectTransform()->rect().height * scale;
@@ -238,7 +254,9 @@ TEST_F(SearchList, AListAtTheCapShowsTheRightPictureEverywhereWithFewCells) {
     RunFrames(1);
     check("up");
   }
-  ASSERT_TRUE(shown(0)) << "the first result shows its own thumbnail once back at the top";
+  for (int n = 0; n < kHeld; ++n) {
+    ASSERT_TRUE(shown(n)) << "result " << n << " shows its own thumbnail once back at the top";
+  }
   for (int k = 0; k <= steps && !HasFatalFailure(); ++k) {
     sr->SetVerticalNormalizedPosition(1 - static_cast<float>(k) / static_cast<float>(steps));
     RunFrames(1);
