@@ -158,10 +158,10 @@ TEST_F(SearchList, AListAtTheCapShowsTheRightPictureEverywhereWithFewCells) {
   // Paged as a user pages: the list pulled up past its end, as often as it grows, until the
   // pages stop.
   for (int k = 0; k < 2 * kPages && static_cast<int>(panel_->results().size()) < kResults; ++k) {
+    const size_t before = panel_->results().size();
     sr->SetVerticalNormalizedPosition(0);
     RunFrames(1);
     DragObject(sr->gameObject(), {0, 300}, 4);
-    const size_t before = panel_->results().size();
     ASSERT_TRUE(RunUntil([&] { return panel_->results().size() > before; })) << "no page after " << before;
     ASSERT_TRUE(RunUntil([&] { return !panel_->waitIcon->activeSelf(); }));
   }
