@@ -268,6 +268,32 @@ TEST_F(SearchList, AListAtTheCapShowsTheRightPictureEverywhereWithFewCells) {
   EXPECT_EQ(server_.Count("/api/search/cap/?page=" + std::to_string(kPages + 1)), 0);
 }
 
+// A page that arrives while a tapped result's full picture is on its way takes neither the cell
+// nor its download from it: the tap places that result's sticker.
+TEST_F(SearchList, ATapOnAResultWhileTheNextPageArrivesPlacesItsSticker) {
+  Serve(5);
+  server_.SetFile("s3.png", Png(ColourOf(3)));
+  server_.Hold("s3.png");
+  ASSERT_NO_FATAL_FAILURE(Boot());
+  ASSERT_NO_FATAL_FAILURE(Search("cap", 2 * kPageSize));
+  TextureMaker* maker = FindObjectOfType<TextureMaker>(true);
+  ASSERT_NE(maker, nullptr);
+  const size_t before = maker->AllStickersObject.size();
+  RecyclingGrid* list = panel_->ResultsGrid();
+  GameObject* cell = list->CellOf(3);
+  ASSERT_TRUE(cell && IsTappable(cell));
+  Tap(cell);
+  ASSERT_TRUE(RunUntil([&] { return server_.Count("/img/s3.png") == 1; }));
+  // The next page, as the list's end would ask for it, comes while the picture is held.
+  panel_->StartCoroutine(panel_->GetSearchContentCoroutine(false));
+  ASSERT_TRUE(RunUntil([&] { return panel_->results().size() == 3 * kPageSize; }));
+  RunFrames(2);
+  EXPECT_EQ(list->CellOf(3), cell);
+  server_.Release("s3.png");
+  ASSERT_TRUE(RunUntil([&] { return maker->AllStickersObject.size() == before + 1; })) << "the tap placed no sticker";
+  EXPECT_EQ(server_.Count("/img/s3.png"), 1);
+}
+
 // A thumbnail that cannot be had is named in the log once and not asked for again as its result
 // scrolls out of view and back.
 TEST_F(SearchList, AFailedThumbnailIsNamedOnceAndNotAskedAgain) {

@@ -333,8 +333,9 @@ Coroutine StickersPanel_Manager::GetSearchContentCoroutine(bool isClear) {
           if (!rg || results_.size() >= kMaxResultCells) break;
           results_.push_back(info);
         }
-        // The new results take their places; their cells (and thumbnails) come as they near the view.
-        if (rg) rg->SetCount(static_cast<int>(results_.size()));
+        // The new results take their places after the others, whose cells stay as they are (a
+        // finger may be on one); theirs (and their thumbnails) come as they near the view.
+        if (rg) rg->Extend(static_cast<int>(results_.size()));
         isLoadedAdditionalPage = false;
         // Read before the new places are laid out: the list has grown once they are.
         oldHeightScrollRect = ResultsHeight();

@@ -250,13 +250,14 @@ Coroutine Lookbook_Manager::GetContentCoroutine(std::string key, int indexSlider
         ImgInfo = std::move(*records);
         SetActive(waitPanelForCase.Get(), false);
         SetUpGrids();
-        // The new designs take their places; their cells (and thumbnails) come as they near the view.
+        // The new designs take their places after the others, whose cells stay as they are (a
+        // finger may be on one); theirs (and their thumbnails) come as they near the view.
         std::vector<ImageInfo>& list = designs_[n];
         for (const ImageInfo& info : ImgInfo) {
           if (list.size() >= static_cast<size_t>(kMaxDesignsPerList)) break;
           list.push_back(info);
         }
-        if (RecyclingGrid* rg = Grid(indexSlider)) rg->SetCount(static_cast<int>(list.size()));
+        if (RecyclingGrid* rg = Grid(indexSlider)) rg->Extend(static_cast<int>(list.size()));
       }
     } else if (req->result() == WebResult::ConnectionError) {
       Log::Info(req->error());
