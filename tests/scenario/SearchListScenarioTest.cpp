@@ -262,9 +262,12 @@ TEST_F(SearchList, AListAtTheCapShowsTheRightPictureEverywhereWithFewCells) {
     RunFrames(1);
     check("down");
   }
-  // The whole list does not fit the budget: what left the cache was asked again when it came back.
+  // The whole list's pictures do not fit the decoded budget; what left it came back from the
+  // kept files, each downloaded once.
   EXPECT_LT(panel_->thumbnails().cache().pictures(), static_cast<size_t>(kResults));
-  EXPECT_GT(panel_->thumbnails().downloads(), kResults);
+  EXPECT_LE(panel_->thumbnails().fileBytes(), panel_->thumbnails().fileBudget());
+  EXPECT_EQ(panel_->thumbnails().downloads(), kResults);
+  for (int n = 0; n < kResults; n += 37) EXPECT_EQ(server_.Count("/img/t" + std::to_string(n) + ".png"), 1) << n;
   EXPECT_EQ(server_.Count("/api/search/cap/?page=" + std::to_string(kPages + 1)), 0);
 }
 

@@ -35,6 +35,9 @@ class StickersPanel_Manager : public Component {
   // phone screens or one tablet screen of results with its margins; past it the least recently
   // shown go and are asked again when they come back.
   static constexpr size_t kThumbnailCacheBytes = 8u << 20;
+  // Their files (about 12 KB each) kept besides: every result of a search at its cap, so
+  // scrolling back decodes again and downloads nothing.
+  static constexpr size_t kThumbnailFileBytes = 4u << 20;
 
   Ref<InputField> inputField;
   // [0] the sticker view (a scroll view: child 0 shown while the search text is empty, child 1
@@ -112,7 +115,7 @@ class StickersPanel_Manager : public Component {
   void UnbindResult(GameObject* cell, int item);
   void ShowThumbnail(GameObject* cell, const TexturePtr& picture);
   std::vector<ImageInfo> results_;
-  ResultThumbnails thumbnails_{kThumbnailCacheBytes, PictureBudgets::Thumbnail};
+  ResultThumbnails thumbnails_{kThumbnailCacheBytes, kThumbnailFileBytes, PictureBudgets::Thumbnail};
   float ResultsHeight() const;
 };
 

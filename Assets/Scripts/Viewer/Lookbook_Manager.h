@@ -38,6 +38,9 @@ class Lookbook_Manager : public Component {
   // 64 of them, some six phone screens or three tablet screens of designs with their margins;
   // past it the least recently shown go and are asked again when they come back.
   static constexpr size_t kThumbnailCacheBytes = 16u << 20;
+  // Their files (a few KB each) kept besides, so that scrolling back to several hundred designs
+  // decodes again and downloads nothing.
+  static constexpr size_t kThumbnailFileBytes = 6u << 20;
   // A list holds no more designs than a RecyclingGrid numbers (pages past it add nothing).
   static constexpr int kMaxDesignsPerList = 1 << 20;
 
@@ -117,7 +120,7 @@ class Lookbook_Manager : public Component {
 
   std::array<std::vector<ImageInfo>, kLists> designs_;
   std::array<int, kLists> selected_{-1, -1, -1};
-  ResultThumbnails thumbnails_{kThumbnailCacheBytes, PictureBudgets::Thumbnail};
+  ResultThumbnails thumbnails_{kThumbnailCacheBytes, kThumbnailFileBytes, PictureBudgets::Thumbnail};
   bool gridsSetUp_ = false;
   // Page requests of each list still waiting for their reply: the bottom of a list asks for the
   // next page only once the one before has been answered, so pages arrive in their order.
