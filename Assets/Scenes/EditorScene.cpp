@@ -24,6 +24,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RecyclingGrid.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
@@ -232,6 +233,8 @@ GameObject* BuildSearchResults(GameObject* scroll, const LayoutMetrics& m) {
   sizer->ScrollRect_Component = scroll->GetComponent<ScrollRect>();
   sizer->gridLayout = results->GetComponent<GridLayoutGroup>();
   sizer->rTransform = results->rectTransform();
+  // Cells only for the results near the view, however many pages have come.
+  results->AddComponent<RecyclingGrid>()->scroll = scroll->GetComponent<ScrollRect>();
   results->SetActive(false);
   GameObject* cell = MakeCellCard("Search Cell", results, Place::Centre({0, 0}, {m.stickerCell, m.stickerCell}))
                          ->gameObject();

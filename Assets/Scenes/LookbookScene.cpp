@@ -26,6 +26,7 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RecyclingGrid.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 
@@ -213,6 +214,8 @@ GameObject* BuildLookbookCanvas(const LayoutMetrics& m, Localization* loc, Textu
     size->ScrollRect_Component = scroll;
     size->gridLayout = grid;
     size->rTransform = list->rectTransform();
+    // Cells only for the designs near the view, however many pages have come.
+    list->AddComponent<RecyclingGrid>()->scroll = scroll;
     lb->sliderObjects[static_cast<size_t>(i)] = list->rectTransform();
   }
   scroll->content = lb->sliderObjects[0];

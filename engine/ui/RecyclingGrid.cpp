@@ -40,6 +40,12 @@ void RecyclingGrid::SetCount(int count) {
   dirty_ = true;
 }
 
+void RecyclingGrid::Extend(int count) {
+  if (count < count_) return SetCount(count);
+  count_ = std::min(count, kMaxItems);
+  dirty_ = true;
+}
+
 void RecyclingGrid::PlaceFixed(int position, GameObject* cell) {
   if (!cell) return;
   Fixed f{std::max(position, 0), Ref<GameObject>(cell), cell->activeSelf()};

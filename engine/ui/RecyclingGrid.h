@@ -34,6 +34,9 @@ class RecyclingGrid : public Component {
 
   // The items; every live cell is handed back first.
   void SetCount(int count);
+  // More items after the last (a list that pages on): the items there keep their cells, so a
+  // finger on one of them, or what its cell is doing, is not cut off. A smaller count is SetCount.
+  void Extend(int count);
   int count() const { return count_; }
   // A cell of its own at `position` of the order (items and such cells before it counted).
   void PlaceFixed(int position, GameObject* cell);

@@ -26,6 +26,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RecyclingGrid.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toast.h"
@@ -226,11 +227,25 @@ class StickerSearch : public UiTest {
     sr->SetVerticalNormalizedPosition(0);
     ASSERT_TRUE(Settle());
   }
-  std::vector<GameObject*> Cells() const {
-    std::vector<GameObject*> out;
-    for (const auto& r : panel_->allObjFindedStickers)
-      if (GameObject* g = r.Get()) out.push_back(g);
-    return out;
+  // The results found so far (each has a place in the list, a cell only while near the view).
+  size_t Results() const { return panel_->results().size(); }
+  RecyclingGrid* Grid() const { return panel_->ResultsGrid(); }
+  // The cell that shows result `i` now; the list is scrolled to it first when it has none.
+  GameObject* Cell(int i) {
+    RecyclingGrid* g = Grid();
+    if (!g) return nullptr;
+    if (!g->CellOf(i)) {
+      g->ScrollTo(i);
+      RunFrames(1);
+    }
+    return g->CellOf(i);
+  }
+  // Result cells on screen or near it: none once the results are cleared.
+  int ShownCells() const {
+    GameObject* list = panel_->contentParents[1].Get();
+    int n = 0;
+    for (int i = 1; i < list->childCount(); ++i) n += list->GetChild(i)->activeSelf() ? 1 : 0;
+    return n;
   }
 
   catalogtest::ContentDirs dirs_;
@@ -259,18 +274,24 @@ TEST_F(StickerSearch, AWordTypedInTwoBurstsWithinTheDelayIsSearchedOnceForTheLon
   ScrollToEnd();
   EXPECT_EQ(server_->Asked("/api/search/cat/"),
             (std::vector<std::string>{"/api/search/cat/?page=1", "/api/search/cat/?page=2", "/api/search/cat/?page=3"}));
-  const std::vector<GameObject*> cells = Cells();
-  ASSERT_EQ(cells.size(), 24u);
-  for (GameObject* c : cells) {
+  ASSERT_EQ(Results(), 24u);
+  ASSERT_EQ(Grid()->count(), 24);
+  // Every result, scrolled to, has its own cell in the results list (page 2 repeats page 1).
+  for (int i = 0; i < 24; ++i) {
+    SCOPED_TRACE(i);
+    GameObject* c = Cell(i);
+    ASSERT_TRUE(c);
     EXPECT_EQ(c->parent(), panel_->contentParents[1].Get());
+    EXPECT_EQ(c->name, "Result " + std::to_string(i));
     EXPECT_EQ(c->GetComponent<CaseObj>()->CaseType, TypeCase::SEARCH_STICKER);
+    EXPECT_EQ(c->GetComponent<CaseObj>()->_urlBigImage,
+              server_->Url(i % 12 == 1 ? "/img/gone.png" : i % 12 == 2 ? "/img/slow.png" : "/img/full.png"));
   }
-  EXPECT_EQ(cells[0]->GetComponent<CaseObj>()->_urlBigImage, server_->Url("/img/full.png"));
-  EXPECT_EQ(cells[2]->GetComponent<CaseObj>()->_urlBigImage, server_->Url("/img/slow.png"));
   // A thumbnail that arrived is shown; one that failed stays hidden.
-  ASSERT_TRUE(RunUntil([&] { return cells[0]->GetChild(0)->activeSelf() && cells[2]->GetChild(0)->activeSelf(); }));
-  EXPECT_EQ(cells[0]->GetChild(0)->GetComponent<RawImage>()->texture->Width(), 8);
-  EXPECT_FALSE(cells[1]->GetChild(0)->activeSelf());
+  ASSERT_TRUE(Cell(0));
+  ASSERT_TRUE(RunUntil([&] { return Cell(0)->GetChild(0)->activeSelf() && Cell(2)->GetChild(0)->activeSelf(); }));
+  EXPECT_EQ(Cell(0)->GetChild(0)->GetComponent<RawImage>()->texture->Width(), 8);
+  EXPECT_FALSE(Cell(1)->GetChild(0)->activeSelf());
   EXPECT_FALSE(ActiveAt(kScroll + "No Results"));
 
   // The top shading: clear with the list at its top, 0.6 once it has moved 3 % of its range.
@@ -312,7 +333,8 @@ TEST_F(StickerSearch, PagesAskedAndCellsAddedFollowWhatEachPageHolds) {
     ScrollToEnd();
     ScrollToEnd();
     EXPECT_EQ(server_->Asked("/api/search/" + std::string(c.typed) + "/"), c.asked);
-    EXPECT_EQ(Cells().size(), c.cells);
+    EXPECT_EQ(Results(), c.cells);
+    EXPECT_EQ(Grid()->count(), static_cast<int>(c.cells));
     EXPECT_EQ(ActiveAt(kScroll + "No Results"), c.nothingFound);
     EXPECT_FALSE(ActiveAt(kScroll + "Search Wait"));
     if (*c.logged) {
@@ -325,8 +347,9 @@ TEST_F(StickerSearch, PagesAskedAndCellsAddedFollowWhatEachPageHolds) {
     EXPECT_FALSE(ActiveAt(kScroll + "No Results"));
     EXPECT_TRUE(ActiveAt(kScroll + "Sticker Groups"));
     EXPECT_FALSE(ActiveAt(kScroll + "Search Results"));
-    EXPECT_TRUE(Cells().empty());
-    EXPECT_EQ(panel_->contentParents[1]->childCount(), 1) << "only the template is left";
+    EXPECT_EQ(Results(), 0u);
+    EXPECT_EQ(Grid()->count(), 0);
+    EXPECT_EQ(ShownCells(), 0) << "no result cell is left";
     FocusField();
   }
 }
@@ -347,7 +370,7 @@ TEST_F(StickerSearch, AKeyCellShowsItsHashAndATapSearchesTheKeyEncoded) {
     ASSERT_TRUE(Settle());
     const std::vector<std::string> asked = server_->Asked(c.asked);
     EXPECT_EQ(asked.size(), 1u);
-    EXPECT_EQ(Cells().size(), 24u);
+    EXPECT_EQ(Results(), 24u);
   }
   // Opening the belts and coming back empties the field and shows the catalogue again.
   Tap("Canvas/EditorWindow/ToolMenu/tool: Belts");
@@ -358,15 +381,18 @@ TEST_F(StickerSearch, AKeyCellShowsItsHashAndATapSearchesTheKeyEncoded) {
   RunFrames(2);
   EXPECT_EQ(panel_->inputField->text(), "");
   EXPECT_TRUE(ActiveAt(kScroll + "Sticker Groups"));
-  EXPECT_TRUE(Cells().empty());
+  EXPECT_EQ(Results(), 0u);
+  EXPECT_EQ(ShownCells(), 0);
 }
 
 TEST_F(StickerSearch, AResultTapPlacesItsFullPictureUnderTheWaitPanel) {
   FocusField();
   Type("cat");
   ASSERT_TRUE(Settle());
-  std::vector<GameObject*> cells = Cells();
-  ASSERT_EQ(cells.size(), 24u);
+  ASSERT_EQ(Results(), 24u);
+  std::vector<GameObject*> cells;
+  for (int i = 0; i < 3; ++i) cells.push_back(Cell(i));
+  ASSERT_TRUE(cells[0] && cells[1] && cells[2]);
   GameObject* wait = manager_->WaitPanel.Get();
   ASSERT_TRUE(wait);
 
@@ -404,8 +430,10 @@ TEST_F(StickerSearch, ADoubleTapOnAResultPlacesOneStickerAndALaterTapAnother) {
   FocusField();
   Type("cat");
   ASSERT_TRUE(Settle());
-  std::vector<GameObject*> cells = Cells();
-  ASSERT_EQ(cells.size(), 24u);
+  ASSERT_EQ(Results(), 24u);
+  std::vector<GameObject*> cells;
+  for (int i = 0; i < 3; ++i) cells.push_back(Cell(i));
+  ASSERT_TRUE(cells[0] && cells[1] && cells[2]);
   GameObject* wait = manager_->WaitPanel.Get();
   ASSERT_TRUE(wait);
   const size_t before = tm_->AllStickersObject.size();
@@ -432,7 +460,7 @@ TEST_F(StickerSearch, WithoutAnApiServerTheSearchSaysSoAndAsksNothing) {
   Type("cat");
   ASSERT_TRUE(Settle());
   EXPECT_TRUE(server_->Asked("/api/search/cat").empty());
-  EXPECT_TRUE(Cells().empty());
+  EXPECT_EQ(Results(), 0u);
   EXPECT_FALSE(ActiveAt(kScroll + "No Results")) << "nothing was searched, so nothing was not found";
   EXPECT_EQ(manager_->toast->Message(), "Sticker search needs the internet");
 }
@@ -442,7 +470,8 @@ TEST_F(StickerSearch, LeavingTheEditorDuringADownloadTakesTheWaitPanelAway) {
   Type("cat");
   ASSERT_TRUE(Settle());
   GameObject* wait = manager_->WaitPanel.Get();
-  Tap(Cells()[2]);  // the slow picture, held by the server
+  ASSERT_TRUE(Cell(2));
+  Tap(Cell(2));  // the slow picture, held by the server
   ASSERT_TRUE(wait->activeSelf());
   // The device's back key still closes the editor under the panel; the cell's download ends
   // with the editor, and the panel must not stay over the catalogue.

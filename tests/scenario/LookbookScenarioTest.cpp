@@ -26,6 +26,7 @@
 #include "engine/platform/Gallery.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RecyclingGrid.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Toast.h"
 #include "support/AppLayouts.h"
@@ -111,11 +112,23 @@ class LookbookScenario : public UiTest {
     RunSeconds(0.5);
   }
 
+  // The cell that shows design `n` of `list` now (the list scrolled to it when it has none),
+  // found by its name where the scripts find it.
   GameObject* CellAt(int list, int n) {
+    RecyclingGrid* g = lb_->Grid(list);
+    if (!g) return nullptr;
+    if (!g->CellOf(n)) {
+      g->ScrollTo(n);
+      RunFrames(1);
+    }
+    GameObject* c = g->CellOf(n);
     Scene* s = SceneManager::GetActiveScene();
-    return s ? s->Find(kWin + "Results/" + kListNames[list] + "/obj" + std::to_string(n)) : nullptr;
+    if (c) {
+      EXPECT_EQ(s->Find(kWin + "Results/" + kListNames[list] + "/obj" + std::to_string(n)), c);
+    }
+    return c;
   }
-  size_t Cells(int list) const { return lb_->_allObjects[static_cast<size_t>(list)].size(); }
+  size_t Cells(int list) const { return lb_->designs(list).size(); }
   bool Marked(int list, int n) {
     GameObject* c = CellAt(list, n);
     return c && c->GetChild(2)->activeSelf() && c->GetComponent<CaseObj>()->isSelected;
@@ -196,7 +209,7 @@ TEST_F(LookbookScenario, ListsFillPageByPageAndTheNumberingContinues) {
     GameObject* c = CellAt(0, i);
     ASSERT_NE(c, nullptr) << i;
     EXPECT_EQ(c->GetComponent<CaseObj>()->NumberCase, i);
-    EXPECT_EQ(lb_->_allObjects[0][static_cast<size_t>(i)].Get(), c);
+    EXPECT_EQ(lb_->Grid(0)->ItemOf(c), i);
   }
 
   // The chosen tab again asks nothing; another tab asks for its own first page, and an empty one
@@ -215,6 +228,66 @@ TEST_F(LookbookScenario, ListsFillPageByPageAndTheNumberingContinues) {
   EXPECT_TRUE(ActiveAt(kWin + "Results/List Pants"));
   EXPECT_FALSE(ActiveAt(kWin + "Results/List Shirts"));
   EXPECT_EQ(lb_->sliderComponent->content.Get(), lb_->sliderObjects[1].Get());
+}
+
+// A long list keeps cells only near its view: paged to its end and back, every design on screen
+// has its own cell showing its own thumbnail, the worn design's mark comes back with its cell and
+// no other cell carries it.
+TEST_F(LookbookScenario, ALongListShowsEachDesignsOwnThumbnailAndMarkWithFewCells) {
+  constexpr int kPages = 8, kPerPage = 10, kDesigns = kPages * kPerPage;
+  auto colourOf = [](int n) { return Color32{static_cast<uint8_t>(n), 40, 77, 255}; };
+  for (int p = 1; p <= kPages; ++p) SetPage(0, p, (p - 1) * kPerPage, kPerPage);
+  for (int n = 0; n < kDesigns; ++n) server_.SetFile("t" + std::to_string(n) + ".png", Png(16, 16, colourOf(n), colourOf(n)));
+  SetDesign(0, 0);
+  ASSERT_NO_FATAL_FAILURE(Boot());
+  ASSERT_TRUE(RunUntil([&] { return Cells(0) == static_cast<size_t>(kPerPage); }));
+  ASSERT_NO_FATAL_FAILURE(Choose(0, 0));
+  ASSERT_TRUE(Marked(0, 0));
+  for (int k = 0; k < 3 * kPages && Cells(0) < static_cast<size_t>(kDesigns); ++k) {
+    const size_t before = Cells(0);
+    ASSERT_NO_FATAL_FAILURE(ScrollToBottom());
+    ASSERT_TRUE(RunUntil([&] { return Cells(0) > before || server_.Count(Search(0, kPages + 1)) > 0; }));
+  }
+  ASSERT_EQ(Cells(0), static_cast<size_t>(kDesigns));
+  RecyclingGrid* list = lb_->Grid(0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->count(), kDesigns);
+  ScrollRect* sr = lb_->sliderComponent.Get();
+  const Rect view = sr->rectTransform()->WorldRect();
+  auto check = [&](const char* where) {
+    SCOPED_TRACE(where);
+    int onScreen = 0;
+    for (int n = 0; n < kDesigns; ++n) {
+      GameObject* c = list->CellOf(n);
+      if (!c) continue;
+      const Rect r = c->rectTransform()->WorldRect();
+      EXPECT_EQ(c->GetComponent<CaseObj>()->NumberCase, n);
+      EXPECT_EQ(c->GetComponent<CaseObj>()->Info.file_url, server_.Base() + "/img/d" + std::to_string(n) + ".png");
+      EXPECT_EQ(Marked(0, n), n == 0) << n;
+      if (r.y >= view.y + view.height || r.y + r.height <= view.y) continue;
+      ++onScreen;
+      RawImage* img = c->GetChild(0)->GetComponent<RawImage>();
+      ASSERT_TRUE(RunUntil([&] { return c->GetChild(0)->activeSelf() && img->texture; })) << n << " shows nothing";
+      const Color32 shown = img->texture->GetPixel32(0, 0);
+      EXPECT_EQ(shown.r, n) << "design " << n << "'s cell shows another thumbnail";
+    }
+    EXPECT_GT(onScreen, 0);
+    EXPECT_LT(list->liveCells(), 30) << "a few screens' worth, not the list";
+    EXPECT_LE(lb_->thumbnails().cache().bytes(), lb_->thumbnails().cache().budget());
+  };
+  check("at the end");
+  EXPECT_EQ(list->CellOf(0), nullptr) << "the first design's cell went to others";
+  for (float v = 0.75f; v >= -0.01f; v -= 0.25f) {
+    sr->SetVerticalNormalizedPosition(1 - v);
+    RunFrames(2);
+    check("going up");
+  }
+  ASSERT_TRUE(Marked(0, 0)) << "the worn design is marked when its cell comes back";
+  // A second tap on it still takes it off.
+  ASSERT_NO_FATAL_FAILURE(TapCell(0, 0));
+  RunFrames(2);
+  EXPECT_FALSE(Marked(0, 0));
+  EXPECT_EQ(lb_->targetTexture, nullptr);
 }
 
 // Each kind dresses its own parts; a second tap on the worn design takes it off and dims Save.

@@ -20,6 +20,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RecyclingGrid.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 
@@ -52,8 +53,30 @@ std::string StickersPanel_Manager::CutKey(const std::string& text) {
   return text.substr(0, end);
 }
 
+RecyclingGrid* StickersPanel_Manager::ResultsGrid() const {
+  GameObject* list = At(contentParents, 1);
+  return list ? list->GetComponent<RecyclingGrid>() : nullptr;
+}
+
 void StickersPanel_Manager::Start() {
   anim = GetComponent<Animator>();
+  if (GameObject* list = At(contentParents, 1)) {
+    RecyclingGrid* rg = list->GetComponent<RecyclingGrid>();
+    if (!rg) {
+      // A list the scene gave no grid of its own: every result gets a cell.
+      rg = list->AddComponent<RecyclingGrid>();
+      rg->scroll = ScrollOf(At(contentParents, 0));
+    }
+    rg->cellTemplate = Child(list, 0);
+    Ref<StickersPanel_Manager> self(this);
+    rg->bind = [self](GameObject* cell, int item) {
+      if (StickersPanel_Manager* p = self.Get()) p->BindResult(cell, item);
+    };
+    rg->unbind = [self](GameObject* cell, int item) {
+      if (StickersPanel_Manager* p = self.Get()) p->UnbindResult(cell, item);
+    };
+    rg->SetCount(static_cast<int>(results_.size()));
+  }
   // The input takes no more than a search key may hold, so what it shows is what is searched.
   if (InputField* f = inputField.Get()) f->characterLimit = kMaxKeyChars;
   StartCoroutine(LoadKeysCoroutine());
@@ -75,9 +98,15 @@ void StickersPanel_Manager::LateUpdate() {
   }
 }
 
+void StickersPanel_Manager::OnEnable() {
+  // Thumbnails whose downloads ended when the panel was hidden are asked again.
+  if (RecyclingGrid* rg = ResultsGrid()) rg->Rebind();
+}
+
 void StickersPanel_Manager::OnDisable() {
   // The panel's routines end with it, so nothing is being asked any more.
   SetActive(waitIcon.Get(), false);
+  thumbnails_.Stopped();
 }
 
 std::string StickersPanel_Manager::InputText() const {
@@ -90,10 +119,33 @@ float StickersPanel_Manager::ResultsHeight() const {
   return list ? list->rectTransform()->rect().height : 0.0f;
 }
 
-void StickersPanel_Manager::AllObjectsInLoad(std::vector<LoadObjects> list) {
-  for (const LoadObjects& o : list)
-    if (RawImage* img = o.ImageComponent()) StartCoroutine(Extensions::LoadImageCoroutine(o.Url(), img));
-  _subAllObjectsInLoad = std::move(list);
+void StickersPanel_Manager::BindResult(GameObject* cell, int item) {
+  if (item < 0 || item >= static_cast<int>(results_.size())) return;
+  const ImageInfo& info = results_[static_cast<size_t>(item)];
+  cell->name = "Result " + std::to_string(item);
+  CaseObj* c = cell->GetComponent<CaseObj>();
+  if (!c) c = cell->AddComponent<CaseObj>();
+  c->CaseType = TypeCase::SEARCH_STICKER;
+  c->NumberCase = item;
+  c->SetBigImageUrl(info.file_url);
+  Ref<StickersPanel_Manager> self(this);
+  const TexturePtr picture = thumbnails_.Want(this, info.thumbnail_url, item, [self](int result, const TexturePtr& t) {
+    StickersPanel_Manager* p = self.Get();
+    RecyclingGrid* rg = p ? p->ResultsGrid() : nullptr;
+    if (GameObject* now = rg ? rg->CellOf(result) : nullptr) p->ShowThumbnail(now, t);
+  });
+  ShowThumbnail(cell, picture);
+}
+
+void StickersPanel_Manager::UnbindResult(GameObject* cell, int) { ShowThumbnail(cell, nullptr); }
+
+void StickersPanel_Manager::ShowThumbnail(GameObject* cell, const TexturePtr& picture) {
+  // Hidden until its own picture is there (a failed one stays hidden).
+  GameObject* holder = Child(cell, 0);
+  RawImage* img = holder ? holder->GetComponent<RawImage>() : nullptr;
+  if (!img) return;
+  img->texture = picture;
+  SetActive(holder, picture != nullptr);
 }
 
 float StickersPanel_Manager::sliderPositionValueY() const {
@@ -180,9 +232,9 @@ void StickersPanel_Manager::ClearInputText() {
 }
 
 void StickersPanel_Manager::ClearFindedObjects() {
-  for (const auto& r : allObjFindedStickers)
-    if (GameObject* go = r.Get()) Destroy(go);
-  allObjFindedStickers.clear();
+  results_.clear();
+  thumbnails_.Clear();
+  if (RecyclingGrid* rg = ResultsGrid()) rg->SetCount(0);
 }
 
 void StickersPanel_Manager::OpenStickerTypeContent(int type, bool, bool) {
@@ -276,27 +328,17 @@ Coroutine StickersPanel_Manager::GetSearchContentCoroutine(bool isClear) {
           SetActive(wait.Get(), false);
           co_return;
         }
-        GameObject* results = At(contentParents, 1);
-        GameObject* templ = Child(results, 0);
-        std::vector<LoadObjects> thumbnails;
+        RecyclingGrid* rg = ResultsGrid();
         for (const ImageInfo& info : ImgInfo) {
-          if (!templ || allObjFindedStickers.size() >= kMaxResultCells) break;
-          GameObject* cell = Instantiate(templ, results);
-          cell->name = "Result " + std::to_string(allObjFindedStickers.size());
-          CaseObj* c = cell->GetComponent<CaseObj>();
-          if (!c) c = cell->AddComponent<CaseObj>();
-          c->CaseType = TypeCase::SEARCH_STICKER;
-          c->SetBigImageUrl(info.file_url);
-          cell->SetActive(true);
-          GameObject* picture = Child(cell, 0);
-          thumbnails.emplace_back();
-          thumbnails.back().SetLoadObjects(info.thumbnail_url, picture ? picture->GetComponent<RawImage>() : nullptr);
-          allObjFindedStickers.emplace_back(cell);
+          if (!rg || results_.size() >= kMaxResultCells) break;
+          results_.push_back(info);
         }
+        // The new results take their places after the others, whose cells stay as they are (a
+        // finger may be on one); theirs (and their thumbnails) come as they near the view.
+        if (rg) rg->Extend(static_cast<int>(results_.size()));
         isLoadedAdditionalPage = false;
-        // Read before the new cells are laid out: the list has grown once they are.
+        // Read before the new places are laid out: the list has grown once they are.
         oldHeightScrollRect = ResultsHeight();
-        AllObjectsInLoad(std::move(thumbnails));
       }
     }
   }
@@ -310,7 +352,8 @@ void StickersPanel_Manager::DumpFields(DumpWriter& w) const {
   w.Field("numberPage", numberPage);
   w.Field("isTimerActive", isTimerActive);
   w.Field("isLoadedAdditionalPage", isLoadedAdditionalPage);
-  w.Field("results", static_cast<int>(allObjFindedStickers.size()));
+  w.Field("results", static_cast<int>(results_.size()));
+  w.Field("thumbnails", static_cast<int>(thumbnails_.cache().pictures()));
   w.Field("keys", static_cast<int>(keys.Keys.size()));
 }
 

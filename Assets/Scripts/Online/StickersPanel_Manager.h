@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Scripts/Common/ImageInfo.h"
+#include "Scripts/Common/PictureBudgets.h"
+#include "Scripts/Common/ResultThumbnails.h"
 #include "Scripts/Online/Keys_Manager.h"
 #include "engine/core/Component.h"
 #include "engine/core/StepRoutine.h"
@@ -18,6 +20,7 @@ class CaseObj;
 class Image;
 class InputField;
 class Messages;
+class RecyclingGrid;
 class ScrollRect;
 
 class StickersPanel_Manager : public Component {
@@ -28,11 +31,19 @@ class StickersPanel_Manager : public Component {
   static constexpr int kMaxKeyChars = 64;
   static constexpr int kMaxPages = 25;
   static constexpr size_t kMaxResultCells = 500;
+  // Decoded thumbnails kept: a result's is 128 x 128 (64 KB), so about 128 of them, three
+  // phone screens or one tablet screen of results with its margins; past it the least recently
+  // shown go and are asked again when they come back.
+  static constexpr size_t kThumbnailCacheBytes = 8u << 20;
+  // Their files (about 12 KB each) kept besides: every result of a search at its cap, so
+  // scrolling back decodes again and downloads nothing.
+  static constexpr size_t kThumbnailFileBytes = 4u << 20;
 
   Ref<InputField> inputField;
   // [0] the sticker view (a scroll view: child 0 shown while the search text is empty, child 1
-  // the results list), [1] the results container (child 0 the result cell template), [2] the
-  // second view (a scroll view).
+  // the results list), [1] the results container (child 0 the result cell template; a
+  // RecyclingGrid keeps cells only for the results near the view), [2] the second view (a
+  // scroll view).
   std::vector<Ref<GameObject>> contentParents;
   Ref<GameObject> keysContaner;  // child 0 the key cell template
   float maxTimerForStartSearch = 0.8f;
@@ -45,7 +56,6 @@ class StickersPanel_Manager : public Component {
   Keys_Manager keys;
   Ref<ScrollRect> vecticalScrollRect;
   Ref<Image> shadingImageStickers;
-  std::vector<Ref<GameObject>> allObjFindedStickers;
   Ref<Animator> anim;
   Ref<Messages> messages;  // what the panel says on screen
   float _timer = 0;
@@ -62,9 +72,11 @@ class StickersPanel_Manager : public Component {
   std::vector<Ref<CaseObj>> viewTabs;
   Ref<GameObject> keysRow;
 
-  // Thumbnails of the last page; setting starts each download on this panel.
-  const std::vector<LoadObjects>& AllObjectsInLoad() const { return _subAllObjectsInLoad; }
-  void AllObjectsInLoad(std::vector<LoadObjects> list);
+  // Every result found since the last clearing, in the list's order; a cell is bound to one
+  // only while it is near the view.
+  const std::vector<ImageInfo>& results() const { return results_; }
+  RecyclingGrid* ResultsGrid() const;
+  const ResultThumbnails& thumbnails() const { return thumbnails_; }
   // The vertical position of the view in use (1 top, 0 bottom); setting it is the paging trigger.
   float sliderPositionValueY() const;
   void sliderPositionValueY(float v);
@@ -93,12 +105,17 @@ class StickersPanel_Manager : public Component {
   void Start() override;
   void Update() override;
   void LateUpdate() override;
+  void OnEnable() override;
   void OnDisable() override;
   void DumpFields(DumpWriter& w) const override;
 
  private:
-  std::vector<LoadObjects> _subAllObjectsInLoad;
   std::string InputText() const;
+  void BindResult(GameObject* cell, int item);
+  void UnbindResult(GameObject* cell, int item);
+  void ShowThumbnail(GameObject* cell, const TexturePtr& picture);
+  std::vector<ImageInfo> results_;
+  ResultThumbnails thumbnails_{kThumbnailCacheBytes, kThumbnailFileBytes, PictureBudgets::Thumbnail};
   float ResultsHeight() const;
 };
 

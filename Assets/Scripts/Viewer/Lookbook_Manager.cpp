@@ -25,6 +25,7 @@
 #include "engine/platform/Gallery.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RecyclingGrid.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 
@@ -73,7 +74,80 @@ std::string Lookbook_Manager::CheckDesign(const Texture& tex, int list) {
 }
 
 void Lookbook_Manager::Awake() {
+  SetUpGrids();
   SelectSlider(0);
+}
+
+RecyclingGrid* Lookbook_Manager::Grid(int list) const {
+  if (list < 0 || list >= kLists) return nullptr;
+  RectTransform* rt = sliderObjects[static_cast<size_t>(list)].Get();
+  return rt ? rt->gameObject()->GetComponent<RecyclingGrid>() : nullptr;
+}
+
+void Lookbook_Manager::SetUpGrids() {
+  if (gridsSetUp_) return;
+  gridsSetUp_ = true;
+  Ref<Lookbook_Manager> self(this);
+  for (int i = 0; i < kLists; ++i) {
+    RectTransform* rt = sliderObjects[static_cast<size_t>(i)].Get();
+    if (!rt) continue;
+    GameObject* list = rt->gameObject();
+    RecyclingGrid* rg = list->GetComponent<RecyclingGrid>();
+    if (!rg) {
+      // A list the scene gave no grid of its own: every design gets a cell.
+      rg = list->AddComponent<RecyclingGrid>();
+      rg->scroll = sliderComponent;
+    }
+    rg->cellTemplate = Child(list, 0);
+    rg->bind = [self, i](GameObject* cell, int item) {
+      if (Lookbook_Manager* l = self.Get()) l->BindDesign(i, cell, item);
+    };
+    rg->unbind = [self](GameObject* cell, int) {
+      if (Lookbook_Manager* l = self.Get()) l->UnbindDesign(cell);
+    };
+    rg->SetCount(static_cast<int>(designs_[static_cast<size_t>(i)].size()));
+  }
+}
+
+void Lookbook_Manager::BindDesign(int list, GameObject* cell, int item) {
+  const auto& records = designs_[static_cast<size_t>(list)];
+  if (item < 0 || item >= static_cast<int>(records.size())) return;
+  const ImageInfo& info = records[static_cast<size_t>(item)];
+  cell->name = "obj" + std::to_string(item);
+  const bool selected = selected_[static_cast<size_t>(list)] == item;
+  if (CaseObj* co = cell->GetComponent<CaseObj>()) {
+    co->CaseType = TypeCase::LOOKBOOK;
+    co->NumberCase = item;
+    co->NumberGroup = list;
+    co->Info = info;
+    co->isSelected = selected;
+  }
+  SetActive(Child(cell, 2), selected);
+  // The wait mark goes once the thumbnail is asked for (or has failed).
+  SetActive(Child(cell, 1), false);
+  Ref<Lookbook_Manager> self(this);
+  const TexturePtr picture =
+      thumbnails_.Want(this, info.thumbnail_url, list * kMaxDesignsPerList + item, [self](int key, const TexturePtr& t) {
+        Lookbook_Manager* l = self.Get();
+        RecyclingGrid* rg = l ? l->Grid(key / kMaxDesignsPerList) : nullptr;
+        if (GameObject* now = rg ? rg->CellOf(key % kMaxDesignsPerList) : nullptr) l->ShowThumbnail(now, t);
+      });
+  ShowThumbnail(cell, picture);
+}
+
+void Lookbook_Manager::UnbindDesign(GameObject* cell) {
+  ShowThumbnail(cell, nullptr);
+  // As the template has it, for whichever design the cell shows next.
+  SetActive(Child(cell, 1), true);
+  SetActive(Child(cell, 2), false);
+}
+
+void Lookbook_Manager::ShowThumbnail(GameObject* cell, const TexturePtr& picture) {
+  GameObject* holder = Child(cell, 0);
+  RawImage* img = holder ? holder->GetComponent<RawImage>() : nullptr;
+  if (!img) return;
+  img->texture = picture;
+  SetActive(holder, picture != nullptr);
 }
 
 void Lookbook_Manager::Update() {
@@ -96,11 +170,20 @@ void Lookbook_Manager::Update() {
   }
   if (GameObject* note = emptyNote.Get()) {
     const size_t n = static_cast<size_t>(std::clamp(numberSlider, 0, kLists - 1));
-    SetActive(note, _allObjects[n].empty() && pagesInFlight_[n] == 0 && !Shown(waitPanelForCase));
+    SetActive(note, designs_[n].empty() && pagesInFlight_[n] == 0 && !Shown(waitPanelForCase));
   }
 }
 
-void Lookbook_Manager::OnDisable() { HandBackViewerTarget(); }
+void Lookbook_Manager::OnEnable() {
+  // Thumbnails whose downloads ended when the lookbook was hidden are asked again.
+  for (int i = 0; i < kLists; ++i)
+    if (RecyclingGrid* rg = Grid(i)) rg->Rebind();
+}
+
+void Lookbook_Manager::OnDisable() {
+  HandBackViewerTarget();
+  thumbnails_.Stopped();
+}
 
 float Lookbook_Manager::sliderPositionValueY() const {
   const ScrollRect* s = sliderComponent.Get();
@@ -165,52 +248,22 @@ Coroutine Lookbook_Manager::GetContentCoroutine(std::string key, int indexSlider
         Log::Error("Lookbook: " + url + ": " + records.error().text);
       } else {
         ImgInfo = std::move(*records);
-        RectTransform* list = sliderObjects[n].Get();
-        GameObject* container = list ? list->gameObject() : nullptr;
-        GameObject* cellTemplate = Child(container, 0);
         SetActive(waitPanelForCase.Get(), false);
-        if (cellTemplate) {
-          const int c = container->childCount();
-          std::vector<LoadObjects> loads;
-          loads.reserve(ImgInfo.size());
-          for (size_t i = 0; i < ImgInfo.size(); ++i) {
-            const int number = c + static_cast<int>(i) - 1;
-            GameObject* cell = Instantiate(cellTemplate, container);
-            cell->name = "obj" + std::to_string(number);
-            cell->SetActive(true);
-            if (CaseObj* co = cell->GetComponent<CaseObj>()) {
-              co->CaseType = TypeCase::LOOKBOOK;
-              co->NumberCase = number;
-              co->NumberGroup = indexSlider;
-              co->Info = ImgInfo[i];
-            }
-            _allObjects[n].emplace_back(cell);
-            GameObject* thumb = Child(cell, 0);
-            LoadObjects lo;
-            lo.SetLoadObjects(ImgInfo[i].thumbnail_url, thumb ? thumb->GetComponent<RawImage>() : nullptr);
-            loads.push_back(std::move(lo));
-          }
-          AllObjectsInLoad(std::move(loads));
+        SetUpGrids();
+        // The new designs take their places after the others, whose cells stay as they are (a
+        // finger may be on one); theirs (and their thumbnails) come as they near the view.
+        std::vector<ImageInfo>& list = designs_[n];
+        for (const ImageInfo& info : ImgInfo) {
+          if (list.size() >= static_cast<size_t>(kMaxDesignsPerList)) break;
+          list.push_back(info);
         }
+        if (RecyclingGrid* rg = Grid(indexSlider)) rg->Extend(static_cast<int>(list.size()));
       }
     } else if (req->result() == WebResult::ConnectionError) {
       Log::Info(req->error());
     }
   }
   if (firstPage) SetActive(waitPanelForCase.Get(), false);
-}
-
-void Lookbook_Manager::AllObjectsInLoad(std::vector<LoadObjects> list) {
-  for (const LoadObjects& lo : list) {
-    RawImage* img = lo.ImageComponent();
-    if (!img) continue;
-    // The first page is fetched at start, behind the catalogue: its pictures wait for idle time.
-    GameObject* cell = img->gameObject()->parent();
-    const PictureDecode decode = cell && cell->activeInHierarchy() ? PictureDecode::OnArrival : PictureDecode::InBackground;
-    StartCoroutine(Extensions::LoadImageCoroutine(lo.Url(), img, PictureBudgets::Thumbnail, decode));
-    SetActive(Child(img->gameObject()->parent(), 1), false);
-  }
-  _subAllObjectsInLoad = std::move(list);
 }
 
 Coroutine Lookbook_Manager::SelectItem(std::string urlBigImage, bool isSelected, int num) {
@@ -249,23 +302,27 @@ Coroutine Lookbook_Manager::SelectItem(std::string urlBigImage, bool isSelected,
   targetTexture = design;
   co_await EquipSkinCoroutine(targetTexture);
   SetActive(waitPanel.Get(), false);
-  const auto& cells = _allObjects[static_cast<size_t>(list)];
-  if (num >= 0 && num < static_cast<int>(cells.size()))
-    if (GameObject* cell = cells[static_cast<size_t>(num)].Get()) {
-      SetActive(Child(cell, 2), true);
-      if (CaseObj* co = cell->GetComponent<CaseObj>()) co->isSelected = true;
-    }
+  if (num >= 0 && num < static_cast<int>(designs_[static_cast<size_t>(list)].size())) {
+    selected_[static_cast<size_t>(list)] = num;
+    if (RecyclingGrid* rg = Grid(list))
+      if (GameObject* cell = rg->CellOf(num)) {
+        SetActive(Child(cell, 2), true);
+        if (CaseObj* co = cell->GetComponent<CaseObj>()) co->isSelected = true;
+      }
+  }
 }
 
 void Lookbook_Manager::ClearSelectedCase() {
   if (TextureMaker* tm = tMaker.Get()) tm->ClearMeshIntoTexure();
-  for (const auto& list : _allObjects)
-    for (const Ref<GameObject>& cell : list) {
-      GameObject* go = cell.Get();
-      if (!go) continue;
+  for (int i = 0; i < kLists; ++i) {
+    RecyclingGrid* rg = Grid(i);
+    const int was = selected_[static_cast<size_t>(i)];
+    selected_[static_cast<size_t>(i)] = -1;
+    if (GameObject* go = rg && was >= 0 ? rg->CellOf(was) : nullptr) {
       SetActive(Child(go, 2), false);
       if (CaseObj* co = go->GetComponent<CaseObj>()) co->isSelected = false;
     }
+  }
   targetTexture = nullptr;
 }
 
@@ -379,7 +436,7 @@ void Lookbook_Manager::DumpFields(DumpWriter& w) const {
   for (int i = 0; i < kLists; ++i) {
     const std::string s = std::to_string(i);
     w.Field("numberPages" + s, numberPages[static_cast<size_t>(i)]);
-    w.Field("cells" + s, static_cast<int>(_allObjects[static_cast<size_t>(i)].size()));
+    w.Field("cells" + s, static_cast<int>(designs_[static_cast<size_t>(i)].size()));
   }
   w.Field("selected", targetTexture != nullptr);
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Scripts/Common/ImageInfo.h"
+#include "Scripts/Common/PictureBudgets.h"
+#include "Scripts/Common/ResultThumbnails.h"
 #include "engine/core/Component.h"
 #include "engine/core/StepRoutine.h"
 #include "engine/graphics/Material.h"
@@ -17,6 +19,7 @@ namespace tailor {
 class Ads_Runner;
 class Messages;
 class Image;
+class RecyclingGrid;
 class RectTransform;
 class ScrollRect;
 class TextureMaker;
@@ -31,9 +34,20 @@ class Lookbook_Manager : public Component {
   // A design is a clothing template of the avatar platform; a T-shirt design is its front picture.
   static constexpr int kTShirtSide = 128;
   static constexpr const char* kAlbum = "My Download Textures";
+  // Decoded thumbnails kept, for the three lists together: a design's is 256 x 256 (256 KB), so
+  // 64 of them, some six phone screens or three tablet screens of designs with their margins;
+  // past it the least recently shown go and are asked again when they come back.
+  static constexpr size_t kThumbnailCacheBytes = 16u << 20;
+  // Their files (a few KB each) kept besides, so that scrolling back to several hundred designs
+  // decodes again and downloads nothing.
+  static constexpr size_t kThumbnailFileBytes = 6u << 20;
+  // A list holds no more designs than a RecyclingGrid numbers (pages past it add nothing).
+  static constexpr int kMaxDesignsPerList = 1 << 20;
 
   Ref<ScrollRect> sliderComponent;
-  std::array<Ref<RectTransform>, kLists> sliderObjects;  // first child of each: the cell template
+  // First child of each: the cell template; a RecyclingGrid on each keeps cells only for the
+  // designs near the view.
+  std::array<Ref<RectTransform>, kLists> sliderObjects;
   std::array<Ref<GameObject>, kLists> buttons;           // background image on itself, text as child 0
   std::vector<ImageInfo> ImgInfo;
   MaterialPtr MaterialBody, MaterialHands, MaterialLegs;
@@ -45,7 +59,6 @@ class Lookbook_Manager : public Component {
   Ref<GameObject> messageObj;
   Ref<GameObject> noPrimissionPanel;
   std::array<bool, kLists> isLoadedImgInfo{};
-  std::array<std::vector<Ref<GameObject>>, kLists> _allObjects;
   int numberSlider = 0;
   Ref<TextureMaker> tMaker;
   Ref<Viewer3d_Manager> Viewer3D;
@@ -62,11 +75,16 @@ class Lookbook_Manager : public Component {
 
   void Awake() override;
   void Update() override;
+  void OnEnable() override;
   void OnDisable() override;
   void DumpFields(DumpWriter& w) const override;
 
-  const std::vector<LoadObjects>& AllObjectsInLoad() const { return _subAllObjectsInLoad; }
-  void AllObjectsInLoad(std::vector<LoadObjects> list);
+  // The designs each list has received, in its order (a design's number is its place here),
+  // and the one worn from it (-1: none). A cell is bound to a design only while it is near.
+  const std::vector<ImageInfo>& designs(int list) const { return designs_[static_cast<size_t>(list)]; }
+  int selected(int list) const { return selected_[static_cast<size_t>(list)]; }
+  RecyclingGrid* Grid(int list) const;
+  const ResultThumbnails& thumbnails() const { return thumbnails_; }
   float sliderPositionValueY() const;
   void sliderPositionValueY(float v);
 
@@ -95,7 +113,15 @@ class Lookbook_Manager : public Component {
   void HandBackViewerTarget();
   void Say(const std::string& en, const std::string& ru) const;
 
-  std::vector<LoadObjects> _subAllObjectsInLoad;
+  void SetUpGrids();
+  void BindDesign(int list, GameObject* cell, int item);
+  void UnbindDesign(GameObject* cell);
+  void ShowThumbnail(GameObject* cell, const TexturePtr& picture);
+
+  std::array<std::vector<ImageInfo>, kLists> designs_;
+  std::array<int, kLists> selected_{-1, -1, -1};
+  ResultThumbnails thumbnails_{kThumbnailCacheBytes, kThumbnailFileBytes, PictureBudgets::Thumbnail};
+  bool gridsSetUp_ = false;
   // Page requests of each list still waiting for their reply: the bottom of a list asks for the
   // next page only once the one before has been answered, so pages arrive in their order.
   std::array<int, kLists> pagesInFlight_{};

@@ -180,3 +180,35 @@ TEST_F(UiTest, ARecyclingGridsOwnCellTakesItsPlaceOnlyWhileShown) {
 
 }  // namespace
 }  // namespace tailor
+
+namespace tailor {
+namespace {
+
+// A list that pages on: items added after the last keep the cells of the items already shown
+// (nothing handed back, nothing bound again), and the new items get theirs as they come near.
+TEST_F(UiTest, ARecyclingGridExtendedKeepsTheCellsItHasAndPlacesTheNewItems) {
+  Lists l;
+  Build(l);
+  l.list->SetCount(20);
+  RunFrames(1);
+  GameObject* first = l.list->CellOf(0);
+  ASSERT_NE(first, nullptr);
+  const int binds = l.binds, unbinds = l.unbinds, live = l.list->liveCells();
+  l.list->Extend(kItems);
+  RunFrames(1);
+  EXPECT_EQ(l.list->count(), kItems);
+  EXPECT_EQ(l.list->CellOf(0), first) << "a shown item's cell was taken from it";
+  EXPECT_EQ(l.unbinds, unbinds);
+  EXPECT_EQ(l.binds - binds, l.list->liveCells() - live) << "only the new items near the view were bound";
+  ASSERT_NO_FATAL_FAILURE(ExpectShownRight(l));
+  l.sr->SetVerticalNormalizedPosition(0);
+  RunFrames(1);
+  ASSERT_NO_FATAL_FAILURE(ExpectShownRight(l));
+  // Fewer items is a new count: every cell is handed back.
+  l.list->Extend(5);
+  EXPECT_EQ(l.list->count(), 5);
+  EXPECT_EQ(l.list->liveCells(), 0);
+}
+
+}  // namespace
+}  // namespace tailor
