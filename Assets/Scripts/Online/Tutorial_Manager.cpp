@@ -120,9 +120,9 @@ void VideoPanel_Constarct::SetSizeWindow() {
 
 namespace {
 
-// A lesson window's pictures, kept as downloaded (tens of kB each) and decoded the first time
-// the window is shown: decoded, the pictures of every lesson come to some 9 MB that most runs
-// never look at.
+// Pictures of a window not shown yet (a lesson, the menu's entries), kept as downloaded (tens of
+// kB each) and decoded the first time their object is shown: decoded, the lessons' pictures come
+// to some 9 MB and the menu's to some 5 MB that most runs never look at.
 class LessonPictures : public Component {
   TAILOR_COMPONENT(LessonPictures)
  public:
@@ -131,7 +131,8 @@ class LessonPictures : public Component {
     std::vector<uint8_t> bytes;
   };
   std::vector<Picture> pending;
-  void OnEnable() override {
+  void OnEnable() override { Show(); }
+  void Show() {
     for (Picture& p : std::exchange(pending, {})) {
       DecodeResult r = ImageCodec::Decode(p.bytes, PictureBudgets::TutorialPicture);
       if (!r) {
@@ -218,19 +219,17 @@ Coroutine Tutorial_Manager::GenerateTutorialMenu() {
     clone->name = "button: " + data.TitleText;
     if (auto* cell = clone->GetComponent<CaseObj>()) cell->NumberCase = int(i);
     ApplyColor(ImageOf(clone.Get()), data.HexColor);
-    auto req = WebRequest::GetTexture(data.UrlMainImage, PictureBudgets::TutorialPicture, PictureDecode::InBackground);
-    req->SendWebRequest();
-    co_await Await(*req);
-    if (req->result() != WebResult::Success) {
-      Log::Info("Failed to load image: " + req->error());
-      co_return;
-    }
+    // The entry's picture is decoded when the menu is first shown (at once if it is).
+    Ref<LessonPictures> pictures = clone->AddComponent<LessonPictures>();
+    std::vector<uint8_t> bytes;
+    co_await FetchPicture(data.UrlMainImage, "Failed to load image: ", bytes);
     GameObject* c = clone.Get();
-    if (!c) co_return;
-    if (Image* pic = ImageOf(c->GetChild(0))) pic->sprite = Sprite::Create(req->texture());
+    if (bytes.empty() || !c || !pictures) co_return;
+    pictures->pending.push_back({ImageOf(c->GetChild(0)), std::move(bytes)});
     if (Text* title = TextOf(c->GetChild(1))) title->text = data.TitleText;
     if (Text* desc = TextOf(c->GetChild(2))) desc->text = data.DescriptionText;
     c->SetActive(true);
+    if (c->activeInHierarchy()) pictures->Show();
     if (GameObject* e = emptyState.Get()) e->SetActive(false);
     if (GameObject* h = menuHeader.Get()) h->SetActive(true);
   }
