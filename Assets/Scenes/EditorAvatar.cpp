@@ -60,9 +60,9 @@ Place LeftHalf() { return {{0, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}; }
 Place RightHalf() { return {{0.5f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}; }
 Place Band(float y0, float y1) { return {{0, y0}, {1, y1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}; }
 
+// Transparent until painted; a picture nothing has drawn into yet costs no memory.
 TexturePtr ClearPicture(int w, int h) {
-  auto tex = Texture::CreateUninitialized(w, h);
-  std::fill(tex->Data(), tex->Data() + static_cast<size_t>(w) * h, Color32{0, 0, 0, 0});
+  auto tex = Texture::Create(w, h);
   tex->Apply();
   return tex;
 }

@@ -379,6 +379,69 @@ void CentreSpan(double lo, double hi, int limit, int& i0, int& i1) {
 
 void FillRect(RenderTarget& t, RectInt r, uint32_t word);
 
+// The target pixels (bottom-left, half-open) an axis-aligned quad covers within `box`.
+RectInt ScreenBox(const QuadCmd& q, int W, int H, RectInt box) {
+  Vector2 c[4];
+  Corners(q, c);
+  const double x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+  const double y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+  int px0, px1, py0, py1;
+  CentreSpan(x0, x1, W, px0, px1);
+  CentreSpan(y0, y1, H, py0, py1);
+  return Intersect(box, {px0, py0, px1 - px0, py1 - py0});
+}
+
+// Where an upright, scaled picture's copy resampled to its size on screen is kept: its key in
+// the derived cache (texture, version, scale, sub-pixel phase, filter, tint, source block) and
+// the whole quad's extent in pixman coordinates (rx, ry, fw x fh). False when the quad is too
+// large to be worth a copy. `m` maps target pixels to the source block (sx0, sy1, w x h).
+struct ResampledPlace {
+  uint64_t key[4];
+  int fw, fh, rx, ry;
+};
+bool PlaceResampled(const QuadCmd& q, int W, int H, const pixman_f_transform& m, const Texture& tex, Color32 tint8,
+                    int sx0, int sy1, int blockW, int blockH, ResampledPlace& out) {
+  Vector2 c[4];
+  Corners(q, c);
+  const double x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+  const double y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+  constexpr double kFar = 1 << 24;
+  int fx0, fx1, fy0, fy1;
+  CentreSpan(x0, x1, int(kFar), fx0, fx1);
+  CentreSpan(y0 + kFar / 2, y1 + kFar / 2, int(kFar), fy0, fy1);
+  fy0 -= int(kFar / 2);
+  fy1 -= int(kFar / 2);
+  const int fw = fx1 - fx0, fh = fy1 - fy0;
+  if (!(fw > 0 && fh > 0 && fw <= 8192 && fh <= 8192 && int64_t(fw) * fh <= 2 * int64_t(W) * H)) return false;
+  const int rx = fx0, ry = H - fy1;
+  Hasher kh;
+  for (int64_t v : {Fixed(m.m[0][0]), Fixed(m.m[1][1]), Fixed(m.m[0][0] * (rx + 0.5) + m.m[0][2]),
+                    Fixed(m.m[1][1] * (ry + 0.5) + m.m[1][2]), int64_t(q.filter),
+                    int64_t(tint8.r) << 16 | tint8.g << 8 | tint8.b, int64_t(sx0), int64_t(sy1), int64_t(blockW),
+                    int64_t(blockH)})
+    kh.Add(static_cast<uint64_t>(v));
+  out.key[0] = tex.Id();
+  out.key[1] = tex.Version();
+  out.key[2] = kh.h;
+  out.key[3] = (uint64_t(fw) << 32) | uint32_t(fh);
+  out.fw = fw;
+  out.fh = fh;
+  out.rx = rx;
+  out.ry = ry;
+  return true;
+}
+
+// Draws the covered box `r` of a resampled copy placed at `place`, faded by `fade` when set.
+void DrawResampled(pixman_image_t* cached, pixman_image_t* fade, pixman_image_t* dst, const ResampledPlace& place,
+                   RectInt r) {
+  const int H = pixman_image_get_height(dst);
+  const int dx = r.x, dy = H - (r.y + r.height);
+  PixImage view;
+  pixman_image_t* img = fade ? AlphaView(cached, view) : cached;
+  pixman_image_composite32(PIXMAN_OP_OVER, img, fade, dst, dx - place.rx, dy - place.ry, 0, 0, dx, dy, r.width,
+                           r.height);
+}
+
 void Composite(const QuadCmd& q, RenderTarget& target, RectInt box, const Texture* srcTex, const Color& tintIn) {
   const int W = target.Width(), H = target.Height();
   box = Intersect(box, {0, 0, W, H});
@@ -418,6 +481,31 @@ void Composite(const QuadCmd& q, RenderTarget& target, RectInt box, const Textur
   const float opacity = Mathf::Clamp01(tint.a);
   const Color32 tint8{ToByte(tint.r), ToByte(tint.g), ToByte(tint.b), 255};
 
+  // A picture already resampled to this place is drawn from that copy, without converting the
+  // picture first.
+  if (srcTex && !alphaMask && q.transform.b == 0 && q.transform.c == 0 && q.polygonCount == 0) {
+    Source probe;
+    int ix0, iy0, ix1, iy1;
+    pixman_f_transform pm;
+    ResampledPlace place;
+    RectInt r;
+    if (SourceBlock(q, srcTex->Width(), srcTex->Height(), ix0, iy0, ix1, iy1)) {
+      probe.sx0 = ix0;
+      probe.sy1 = iy1;
+      if (SourceTransform(q, H, probe, pm) && !WholePixelShift(pm) &&
+          PlaceResampled(q, W, H, pm, *srcTex, tint8, ix0, iy1, ix1 - ix0, iy1 - iy0, place) &&
+          !Empty(r = ScreenBox(q, W, H, box)))
+        if (auto* cached = static_cast<pixman_image_t*>(SourceCache::FindDerived(place.key))) {
+          PixImage fade;
+          if (opacity < 1.0f) {
+            pixman_color_t c{0, 0, 0, static_cast<uint16_t>(ToByte(opacity) * 257)};
+            fade.p = pixman_image_create_solid_fill(&c);
+          }
+          DrawResampled(cached, fade.p, static_cast<pixman_image_t*>(target.NativeImage()), place, r);
+          return;
+        }
+    }
+  }
   Source src;
   PixImage solid;
   if (!textured || alphaMask) {
@@ -469,41 +557,21 @@ void Composite(const QuadCmd& q, RenderTarget& target, RectInt box, const Textur
   pixman_image_t* maskImage = alphaMask ? maskSrc.image : opacityMask.p;
 
   if (AxisAligned(q.transform) && q.polygonCount == 0) {
-    Vector2 c[4];
-    Corners(q, c);
-    const double x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
-    const double y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
-    int px0, px1, py0, py1;
-    CentreSpan(x0, x1, W, px0, px1);
-    CentreSpan(y0, y1, H, py0, py1);
-    const RectInt r = Intersect(box, {px0, py0, px1 - px0, py1 - py0});
+    const RectInt r = ScreenBox(q, W, H, box);
     if (Empty(r)) return;
     const int dx = r.x, dy = H - (r.y + r.height);  // pixman rows are top-down
     if (srcTex && !alphaMask && !translateOnly && q.transform.b == 0 && q.transform.c == 0) {
-      constexpr double kFar = 1 << 24;
-      int fx0, fx1, fy0, fy1;
-      CentreSpan(x0, x1, int(kFar), fx0, fx1);
-      CentreSpan(y0 + kFar / 2, y1 + kFar / 2, int(kFar), fy0, fy1);
-      fy0 -= int(kFar / 2);
-      fy1 -= int(kFar / 2);
-      const int fw = fx1 - fx0, fh = fy1 - fy0;
-      if (fw > 0 && fh > 0 && fw <= 8192 && fh <= 8192 && int64_t(fw) * fh <= 2 * int64_t(W) * H) {
-        const int rx = fx0, ry = H - fy1;
-        Hasher kh;
-        for (int64_t v : {Fixed(m.m[0][0]), Fixed(m.m[1][1]), Fixed(m.m[0][0] * (rx + 0.5) + m.m[0][2]),
-                          Fixed(m.m[1][1] * (ry + 0.5) + m.m[1][2]), int64_t(q.filter),
-                          int64_t(tint8.r) << 16 | tint8.g << 8 | tint8.b, int64_t(src.sx0), int64_t(src.sy1),
-                          int64_t(pixman_image_get_width(src.image)), int64_t(pixman_image_get_height(src.image))})
-          kh.Add(static_cast<uint64_t>(v));
-        const uint64_t key[4] = {srcTex->Id(), srcTex->Version(), kh.h, (uint64_t(fw) << 32) | uint32_t(fh)};
-        const ResampleJob job{src.image, src.abgr, rx, ry};
+      ResampledPlace place;
+      if (PlaceResampled(q, W, H, m, *srcTex, tint8, src.sx0, src.sy1, pixman_image_get_width(src.image),
+                         pixman_image_get_height(src.image), place)) {
+        const ResampleJob job{src.image, src.abgr, place.rx, place.ry};
         const bool opaque = src.abgr || pixman_image_get_format(src.image) == PIXMAN_x8r8g8b8;
         if (auto* cached = static_cast<pixman_image_t*>(
-                SourceCache::GetDerived(key, fw, fh, opaque, &MakeResampled, &job))) {
-          PixImage view;
-          pixman_image_t* img = opacityMask.p ? AlphaView(cached, view) : cached;
-          pixman_image_composite32(PIXMAN_OP_OVER, img, opacityMask.p, dst, dx - rx, dy - ry, 0, 0, dx, dy, r.width,
-                                   r.height);
+                SourceCache::GetDerived(place.key, place.fw, place.fh, opaque, &MakeResampled, &job))) {
+          DrawResampled(cached, opacityMask.p, dst, place, r);
+          // The resampled copy is what later frames draw: the whole converted copy it came from
+          // would only hold memory (made again should another draw need it).
+          if (!src.abgr) SourceCache::Forget(*srcTex, tint8);
           return;
         }
       }
@@ -835,6 +903,8 @@ const std::vector<RectInt>& Rasterizer::LastDirty(const RenderTarget& target) {
 const RenderStats& Rasterizer::LastStats() { return lastStats; }
 
 void Rasterizer::ClearCaches() { SourceCache::Clear(); }
+
+size_t Rasterizer::CacheBytes() { return SourceCache::Bytes(); }
 
 // ---- shader context ----
 

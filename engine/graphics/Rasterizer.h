@@ -55,6 +55,8 @@ class Rasterizer {
                               const Texture* source, const Color& tint);
   // Drops cached premultiplied copies of textures (tests, memory pressure).
   static void ClearCaches();
+  // Bytes held by the compositor's copies of textures (converted and resampled).
+  static size_t CacheBytes();
 };
 
 }  // namespace tailor

@@ -238,6 +238,22 @@ void* SourceCache::GetDerived(const uint64_t key[4], int w, int h, bool opaque,
   return img;
 }
 
+void* SourceCache::FindDerived(const uint64_t key[4]) {
+  Cache& c = TheCache();
+  auto it = c.derived.find(DerivedKey{{key[0], key[1], key[2], key[3]}});
+  if (it == c.derived.end()) return nullptr;
+  it->second->lastUsed = c.frame;
+  return it->second->image;
+}
+
+void SourceCache::Forget(const Texture& tex, Color32 tint) {
+  Cache& c = TheCache();
+  auto it = c.entries.find(Key{tex.Id(), Pack(tint), static_cast<uint8_t>(SourceKind::Premultiplied)});
+  if (it == c.entries.end()) return;
+  c.bytes -= it->second->words.size() * 4 + it->second->alpha.size();
+  c.entries.erase(it);
+}
+
 void SourceCache::Sweep() {
   Cache& c = TheCache();
   ++c.frame;

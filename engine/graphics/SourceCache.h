@@ -34,6 +34,10 @@ class SourceCache {
   // drawn once is not worth a copy. Null when there is no copy (yet), or when `make` fails.
   static void* GetDerived(const uint64_t key[4], int w, int h, bool opaque, bool (*make)(void* img, const void* ctx),
                           const void* ctx);
+  // The derived image kept under `key`, or null; asks for nothing to be made.
+  static void* FindDerived(const uint64_t key[4]);
+  // Drops the premultiplied copy of `tex` with `tint`, once what draws it is kept elsewhere.
+  static void Forget(const Texture& tex, Color32 tint);
   // Called once per rendered frame: forgets copies nobody used for a while.
   static void Sweep();
   static void Clear();

@@ -15,9 +15,10 @@ int ClampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 Texture::Texture(int width, int height, TextureFormat format)
     : width_(std::max(0, width)), height_(std::max(0, height)), format_(format),
-      pixels_(static_cast<size_t>(width_) * height_),
+      pixels_(PixelBuffer::Zeroed(static_cast<size_t>(width_) * height_)),
       id_(g_nextTextureId++) {
-  FillAll(format == TextureFormat::RGB24 ? Color32{0, 0, 0, 255} : Color32{0, 0, 0, 0});
+  // The pixels start transparent black; RGB pictures start opaque black.
+  if (format == TextureFormat::RGB24) FillAll(Color32{0, 0, 0, 255});
 }
 
 Texture::Texture(int width, int height, UninitializedTag)

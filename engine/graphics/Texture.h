@@ -4,7 +4,9 @@
 // holder releases it.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <memory>
 #include <span>
 #include <string>
@@ -22,16 +24,34 @@ class Texture;
 using TexturePtr = std::shared_ptr<Texture>;
 
 // Leaves new elements uninitialised: a std::vector<Color32> would otherwise set every pixel one
-// 4-byte store at a time before the texture clears it with a memset (several times slower).
+// 4-byte store at a time before the texture clears it with a memset (several times slower). One
+// made `zeroed` takes its memory from calloc: a large block comes as fresh zero pages that cost
+// no memory until written (a clear picture never drawn into costs nothing). Every block is the
+// C allocator's, so any instance frees any other's.
 template <class T>
-struct UninitializedAllocator : std::allocator<T> {
+struct UninitializedAllocator {
+  using value_type = T;
   template <class U>
   struct rebind {
     using other = UninitializedAllocator<U>;
   };
   UninitializedAllocator() = default;
+  explicit UninitializedAllocator(bool zeroedBlocks) noexcept : zeroed(zeroedBlocks) {}
   template <class U>
-  UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+  UninitializedAllocator(const UninitializedAllocator<U>& o) noexcept : zeroed(o.zeroed) {}
+  T* allocate(size_t n) {
+    void* p = zeroed ? std::calloc(n, sizeof(T)) : std::malloc(n * sizeof(T));
+    if (!p && n) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t) noexcept { std::free(p); }
+  template <class U>
+  bool operator==(const UninitializedAllocator<U>&) const noexcept {
+    return true;
+  }
+  // Copies of a texture fill their pixels at once: no need for zero pages.
+  UninitializedAllocator select_on_container_copy_construction() const { return {}; }
+  bool zeroed = false;
   template <class U>
   void construct(U*) noexcept {}
   template <class U, class... Args>
@@ -47,6 +67,8 @@ class PixelBuffer : public std::vector<Color32, UninitializedAllocator<Color32>>
  public:
   PixelBuffer() = default;
   explicit PixelBuffer(size_t n) : Base(n) {}
+  // n pixels that read as zero (transparent black), from fresh pages where the block is large.
+  static PixelBuffer Zeroed(size_t n) { return PixelBuffer(n, UninitializedAllocator<Color32>(true)); }
   PixelBuffer(const PixelBuffer& o) : Base(o.size()) { CopyFrom(o); }
   PixelBuffer& operator=(const PixelBuffer& o) {
     if (this != &o) {
@@ -59,6 +81,7 @@ class PixelBuffer : public std::vector<Color32, UninitializedAllocator<Color32>>
   PixelBuffer& operator=(PixelBuffer&&) noexcept = default;
 
  private:
+  PixelBuffer(size_t n, const UninitializedAllocator<Color32>& a) : Base(n, a) {}
   void CopyFrom(const PixelBuffer& o) {
     if (!o.empty()) std::memcpy(static_cast<void*>(data()), o.data(), o.size() * sizeof(Color32));
   }

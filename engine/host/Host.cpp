@@ -1,6 +1,5 @@
 #include "engine/host/Host.h"
 
-#include <SDL.h>
 
 #include <chrono>
 #include <csignal>
@@ -27,6 +26,7 @@
 #include "engine/host/SceneDump.h"
 #include "engine/host/WindowPresent.h"
 #include "engine/host/ScriptDriver.h"
+#include "engine/host/SdlLibrary.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Gallery.h"
 #include "engine/platform/UrlOpener.h"
@@ -60,8 +60,8 @@ bool ApplyDevice(const HostOptions& o, bool windowed) {
   if (o.device == "display" && windowed) {
     SDL_DisplayMode mode;
     float ddpi = 0;
-    if (SDL_GetCurrentDisplayMode(0, &mode) == 0) {
-      SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr);
+    if (sdl::SDL_GetCurrentDisplayMode(0, &mode) == 0) {
+      sdl::SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr);
       DeviceInfo::SetScreen(mode.w, mode.h, ddpi);
     }
   }
@@ -151,7 +151,7 @@ extern "C" void OnStatsSignal(int) { g_statsAsked = 1; }
 // Window pixels per window unit (above 1 on a high-density display).
 float PixelRatio(SDL_Window* window, const SDL_Surface* surface) {
   int w = 1, h = 1;
-  SDL_GetWindowSize(window, &w, &h);
+  sdl::SDL_GetWindowSize(window, &w, &h);
   return surface && w > 0 ? static_cast<float>(surface->w) / static_cast<float>(w) : 1.0f;
 }
 
@@ -166,7 +166,7 @@ Vector2 ToScreen(float wx, float wy) {
 // A finger's place comes as a fraction of the window.
 Vector2 FingerToScreen(SDL_Window* window, float fx, float fy) {
   int w = 1, h = 1;
-  SDL_GetWindowSize(window, &w, &h);
+  sdl::SDL_GetWindowSize(window, &w, &h);
   return ToScreen(fx * static_cast<float>(w), fy * static_cast<float>(h));
 }
 
@@ -174,8 +174,8 @@ bool BindSurface(WindowScreen& ws) {
   ws.scaler.Unbind();
   // The display's own shared-memory image, not SDL's texture through a renderer: that one
   // uploads and draws the whole window at every update, however small the rects.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  ws.surface = SDL_GetWindowSurface(ws.window);
+  sdl::SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  ws.surface = sdl::SDL_GetWindowSurface(ws.window);
   if (!ws.surface) return false;
   SDL_Surface* s = ws.surface;
   // 32-bit words with red, green and blue in bytes of their own, either way round.
@@ -183,7 +183,7 @@ bool BindSurface(WindowScreen& ws) {
   const bool redHigh = f->Rmask == 0xff0000u && f->Gmask == 0xff00u && f->Bmask == 0xffu;
   const bool redLow = f->Rmask == 0xffu && f->Gmask == 0xff00u && f->Bmask == 0xff0000u;
   if (f->BytesPerPixel != 4 || !(redHigh || redLow)) {
-    SDL_SetError("the window's pixel format %s is not a 32-bit RGB one", SDL_GetPixelFormatName(f->format));
+    sdl::SDL_SetError("the window's pixel format %s is not a 32-bit RGB one", sdl::SDL_GetPixelFormatName(f->format));
     return false;
   }
   const RenderTarget& screen = Presenter::ScreenTarget();
@@ -202,20 +202,20 @@ void PresentToWindow() {
       ws->surface = nullptr;
       return;
     }
-    const bool locked = SDL_MUSTLOCK(ws->surface) && SDL_LockSurface(ws->surface) == 0;
+    const bool locked = SDL_MUSTLOCK(ws->surface) && sdl::SDL_LockSurface(ws->surface) == 0;
     ws->scaler.DrawAll(screen);
-    if (locked) SDL_UnlockSurface(ws->surface);
+    if (locked) sdl::SDL_UnlockSurface(ws->surface);
     Presenter::ClearDamage();
-    SDL_UpdateWindowSurface(ws->window);
+    sdl::SDL_UpdateWindowSurface(ws->window);
     ++ws->frames;
     ++ws->uploads;
     ws->pixels += static_cast<long long>(ws->surface->w) * ws->surface->h;
     return;
   }
   if (Presenter::Damage().IsEmpty()) return;
-  const bool locked = SDL_MUSTLOCK(ws->surface) && SDL_LockSurface(ws->surface) == 0;
+  const bool locked = SDL_MUSTLOCK(ws->surface) && sdl::SDL_LockSurface(ws->surface) == 0;
   ws->scaler.Draw(screen, Presenter::Damage(), ws->rects);
-  if (locked) SDL_UnlockSurface(ws->surface);
+  if (locked) sdl::SDL_UnlockSurface(ws->surface);
   Presenter::ClearDamage();
   if (ws->rects.empty()) return;
   ws->sdlRects.clear();
@@ -224,7 +224,7 @@ void PresentToWindow() {
     ws->pixels += static_cast<long long>(r.width) * r.height;
   }
   // A surface gone with a resize not yet seen draws it all at the next frame.
-  if (SDL_UpdateWindowSurfaceRects(ws->window, ws->sdlRects.data(), static_cast<int>(ws->sdlRects.size())) != 0)
+  if (sdl::SDL_UpdateWindowSurfaceRects(ws->window, ws->sdlRects.data(), static_cast<int>(ws->sdlRects.size())) != 0)
     ws->exposed = true;
   ++ws->frames;
   ws->uploads += static_cast<long long>(ws->sdlRects.size());
@@ -234,7 +234,7 @@ void PresentToWindow() {
 double FrameInterval(SDL_Window* window) {
   int rate = std::max(1, Application::targetFrameRate);
   SDL_DisplayMode mode{};
-  if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0) rate = std::min(rate, mode.refresh_rate);
+  if (sdl::SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0) rate = std::min(rate, mode.refresh_rate);
   return 1.0 / rate;
 }
 
@@ -256,10 +256,10 @@ int RunWindowed(const HostOptions& o, SDL_Window* window) {
   ws.window = window;
   ws.exposed = true;
   if (!BindSurface(ws)) {
-    Complain(std::string("cannot draw into the window: ") + SDL_GetError());
+    Complain(std::string("cannot draw into the window: ") + sdl::SDL_GetError());
     return 1;
   }
-  SDL_StartTextInput();
+  sdl::SDL_StartTextInput();
   g_screen = &ws;
   std::signal(SIGUSR1, OnStatsSignal);
   Engine::SetDriver(FramePhase::Present, &PresentToWindow);
@@ -293,10 +293,10 @@ int RunWindowed(const HostOptions& o, SDL_Window* window) {
       if (busy)
         std::this_thread::sleep_for(std::chrono::duration<double>(wait));
       else
-        have = SDL_WaitEventTimeout(&e, ms) == 1;
+        have = sdl::SDL_WaitEventTimeout(&e, ms) == 1;
     }
     const double planned = busy ? target : std::max(target, wait);
-    for (; have || SDL_PollEvent(&e); have = false) {
+    for (; have || sdl::SDL_PollEvent(&e); have = false) {
       switch (e.type) {
         case SDL_QUIT:
           running = false;
@@ -340,7 +340,7 @@ int RunWindowed(const HostOptions& o, SDL_Window* window) {
           // A file dropped on the window answers a running picture pick.
           if (e.drop.file) {
             Gallery::Instance().DropFile(e.drop.file);
-            SDL_free(e.drop.file);
+            sdl::SDL_free(e.drop.file);
           }
           Engine::RequestFrame();
           break;
@@ -409,18 +409,23 @@ int Host::Run(int argc, char** argv, const HostApp& app) {
     // SDL falls back to an invisible "offscreen" driver when there is no display; unless that
     // was asked for, a window nobody can see is no window.
     const char* asked = std::getenv("SDL_VIDEODRIVER");
-    const bool initialised = SDL_Init(SDL_INIT_VIDEO) == 0;
-    const char* driver = initialised ? SDL_GetCurrentVideoDriver() : nullptr;
+    std::string missing;
+    if (!sdl::Load(missing)) {
+      Complain("no window can be opened (" + missing + ")");
+      return 1;
+    }
+    const bool initialised = sdl::SDL_Init(SDL_INIT_VIDEO) == 0;
+    const char* driver = initialised ? sdl::SDL_GetCurrentVideoDriver() : nullptr;
     const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
                            !(asked && *asked);
     if (!initialised || invisible) {
-      if (invisible) SDL_Quit();
+      if (invisible) sdl::SDL_Quit();
       const std::string until = app.readyPath.empty() ? "--frames 60" : "--until " + app.readyPath;
       std::fprintf(stderr,
                    "%s: no display to open a window on (%s).\n"
                    "  Run without a window:   %s --headless %s --screenshot shot.png\n"
                    "  Or in a virtual display: xvfb-run -a %s\n",
-                   app.name.c_str(), invisible ? "no X11 or Wayland display" : SDL_GetError(), app.name.c_str(),
+                   app.name.c_str(), invisible ? "no X11 or Wayland display" : sdl::SDL_GetError(), app.name.c_str(),
                    until.c_str(), app.name.c_str());
       return 1;
     }
@@ -430,16 +435,16 @@ int Host::Run(int argc, char** argv, const HostApp& app) {
     // A phone-shaped window that fits the display; the app itself renders at the device size.
     SDL_DisplayMode mode{};
     int maxH = 960;
-    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.h > 0) maxH = std::min(maxH, mode.h * 9 / 10);
+    if (sdl::SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.h > 0) maxH = std::min(maxH, mode.h * 9 / 10);
     const float aspect = static_cast<float>(DeviceInfo::screenWidth()) / std::max(1, DeviceInfo::screenHeight());
     const int winH = std::max(200, maxH);
     const int winW = std::max(100, static_cast<int>(std::lround(winH * aspect)));
     const std::string title = app.title.empty() ? AppPaths::AppFolderName() : app.title;
-    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
+    window = sdl::SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
-      Complain(std::string("cannot open a window: ") + SDL_GetError());
-      SDL_Quit();
+      Complain(std::string("cannot open a window: ") + sdl::SDL_GetError());
+      sdl::SDL_Quit();
       return 1;
     }
   }
@@ -447,8 +452,8 @@ int Host::Run(int argc, char** argv, const HostApp& app) {
             " at " + std::to_string(DeviceInfo::dpi()) + " dpi, language " + DeviceInfo::languageCode());
   Presenter::Init(DeviceInfo::screenWidth(), DeviceInfo::screenHeight());
   if (app.configure && !app.configure(o)) {
-    if (window) SDL_DestroyWindow(window);
-    if (!o.headless) SDL_Quit();
+    if (window) sdl::SDL_DestroyWindow(window);
+    if (!o.headless) sdl::SDL_Quit();
     return 2;
   }
   // The screen is drawn in the frame's render phase, by the window and the headless runner alike.
@@ -464,8 +469,8 @@ int Host::Run(int argc, char** argv, const HostApp& app) {
     // A person is at the window: links open in the system's browser.
     UrlOpener::SetLaunchEnabled(true);
     code = RunWindowed(o, window);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    sdl::SDL_DestroyWindow(window);
+    sdl::SDL_Quit();
   }
   Presenter::Shutdown();
   Log::CloseFile();

@@ -103,6 +103,14 @@ TEST_F(SocialLinks, CellsAppearOneByOneInListOrderEachWithItsThreePictures) {
 
   GameObject* box = FindOrFail(kBox);
   const int first = Cell(kLinks[0])->GetSiblingIndex();
+  // Built behind the closed Learn window, the cells keep their pictures as downloaded; the
+  // window shows them decoded.
+  for (const Link& l : kLinks) {
+    EXPECT_NE(ShownColour(Cell(l)->GetComponent<Image>()), l.plank) << l.dir;
+    EXPECT_NE(ShownColour(Cell(l)->GetChild(0)->GetComponent<Image>()), l.icon) << l.dir;
+    EXPECT_NE(ShownColour(Cell(l)->GetChild(1)->GetComponent<Image>()), l.name) << l.dir;
+  }
+  ASSERT_NO_FATAL_FAILURE(OpenLearn());
   for (int i = 0; i < 3; ++i) {
     GameObject* c = Cell(kLinks[i]);
     EXPECT_EQ(c->GetSiblingIndex(), first + i) << kLinks[i].dir;
@@ -123,6 +131,8 @@ TEST_F(SocialLinks, AFailedPictureIsLoggedAndItsCellStillShowsWithTheOthers) {
   ASSERT_TRUE(RunUntil([this] { return social_->done(); }));
   for (const Link& l : kLinks) EXPECT_TRUE(Shown(l)) << l.dir;
   EXPECT_EQ(ErrorLines(), 2) << "one \"error\" line per failed picture";
+  ASSERT_NO_FATAL_FAILURE(OpenLearn());
+  EXPECT_EQ(ErrorLines(), 2) << "the pictures shown decode as they did when downloaded";
   GameObject* beta = Cell(kLinks[1]);
   GameObject* gamma = Cell(kLinks[2]);
   EXPECT_EQ(ShownColour(beta->GetComponent<Image>()), kLinks[1].plank);
@@ -131,7 +141,6 @@ TEST_F(SocialLinks, AFailedPictureIsLoggedAndItsCellStillShowsWithTheOthers) {
   EXPECT_EQ(ShownColour(gamma->GetChild(0)->GetComponent<Image>()), kLinks[2].icon);
   EXPECT_NE(ShownColour(gamma->GetChild(1)->GetComponent<Image>()), kLinks[2].name);
   // The cell without its icon still answers a tap.
-  ASSERT_NO_FATAL_FAILURE(OpenLearn());
   UrlOpener::Reset();
   Tap(beta);
   EXPECT_EQ(UrlOpener::LastOpened(), kLinks[1].url);

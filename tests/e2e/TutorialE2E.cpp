@@ -263,6 +263,27 @@ TEST_P(TutorialLayouts, BuiltInDocumentBuildsTheMenuAndTheLessonWindows) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, TutorialLayouts, ::testing::Values(kPhone, kTablet));
 
+// The menu's pictures wait, as downloaded, for the menu to be shown: built behind a closed Learn
+// window an entry has its texts but no decoded picture; opening the window shows them all.
+TEST_F(TutorialE2E, MenuPicturesAreDecodedWhenTheMenuIsShown) {
+  Boot(kPhone, Document({Lesson{"Alpha"}, Lesson{"Beta"}}), "local", false);
+  ASSERT_TRUE(uitest::RunUntil([] { return uitest::ActiveAt("Canvas/MainWindow"); }, 60));
+  ASSERT_TRUE(Built(2, 2));
+  for (const char* t : {"Alpha", "Beta"}) {
+    GameObject* entry = uitest::FindOrFail(kMenu + std::string("button: ") + t);
+    EXPECT_FALSE(entry->activeInHierarchy()) << t;
+    EXPECT_EQ(entry->GetChild(1)->GetComponent<Text>()->text, t);
+    EXPECT_EQ(entry->GetChild(0)->GetComponent<Image>()->sprite, nullptr) << t;
+  }
+  uitest::Tap(uitest::FindOrFail("Canvas/BottomMenu/Menu Learn"));
+  ASSERT_TRUE(uitest::RunUntil([] { return uitest::ActiveAt("Canvas/ThirdWindow"); }));
+  for (const char* t : {"Alpha", "Beta"}) {
+    const Image* pic = uitest::FindOrFail(kMenu + std::string("button: ") + t)->GetChild(0)->GetComponent<Image>();
+    ASSERT_TRUE(pic->sprite && pic->sprite->texture) << t;
+    EXPECT_EQ(pic->sprite->texture->Width(), 240) << t;
+  }
+}
+
 TEST_F(TutorialE2E, AFailedPictureEndsItsListThere) {
   struct Case {
     const char* name;

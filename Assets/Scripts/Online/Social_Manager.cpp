@@ -1,6 +1,7 @@
 #include "Scripts/Online/Social_Manager.h"
 
 #include "Scripts/Common/CaseObj.h"
+#include "Scripts/Online/PicturesWhenShown.h"
 #include "Scripts/Startup/AppSetup.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -91,6 +92,8 @@ Coroutine Social_Manager::GenerateCases() {
     if (CaseObj* co = cellRef->GetComponent<CaseObj>()) co->SetSocialUrl(c.url_link);
     // Into the cell itself, its child 0 and its child 1.
     const char* const pictures[3] = {"plank", "icon", "name"};
+    // Kept as downloaded until the Learn window shows the cell.
+    Ref<PicturesWhenShown> shown = cellRef->AddComponent<PicturesWhenShown>();
     for (int k = 0; k < 3; ++k) {
       // Built at start for the Learn screen: the pictures wait for idle time.
       auto req = WebRequest::GetTexture(base + c.name_dir + "/" + pictures[k] + ".png", kPictureBudget,
@@ -104,8 +107,8 @@ Coroutine Social_Manager::GenerateCases() {
       if (req->result() != WebResult::Success || !req->texture()) {
         Log::Error("error");
         Log::Error(req->error());
-      } else if (img) {
-        img->sprite = Sprite::Create(req->texture());
+      } else if (img && shown) {
+        shown->Add(img, req->TakeData(), kPictureBudget, "Cannot show a social link picture: ");
         img->type = Image::Type::Simple;
         img->color = {1, 1, 1, 1};
       }

@@ -8,6 +8,7 @@
 #include "Scripts/Common/PictureBudgets.h"
 #include "Scripts/Common/Extensions.h"
 #include "Scripts/Online/HtmlColor.h"
+#include "Scripts/Online/PicturesWhenShown.h"
 #include "Scripts/Startup/AppSetup.h"
 #include "engine/core/DumpWriter.h"
 #include "engine/core/Log.h"
@@ -120,28 +121,7 @@ void VideoPanel_Constarct::SetSizeWindow() {
 
 namespace {
 
-// A lesson window's pictures, kept as downloaded (tens of kB each) and decoded the first time
-// the window is shown: decoded, the pictures of every lesson come to some 9 MB that most runs
-// never look at.
-class LessonPictures : public Component {
-  TAILOR_COMPONENT(LessonPictures)
- public:
-  struct Picture {
-    Ref<Image> image;
-    std::vector<uint8_t> bytes;
-  };
-  std::vector<Picture> pending;
-  void OnEnable() override {
-    for (Picture& p : std::exchange(pending, {})) {
-      DecodeResult r = ImageCodec::Decode(p.bytes, PictureBudgets::TutorialPicture);
-      if (!r) {
-        Log::Error("Cannot show a lesson picture: " + r.error);
-        continue;
-      }
-      if (Image* img = p.image.Get()) img->sprite = Sprite::Create(r.texture);
-    }
-  }
-};
+const char* const kCannotShow = "Cannot show a lesson picture: ";
 
 // Downloads a lesson picture and keeps it as downloaded: the request decodes it once, which
 // checks it against the budget, and the decoded copy is dropped at once. Empty (and `failed`
@@ -218,16 +198,13 @@ Coroutine Tutorial_Manager::GenerateTutorialMenu() {
     clone->name = "button: " + data.TitleText;
     if (auto* cell = clone->GetComponent<CaseObj>()) cell->NumberCase = int(i);
     ApplyColor(ImageOf(clone.Get()), data.HexColor);
-    auto req = WebRequest::GetTexture(data.UrlMainImage, PictureBudgets::TutorialPicture, PictureDecode::InBackground);
-    req->SendWebRequest();
-    co_await Await(*req);
-    if (req->result() != WebResult::Success) {
-      Log::Info("Failed to load image: " + req->error());
-      co_return;
-    }
+    // The entry's picture is decoded when the menu is first shown (at once if it is).
+    Ref<PicturesWhenShown> pictures = clone->AddComponent<PicturesWhenShown>();
+    std::vector<uint8_t> bytes;
+    co_await FetchPicture(data.UrlMainImage, "Failed to load image: ", bytes);
     GameObject* c = clone.Get();
-    if (!c) co_return;
-    if (Image* pic = ImageOf(c->GetChild(0))) pic->sprite = Sprite::Create(req->texture());
+    if (bytes.empty() || !c || !pictures) co_return;
+    pictures->Add(ImageOf(c->GetChild(0)), std::move(bytes), PictureBudgets::TutorialPicture, kCannotShow);
     if (Text* title = TextOf(c->GetChild(1))) title->text = data.TitleText;
     if (Text* desc = TextOf(c->GetChild(2))) desc->text = data.DescriptionText;
     c->SetActive(true);
@@ -254,11 +231,11 @@ Coroutine Tutorial_Manager::GenerateTutorialWindow() {
     ApplyColor(ImageOf(content), data.HEX_ColorBgWindow);
 
     // The window is built now (its entry opens it), its pictures are decoded when it is shown.
-    Ref<LessonPictures> pictures = clone->AddComponent<LessonPictures>();
+    Ref<PicturesWhenShown> pictures = clone->AddComponent<PicturesWhenShown>();
     std::vector<uint8_t> bytes;
     co_await FetchPicture(phone ? data.UrlImage : data.UrlImage_Ipad, "Failed to load Top image: ", bytes);
     if (bytes.empty() || !pictures) co_return;
-    pictures->pending.push_back({panel.TopImage, std::move(bytes)});
+    pictures->Add(panel.TopImage.Get(), std::move(bytes), PictureBudgets::TutorialPicture, kCannotShow);
     if (Text* title = panel.TitleTextVideo.Get()) title->text = data.TitleTextVideo;
     if (GameObject* v = panel.VideoObject.Get())
       if (auto* player = v->GetComponent<VideoPlayer>()) {
@@ -274,11 +251,12 @@ Coroutine Tutorial_Manager::GenerateTutorialWindow() {
     if (bytes.empty() || !pictures) co_return;
     Log::Info("Image is loaded");
     if (GameObject* v = panel.VideoObject.Get())
-      if (Image* img = ImageOf(v->GetChild(2))) pictures->pending.push_back({img, std::move(bytes)});
+      if (Image* img = ImageOf(v->GetChild(2)))
+        pictures->Add(img, std::move(bytes), PictureBudgets::TutorialPicture, kCannotShow);
 
     co_await FetchPicture(data.UrlBottomImage, "Failed to load image: ", bytes);
     if (bytes.empty() || !pictures) co_return;
-    pictures->pending.push_back({panel.ButtonNextTutorial, std::move(bytes)});
+    pictures->Add(panel.ButtonNextTutorial.Get(), std::move(bytes), PictureBudgets::TutorialPicture, kCannotShow);
     panel.SetSizeWindow();
     VideoPanelsObj.push_back(clone);
     videoPanels.push_back(panel);

@@ -164,6 +164,44 @@ TEST(GraphicsRasterizer, ReusedResampledPictureMatchesDirectDrawing) {
   }
 }
 
+// A translucent picture drawn smaller, frame after frame (a preview in its cell, faded in and
+// then at rest): once its resampled copy is kept, that copy alone is held (no whole converted
+// copy of the picture beside it) and every frame shows the pixels a fresh draw gives.
+TEST(GraphicsRasterizer, AKeptResampledPictureIsTheOnlyCopyHeldAndDrawsAsAFreshDraw) {
+  auto tex = Texture::Create(64, 48);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x)
+      tex->SetPixel32(x, y, {static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 5), 90,
+                             static_cast<uint8_t>(x < 8 ? 0 : 60 + (x + y) % 190)});
+  tex->Apply();
+  struct Case {
+    const char* name;
+    Color tint;
+  };
+  const Case cases[] = {{"untinted", {1, 1, 1, 1}}, {"fading", {1, 1, 1, 0.4f}}, {"tinted", {1, 0.5f, 1, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuadCmd q = TexQuad(tex, {0, 0, 37, 29}, Affine2D::Translate(3.25f, 2.5f), FilterMode::Bilinear);
+    q.tint = c.tint;
+    DrawList list;
+    list.Add(q);
+    Rasterizer::ClearCaches();
+    RenderTarget fresh(48, 40);
+    Rasterizer::Render(fresh, list, Color::Blue());
+    RenderTarget kept(48, 40);
+    for (int frame = 0; frame < 4; ++frame) {
+      Rasterizer::Invalidate(kept);
+      Rasterizer::Render(kept, list, Color::Blue());
+      ExpectSamePixels(fresh, kept);
+      // A picture's resampled copy covers its quad's pixels (37 x 29 and an edge), far less than
+      // the 64 x 48 picture converted whole.
+      if (frame >= 2) {
+        EXPECT_LE(Rasterizer::CacheBytes(), size_t(39 * 31 * 4)) << "frame " << frame;
+      }
+    }
+  }
+}
+
 struct BlendCase {
   const char* name;
   Color clear;
