@@ -40,10 +40,12 @@ TEST(LookbookE2E, ADesignIsFoundWornAndSavedUnchanged) {
 
   const std::string dir = test::FreshDir("lookbook-e2e");
   fs::create_directories(dir + "/gallery");  // the user's pictures folder: never made by the app
+  // On a first start the story set may play over the main window: the first tap waits until
+  // it is over.
   const std::string script = dir + "/walk.json";
   std::ofstream(script) << R"([
  {"waitActive": "Canvas/MainWindow", "timeout": 20},
- {"wait": 1},
+ {"wait": 18},
  {"tapNamed": "Menu Lookbook"},
  {"waitActive": "LookbookCanvas/LookbookWindow/Results/List Shirts/obj1/Thumbnail", "timeout": 15},
  {"tapNamed": "obj0"},

@@ -1224,9 +1224,11 @@ TEST_P(SaveScenario, ABeltMovedInTheBackLeavesNothingOnThePartItLeft) {
 TEST(SaveUnderAFileSizeLimit, FailsTheSaveInsteadOfEndingTheApp) {
   const std::string dir = test::FreshDir("save-size-limit");
   fs::create_directories(dir + "/gallery");
+  // On a first start the story set may play over the main window: the first tap waits until
+  // it is over.
   std::ofstream(dir + "/save.json") << R"([
  {"waitActive": "Canvas/MainWindow", "timeout": 60},
- {"wait": 1},
+ {"wait": 18},
  {"tap": "Canvas/MainWindow/Catalog Shirts/Viewport/Content/Template Cell 1"},
  {"waitActive": "Canvas/EditorWindow/ContentPanels/Tool Textures", "timeout": 60},
  {"wait": 1.5},
