@@ -12,6 +12,7 @@
 #include "Scripts/Ads/Ads_Runner.h"
 #include "Scripts/Common/CaseObj.h"
 #include "Scripts/Catalog/Content_Loader.h"
+#include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
 #include "engine/core/AppPaths.h"
 #include "engine/core/Config.h"
@@ -484,6 +485,154 @@ TEST_P(CatalogScene, AListAtTheCapShowsTheRightPictureEverywhereWithFewCells) {
   }
 }
 
+// The sticker panel with a group at the list cap between two small ones, its headers and grids
+// in one vertical scroll: scrolled from top to bottom and back, every sticker whose place is on
+// screen has a cell there showing its own picture, the cells alive stay a few screens' worth,
+// the decoded pictures stay within the cache's budget, and each grid is exactly as long as its
+// stickers need.
+TEST_P(CatalogScene, AStickerGroupAtTheCapShowsTheRightPictureEverywhereWithFewCells) {
+  constexpr int kBig = JsonObj::kMaxItemsInList;
+  catalogtest::ContentSpec spec;
+  spec.shirts = 2;
+  spec.pants = 2;
+  spec.stickerGroups = {"Stars", "Fun", "Belts", "Dots"};
+  spec.stickerCounts = {5, kBig, 2, 9};
+  catalogtest::WriteContent(dir_ / "res", spec);
+  // Each sticker a colour of its own (its group in blue), so that a cell showing another
+  // sticker's picture is seen.
+  auto colourOf = [](int g, int n) {
+    return Color32{static_cast<uint8_t>(n & 255), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(60 + g), 255};
+  };
+  // The first group's pictures larger than their cells: the cells show them reduced.
+  constexpr int kLarge = 300;
+  for (size_t g = 0; g < spec.stickerGroups.size(); ++g)
+    for (int n = 0; n < spec.stickerCounts[g]; ++n) {
+      const int side = g == 0 ? kLarge : 4;
+      catalogtest::WritePng(dir_ / "res/Stickers" / spec.stickerGroups[g] / ("sticker" + std::to_string(n) + ".png"),
+                            side, side, colourOf(static_cast<int>(g), n));
+    }
+  Resources::SetRoot((dir_ / "res").string());
+  ASSERT_NO_FATAL_FAILURE(Load());
+  for (int i = 0; i < 900 && !loader_->loaded(); ++i) RunFrames(1);
+  ASSERT_TRUE(loader_->loaded());
+  RunFrames(20);
+  OpenPanel("Tool Stickers");
+
+  ScrollRect* sr = loader_->mainScrollRectInStickers.Get();
+  ASSERT_NE(sr, nullptr);
+  ASSERT_TRUE(sr->gameObject()->activeInHierarchy());
+  const std::vector<int> groups{0, 1, 3};
+  for (int g : groups) {
+    ASSERT_NE(loader_->StickerGrid(g), nullptr) << "group " << g;
+    EXPECT_EQ(loader_->StickerGrid(g)->count(), spec.stickerCounts[static_cast<size_t>(g)]) << "group " << g;
+  }
+  // What the list shows: its viewport, else the scroll view itself.
+  const Rect view = World(sr->viewport ? sr->viewport->gameObject() : sr->gameObject());
+  GameObject* bigGrid = loader_->StickerGrid(1)->gameObject();
+  auto* bigLayout = bigGrid->GetComponent<GridLayoutGroup>();
+  const float scale = bigGrid->rectTransform()->lossyScale().y;
+  const int columns = bigLayout->constraintCount;
+  const float stepY = (bigLayout->cellSize.y + bigLayout->spacing.y) * scale;
+  // The view and its margins over the whole list, however many grids share it.
+  const int mostLive =
+      columns * (static_cast<int>(std::ceil(view.height * (1 + 2 * loader_->StickerGrid(1)->margin) / stepY)) + 2 * 3);
+
+  // The extent: every line of each grid's places, with the grid's padding and spacing.
+  RunFrames(2);
+  for (int g : groups) {
+    const RecyclingGrid* list = loader_->StickerGrid(g);
+    const auto* layout = list->gameObject()->GetComponent<GridLayoutGroup>();
+    const int lines = (list->places() + columns - 1) / columns;
+    const float expected = lines * (layout->cellSize.y + layout->spacing.y) + layout->padding.vertical();
+    EXPECT_NEAR(list->gameObject()->rectTransform()->rect().height, expected, layout->spacing.y + 1) << "group " << g;
+  }
+
+  // A tap places the sticker at its own size, not the cell's.
+  TextureMaker* maker = manager_->tMaker.Get();
+  ASSERT_NE(maker, nullptr);
+  GameObject* large = loader_->StickerGrid(0)->CellOf(1);
+  ASSERT_TRUE(large && IsTappable(large));
+  EXPECT_LT(large->GetChild(0)->GetComponent<Image>()->sprite->texture->Width(), kLarge);
+  const size_t placed = maker->AllStickersObject.size();
+  Tap(large);
+  ASSERT_EQ(maker->AllStickersObject.size(), placed + 1);
+  const Image* placedPicture = maker->AllStickersObject.back()->GetChild(0)->GetComponent<Image>();
+  ASSERT_TRUE(placedPicture->sprite && placedPicture->sprite->texture);
+  EXPECT_EQ(placedPicture->sprite->texture->Width(), kLarge);
+  EXPECT_EQ(placedPicture->sprite->texture->Row(0)[0], colourOf(0, 1));
+
+  // A rewarded unlock of Fun's locked sticker survives its cell's recycling; the other groups'
+  // locked stickers keep their badges.
+  loader_->StickerGrid(1)->ScrollTo(0);
+  RunFrames(1);
+  GameObject* locked = loader_->StickerGrid(1)->CellOf(0);
+  ASSERT_NE(locked, nullptr);
+  ASSERT_TRUE(locked->GetComponent<CaseObj>()->isAds);
+  locked->GetComponent<CaseObj>()->DisableAdsMode();
+  RunFrames(1);
+
+  auto check = [&](const char* where) {
+    SCOPED_TRACE(where);
+    int onScreen = 0, live = 0, kept = 0;
+    for (int g : groups) {
+      const RecyclingGrid* list = loader_->StickerGrid(g);
+      GameObject* grid = list->gameObject();
+      const auto* layout = grid->GetComponent<GridLayoutGroup>();
+      const Rect gr = World(grid);
+      const auto geo = layout->GeometryFor(list->places(), grid->rectTransform()->rect());
+      live += list->liveCells();
+      kept += list->liveCells() + list->waitingCells();
+      for (int item = 0; item < list->count(); ++item) {
+        const Vector2 corner = geo.Corner(list->PlaceOf(item));
+        const float top = gr.y + gr.height - corner.y * scale, left = gr.x + corner.x * scale;
+        const float bottom = top - layout->cellSize.y * scale;
+        if (bottom >= view.y + view.height || top <= view.y) continue;
+        ++onScreen;
+        GameObject* cell = list->CellOf(item);
+        ASSERT_NE(cell, nullptr) << "sticker " << item << " of group " << g << " is on screen without a cell";
+        ASSERT_TRUE(cell->activeInHierarchy());
+        const Rect r = World(cell);
+        EXPECT_NEAR(r.x, left, 1) << item;
+        EXPECT_NEAR(r.y + r.height, top, 1) << item;
+        const int n = loader_->Stickers(g)[static_cast<size_t>(item)];
+        EXPECT_EQ(cell->GetComponent<CaseObj>()->NumberCase, n);
+        EXPECT_EQ(cell->GetComponent<CaseObj>()->NumberGroup, g);
+        const bool adLocked = n == 0 && g != 1;
+        EXPECT_EQ(cell->GetComponent<CaseObj>()->isAds, adLocked) << "sticker " << n << " of group " << g;
+        EXPECT_EQ(cell->GetChild(1)->activeSelf(), adLocked) << "sticker " << n << " of group " << g << "'s badge";
+        const Image* picture = cell->GetChild(0)->GetComponent<Image>();
+        ASSERT_TRUE(picture->sprite && picture->sprite->texture) << "sticker " << n << " of group " << g << " shows no picture";
+        const Color32 shown = picture->sprite->texture->Row(0)[0];
+        ASSERT_EQ(shown.r + 256 * shown.g, n) << "sticker " << n << "'s cell shows another picture";
+        ASSERT_EQ(shown.b, 60 + g) << "sticker " << n << "'s cell shows another group's picture";
+      }
+    }
+    EXPECT_GT(onScreen, 0);
+    EXPECT_LE(live, mostLive);
+    EXPECT_LT(live, 100);  // a few screens, never the list
+    EXPECT_LE(kept, mostLive + 3 * columns);
+    EXPECT_LE(loader_->stickerCache().bytes(), loader_->stickerCache().budget());
+  };
+  // A screen and a half a step, down to the end and back up.
+  const float content = sr->content->rect().height * scale;
+  const int steps = static_cast<int>(std::ceil((content - view.height) / (view.height * 1.5f)));
+  ASSERT_GT(steps, 10);
+  for (int k = 0; k <= steps && !HasFatalFailure(); ++k) {
+    sr->SetVerticalNormalizedPosition(1 - static_cast<float>(k) / static_cast<float>(steps));
+    RunFrames(1);
+    check("down");
+  }
+  // At the end the last group's last sticker is in reach.
+  GameObject* last = loader_->StickerGrid(3)->CellOf(spec.stickerCounts[3] - 1);
+  ASSERT_NE(last, nullptr);
+  EXPECT_GE(World(last).y, view.y - 1);
+  for (int k = steps; k >= 0 && !HasFatalFailure(); --k) {
+    sr->SetVerticalNormalizedPosition(1 - static_cast<float>(k) / static_cast<float>(steps));
+    RunFrames(1);
+    check("up");
+  }
+}
+
 TEST_P(CatalogScene, WithNoServerAtAllNoPlaceIsKeptForTheHouseAd) {
   ASSERT_NO_FATAL_FAILURE(Boot());  // offline
   Scene* scene = SceneManager::GetActiveScene();
@@ -576,16 +725,30 @@ TEST_P(CatalogScene, StickerHeadersStackAndGrowWithTheirCells) {
   ASSERT_EQ(list->childCount(), 4);
   GameObject* fun = list->GetChild(1);
   GameObject* stars = list->GetChild(3);
-  EXPECT_EQ(fun->GetChild(1)->childCount(), 7);
-  EXPECT_EQ(stars->GetChild(1)->childCount(), 3);
-  EXPECT_EQ(loader_->mainScrollRectInStickers->gameObject()->parent()->GetChild(2)->GetChild(0)->childCount(), 1 + 2);
-  for (GameObject* header : {fun, stars}) {
+  // Each group's list is its header's grid (the belts' the belt view's), holding its stickers.
+  ASSERT_NE(loader_->StickerGrid(0), nullptr);
+  ASSERT_NE(loader_->StickerGrid(2), nullptr);
+  EXPECT_EQ(loader_->StickerGrid(0)->gameObject(), fun->GetChild(1));
+  EXPECT_EQ(loader_->StickerGrid(2)->gameObject(), stars->GetChild(1));
+  EXPECT_EQ(loader_->StickerGrid(0)->count(), 7);
+  EXPECT_EQ(loader_->StickerGrid(2)->count(), 3);
+  ASSERT_NE(loader_->StickerGrid(1), nullptr);
+  EXPECT_EQ(loader_->StickerGrid(1)->gameObject(),
+            loader_->mainScrollRectInStickers->gameObject()->parent()->GetChild(2)->GetChild(0));
+  EXPECT_EQ(loader_->StickerGrid(1)->count(), 2);
+  for (int g : {0, 2}) {
+    GameObject* header = g == 0 ? fun : stars;
     SCOPED_TRACE(header->name);
     const Rect h = World(header);
-    GameObject* grid = header->GetChild(1);
-    // Every cell inside its header, under the title.
-    for (int i = 0; i < grid->childCount(); ++i) {
-      const Rect c = World(grid->GetChild(i));
+    RecyclingGrid* grid = loader_->StickerGrid(g);
+    // Scrolled to, every cell there (the few fit the screen), inside its header, under the title.
+    grid->ScrollTo(0);
+    RunFrames(1);
+    for (int i = 0; i < grid->count(); ++i) {
+      GameObject* cell = grid->CellOf(i);
+      ASSERT_NE(cell, nullptr) << i;
+      EXPECT_EQ(cell->parent(), header->GetChild(1));
+      const Rect c = World(cell);
       EXPECT_GE(c.y, h.y - 1);
       EXPECT_LE(c.y + c.height, World(header->GetChild(0)).y + 1);
     }
@@ -595,7 +758,9 @@ TEST_P(CatalogScene, StickerHeadersStackAndGrowWithTheirCells) {
   const Rect l = World(list);
   EXPECT_LE(l.y, World(stars).y);
   // The first sticker is on screen and can be tapped.
-  ASSERT_TRUE(IsTappable(fun->GetChild(1)->GetChild(0)));
+  loader_->mainScrollRectInStickers->SetVerticalNormalizedPosition(1);
+  RunFrames(1);
+  ASSERT_TRUE(IsTappable(loader_->StickerGrid(0)->CellOf(0)));
 }
 
 TEST_P(CatalogScene, WrapperTabShowsItsGridInTheScrollView) {

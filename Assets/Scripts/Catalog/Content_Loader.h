@@ -79,20 +79,6 @@ struct JsonObj {
   static std::optional<JsonObj> LoadJson(const std::string& data, std::string* error = nullptr);
 };
 
-// The picture of a sticker cell, read when the cell is first shown rather than at start: the
-// sticker cells sit in the editor's panel, which the first screen does not show. Added to the
-// cell by the loader; a copy of a cell whose picture is in place does nothing.
-class DeferredCellPicture : public Component {
-  TAILOR_COMPONENT(DeferredCellPicture)
- public:
-  void OnEnable() override;
-  Ref<Content_Loader> loader;
-  std::string group;
-  int number = 0;
-  bool belt = false;
-  bool done = false;
-};
-
 class Content_Loader : public Component {
   TAILOR_COMPONENT(Content_Loader)
  public:
@@ -220,6 +206,17 @@ class Content_Loader : public Component {
   // What the previews may keep decoded at most: the cells near a view at their shown size,
   // many times over.
   static constexpr size_t kPreviewCacheBytes = 16u << 20;
+  // The sticker list of group `g` of the description (the belts' grid for the belt group): it
+  // keeps cells only near the view. None for a group without a list.
+  RecyclingGrid* StickerGrid(int g) const;
+  // The sticker numbers of group `g`, in the list's order (those with a picture that reads).
+  const std::vector<int>& Stickers(int g) const;
+  // The sticker cells' pictures, at their cells' size, decoded as the cells come near the view.
+  const PictureCache& stickerCache() const { return stickerPictures_; }
+  static constexpr size_t kStickerCacheBytes = 16u << 20;
+  // Sticker `n` of group `g` at its full size, as it is placed on the avatar; none when it
+  // does not read.
+  SpritePtr StickerPicture(int g, int n) const;
   // The built-in folder's list of its files, one path a line (a text resource), when it ships one.
   static constexpr const char* kContentIndex = "ContentIndex";
   // Wall-clock time the catalogue generation took (its frames included), for the benchmarks.
@@ -260,9 +257,6 @@ class Content_Loader : public Component {
   // The wrapper cells' picture: the sheet's front at the size the cells show it.
   ImageReduction WrapperCellFront() const;
  public:
-  // Puts sticker `n` of `group` into its cell (and a belt's picture), once the cell is shown;
-  // the first one starts decoding the other stickers on worker threads.
-  void ShowStickerPicture(GameObject* cell, const std::string& group, int n, bool belt);
   static constexpr int kWrapperFrontSide = 256;
   // A wrapper cell's picture, `front` of its sheet, with the sheet's size as its source size:
   // taken from the small front when the content has one of kWrapperFrontSide a side and the
@@ -310,7 +304,6 @@ class Content_Loader : public Component {
   Coroutine RetryWait(float seconds);
   // Whether a picture of the content source reads within its budget, from its header alone.
   bool PictureFits(const ContentPath& path) const;
-  void PrefetchStickers() const;
   // Whether the content holds a picture for `path` (from the content index, without reading it).
   bool ContentHas(const ContentPath& path) const;
   // A design list's cell takes design `item` of catalogue `c`, and gives it back.
@@ -321,9 +314,22 @@ class Content_Loader : public Component {
   std::array<std::vector<int>, 2> designs_;
   std::array<std::unordered_set<int>, 2> adDesigns_, unlockedDesigns_;
   PictureCache previews_{kPreviewCacheBytes};
+  // A sticker list's cell takes sticker `item` of group `g`, and gives it back.
+  void BindSticker(int g, GameObject* cell, int item);
+  void UnbindSticker(int g, GameObject* cell, int item);
+  struct StickerList {
+    std::string name;
+    bool belts = false;
+    Ref<GameObject> grid;
+    std::vector<int> numbers;
+    std::unordered_set<int> ads, unlocked;
+  };
+  std::vector<StickerList> stickerLists_;  // per group of the description
+  PictureCache stickerPictures_{kStickerCacheBytes};
+  // A picture of the content through `cache`, no larger than `side` pixels a side.
+  TexturePtr CellPicture(PictureCache& cache, const ContentPath& path, int side);
   std::unordered_set<std::string> presentNames_;  // index names of every picture of the content
   void ShowBeltPicture(GameObject* cell, int n);
-  bool stickersPrefetched_ = false;
   bool loaded_ = false;
   double generationSeconds_ = 0;
   int failedTries_ = 0;

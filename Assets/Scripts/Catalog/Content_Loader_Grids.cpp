@@ -245,14 +245,15 @@ Coroutine Content_Loader::GenerateGroupSticker() {
   co_await GenerateStickers();
 }
 
+// The sticker lists keep cells only near their view: the generation sets out which stickers
+// each group has, and the cells are made and filled as the lists show them.
 Coroutine Content_Loader::GenerateStickers() {
   FrameBudget budget;
   GameObject* list = new_ParentGroupsStickers.Get();
   if (!list) co_return;
-  GameObject* beltGrid = nullptr;
-  if (ScrollRect* sr = mainScrollRectInStickers.Get())
-    beltGrid = Child(Child(sr->gameObject()->parent(), 2), 0);
   const int groups = list->childCount() - 1;
+  stickerLists_.clear();
+  stickerLists_.resize(static_cast<size_t>(std::max(groups, 0)));
   for (int i = 0; i < groups; ++i) {
     const std::string* name = At(_json->GroupStickerNames, i);
     const int* count = At(_json->CountStickersInGroup, i);
@@ -260,65 +261,110 @@ Coroutine Content_Loader::GenerateStickers() {
       Log::Error("Sticker group " + std::to_string(i) + " has no name or count: skipped");
       continue;
     }
-    const bool belts = *name == "Belts";
+    StickerList& sl = stickerLists_[static_cast<size_t>(i)];
+    sl.name = *name;
+    sl.belts = *name == "Belts";
     const int limit = ItemLimit(*count, StickerPath(*name, "#"));
     for (int n = 0; n < limit; ++n) {
       if (budget.Spent()) {
         co_await NextFrame{};
         budget.Renew();
-        // Looked up again after a yield: the scene may have changed in between.
-        list = new_ParentGroupsStickers.Get();
-        if (!list) co_return;
-        if (ScrollRect* sr = mainScrollRectInStickers.Get()) beltGrid = Child(Child(sr->gameObject()->parent(), 2), 0);
       }
       // A picture that reads is shown once its cell is; one that is missing or over its budget
       // is read now, so that it skips its item and is logged as it always was.
       const ContentPath path = StickerPath(*name, std::to_string(n));
-      SpritePtr sprite;
-      if (!PictureFits(path) && !(sprite = LoadContentSprite(path))) continue;
-      GameObject* templ = belts ? Child(beltGrid, 0) : Child(new_ParentSticker.Get(), 0);
-      GameObject* parent = belts ? beltGrid : Child(Child(list, i + 1), 1);
-      if (!templ || !parent) {
-        Log::Error("No place for the stickers of group \"" + *name + "\": skipped");
-        break;
-      }
-      const auto* ads = At(_json->AdNumberStickers, i);
-      GameObject* cell = CreateCell(templ, parent, {sprite, TypeCase::STICKER, i, n, ads && Contains(*ads, n)});
-      if (sprite) {
-        if (belts) ShowBeltPicture(cell, n);
-        continue;
-      }
-      auto* deferred = cell->AddComponent<DeferredCellPicture>();
-      deferred->loader = this;
-      deferred->group = *name;
-      deferred->number = n;
-      deferred->belt = belts;
-      // A cell shown already (its panel open) has taken its picture as it was added.
-      if (!deferred->done && cell->activeInHierarchy()) deferred->OnEnable();
+      if (!PictureFits(path) && !LoadContentSprite(path)) continue;
+      sl.numbers.push_back(n);
     }
+    // Looked up again after the yields: the scene may have changed in between.
+    list = new_ParentGroupsStickers.Get();
+    if (!list) co_return;
+    GameObject* beltGrid = nullptr;
+    if (ScrollRect* sr = mainScrollRectInStickers.Get()) beltGrid = Child(Child(sr->gameObject()->parent(), 2), 0);
+    GameObject* templ = sl.belts ? Child(beltGrid, 0) : Child(new_ParentSticker.Get(), 0);
+    GameObject* parent = sl.belts ? beltGrid : Child(Child(list, i + 1), 1);
+    if (!templ || !parent) {
+      if (!sl.numbers.empty()) Log::Error("No place for the stickers of group \"" + *name + "\": skipped");
+      sl.numbers.clear();
+      continue;
+    }
+    if (const auto* ads = At(_json->AdNumberStickers, i))
+      for (int n : sl.numbers)
+        if (Contains(*ads, n)) sl.ads.insert(n);
+    sl.grid = parent;
+    RecyclingGrid* rg = parent->GetComponent<RecyclingGrid>();
+    if (!rg) rg = parent->AddComponent<RecyclingGrid>();
+    if (!rg->scroll) rg->scroll = parent->GetComponentInParent<ScrollRect>();
+    rg->cellTemplate = templ;
+    Ref<Content_Loader> self(this);
+    rg->bind = [self, i](GameObject* cell, int item) {
+      if (Content_Loader* cl = self.Get()) cl->BindSticker(i, cell, item);
+    };
+    rg->unbind = [self, i](GameObject* cell, int item) {
+      if (Content_Loader* cl = self.Get()) cl->UnbindSticker(i, cell, item);
+    };
+    rg->SetCount(static_cast<int>(sl.numbers.size()));
   }
 }
 
-void DeferredCellPicture::OnEnable() {
-  if (done) return;
-  Content_Loader* cl = loader.Get();
-  if (!cl) return;
-  done = true;
-  cl->ShowStickerPicture(gameObject(), group, number, belt);
+RecyclingGrid* Content_Loader::StickerGrid(int g) const {
+  if (g < 0 || static_cast<size_t>(g) >= stickerLists_.size()) return nullptr;
+  GameObject* grid = stickerLists_[static_cast<size_t>(g)].grid.Get();
+  return grid ? grid->GetComponent<RecyclingGrid>() : nullptr;
 }
 
-void Content_Loader::ShowStickerPicture(GameObject* cell, const std::string& group, int n, bool belt) {
-  if (!cell) return;
-  if (!stickersPrefetched_) {
-    stickersPrefetched_ = true;
-    PrefetchStickers();
+const std::vector<int>& Content_Loader::Stickers(int g) const {
+  static const std::vector<int> kNone;
+  return g >= 0 && static_cast<size_t>(g) < stickerLists_.size() ? stickerLists_[static_cast<size_t>(g)].numbers : kNone;
+}
+
+SpritePtr Content_Loader::StickerPicture(int g, int n) const {
+  if (g < 0 || static_cast<size_t>(g) >= stickerLists_.size()) return nullptr;
+  return LoadContentSprite(StickerPath(stickerLists_[static_cast<size_t>(g)].name, std::to_string(n)));
+}
+
+void Content_Loader::BindSticker(int g, GameObject* cell, int item) {
+  if (g < 0 || static_cast<size_t>(g) >= stickerLists_.size()) return;
+  const StickerList& sl = stickerLists_[static_cast<size_t>(g)];
+  if (item < 0 || item >= static_cast<int>(sl.numbers.size())) return;
+  const int n = sl.numbers[static_cast<size_t>(item)];
+  const bool locked = sl.ads.count(n) && !sl.unlocked.count(n);
+  if (Image* img = ChildImage(cell, 0)) {
+    const Rect r = img->rectTransform()->rect();
+    const Canvas* canvas = cell->GetComponentInParent<Canvas>();
+    const float scale = canvas && canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1;
+    const int side = static_cast<int>(std::ceil(std::max(r.width, r.height) * scale));
+    TexturePtr t = CellPicture(stickerPictures_, StickerPath(sl.name, std::to_string(n)), side);
+    SpritePtr sprite = t ? Sprite::Create(t) : nullptr;
+    if (sprite) sprite->name = t->name;
+    img->sprite = sprite;
   }
-  if (Image* img = ChildImage(cell, 0)) img->sprite = LoadContentSprite(StickerPath(group, std::to_string(n)));
-  if (belt) ShowBeltPicture(cell, n);
+  if (CaseObj* co = cell->GetComponent<CaseObj>()) {
+    co->CaseType = TypeCase::STICKER;
+    co->NumberGroup = g;
+    co->NumberCase = n;
+    co->isAds = locked;
+    co->beltSprite = nullptr;
+    // The belt picture is optional: without it the belt is placed as a plain sticker.
+    if (sl.belts) ShowBeltPicture(cell, n);
+  }
+  SetChildActive(cell, 1, locked);
+}
+
+void Content_Loader::UnbindSticker(int g, GameObject* cell, int item) {
+  if (g < 0 || static_cast<size_t>(g) >= stickerLists_.size()) return;
+  StickerList& sl = stickerLists_[static_cast<size_t>(g)];
+  if (item < 0 || item >= static_cast<int>(sl.numbers.size())) return;
+  const int n = sl.numbers[static_cast<size_t>(item)];
+  // A sticker a rewarded ad unlocked stays unlocked when its cell comes back.
+  if (CaseObj* co = cell->GetComponent<CaseObj>()) {
+    if (!co->isAds && sl.ads.count(n)) sl.unlocked.insert(n);
+    co->beltSprite = nullptr;
+  }
+  if (Image* img = ChildImage(cell, 0)) img->sprite = nullptr;
 }
 
 void Content_Loader::ShowBeltPicture(GameObject* cell, int n) {
-  // The belt picture is optional: without it the belt is placed as a plain sticker.
   if (CaseObj* co = cell->GetComponent<CaseObj>())
     if (SpritePtr belt = LoadContentSprite(BeltPicturePath(std::to_string(n)), true)) co->InsertBeltSprite(belt);
 }

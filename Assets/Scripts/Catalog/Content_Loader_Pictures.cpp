@@ -163,28 +163,10 @@ void Content_Loader::PrefetchPictures() const {
         assetBundle->PrefetchTextureReduced(path.bundle, reduction, path.budget);
     }
   }
-  // The stickers' pictures wait until their panel is shown (PrefetchStickers); of the designs,
+  // The stickers' pictures wait until their cells are shown; of the designs,
   // those the lists first show (the rest are read as they are scrolled to).
   for (int c = 0; c < 2; ++c)
     for (int n = 0; n < std::min(maskCounts_[c], kPrefetchedDesigns); ++n) prefetch(PreviewPath(c, std::to_string(n)));
-}
-
-void Content_Loader::PrefetchStickers() const {
-  if (!_json) return;
-  for (size_t i = 0; i < _json->GroupStickerNames.size() && i < _json->CountStickersInGroup.size(); ++i) {
-    const std::string& group = _json->GroupStickerNames[i];
-    // The belts have a view of their own, opened apart: they are read when it is.
-    if (group == "Belts") continue;
-    const int count = ItemLimit(_json->CountStickersInGroup[i], StickerPath(group, "#"));
-    for (int n = 0; n < count; ++n) {
-      const ContentPath path = StickerPath(group, std::to_string(n));
-      ++contentLookups_;
-      if (Type_Load == TypeLoad::LOCAL)
-        Resources::PrefetchTexture(path.local, path.budget);
-      else if (assetBundle)
-        assetBundle->PrefetchTexture(path.bundle, path.budget);
-    }
-  }
 }
 
 bool Content_Loader::PictureFits(const ContentPath& path) const {
@@ -253,11 +235,10 @@ bool Content_Loader::ContentHas(const ContentPath& path) const {
   return presentNames_.count(IndexName(Type_Load == TypeLoad::LOCAL ? path.local : path.bundle)) != 0;
 }
 
-SpritePtr Content_Loader::DesignPreview(int c, int n, int side) {
-  const ContentPath path = PreviewPath(c, std::to_string(n));
+TexturePtr Content_Loader::CellPicture(PictureCache& cache, const ContentPath& path, int side) {
   const std::string& key = Type_Load == TypeLoad::LOCAL ? path.local : path.bundle;
-  TexturePtr t = previews_.Get(key, [&]() -> TexturePtr {
-    // A preview larger than its cell is read at the cell's size: the cache holds what is shown.
+  return cache.Get(key, [&]() -> TexturePtr {
+    // A picture larger than its cell is read at the cell's size: the cache holds what is shown.
     ++contentLookups_;
     const ImageHeader h = Type_Load == TypeLoad::LOCAL ? Resources::ProbeTexture(path.local)
                           : assetBundle                ? assetBundle->ProbeTexture(path.bundle)
@@ -271,6 +252,10 @@ SpritePtr Content_Loader::DesignPreview(int c, int n, int side) {
                              std::max(1, static_cast<int>(std::lround(h.height * scale)))};
     return LoadContentReduced(path, fit).texture;
   });
+}
+
+SpritePtr Content_Loader::DesignPreview(int c, int n, int side) {
+  TexturePtr t = CellPicture(previews_, PreviewPath(c, std::to_string(n)), side);
   if (!t) return nullptr;
   SpritePtr s = Sprite::Create(t);
   s->name = t->name;

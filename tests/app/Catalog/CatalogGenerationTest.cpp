@@ -393,9 +393,9 @@ TEST_F(CatalogGeneration, WrapperCellsTakeTheShippedSmallFrontOrTheSheets) {
   EXPECT_EQ(face->GetPixel32(2, 2), kFrontBL);
 }
 
-// Sticker cells in a panel the start does not show get their cells then and their pictures when
-// the panel is first shown: the stored pictures, belts with their belt pictures; a missing
-// picture still skips its item at start.
+// Sticker lists in a panel the start does not show get their cells and pictures when the panel
+// is first shown: the stored pictures, belts with their belt pictures; a missing picture still
+// skips its item at start.
 TEST_F(CatalogGeneration, StickerPicturesAreReadWhenTheirPanelIsShown) {
   WriteContent(dir_ / "res", {});
   const fs::path fun = dir_ / "res" / "Stickers" / "Fun";
@@ -410,37 +410,50 @@ TEST_F(CatalogGeneration, StickerPicturesAreReadWhenTheirPanelIsShown) {
   ASSERT_TRUE(cl->loaded());
   EXPECT_TRUE(Log::Contains("Missing picture \"Stickers/Fun/sticker0\": item skipped"));
 
-  GameObject* funGrid = cl->new_ParentGroupsStickers->GetChild(1)->GetChild(1);
-  ASSERT_EQ(funGrid->childCount(), 1);
-  GameObject* beltGrid = cl->mainScrollRectInStickers->gameObject()->parent()->GetChild(2)->GetChild(0);
-  ASSERT_EQ(beltGrid->childCount(), 3);
+  // The lists know their stickers; no cell, and no picture read, while nobody can see them.
+  RecyclingGrid* funList = cl->StickerGrid(0);
+  RecyclingGrid* beltList = cl->StickerGrid(1);
+  ASSERT_TRUE(funList && beltList);
+  EXPECT_EQ(funList->gameObject(), cl->new_ParentGroupsStickers->GetChild(1)->GetChild(1));
+  EXPECT_EQ(beltList->gameObject(), cl->mainScrollRectInStickers->gameObject()->parent()->GetChild(2)->GetChild(0));
+  EXPECT_EQ(cl->Stickers(0), (std::vector<int>{1}));
+  EXPECT_EQ(cl->Stickers(1), (std::vector<int>{0, 1}));
+  EXPECT_EQ(funList->CellOf(0), nullptr);
+  EXPECT_EQ(cl->stickerCache().pictures(), 0u);
   auto picture = [](GameObject* cell) { return cell->GetChild(0)->GetComponent<Image>()->sprite; };
-  EXPECT_EQ(picture(funGrid->GetChild(0)), nullptr);  // not read while nobody can see it
 
   // Shown: the stored picture, pixel for pixel.
-  GameObject* beltPanel = beltGrid->parent();
+  GameObject* beltPanel = beltList->gameObject()->parent();
   beltPanel->SetActive(false);
   panel->SetActive(true);
-  const SpritePtr shown = picture(funGrid->GetChild(0));
+  RunFrames(1);
+  ASSERT_NE(funList->CellOf(0), nullptr);
+  const SpritePtr shown = picture(funList->CellOf(0));
   ASSERT_NE(shown, nullptr);
   ASSERT_EQ(shown->texture->Width(), 6);
   ASSERT_EQ(shown->texture->Height(), 3);
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 6; ++x) EXPECT_EQ(shown->texture->GetPixel32(x, y), (Color32{10, 20, 230, 255}));
-  EXPECT_EQ(funGrid->GetChild(0)->GetComponent<CaseObj>()->NumberCase, 1);
-  EXPECT_EQ(picture(beltGrid->GetChild(1)), nullptr);  // the belts' own view is still closed
+  EXPECT_EQ(funList->CellOf(0)->GetComponent<CaseObj>()->NumberCase, 1);
+  EXPECT_EQ(beltList->CellOf(0), nullptr);  // the belts' own view is still closed
+  EXPECT_EQ(cl->stickerCache().pictures(), 1u);
 
   beltPanel->SetActive(true);
-  auto* belt0 = beltGrid->GetChild(1)->GetComponent<CaseObj>();
-  auto* belt1 = beltGrid->GetChild(2)->GetComponent<CaseObj>();
+  RunFrames(1);
+  ASSERT_TRUE(beltList->CellOf(0) && beltList->CellOf(1));
+  auto* belt0 = beltList->CellOf(0)->GetComponent<CaseObj>();
+  auto* belt1 = beltList->CellOf(1)->GetComponent<CaseObj>();
   EXPECT_NE(picture(belt0->gameObject()), nullptr);
   EXPECT_NE(picture(belt1->gameObject()), nullptr);
   EXPECT_NE(belt0->beltSprite, nullptr);
   EXPECT_EQ(belt1->beltSprite, nullptr);  // no "temp_1": a plain sticker
-  // Shown again, the cells keep the pictures they have.
+  // Shown again, the cells show the pictures read before, not read again.
   panel->SetActive(false);
   panel->SetActive(true);
-  EXPECT_EQ(picture(funGrid->GetChild(0)), shown);
+  RunFrames(1);
+  ASSERT_NE(funList->CellOf(0), nullptr);
+  ASSERT_NE(picture(funList->CellOf(0)), nullptr);
+  EXPECT_EQ(picture(funList->CellOf(0))->texture, shown->texture);
 }
 
 TEST_F(CatalogGeneration, WrapperTabsSwitchGridsAndTheNoWrapperCellClearsMarks) {
