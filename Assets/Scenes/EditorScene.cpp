@@ -131,6 +131,8 @@ void BuildTexturePanel(GameObject* panel, Content_Loader* loader, const LayoutMe
   MakeImage("Icon", load, Place::Stretch(m.cell * 0.3f), UiArt::IconSprite(Icon::Plus, 96), Look::Accent)
       ->raycastTarget = false;
   AddCase(load, TypeCase::UPLOAD_TEXTURE);
+  // The open group's textures keep cells only near the view (the loader fills them).
+  grid->AddComponent<RecyclingGrid>()->scroll = scroll;
   loader->parentTextures = grid;
 }
 

@@ -650,8 +650,9 @@ TEST_F(ContentLoaderServer, HostileCountsGenerateExactlyThePicturesPresent) {
     EXPECT_LE(cl->contentLookups(), 60);
     const int before = cl->contentLookups();
     cl->groupsTextures[0]->GetComponent<CaseObj>()->SelectCase(false);
-    EXPECT_EQ(cl->ObjectsTextureButtons[0].size(), static_cast<size_t>(c.textures));
-    EXPECT_LE(cl->contentLookups() - before, 2);
+    EXPECT_EQ(cl->Textures(0).size(), static_cast<size_t>(c.textures));
+    // Each shown texture's header and picture, and the chosen paint's header.
+    EXPECT_LE(cl->contentLookups() - before, 2 * c.textures + 1);
     // The next start takes the same description from the cache and gets as far.
     Content_Loader* again = Start();
     ASSERT_TRUE(again->loaded());

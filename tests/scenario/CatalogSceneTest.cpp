@@ -633,6 +633,128 @@ TEST_P(CatalogScene, AStickerGroupAtTheCapShowsTheRightPictureEverywhereWithFewC
   }
 }
 
+// A texture group at the list cap, its row after the load button: scrolled from start to end
+// and back, every texture whose place is on screen has a cell there showing its own picture, the
+// chosen texture keeps its mark and an unlocked one its unlock when their cells come back, the
+// cells alive stay a few screens' worth, the pictures within the cache's budget, and the row is
+// exactly as long as its places need.
+TEST_P(CatalogScene, ATextureGroupAtTheCapShowsTheRightPictureEverywhereWithFewCells) {
+  constexpr int kBig = JsonObj::kMaxItemsInList;
+  catalogtest::ContentSpec spec;
+  spec.shirts = 2;
+  spec.pants = 2;
+  spec.textureGroups = {"Big", "Small"};
+  spec.textureFiles = {{}, {"tex0"}};
+  for (int n = 0; n < kBig; ++n) spec.textureFiles[0].push_back("tex" + std::to_string(n));
+  catalogtest::WriteContent(dir_ / "res", spec);
+  auto colourOf = [](int n) { return Color32{static_cast<uint8_t>(n & 255), static_cast<uint8_t>(n >> 8), 91, 255}; };
+  // Texture 5 larger than its cell: the cell shows it reduced, the paint is the whole.
+  constexpr int kLarge = 300, kChosen = 5, kLocked = 1;
+  for (int n = 0; n < kBig; ++n)
+    catalogtest::WritePng(dir_ / "res/Textures/Big" / ("tex" + std::to_string(n) + ".png"), n == kChosen ? kLarge : 4,
+                          n == kChosen ? kLarge : 4, colourOf(n));
+  Resources::SetRoot((dir_ / "res").string());
+  ASSERT_NO_FATAL_FAILURE(Load());
+  for (int i = 0; i < 900 && !loader_->loaded(); ++i) RunFrames(1);
+  ASSERT_TRUE(loader_->loaded());
+  RunFrames(20);
+  OpenPanel("Tool Textures");
+  loader_->OpenFirtsTextureGroup();
+  RunFrames(2);
+
+  RecyclingGrid* list = loader_->TextureGrid();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), kBig);
+  ScrollRect* sr = list->scroll.Get();
+  ASSERT_NE(sr, nullptr);
+  GameObject* grid = loader_->parentTextures.Get();
+  auto* layout = grid->GetComponent<GridLayoutGroup>();
+  const Rect view = World(sr->viewport ? sr->viewport->gameObject() : sr->gameObject());
+  const float scale = grid->rectTransform()->lossyScale().x;
+  const int rows = std::max(1, layout->constraintCount);
+  EXPECT_EQ(list->places(), kBig + 1);  // the load button first
+
+  // The extent: every column of the places, with the grid's padding and spacing.
+  const int columns = (list->places() + rows - 1) / rows;
+  const float expected = columns * (layout->cellSize.x + layout->spacing.x) + layout->padding.horizontal();
+  EXPECT_NEAR(grid->rectTransform()->rect().width, expected, layout->spacing.x + 1);
+
+  // The chosen texture: its cell marked, the paint the whole picture.
+  TextureMaker* maker = manager_->tMaker.Get();
+  ASSERT_NE(maker, nullptr);
+  GameObject* chosen = list->CellOf(kChosen);
+  ASSERT_TRUE(chosen && IsTappable(chosen));
+  EXPECT_LT(chosen->GetChild(0)->GetComponent<Image>()->sprite->texture->Width(), kLarge);
+  Tap(chosen);
+  ASSERT_TRUE(maker->textureSelected);
+  EXPECT_EQ(maker->textureSelected->Width(), kLarge);
+  EXPECT_EQ(maker->textureSelected->Row(0)[0], colourOf(kChosen));
+  EXPECT_EQ(loader_->MarkedTexture(0), kChosen);
+  // An ad-locked texture unlocked by its reward.
+  GameObject* locked = list->CellOf(kLocked);
+  ASSERT_TRUE(locked && locked->GetComponent<CaseObj>()->isAds);
+  locked->GetComponent<CaseObj>()->DisableAdsMode();
+  // The unlock's tap chose it; the chosen one again.
+  Tap(chosen);
+  ASSERT_EQ(loader_->MarkedTexture(0), kChosen);
+
+  const float stepX = (layout->cellSize.x + layout->spacing.x) * scale;
+  const int mostLive = rows * (static_cast<int>(std::ceil(view.width * (1 + 2 * list->margin) / stepX)) + 2);
+  auto check = [&](const char* where) {
+    SCOPED_TRACE(where);
+    const Rect g = World(grid);
+    const auto geo = layout->GeometryFor(list->places(), grid->rectTransform()->rect());
+    int onScreen = 0;
+    for (int item = 0; item < kBig; ++item) {
+      const Vector2 corner = geo.Corner(list->PlaceOf(item));
+      const float left = g.x + corner.x * scale, top = g.y + g.height - corner.y * scale;
+      const float right = left + layout->cellSize.x * scale;
+      if (right <= view.x || left >= view.x + view.width) continue;
+      ++onScreen;
+      GameObject* cell = list->CellOf(item);
+      ASSERT_NE(cell, nullptr) << "texture " << item << " is on screen without a cell";
+      ASSERT_TRUE(cell->activeInHierarchy());
+      // Centres: a chosen or tapped cell grows about its centre as it is marked.
+      const Rect r = World(cell);
+      EXPECT_NEAR(r.x + r.width / 2, left + layout->cellSize.x * scale / 2, 1) << item;
+      EXPECT_NEAR(r.y + r.height / 2, top - layout->cellSize.y * scale / 2, 1) << item;
+      const int n = loader_->Textures(0)[static_cast<size_t>(item)];
+      const CaseObj* co = cell->GetComponent<CaseObj>();
+      EXPECT_EQ(co->NumberCase, n);
+      EXPECT_EQ(cell->name, loader_->parentTextures->GetChild(0)->name + std::to_string(n));
+      EXPECT_EQ(co->isSelected, n == kChosen) << "texture " << n << "'s mark";
+      EXPECT_FALSE(co->isAds) << "texture " << n;  // the one locked texture was unlocked
+      EXPECT_FALSE(cell->GetChild(1)->activeSelf()) << "texture " << n << "'s badge";
+      const Image* picture = cell->GetChild(0)->GetComponent<Image>();
+      ASSERT_TRUE(picture->sprite && picture->sprite->texture) << "texture " << n << " shows no picture";
+      const Color32 shown = picture->sprite->texture->Row(0)[0];
+      ASSERT_EQ(shown.r + 256 * shown.g, n) << "texture " << n << "'s cell shows another picture";
+    }
+    EXPECT_GT(onScreen, 0);
+    EXPECT_LE(list->liveCells(), mostLive);
+    EXPECT_LT(list->liveCells(), 100);  // a few screens, never the list
+    EXPECT_LE(list->liveCells() + list->waitingCells(), mostLive + rows);
+    EXPECT_LE(loader_->textureCache().bytes(), loader_->textureCache().budget());
+  };
+  // A screen and a half a step, to the end and back.
+  const float content = grid->rectTransform()->rect().width * scale;
+  const int steps = static_cast<int>(std::ceil((content - view.width) / (view.width * 1.5f)));
+  ASSERT_GT(steps, 10);
+  for (int k = 0; k <= steps && !HasFatalFailure(); ++k) {
+    sr->SetHorizontalNormalizedPosition(static_cast<float>(k) / static_cast<float>(steps));
+    RunFrames(1);
+    check("forth");
+  }
+  GameObject* last = list->CellOf(kBig - 1);
+  ASSERT_NE(last, nullptr);
+  EXPECT_LE(World(last).x, view.x + view.width + 1);
+  for (int k = steps; k >= 0 && !HasFatalFailure(); --k) {
+    sr->SetHorizontalNormalizedPosition(static_cast<float>(k) / static_cast<float>(steps));
+    RunFrames(1);
+    check("back");
+  }
+}
+
 TEST_P(CatalogScene, WithNoServerAtAllNoPlaceIsKeptForTheHouseAd) {
   ASSERT_NO_FATAL_FAILURE(Boot());  // offline
   Scene* scene = SceneManager::GetActiveScene();
@@ -713,8 +835,14 @@ TEST_P(CatalogScene, TexturePanelShowsATappedGroupAfterTheLoadButton) {
   EXPECT_NEAR(World(shown[1]).x + World(shown[1]).width / 2, World(shown[0]).x + World(shown[0]).width / 2, 1);
   EXPECT_LT(World(shown[1]).y, World(shown[0]).y);
   EXPECT_GT(World(shown[2]).x, World(shown[0]).x);
-  // Knit's cells wait in the hidden holder.
-  EXPECT_EQ(row->GetChild(1)->childCount(), 2);
+  // The list holds Denim's three textures, after the load button; no cell shows Knit's.
+  ASSERT_NE(loader_->TextureGrid(), nullptr);
+  EXPECT_EQ(loader_->TextureGrid()->count(), 3);
+  EXPECT_EQ(loader_->TextureGrid()->PlaceOfCell(shown[0]), 0);
+  for (size_t i = 1; i < shown.size(); ++i) {
+    EXPECT_EQ(shown[i]->GetComponent<CaseObj>()->NumberGroup, 0) << i;
+    EXPECT_GE(loader_->TextureGrid()->ItemOf(shown[i]), 0) << i;
+  }
 }
 
 TEST_P(CatalogScene, StickerHeadersStackAndGrowWithTheirCells) {

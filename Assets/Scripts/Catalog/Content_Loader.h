@@ -142,9 +142,6 @@ class Content_Loader : public Component {
   std::vector<Ref<GameObject>> AllWrapperContentParent;
   WrapperCollection wrapperCollection;
   int SelectedNumberGroupTextures = 0;
-  // Per texture group, its catalogue cells in number order once the group has been opened (one
-  // empty list per group when the catalogue is generated).
-  std::vector<std::vector<Ref<GameObject>>> ObjectsTextureButtons;
   Ref<GameObject> CreatedUploadCase;
   std::string AdsImageLink;
   std::string AdsDataLink;
@@ -214,6 +211,21 @@ class Content_Loader : public Component {
   // The sticker cells' pictures, at their cells' size, decoded as the cells come near the view.
   const PictureCache& stickerCache() const { return stickerPictures_; }
   static constexpr size_t kStickerCacheBytes = 16u << 20;
+  // The texture list (parentTextures): the open group's textures, after the load button and the
+  // uploaded picture's cell; it keeps cells only near the view.
+  RecyclingGrid* TextureGrid() const;
+  // The texture numbers of group `g` in the list's order, once the group has been opened (none
+  // before, and for a group the catalogue does not have).
+  const std::vector<int>& Textures(int g) const;
+  // The texture of group `g` marked as chosen (its cell shows the mark whenever it is shown);
+  // -1 for none.
+  int MarkedTexture(int g) const;
+  // Marks texture `n` of the open group as chosen, or none; its shown cells follow.
+  void MarkTexture(std::optional<int> n);
+  // Texture `n` of group `g` at its full size, the paint it gives; none when it does not read.
+  TexturePtr TexturePicture(int g, int n);
+  const PictureCache& textureCache() const { return textureCells_; }
+  static constexpr size_t kTextureCacheBytes = 16u << 20;
   // Sticker `n` of group `g` at its full size, as it is placed on the avatar; none when it
   // does not read.
   SpritePtr StickerPicture(int g, int n) const;
@@ -325,6 +337,20 @@ class Content_Loader : public Component {
     std::unordered_set<int> ads, unlocked;
   };
   std::vector<StickerList> stickerLists_;  // per group of the description
+  void BindTexture(GameObject* cell, int item);
+  void UnbindTexture(GameObject* cell, int item);
+  // The texture list set up once: its template, its binding, the load button's place.
+  RecyclingGrid* SetUpTextureGrid();
+  struct TextureList {
+    bool made = false;
+    std::vector<int> numbers;
+    std::vector<ContentPath> paths;
+    std::unordered_set<int> ads, unlocked;
+    int marked = -1;
+  };
+  std::vector<TextureList> textureLists_;  // per group of the description
+  int shownTextureGroup_ = -1;            // the group the texture list's cells show
+  PictureCache textureCells_{kTextureCacheBytes};
   PictureCache stickerPictures_{kStickerCacheBytes};
   // A picture of the content through `cache`, no larger than `side` pixels a side.
   TexturePtr CellPicture(PictureCache& cache, const ContentPath& path, int side);

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <optional>
 
 #include "Scripts/Ads/Ads_Runner.h"
 #include "Scripts/Ads/NativeAds.h"
@@ -500,78 +502,205 @@ void Content_Loader::GenerateTexture(const std::string& nameGroup, int numberGro
     if (CaseObj* co = cell->GetComponent<CaseObj>()) co->isSelected = true;
     cell->SetSiblingIndex(3);
     CreatedUploadCase = cell;
+    if (RecyclingGrid* rg = SetUpTextureGrid()) rg->PlaceFixed(1, cell);
     return;
   }
 
   if (!_json) return;
-  auto& lists = ObjectsTextureButtons;
+  RecyclingGrid* rg = SetUpTextureGrid();
+  // The shown group's cells are handed back before the list takes another.
   ClearTextureParent();
   SelectedNumberGroupTextures = numberGroup;
-  if (numberGroup < 0 || static_cast<size_t>(numberGroup) >= lists.size()) {
+  if (numberGroup < 0 || static_cast<size_t>(numberGroup) >= textureLists_.size()) {
     Log::Error("Texture group " + std::to_string(numberGroup) + " is not in the catalogue");
     return;
   }
-  auto& cells = lists[numberGroup];
-  if (!cells.empty()) {
-    for (auto& c : cells)
-      if (c) c->SetParent(grid);
-    SelectFirstTexture();
-    return;
-  }
-  std::vector<SpritePtr> sprites;
-  std::vector<std::string> localNames;
-  int count = 0;
-  if (Type_Load == TypeLoad::SERVER) {
-    const int* n = At(_json->CountTexturesInGroup, numberGroup);
-    count = n ? ItemLimit(*n, TexturePath(nameGroup, "#")) : 0;
-  } else {
-    sprites = Resources::LoadAllSprites("Textures/" + nameGroup, PictureBudgets::CatalogTexture);
-    // Put each sprite at the index its name carries, whatever order the folder listed them in.
-    const std::vector<SpritePtr> listed = sprites;
-    for (const SpritePtr& s : listed) {
-      auto it = std::find(sprites.begin(), sprites.end(), s);
-      sprites.erase(it);
-      const size_t at = std::min(static_cast<size_t>(DigitsOf(s->name)), sprites.size());
-      sprites.insert(sprites.begin() + static_cast<std::ptrdiff_t>(at), s);
+  TextureList& tl = textureLists_[static_cast<size_t>(numberGroup)];
+  if (!tl.made) {
+    tl.made = true;
+    if (Type_Load == TypeLoad::SERVER) {
+      const int* n = At(_json->CountTexturesInGroup, numberGroup);
+      const int count = n ? ItemLimit(*n, TexturePath(nameGroup, "#")) : 0;
+      for (int k = 0; k < count; ++k) {
+        ContentPath path = TexturePath(nameGroup, std::to_string(k));
+        // Present in the bundle's list: a picture that then does not read leaves its cell empty.
+        if (!ContentHas(path)) {
+          Log::Error("Missing picture \"" + path.bundle + "\": item skipped");
+          continue;
+        }
+        tl.numbers.push_back(k);
+        tl.paths.push_back(std::move(path));
+      }
+    } else {
+      // The folder's pictures that read within their budget (from their headers), in natural
+      // order, each then put at the index its name carries, whatever order the folder listed.
+      namespace fs = std::filesystem;
+      const std::string folder = "Textures/" + nameGroup;
+      std::vector<std::string> files;
+      std::error_code ec;
+      for (const auto& e : fs::directory_iterator(fs::path(Resources::Root()) / folder, ec)) {
+        if (!e.is_regular_file(ec)) continue;
+        std::string ext = e.path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") files.push_back(e.path().filename().string());
+      }
+      std::sort(files.begin(), files.end(), Resources::NaturalLess);
+      std::vector<std::string> stems;
+      for (const std::string& f : files) {
+        const std::string stem = fs::path(f).stem().string();
+        const ContentPath path{folder + "/" + stem, "", PictureBudgets::CatalogTexture};
+        if (PictureFits(path)) stems.push_back(stem);
+        else Log::Error("Texture \"" + path.local + "\" does not read within its budget: skipped");
+      }
+      const std::vector<std::string> listed = stems;
+      for (const std::string& stem : listed) {
+        stems.erase(std::find(stems.begin(), stems.end(), stem));
+        const size_t at = std::min(static_cast<size_t>(DigitsOf(stem)), stems.size());
+        stems.insert(stems.begin() + static_cast<std::ptrdiff_t>(at), stem);
+      }
+      for (size_t k = 0; k < stems.size(); ++k) {
+        tl.numbers.push_back(static_cast<int>(k));
+        tl.paths.push_back({folder + "/" + stems[k], "", PictureBudgets::CatalogTexture});
+      }
     }
-    count = static_cast<int>(sprites.size());
+    if (const auto* ads = At(_json->AdNumberTextures, numberGroup))
+      for (int k : tl.numbers)
+        if (Contains(*ads, k)) tl.ads.insert(k);
   }
-  const auto* ads = At(_json->AdNumberTextures, numberGroup);
-  for (int n = 0; n < count; ++n) {
-    SpritePtr sprite = Type_Load == TypeLoad::SERVER
-                           ? LoadContentSprite(TexturePath(nameGroup, std::to_string(n)))
-                           : sprites[n];
-    if (!sprite || !cellTemplate) continue;
-    GameObject* cell = CreateCell(cellTemplate, grid, {sprite, TypeCase::TEXTURE, numberGroup, n, ads && Contains(*ads, n)});
-    cell->name += std::to_string(n);
-    cells.emplace_back(cell);
-  }
+  shownTextureGroup_ = numberGroup;
+  if (rg) rg->SetCount(static_cast<int>(tl.numbers.size()));
   SelectFirstTexture();
 }
 
+RecyclingGrid* Content_Loader::SetUpTextureGrid() {
+  GameObject* grid = parentTextures.Get();
+  if (!grid) return nullptr;
+  RecyclingGrid* rg = grid->GetComponent<RecyclingGrid>();
+  if (!rg) {
+    // A grid the scene gave no list of its own: every cell is near.
+    rg = grid->AddComponent<RecyclingGrid>();
+    rg->scroll = grid->GetComponentInParent<ScrollRect>();
+  }
+  if (rg->bind) return rg;
+  rg->cellTemplate = Child(grid, 0);
+  Ref<Content_Loader> self(this);
+  rg->bind = [self](GameObject* cell, int item) {
+    if (Content_Loader* cl = self.Get()) cl->BindTexture(cell, item);
+  };
+  rg->unbind = [self](GameObject* cell, int item) {
+    if (Content_Loader* cl = self.Get()) cl->UnbindTexture(cell, item);
+  };
+  // The load button first, then the uploaded picture's cell once there is one.
+  for (int i = 0; i < grid->childCount(); ++i)
+    if (grid->GetChild(i)->name == "button: Load texture") rg->PlaceFixed(0, grid->GetChild(i));
+  return rg;
+}
+
+RecyclingGrid* Content_Loader::TextureGrid() const {
+  GameObject* grid = parentTextures.Get();
+  return grid ? grid->GetComponent<RecyclingGrid>() : nullptr;
+}
+
+const std::vector<int>& Content_Loader::Textures(int g) const {
+  static const std::vector<int> kNone;
+  return g >= 0 && static_cast<size_t>(g) < textureLists_.size() ? textureLists_[static_cast<size_t>(g)].numbers : kNone;
+}
+
+int Content_Loader::MarkedTexture(int g) const {
+  return g >= 0 && static_cast<size_t>(g) < textureLists_.size() ? textureLists_[static_cast<size_t>(g)].marked : -1;
+}
+
+void Content_Loader::MarkTexture(std::optional<int> n) {
+  if (shownTextureGroup_ < 0 || static_cast<size_t>(shownTextureGroup_) >= textureLists_.size()) return;
+  TextureList& tl = textureLists_[static_cast<size_t>(shownTextureGroup_)];
+  tl.marked = n.value_or(-1);
+  if (RecyclingGrid* rg = TextureGrid())
+    for (int item = 0; item < rg->count(); ++item)
+      if (GameObject* cell = rg->CellOf(item))
+        if (CaseObj* co = cell->GetComponent<CaseObj>()) co->isSelected = tl.numbers[static_cast<size_t>(item)] == tl.marked;
+}
+
+TexturePtr Content_Loader::TexturePicture(int g, int n) {
+  if (g < 0 || static_cast<size_t>(g) >= textureLists_.size()) return nullptr;
+  const TextureList& tl = textureLists_[static_cast<size_t>(g)];
+  const auto it = std::find(tl.numbers.begin(), tl.numbers.end(), n);
+  if (it == tl.numbers.end()) return nullptr;
+  const ContentPath& path = tl.paths[static_cast<size_t>(it - tl.numbers.begin())];
+  const std::string& key = Type_Load == TypeLoad::LOCAL ? path.local : path.bundle;
+  // The cell's own picture when it was not reduced: the paint is the picture the cell shows.
+  if (textureCells_.Holds(key)) {
+    TexturePtr shown = textureCells_.Get(key, [] { return TexturePtr(); });
+    ++contentLookups_;
+    const ImageHeader h = Type_Load == TypeLoad::LOCAL ? Resources::ProbeTexture(path.local)
+                          : assetBundle                ? assetBundle->ProbeTexture(path.bundle)
+                                                       : ImageHeader{ImageKind::Unknown, 0, 0, "no content bundle"};
+    if (shown && h && shown->Width() == h.width && shown->Height() == h.height) return shown;
+  }
+  return LoadContentTexture(path);
+}
+
+void Content_Loader::BindTexture(GameObject* cell, int item) {
+  if (shownTextureGroup_ < 0 || static_cast<size_t>(shownTextureGroup_) >= textureLists_.size()) return;
+  const TextureList& tl = textureLists_[static_cast<size_t>(shownTextureGroup_)];
+  if (item < 0 || item >= static_cast<int>(tl.numbers.size())) return;
+  const int n = tl.numbers[static_cast<size_t>(item)];
+  GameObject* templ = Child(parentTextures.Get(), 0);
+  cell->name = (templ ? templ->name : std::string("Texture Cell")) + std::to_string(n);
+  const bool locked = tl.ads.count(n) && !tl.unlocked.count(n);
+  if (Image* img = ChildImage(cell, 0)) {
+    const Rect r = img->rectTransform()->rect();
+    const Canvas* canvas = cell->GetComponentInParent<Canvas>();
+    const float scale = canvas && canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1;
+    const int side = static_cast<int>(std::ceil(std::max(r.width, r.height) * scale));
+    TexturePtr t = CellPicture(textureCells_, tl.paths[static_cast<size_t>(item)], side);
+    SpritePtr sprite = t ? Sprite::Create(t) : nullptr;
+    if (sprite) sprite->name = t->name;
+    img->sprite = sprite;
+  }
+  if (CaseObj* co = cell->GetComponent<CaseObj>()) {
+    co->CaseType = TypeCase::TEXTURE;
+    co->NumberGroup = shownTextureGroup_;
+    co->NumberCase = n;
+    co->isAds = locked;
+    co->isSelected = tl.marked == n;
+  }
+  SetChildActive(cell, 1, locked);
+}
+
+void Content_Loader::UnbindTexture(GameObject* cell, int item) {
+  if (shownTextureGroup_ < 0 || static_cast<size_t>(shownTextureGroup_) >= textureLists_.size()) return;
+  TextureList& tl = textureLists_[static_cast<size_t>(shownTextureGroup_)];
+  if (item < 0 || item >= static_cast<int>(tl.numbers.size())) return;
+  const int n = tl.numbers[static_cast<size_t>(item)];
+  if (CaseObj* co = cell->GetComponent<CaseObj>()) {
+    // A texture a rewarded ad unlocked stays unlocked when its cell comes back; the mark is
+    // the list's, whoever set it on the cell.
+    if (!co->isAds && tl.ads.count(n)) tl.unlocked.insert(n);
+    if (co->isSelected) tl.marked = n;
+    else if (tl.marked == n) tl.marked = -1;
+    co->isSelected = false;
+  }
+  if (Image* img = ChildImage(cell, 0)) img->sprite = nullptr;
+}
+
 void Content_Loader::ClearTextureParent() {
-  GameObject* holder = Child(parentTextures.Get(), 1);
-  if (!holder || ObjectsTextureButtons.empty()) return;
-  const auto& lists = ObjectsTextureButtons;
-  if (SelectedNumberGroupTextures < 0 || static_cast<size_t>(SelectedNumberGroupTextures) >= lists.size()) return;
-  for (const auto& c : lists[SelectedNumberGroupTextures])
-    if (c) c->SetParent(holder);
+  if (RecyclingGrid* rg = TextureGrid()) rg->SetCount(0);
 }
 
 void Content_Loader::SelectFirstTexture() {
   GameObject* grid = parentTextures.Get();
   if (!grid) return;
-  for (int i = 0; i < grid->childCount(); ++i) {
-    GameObject* c = grid->GetChild(i);
-    if (c->activeSelf() && c->name != "button: Load texture") {
-      if (CaseObj* co = c->GetComponent<CaseObj>()) co->SelectCase(false);
-      break;
-    }
-  }
-  if (grid = parentTextures.Get(); grid) {
-    RectTransform* rt = grid->rectTransform();
-    rt->SetAnchoredPosition({0, rt->anchoredPosition().y});
-  }
+  // The list starts again at its beginning: the uploaded picture when there is one, else the
+  // first texture.
+  RectTransform* rt = grid->rectTransform();
+  rt->SetAnchoredPosition({0, rt->anchoredPosition().y});
+  RecyclingGrid* rg = TextureGrid();
+  if (rg) rg->ApplyLayout();
+  GameObject* first = nullptr;
+  if (GameObject* up = CreatedUploadCase.Get(); up && up->activeSelf()) first = up;
+  else if (rg) first = rg->CellOf(0);
+  if (first)
+    if (CaseObj* co = first->GetComponent<CaseObj>()) co->SelectCase(false);
 }
 
 void Content_Loader::OpenFirtsTextureGroup() {

@@ -33,8 +33,15 @@ void EditorCells::Fill(CellActions& actions, TextureMaker& maker, Content_Loader
     return sm && sm->isActive;
   };
 
-  actions.Set(TypeCase::TEXTURE, {[tm](CaseObj& cell, bool) {
-                if (TextureMaker* t = tm.Get()) t->SelectTexture(cell.PictureTexture(), cell.NumberCase, cell.gameObject()->parent(), false);
+  actions.Set(TypeCase::TEXTURE, {[tm, cl](CaseObj& cell, bool) {
+                TextureMaker* t = tm.Get();
+                if (!t) return;
+                // A catalogue cell shows its texture at the cell's size: the paint is the whole.
+                TexturePtr paint = cell.PictureTexture();
+                if (Content_Loader* l = cl.Get(); l && paint)
+                  if (const RecyclingGrid* list = l->TextureGrid(); list && list->ItemOf(cell.gameObject()) >= 0)
+                    if (TexturePtr full = l->TexturePicture(cell.NumberGroup, cell.NumberCase)) paint = std::move(full);
+                t->SelectTexture(paint, cell.NumberCase, cell.gameObject()->parent(), false);
               }});
   actions.Set(TypeCase::SET_UPLOAD_TEXTURE, {[tm](CaseObj& cell, bool) {
                 if (TextureMaker* t = tm.Get()) t->SelectTexture(cell.PictureTexture(), -1, cell.gameObject()->parent(), false);

@@ -139,48 +139,62 @@ TEST_F(CatalogGeneration, TextureTabsAreSizedByTheirNamesAndFollowEachOther) {
   EXPECT_EQ(cl->groupsTextures[2]->GetComponent<Text>()->text, "Плед");
 }
 
-TEST_F(CatalogGeneration, TextureGroupsAreBuiltOnceAndParkedWhenAnotherOpens) {
+TEST_F(CatalogGeneration, TextureGroupsAreListedOnceAndTheListShowsTheOpenOne) {
   Content_Loader* cl = Boot({}, "Scene_iPhone", BuildFixtureWithEditor);
-  GameObject* grid = cl->parentTextures.Get();
-  GameObject* holder = grid->GetChild(1);
-  auto& lists = cl->ObjectsTextureButtons;
-  ASSERT_EQ(lists.size(), 3u);
   auto tab = [&](int g) { return cl->groupsTextures[g]->GetComponent<CaseObj>(); };
+  EXPECT_TRUE(cl->Textures(2).empty());  // not opened yet
 
   tab(2)->SelectCase(false);
-  ASSERT_EQ(lists[2].size(), 4u);
-  GameObject* firstBuilt = lists[2][0].Get();
+  RecyclingGrid* list = cl->TextureGrid();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(cl->Textures(2), (std::vector<int>{0, 1, 2, 3}));
+  ASSERT_EQ(list->count(), 4);
+  auto picture = [](GameObject* cell) { return cell->GetChild(0)->GetComponent<Image>()->sprite; };
   // The names carry the numbers: tex10 goes last whatever order the folder gave.
   std::vector<std::string> order;
-  for (auto& c : lists[2]) order.push_back(c->GetChild(0)->GetComponent<Image>()->sprite->name);
+  for (int i = 0; i < list->count(); ++i) {
+    ASSERT_NE(list->CellOf(i), nullptr) << i;
+    order.push_back(picture(list->CellOf(i))->name);
+    EXPECT_EQ(list->CellOf(i)->name, cl->parentTextures->GetChild(0)->name + std::to_string(i));
+    EXPECT_EQ(list->CellOf(i)->GetComponent<CaseObj>()->NumberGroup, 2);
+  }
   EXPECT_EQ(order, (std::vector<std::string>{"tex0", "tex1", "tex2", "tex10"}));
   // Opening the group selects its first texture as the paint.
   TextureMaker* maker = FindObjectOfType<TextureMaker>(true);
-  EXPECT_EQ(maker->textureSelected, firstBuilt->GetChild(0)->GetComponent<Image>()->sprite->texture);
-  EXPECT_TRUE(firstBuilt->GetComponent<CaseObj>()->isSelected);
+  const TexturePtr first = picture(list->CellOf(0))->texture;
+  EXPECT_EQ(maker->textureSelected, first);
+  EXPECT_TRUE(list->CellOf(0)->GetComponent<CaseObj>()->isSelected);
+  EXPECT_EQ(cl->MarkedTexture(2), 0);
   EXPECT_TRUE(tab(2)->isSelected);
   EXPECT_TRUE(tab(2)->gameObject()->GetChild(0)->activeSelf());
 
   tab(0)->SelectCase(false);
-  EXPECT_EQ(firstBuilt->parent(), holder);
-  EXPECT_EQ(lists[0].size(), 2u);
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(cl->Textures(0), (std::vector<int>{0, 1}));
+  for (int i = 0; i < list->count(); ++i) {
+    ASSERT_NE(list->CellOf(i), nullptr) << i;
+    EXPECT_EQ(list->CellOf(i)->GetComponent<CaseObj>()->NumberGroup, 0);
+  }
   EXPECT_FALSE(tab(2)->isSelected);
   EXPECT_FALSE(tab(2)->gameObject()->GetChild(0)->activeSelf());
   EXPECT_TRUE(ColorsMatch(tab(2)->gameObject()->GetComponent<Text>()->color, Color(0.68f, 0.68f, 0.69f, 1)));
   EXPECT_TRUE(ColorsMatch(tab(0)->gameObject()->GetComponent<Text>()->color, Color(0, 0, 0, 1)));
 
+  const int lookups = cl->contentLookups();
   tab(2)->SelectCase(false);
-  EXPECT_EQ(lists[2][0].Get(), firstBuilt);  // moved back, not built again
-  EXPECT_EQ(firstBuilt->parent(), grid);
-  EXPECT_EQ(lists[0][0]->parent(), holder);
+  ASSERT_EQ(list->count(), 4);
+  // Not listed again, its cells' pictures kept: only the chosen paint's header is read.
+  EXPECT_LE(cl->contentLookups() - lookups, 1);
+  EXPECT_EQ(picture(list->CellOf(0))->texture, first);
+  EXPECT_EQ(list->CellOf(3)->GetComponent<CaseObj>()->NumberCase, 3);
 
   // A tap on the selected tab does nothing.
   maker->textureSelected = nullptr;
   tab(2)->SelectCase(false);
   EXPECT_EQ(maker->textureSelected, nullptr);
   // Ad-locked texture 1 carries its badge.
-  EXPECT_TRUE(lists[2][1]->GetComponent<CaseObj>()->isAds);
-  EXPECT_TRUE(lists[2][1]->GetChild(1)->activeSelf());
+  EXPECT_TRUE(list->CellOf(1)->GetComponent<CaseObj>()->isAds);
+  EXPECT_TRUE(list->CellOf(1)->GetChild(1)->activeSelf());
 }
 
 TEST_F(CatalogGeneration, StickersBeltsAndWrappersAreGeneratedWithTheirCodes) {
@@ -535,7 +549,7 @@ TEST_F(CatalogGeneration, ShortPerGroupListsSkipTheGroupsTheyMiss) {
   EXPECT_EQ(cl->wrapperCollection.size(), 12u);
   EXPECT_FALSE(cl->AllWrapperContentParent[1]->GetChild(3)->GetComponent<CaseObj>()->isAds);
   cl->groupsTextures[0]->GetComponent<CaseObj>()->SelectCase(false);
-  EXPECT_EQ(cl->ObjectsTextureButtons[0].size(), 2u);
+  EXPECT_EQ(cl->Textures(0).size(), 2u);
 }
 
 TEST_F(CatalogGeneration, WithoutTheDescriptionTheLoadingWindowStays) {
