@@ -145,9 +145,9 @@ void BM_StickerListScroll(benchmark::State& state) {
   Vector2 c;
   if (!AtStickers(0, c)) return state.SkipWithError("the sticker tool did not settle");
   ScrollRect* sr = StickerList();
-  if (!sr || !sr->gameObject()->activeInHierarchy() || !sr->content || !sr->viewport)
-    return state.SkipWithError("no sticker list in view");
-  const float range = sr->content->rect().height - sr->viewport->rect().height;
+  if (!sr || !sr->gameObject()->activeInHierarchy() || !sr->content) return state.SkipWithError("no sticker list in view");
+  const RectTransform* view = sr->viewport ? sr->viewport.Get() : sr->gameObject()->rectTransform();
+  const float range = sr->content->rect().height - view->rect().height;
   if (range <= 0) return state.SkipWithError("the sticker list does not scroll");
   sr->SetVerticalNormalizedPosition(1);
   appboot::Settle(5);
