@@ -96,7 +96,10 @@ TEST_F(ContentLoaderServer, FirstStartClearsTheCacheStoresTheVersionAndLoadsTheB
   EXPECT_EQ(cl->parentCatalogs[0]->childCount(), 2 + 4 + 1);
   EXPECT_EQ(cl->wrapperCollection.size(), 12u);
   // Wrapper cells show a small front; the sheet comes out of the bundle when it is asked for.
-  GameObject* firstCell = cl->AllWrapperContentParent[0]->GetChild(2);
+  cl->OpenWrapperGroup(0);
+  RunFrames(1);
+  ASSERT_TRUE(cl->WrapperGrid(0) && cl->WrapperGrid(0)->CellOf(0));
+  GameObject* firstCell = cl->WrapperGrid(0)->CellOf(0);
   const TexturePtr front = firstCell->GetChild(0)->GetComponent<Image>()->sprite->texture;
   EXPECT_EQ(front->Width(), 80);
   const TexturePtr sheet = cl->GetWrapperSprite("Neon1");

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -753,6 +754,129 @@ TEST_P(CatalogScene, ATextureGroupAtTheCapShowsTheRightPictureEverywhereWithFewC
     RunFrames(1);
     check("back");
   }
+}
+
+// A long wrapper group, its row after the no-wrapper cell: scrolled from start to end and back,
+// every wrapper whose place is on screen has a cell there showing its own front, the chosen
+// wrapper keeps its mark and an unlocked one its unlock when their cells come back, the cells
+// alive stay a few screens' worth and the fronts within the cache's budget.
+TEST_P(CatalogScene, ALongWrapperGroupShowsTheRightFrontEverywhereWithFewCells) {
+  constexpr int kWrappers = 300, kChosen = 3, kLocked = 1;
+  catalogtest::ContentSpec spec;
+  spec.shirts = 2;
+  spec.pants = 2;
+  spec.wrapperGroups = {"Neon"};
+  spec.wrapperCounts = {1};
+  catalogtest::WriteContent(dir_ / "res", spec);
+  // One sheet for all (linked), and a small front of its own colour beside each.
+  auto colourOf = [](int n) { return Color32{static_cast<uint8_t>(n & 255), static_cast<uint8_t>(n >> 8), 33, 255}; };
+  const fs::path neon = dir_ / "res/Wrappers/Neon";
+  const int side = Content_Loader::kWrapperFrontSide;
+  for (int n = 0; n < kWrappers; ++n) {
+    if (n > 0) fs::create_hard_link(neon / "wrapper0.png", neon / ("wrapper" + std::to_string(n) + ".png"));
+    catalogtest::WritePng(neon / ("wrapper" + std::to_string(n) + "_front.png"), side, side, colourOf(n));
+  }
+  {
+    std::ifstream in(dir_ / "res/Loader.json");
+    nlohmann::json j = nlohmann::json::parse(in);
+    j["CountWrapperInGroup"] = {kWrappers};
+    std::ofstream(dir_ / "res/Loader.json") << j.dump();
+  }
+  Resources::SetRoot((dir_ / "res").string());
+  ASSERT_NO_FATAL_FAILURE(Load());
+  for (int i = 0; i < 900 && !loader_->loaded(); ++i) RunFrames(1);
+  ASSERT_TRUE(loader_->loaded());
+  RunFrames(20);
+  OpenPanel("Tool Wrappers");
+  ASSERT_EQ(loader_->groupsWrappers.size(), 2u);
+  Tap(loader_->groupsWrappers[1].Get());
+  RunFrames(2);
+
+  RecyclingGrid* list = loader_->WrapperGrid(1);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), kWrappers);
+  ScrollRect* sr = list->scroll.Get();
+  ASSERT_NE(sr, nullptr);
+  GameObject* grid = list->gameObject();
+  ASSERT_TRUE(grid->activeInHierarchy());
+  auto* layout = grid->GetComponent<GridLayoutGroup>();
+  const Rect view = World(sr->viewport ? sr->viewport->gameObject() : sr->gameObject());
+  const float scale = grid->rectTransform()->lossyScale().x;
+  const int rows = std::max(1, layout->constraintCount);
+  EXPECT_EQ(list->places(), kWrappers + 1);  // the no-wrapper cell first
+  const int columns = (list->places() + rows - 1) / rows;
+  EXPECT_NEAR(grid->rectTransform()->rect().width,
+              columns * (layout->cellSize.x + layout->spacing.x) + layout->padding.horizontal(), layout->spacing.x + 1);
+
+  // An ad-locked wrapper unlocked by its reward (which chooses it), then another chosen.
+  GameObject* locked = list->CellOf(kLocked);
+  ASSERT_TRUE(locked && locked->GetComponent<CaseObj>()->isAds);
+  locked->GetComponent<CaseObj>()->DisableAdsMode();
+  GameObject* chosen = list->CellOf(kChosen);
+  ASSERT_TRUE(chosen && IsTappable(chosen));
+  Tap(chosen);
+  ASSERT_TRUE(chosen->GetComponent<CaseObj>()->isSelected);
+  ASSERT_FALSE(locked->GetComponent<CaseObj>()->isSelected);
+
+  const float stepX = (layout->cellSize.x + layout->spacing.x) * scale;
+  const int mostLive = rows * (static_cast<int>(std::ceil(view.width * (1 + 2 * list->margin) / stepX)) + 2);
+  auto check = [&](const char* where) {
+    SCOPED_TRACE(where);
+    const Rect g = World(grid);
+    const auto geo = layout->GeometryFor(list->places(), grid->rectTransform()->rect());
+    int onScreen = 0;
+    for (int item = 0; item < kWrappers; ++item) {
+      const Vector2 corner = geo.Corner(list->PlaceOf(item));
+      const float left = g.x + corner.x * scale, right = left + layout->cellSize.x * scale;
+      if (right <= view.x || left >= view.x + view.width) continue;
+      ++onScreen;
+      GameObject* cell = list->CellOf(item);
+      ASSERT_NE(cell, nullptr) << "wrapper " << item << " is on screen without a cell";
+      ASSERT_TRUE(cell->activeInHierarchy());
+      const Rect r = World(cell);
+      EXPECT_NEAR(r.x + r.width / 2, left + layout->cellSize.x * scale / 2, 1) << item;
+      const auto [group, n] = loader_->Wrappers(1)[static_cast<size_t>(item)];
+      const CaseObj* co = cell->GetComponent<CaseObj>();
+      EXPECT_EQ(group, 0);
+      EXPECT_EQ(co->NumberCase, n);
+      EXPECT_EQ(co->_codeName, "Neon" + std::to_string(n));
+      EXPECT_EQ(co->isSelected, n == kChosen) << "wrapper " << n << "'s mark";
+      EXPECT_FALSE(co->isAds) << "wrapper " << n;  // the one locked wrapper was unlocked
+      EXPECT_FALSE(cell->GetChild(1)->activeSelf()) << "wrapper " << n << "'s badge";
+      const Image* picture = cell->GetChild(0)->GetComponent<Image>();
+      ASSERT_TRUE(picture->sprite && picture->sprite->texture) << "wrapper " << n << " shows no front";
+      const Color32 shown = picture->sprite->texture->Row(0)[0];
+      ASSERT_EQ(shown.r + 256 * shown.g, n) << "wrapper " << n << "'s cell shows another front";
+    }
+    EXPECT_GT(onScreen, 0);
+    EXPECT_LE(list->liveCells(), mostLive);
+    EXPECT_LE(list->liveCells() + list->waitingCells(), mostLive + rows);
+    EXPECT_LE(loader_->wrapperCache().bytes(), loader_->wrapperCache().budget());
+  };
+  const float content = grid->rectTransform()->rect().width * scale;
+  const int steps = static_cast<int>(std::ceil((content - view.width) / (view.width * 1.5f)));
+  ASSERT_GT(steps, 5);
+  for (int k = 0; k <= steps && !HasFatalFailure(); ++k) {
+    sr->SetHorizontalNormalizedPosition(static_cast<float>(k) / static_cast<float>(steps));
+    RunFrames(1);
+    check("forth");
+  }
+  ASSERT_NE(list->CellOf(kWrappers - 1), nullptr);
+  for (int k = steps; k >= 0 && !HasFatalFailure(); --k) {
+    sr->SetHorizontalNormalizedPosition(static_cast<float>(k) / static_cast<float>(steps));
+    RunFrames(1);
+    check("back");
+  }
+  // The no-wrapper cell clears the mark, shown or not.
+  GameObject* none = grid->GetChild(1);
+  ASSERT_TRUE(none && IsTappable(none));
+  Tap(none);
+  sr->SetHorizontalNormalizedPosition(1);
+  RunFrames(1);
+  sr->SetHorizontalNormalizedPosition(0);
+  RunFrames(1);
+  ASSERT_NE(list->CellOf(kChosen), nullptr);
+  EXPECT_FALSE(list->CellOf(kChosen)->GetComponent<CaseObj>()->isSelected);
 }
 
 TEST_P(CatalogScene, WithNoServerAtAllNoPlaceIsKeptForTheHouseAd) {

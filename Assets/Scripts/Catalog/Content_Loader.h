@@ -226,6 +226,13 @@ class Content_Loader : public Component {
   TexturePtr TexturePicture(int g, int n);
   const PictureCache& textureCache() const { return textureCells_; }
   static constexpr size_t kTextureCacheBytes = 16u << 20;
+  // The wrapper list of AllWrapperContentParent[k] ("All" first, then each group's): it keeps
+  // cells only near the view, after the no-wrapper cell.
+  RecyclingGrid* WrapperGrid(size_t k) const;
+  // The wrappers of that list in its order, as (group, number) pairs.
+  const std::vector<std::pair<int, int>>& Wrappers(size_t k) const;
+  const PictureCache& wrapperCache() const { return wrapperFronts_; }
+  static constexpr size_t kWrapperCacheBytes = 16u << 20;
   // Sticker `n` of group `g` at its full size, as it is placed on the avatar; none when it
   // does not read.
   SpritePtr StickerPicture(int g, int n) const;
@@ -349,6 +356,17 @@ class Content_Loader : public Component {
     int marked = -1;
   };
   std::vector<TextureList> textureLists_;  // per group of the description
+  void BindWrapper(size_t k, GameObject* cell, int item);
+  void UnbindWrapper(size_t k, GameObject* cell, int item);
+  struct WrapperList {
+    std::vector<std::pair<int, int>> items;  // (group, number)
+    std::unordered_set<int> unlocked;        // items a rewarded ad unlocked in this list
+  };
+  std::vector<WrapperList> wrapperLists_;  // per AllWrapperContentParent entry
+  // The wrapper cell marked as chosen while its cell was handed back: (list, item), or none.
+  std::optional<std::pair<size_t, int>> markedWrapper_;
+  ImageReduction wrapperCellFront_{};
+  PictureCache wrapperFronts_{kWrapperCacheBytes};
   int shownTextureGroup_ = -1;            // the group the texture list's cells show
   PictureCache textureCells_{kTextureCacheBytes};
   PictureCache stickerPictures_{kStickerCacheBytes};

@@ -422,11 +422,15 @@ Coroutine Content_Loader::GenerateGroupWrapper() {
   co_await GenerateWrappers();
 }
 
+// The wrapper lists keep cells only near their view: the generation sets out which wrappers the
+// content has (from their sheets' headers), and the cells are made and filled as the lists show
+// them.
 Coroutine Content_Loader::GenerateWrappers() {
   GameObject* row = ParentGroupsWrapper.Get();
   if (!row) co_return;
   FrameBudget budget;
-  const ImageReduction front = WrapperCellFront();
+  wrapperCellFront_ = WrapperCellFront();
+  wrapperLists_.assign(AllWrapperContentParent.size(), {});
   const int groups = row->childCount() - 1;
   for (int i = 0; i < groups; ++i) {
     const std::string* name = At(_json->GroupWrapperNames, i);
@@ -442,14 +446,17 @@ Coroutine Content_Loader::GenerateWrappers() {
         budget.Renew();
       }
       const ContentPath path = WrapperPath(*name, std::to_string(n));
-      // Only the front, at the cells' size: the sheet itself is read when the wrapper is used.
-      const DecodeResult cellPicture = LoadWrapperCellPicture(*name, std::to_string(n), front);
-      if (!cellPicture && cellPicture.sourceWidth == 0) {
+      // The sheet is what the wrapper is used with: it must be there and within its budget.
+      ++contentLookups_;
+      const ImageHeader h = Type_Load == TypeLoad::LOCAL ? Resources::ProbeTexture(path.local)
+                            : assetBundle                ? assetBundle->ProbeTexture(path.bundle)
+                                                         : ImageHeader{ImageKind::Unknown, 0, 0, "no content bundle"};
+      if (!h || h.width > path.budget.maxSide || h.height > path.budget.maxSide ||
+          int64_t{h.width} * h.height > path.budget.maxPixels) {
         Log::Error("Missing picture \"" + (Type_Load == TypeLoad::LOCAL ? path.local : path.bundle) + "\": item skipped");
         continue;
       }
-      if (cellPicture.sourceWidth < WrapperCollection::kSheetWidth ||
-          cellPicture.sourceHeight < WrapperCollection::kSheetHeight) {
+      if (h.width < WrapperCollection::kSheetWidth || h.height < WrapperCollection::kSheetHeight) {
         Log::Error("Wrapper sheet \"" + *name + "/wrapper" + std::to_string(n) + "\" is smaller than 1536 x 768: skipped");
         continue;
       }
@@ -458,17 +465,82 @@ Coroutine Content_Loader::GenerateWrappers() {
         Log::Error("Wrapper code \"" + code + "\" is used twice: the second is skipped");
         continue;
       }
-      GameObject* cellTemplate = Child(ParentWrapper.Get(), 0);
-      const auto* ads = At(_json->AdNumberWrappers, i);
-      for (size_t gridIndex : {static_cast<size_t>(i) + 1, size_t{0}}) {
-        GameObject* grid = gridIndex < AllWrapperContentParent.size() ? AllWrapperContentParent[gridIndex].Get() : nullptr;
-        if (!grid || !cellTemplate) continue;
-        GameObject* cell = CreateCell(cellTemplate, grid, {Sprite::Create(cellPicture.texture), TypeCase::WRAPPER, i, n,
-                                                           ads && Contains(*ads, n)});
-        if (CaseObj* co = cell->GetComponent<CaseObj>()) co->SetCodeName(code);
-      }
+      for (size_t k : {static_cast<size_t>(i) + 1, size_t{0}})
+        if (k < wrapperLists_.size()) wrapperLists_[k].items.emplace_back(i, n);
     }
   }
+  GameObject* cellTemplate = Child(ParentWrapper.Get(), 0);
+  for (size_t k = 0; k < wrapperLists_.size(); ++k) {
+    GameObject* grid = AllWrapperContentParent[k].Get();
+    if (!grid || !cellTemplate) continue;
+    RecyclingGrid* rg = grid->GetComponent<RecyclingGrid>();
+    if (!rg) rg = grid->AddComponent<RecyclingGrid>();
+    if (!rg->scroll)
+      if (GameObject* p = grid->parent()) rg->scroll = p->GetComponentInParent<ScrollRect>();
+    rg->cellTemplate = cellTemplate;
+    Ref<Content_Loader> self(this);
+    rg->bind = [self, k](GameObject* cell, int item) {
+      if (Content_Loader* cl = self.Get()) cl->BindWrapper(k, cell, item);
+    };
+    rg->unbind = [self, k](GameObject* cell, int item) {
+      if (Content_Loader* cl = self.Get()) cl->UnbindWrapper(k, cell, item);
+    };
+    // The no-wrapper cell first, where the list shows it.
+    if (GameObject* none = Child(grid, 1)) rg->PlaceFixed(0, none);
+    rg->SetCount(static_cast<int>(wrapperLists_[k].items.size()));
+  }
+}
+
+RecyclingGrid* Content_Loader::WrapperGrid(size_t k) const {
+  GameObject* grid = k < AllWrapperContentParent.size() ? AllWrapperContentParent[k].Get() : nullptr;
+  return grid ? grid->GetComponent<RecyclingGrid>() : nullptr;
+}
+
+const std::vector<std::pair<int, int>>& Content_Loader::Wrappers(size_t k) const {
+  static const std::vector<std::pair<int, int>> kNone;
+  return k < wrapperLists_.size() ? wrapperLists_[k].items : kNone;
+}
+
+void Content_Loader::BindWrapper(size_t k, GameObject* cell, int item) {
+  if (k >= wrapperLists_.size() || item < 0 || item >= static_cast<int>(wrapperLists_[k].items.size())) return;
+  const WrapperList& wl = wrapperLists_[k];
+  const auto [g, n] = wl.items[static_cast<size_t>(item)];
+  const std::string* name = At(_json->GroupWrapperNames, static_cast<size_t>(g));
+  if (!name) return;
+  const std::string code = *name + std::to_string(n);
+  const auto* ads = At(_json->AdNumberWrappers, static_cast<size_t>(g));
+  const bool locked = ads && Contains(*ads, n) && !wl.unlocked.count(item);
+  if (Image* img = ChildImage(cell, 0)) {
+    TexturePtr t = wrapperFronts_.Get(code, [&] {
+      return LoadWrapperCellPicture(*name, std::to_string(n), wrapperCellFront_).texture;
+    });
+    img->sprite = t ? Sprite::Create(t) : nullptr;
+  }
+  if (CaseObj* co = cell->GetComponent<CaseObj>()) {
+    co->CaseType = TypeCase::WRAPPER;
+    co->NumberGroup = g;
+    co->NumberCase = n;
+    co->isAds = locked;
+    co->SetCodeName(code);
+    co->isSelected = markedWrapper_ && markedWrapper_->first == k && markedWrapper_->second == item;
+  }
+  SetChildActive(cell, 1, locked);
+}
+
+void Content_Loader::UnbindWrapper(size_t k, GameObject* cell, int item) {
+  if (k >= wrapperLists_.size() || item < 0 || item >= static_cast<int>(wrapperLists_[k].items.size())) return;
+  WrapperList& wl = wrapperLists_[k];
+  const auto [g, n] = wl.items[static_cast<size_t>(item)];
+  if (CaseObj* co = cell->GetComponent<CaseObj>()) {
+    // An unlock and the mark stay with the cell's place in this list when the cell comes back.
+    const auto* ads = At(_json->AdNumberWrappers, static_cast<size_t>(g));
+    if (!co->isAds && ads && Contains(*ads, n)) wl.unlocked.insert(item);
+    const bool here = markedWrapper_ && markedWrapper_->first == k && markedWrapper_->second == item;
+    if (co->isSelected) markedWrapper_ = std::pair{k, item};
+    else if (here) markedWrapper_.reset();
+    co->isSelected = false;
+  }
+  if (Image* img = ChildImage(cell, 0)) img->sprite = nullptr;
 }
 
 ImageReduction Content_Loader::WrapperCellFront() const {
@@ -735,6 +807,7 @@ void Content_Loader::OpenWrapperGroup(int num) {
 }
 
 void Content_Loader::UnselectAllWrapperCases() {
+  markedWrapper_.reset();
   for (auto& g : AllWrapperContentParent) {
     if (!g) continue;
     for (int i = 0; i < g->childCount(); ++i)

@@ -144,27 +144,8 @@ void Content_Loader::PrefetchPictures() const {
     else if (assetBundle)
       assetBundle->PrefetchTexture(path.bundle, path.budget);
   };
-  // The slowest first: the wrapper cells' fronts (from the small fronts where the content has
-  // them, else each reads a whole sheet), then what the first frames show.
-  const ImageReduction front = WrapperCellFront();
-  const ImageReduction small = FrontOfSmallFront(front);
-  for (size_t i = 0; i < _json->GroupWrapperNames.size() && i < _json->CountWrapperInGroup.size(); ++i) {
-    const std::string& group = _json->GroupWrapperNames[i];
-    const int count = ItemLimit(_json->CountWrapperInGroup[i], WrapperPath(group, "#"));
-    const int fronts = small.width > 0 ? ItemLimit(count, WrapperFrontPath(group, "#")) : 0;
-    for (int n = 0; n < count; ++n) {
-      const bool fromSmall = n < fronts;
-      const ContentPath path = fromSmall ? WrapperFrontPath(group, std::to_string(n)) : WrapperPath(group, std::to_string(n));
-      const ImageReduction& reduction = fromSmall ? small : front;
-      ++contentLookups_;
-      if (Type_Load == TypeLoad::LOCAL)
-        Resources::PrefetchTextureReduced(path.local, reduction, path.budget);
-      else if (assetBundle)
-        assetBundle->PrefetchTextureReduced(path.bundle, reduction, path.budget);
-    }
-  }
-  // The stickers' pictures wait until their cells are shown; of the designs,
-  // those the lists first show (the rest are read as they are scrolled to).
+  // The stickers', textures' and wrappers' pictures wait until their cells are shown; of the
+  // designs, those the lists first show (the rest are read as they are scrolled to).
   for (int c = 0; c < 2; ++c)
     for (int n = 0; n < std::min(maskCounts_[c], kPrefetchedDesigns); ++n) prefetch(PreviewPath(c, std::to_string(n)));
 }

@@ -225,14 +225,23 @@ TEST_F(CatalogGeneration, StickersBeltsAndWrappersAreGeneratedWithTheirCodes) {
   GameObject* neon = cl->AllWrapperContentParent[1].Get();
   EXPECT_EQ(all->name, "content: All");
   EXPECT_EQ(neon->name, "content: Neon");
-  EXPECT_EQ(all->childCount(), 4);
-  EXPECT_EQ(neon->childCount(), 4);
+  // Each list: the no-wrapper cell (shown in the groups' lists), then the wrappers.
+  const std::vector<std::pair<int, int>> both{{0, 0}, {0, 1}};
+  EXPECT_EQ(cl->Wrappers(0), both);
+  EXPECT_EQ(cl->Wrappers(1), both);
   EXPECT_EQ(all->GetChild(1)->activeSelf(), cl->ParentWrapper->GetChild(1)->activeSelf());
   EXPECT_TRUE(neon->GetChild(1)->activeSelf());
-  EXPECT_EQ(neon->GetChild(3)->GetComponent<CaseObj>()->_codeName, "Neon1");
-  EXPECT_EQ(neon->GetChild(3)->GetComponent<CaseObj>()->NumberCase, 1);  // its number in the group
-  EXPECT_EQ(neon->GetChild(3)->GetComponent<CaseObj>()->CaseType, TypeCase::WRAPPER);
-  EXPECT_TRUE(neon->GetChild(3)->GetComponent<CaseObj>()->isAds);
+  ASSERT_TRUE(cl->WrapperGrid(0) && cl->WrapperGrid(1));
+  EXPECT_EQ(cl->WrapperGrid(1)->places(), 3);
+  EXPECT_EQ(cl->WrapperGrid(0)->places(), 2 + (all->GetChild(1)->activeSelf() ? 1 : 0));
+  cl->OpenWrapperGroup(1);
+  RunFrames(1);
+  ASSERT_NE(cl->WrapperGrid(1)->CellOf(1), nullptr);
+  const CaseObj* neon1 = cl->WrapperGrid(1)->CellOf(1)->GetComponent<CaseObj>();
+  EXPECT_EQ(neon1->_codeName, "Neon1");
+  EXPECT_EQ(neon1->NumberCase, 1);  // its number in the group
+  EXPECT_EQ(neon1->CaseType, TypeCase::WRAPPER);
+  EXPECT_TRUE(neon1->isAds);
   EXPECT_EQ(cl->groupsWrappers.size(), 2u);  // the scene's "All" tab, then Neon
   EXPECT_EQ(cl->firstCaseGroupWrapper.Get(), cl->groupsWrappers[1]->GetComponent<CaseObj>());
   EXPECT_EQ(cl->groupsWrappers[1]->GetComponent<CaseObj>()->NumberCase, 1);
@@ -273,8 +282,12 @@ TEST_F(CatalogGeneration, WrapperCellsShowASmallFrontAndTheSheetIsReadWhenUsed) 
 
   // Both cells of Neon0 show its front at the fixture's 80-unit picture size, quadrants intact
   // and nothing of the neighbouring faces.
-  for (GameObject* grid : {cl->AllWrapperContentParent[1].Get(), cl->AllWrapperContentParent[0].Get()}) {
-    GameObject* cell = grid->GetChild(2);
+  for (size_t k : {size_t{1}, size_t{0}}) {
+    cl->OpenWrapperGroup(static_cast<int>(k));
+    RunFrames(1);
+    ASSERT_NE(cl->WrapperGrid(k), nullptr);
+    GameObject* cell = cl->WrapperGrid(k)->CellOf(0);
+    ASSERT_NE(cell, nullptr);
     ASSERT_EQ(cell->GetComponent<CaseObj>()->_codeName, "Neon0");
     const TexturePtr shown = cell->GetChild(0)->GetComponent<Image>()->sprite->texture;
     ASSERT_EQ(shown->Width(), 80);
@@ -367,10 +380,15 @@ TEST_F(CatalogGeneration, WrapperCellsTakeTheShippedSmallFrontOrTheSheets) {
   for (int i = 0; i < 600 && !cl->loaded(); ++i) RunFrames(1);
   ASSERT_TRUE(cl->loaded());
 
-  auto cellPicture = [&](GameObject* grid, const std::string& code) -> TexturePtr {
-    for (int i = 0; i < grid->childCount(); ++i)
-      if (CaseObj* co = grid->GetChild(i)->GetComponent<CaseObj>(); co && co->_codeName == code)
-        return grid->GetChild(i)->GetChild(0)->GetComponent<Image>()->sprite->texture;
+  // The picture of the wrapper's cell in list `k`, shown; none when the list does not hold it.
+  auto cellPicture = [&](size_t k, const std::string& code) -> TexturePtr {
+    cl->OpenWrapperGroup(static_cast<int>(k));
+    RunFrames(1);
+    const RecyclingGrid* list = cl->WrapperGrid(k);
+    for (int i = 0; list && i < list->count(); ++i)
+      if (GameObject* cell = list->CellOf(i))
+        if (CaseObj* co = cell->GetComponent<CaseObj>(); co && co->_codeName == code)
+          return cell->GetChild(0)->GetComponent<Image>()->sprite->texture;
     return nullptr;
   };
   struct Case {
@@ -381,7 +399,7 @@ TEST_F(CatalogGeneration, WrapperCellsTakeTheShippedSmallFrontOrTheSheets) {
                         Case{4, false, false}, Case{5, true, false}}) {
     const std::string code = "Neon" + std::to_string(c.n);
     SCOPED_TRACE(code);
-    for (GameObject* grid : {cl->AllWrapperContentParent[1].Get(), cl->AllWrapperContentParent[0].Get()}) {
+    for (size_t grid : {size_t{1}, size_t{0}}) {
       const TexturePtr shown = cellPicture(grid, code);
       ASSERT_EQ(shown != nullptr, c.shown);
       EXPECT_EQ(cl->wrapperCollection.Contains(code), c.shown);
@@ -547,7 +565,10 @@ TEST_F(CatalogGeneration, ShortPerGroupListsSkipTheGroupsTheyMiss) {
   EXPECT_TRUE(Log::Contains("Sticker group 1 has no name or count: skipped"));
   EXPECT_EQ(cl->new_ParentGroupsStickers->GetChild(1)->GetChild(1)->childCount(), 2);
   EXPECT_EQ(cl->wrapperCollection.size(), 12u);
-  EXPECT_FALSE(cl->AllWrapperContentParent[1]->GetChild(3)->GetComponent<CaseObj>()->isAds);
+  cl->OpenWrapperGroup(1);
+  RunFrames(1);
+  ASSERT_TRUE(cl->WrapperGrid(1) && cl->WrapperGrid(1)->CellOf(1));
+  EXPECT_FALSE(cl->WrapperGrid(1)->CellOf(1)->GetComponent<CaseObj>()->isAds);
   cl->groupsTextures[0]->GetComponent<CaseObj>()->SelectCase(false);
   EXPECT_EQ(cl->Textures(0).size(), 2u);
 }

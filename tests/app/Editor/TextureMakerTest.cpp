@@ -545,11 +545,11 @@ TEST_F(Painter, CatalogueCellsChooseThePaintAndTheWrapper) {
   picker->isSelected = true;
 
   // Wrapper cells of the Neon group, and the no-wrapper cell with its animation.
-  GameObject* neon = loader_->AllWrapperContentParent[1].Get();
-  CaseObj* neon0 = nullptr;
-  for (int i = 0; i < neon->childCount(); ++i)
-    if (auto* co = neon->GetChild(i)->GetComponent<CaseObj>(); co && co->_codeName == "Neon0") neon0 = co;
-  ASSERT_NE(neon0, nullptr);
+  loader_->OpenWrapperGroup(1);
+  RunFrames(1);
+  ASSERT_TRUE(loader_->WrapperGrid(1) && loader_->WrapperGrid(1)->CellOf(0));
+  CaseObj* neon0 = loader_->WrapperGrid(1)->CellOf(0)->GetComponent<CaseObj>();
+  ASSERT_EQ(neon0->_codeName, "Neon0");
   GameObject* none = MakeRect("No wrapper", canvas, {10, 10});
   auto* noWrapper = none->AddComponent<CaseObj>();
   noWrapper->CaseType = TypeCase::UNSELECT_ALL_WRAPPER;
