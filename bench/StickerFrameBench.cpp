@@ -5,6 +5,9 @@
 // torso's render); the runs go up in count, each adding to the stickers of the one before:
 //  - a drag frame: one finger moving the selected sticker over the torso;
 //  - at rest: the same editor with nothing moving.
+//  - the sticker list: the same editor before any sticker is released, at rest and scrolled by a
+//    finger's pace (48 pixels a frame, turning at either end), the catalogue's sticker groups in
+//    view (run with TAILOR_BENCH_RESOURCES=<bench/big-catalogue.sh N OUT SOURCE M> to size them).
 // Each run boots on a data dir of its own (a second boot on a used one starts differently).
 #include <benchmark/benchmark.h>
 
@@ -15,12 +18,14 @@
 #include <string>
 
 #include "AppBoot.h"
+#include "Scripts/Catalog/Content_Loader.h"
 #include "Scripts/Editor/EditSession.h"
 #include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
 #include "engine/core/Input.h"
 #include "engine/core/Transform.h"
 #include "engine/graphics/Sprite.h"
+#include "engine/ui/ScrollRect.h"
 
 using namespace tailor;
 
@@ -120,6 +125,50 @@ void BM_StickersAtRest(benchmark::State& state) {
   state.counters["frame_ms"] = state.counters["x_floor"] * state.counters["floor_ms"];
 }
 
+ScrollRect* StickerList() {
+  Content_Loader* cl = FindObjectOfType<Content_Loader>(true);
+  return cl ? cl->mainScrollRectInStickers.Get() : nullptr;
+}
+
+void BM_StickerListAtRest(benchmark::State& state) {
+  Vector2 c;
+  if (!AtStickers(0, c)) return state.SkipWithError("the sticker tool did not settle");
+  ScrollRect* sr = StickerList();
+  if (!sr || !sr->gameObject()->activeInHierarchy()) return state.SkipWithError("no sticker list in view");
+  sr->SetVerticalNormalizedPosition(1);
+  appboot::Settle(5);
+  Measured(state, OneFrame);
+  state.counters["frame_ms"] = state.counters["x_floor"] * state.counters["floor_ms"];
+}
+
+void BM_StickerListScroll(benchmark::State& state) {
+  Vector2 c;
+  if (!AtStickers(0, c)) return state.SkipWithError("the sticker tool did not settle");
+  ScrollRect* sr = StickerList();
+  if (!sr || !sr->gameObject()->activeInHierarchy() || !sr->content) return state.SkipWithError("no sticker list in view");
+  const RectTransform* view = sr->viewport ? sr->viewport.Get() : sr->gameObject()->rectTransform();
+  const float range = sr->content->rect().height - view->rect().height;
+  if (range <= 0) return state.SkipWithError("the sticker list does not scroll");
+  sr->SetVerticalNormalizedPosition(1);
+  appboot::Settle(5);
+  const double floor = framefloor::FloorSeconds();
+  double total = 0, offset = 0, step = 48;
+  for (auto _ : state) {
+    if (offset + step > range || offset + step < 0) step = -step;
+    offset += step;
+    const auto t0 = std::chrono::steady_clock::now();
+    sr->SetVerticalNormalizedPosition(1 - float(offset / range));
+    OneFrame();
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  state.counters["x_floor"] = total / double(state.iterations()) / floor;
+  state.counters["frame_ms"] = total / double(state.iterations()) * 1e3;
+  state.counters["list_px"] = range;
+}
+
+// The sticker list first, before any sticker is released.
+BENCHMARK(BM_StickerListAtRest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StickerListScroll)->Unit(benchmark::kMicrosecond);
 // In order of count: each count's stickers are added to the last one's.
 BENCHMARK(BM_StickerDragFrame)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StickersAtRest)->Arg(50)->Unit(benchmark::kMicrosecond);

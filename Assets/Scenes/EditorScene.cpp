@@ -26,6 +26,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RecyclingGrid.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/RecyclingGrid.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -131,6 +132,8 @@ void BuildTexturePanel(GameObject* panel, Content_Loader* loader, const LayoutMe
   MakeImage("Icon", load, Place::Stretch(m.cell * 0.3f), UiArt::IconSprite(Icon::Plus, 96), Look::Accent)
       ->raycastTarget = false;
   AddCase(load, TypeCase::UPLOAD_TEXTURE);
+  // The open group's textures keep cells only near the view (the loader fills them).
+  grid->AddComponent<RecyclingGrid>()->scroll = scroll;
   loader->parentTextures = grid;
 }
 
@@ -323,6 +326,8 @@ void BuildStickerPanel(GameObject* panel, Content_Loader* loader, Manager* manag
   grid->rectTransform()->SetAnchors({0, 0}, {1, 1});
   grid->rectTransform()->SetAnchoredPosition({0, -titleH});
   grid->rectTransform()->SetSizeDelta({0, -titleH});
+  // The groups' grids keep cells only near the view (the loader fills them).
+  grid->AddComponent<RecyclingGrid>()->scroll = scroll;
   auto* sizer = header->AddComponent<ContentManagerSizeSlider>();
   sizer->CustomProperties = true;
   sizer->ScrollRect_Component = scroll;
@@ -351,6 +356,7 @@ void BuildStickerPanel(GameObject* panel, Content_Loader* loader, Manager* manag
   ScrollRect* beltScroll = MakeScrollView("Belts Panel", viewsRoot, Place::Stretch(), false);
   GameObject* belts = MakeColumnGrid("Belt Grid", beltScroll->gameObject(), m, m.stickerCell, m.stickerColumns);
   belts->AddComponent<ContentManagerSizeSlider>();
+  belts->AddComponent<RecyclingGrid>()->scroll = beltScroll;
   beltScroll->content = belts->rectTransform();
   MakeItemCell("Belt Cell", belts, m.stickerCell, TypeCase::STICKER, false, true);
   Image* beltShade = MakeImage("Shading", beltScroll->gameObject(), Place::Top(m.stickerCell * 0.3f),

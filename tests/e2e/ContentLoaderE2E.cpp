@@ -96,7 +96,10 @@ TEST_F(ContentLoaderServer, FirstStartClearsTheCacheStoresTheVersionAndLoadsTheB
   EXPECT_EQ(cl->parentCatalogs[0]->childCount(), 2 + 4 + 1);
   EXPECT_EQ(cl->wrapperCollection.size(), 12u);
   // Wrapper cells show a small front; the sheet comes out of the bundle when it is asked for.
-  GameObject* firstCell = cl->AllWrapperContentParent[0]->GetChild(2);
+  cl->OpenWrapperGroup(0);
+  RunFrames(1);
+  ASSERT_TRUE(cl->WrapperGrid(0) && cl->WrapperGrid(0)->CellOf(0));
+  GameObject* firstCell = cl->WrapperGrid(0)->CellOf(0);
   const TexturePtr front = firstCell->GetChild(0)->GetComponent<Image>()->sprite->texture;
   EXPECT_EQ(front->Width(), 80);
   const TexturePtr sheet = cl->GetWrapperSprite("Neon1");
@@ -650,8 +653,9 @@ TEST_F(ContentLoaderServer, HostileCountsGenerateExactlyThePicturesPresent) {
     EXPECT_LE(cl->contentLookups(), 60);
     const int before = cl->contentLookups();
     cl->groupsTextures[0]->GetComponent<CaseObj>()->SelectCase(false);
-    EXPECT_EQ(cl->ObjectsTextureButtons[0].size(), static_cast<size_t>(c.textures));
-    EXPECT_LE(cl->contentLookups() - before, 2);
+    EXPECT_EQ(cl->Textures(0).size(), static_cast<size_t>(c.textures));
+    // Each shown texture's header and picture, and the chosen paint's header.
+    EXPECT_LE(cl->contentLookups() - before, 2 * c.textures + 1);
     // The next start takes the same description from the cache and gets as far.
     Content_Loader* again = Start();
     ASSERT_TRUE(again->loaded());

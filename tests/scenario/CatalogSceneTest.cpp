@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "Scripts/Ads/Ads_Runner.h"
 #include "Scripts/Common/CaseObj.h"
 #include "Scripts/Catalog/Content_Loader.h"
+#include "Scripts/Editor/TextureMaker.h"
 #include "Scripts/Main/Manager.h"
 #include "engine/core/AppPaths.h"
 #include "engine/core/Config.h"
@@ -484,6 +486,399 @@ TEST_P(CatalogScene, AListAtTheCapShowsTheRightPictureEverywhereWithFewCells) {
   }
 }
 
+// The sticker panel with a group at the list cap between two small ones, its headers and grids
+// in one vertical scroll: scrolled from top to bottom and back, every sticker whose place is on
+// screen has a cell there showing its own picture, the cells alive stay a few screens' worth,
+// the decoded pictures stay within the cache's budget, and each grid is exactly as long as its
+// stickers need.
+TEST_P(CatalogScene, AStickerGroupAtTheCapShowsTheRightPictureEverywhereWithFewCells) {
+  constexpr int kBig = JsonObj::kMaxItemsInList;
+  catalogtest::ContentSpec spec;
+  spec.shirts = 2;
+  spec.pants = 2;
+  spec.stickerGroups = {"Stars", "Fun", "Belts", "Dots"};
+  spec.stickerCounts = {5, kBig, 2, 9};
+  catalogtest::WriteContent(dir_ / "res", spec);
+  // Each sticker a colour of its own (its group in blue), so that a cell showing another
+  // sticker's picture is seen.
+  auto colourOf = [](int g, int n) {
+    return Color32{static_cast<uint8_t>(n & 255), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(60 + g), 255};
+  };
+  // The first group's pictures larger than their cells: the cells show them reduced.
+  constexpr int kLarge = 300;
+  for (size_t g = 0; g < spec.stickerGroups.size(); ++g)
+    for (int n = 0; n < spec.stickerCounts[g]; ++n) {
+      const int side = g == 0 ? kLarge : 4;
+      catalogtest::WritePng(dir_ / "res/Stickers" / spec.stickerGroups[g] / ("sticker" + std::to_string(n) + ".png"),
+                            side, side, colourOf(static_cast<int>(g), n));
+    }
+  Resources::SetRoot((dir_ / "res").string());
+  ASSERT_NO_FATAL_FAILURE(Load());
+  for (int i = 0; i < 900 && !loader_->loaded(); ++i) RunFrames(1);
+  ASSERT_TRUE(loader_->loaded());
+  RunFrames(20);
+  OpenPanel("Tool Stickers");
+
+  ScrollRect* sr = loader_->mainScrollRectInStickers.Get();
+  ASSERT_NE(sr, nullptr);
+  ASSERT_TRUE(sr->gameObject()->activeInHierarchy());
+  const std::vector<int> groups{0, 1, 3};
+  for (int g : groups) {
+    ASSERT_NE(loader_->StickerGrid(g), nullptr) << "group " << g;
+    EXPECT_EQ(loader_->StickerGrid(g)->count(), spec.stickerCounts[static_cast<size_t>(g)]) << "group " << g;
+  }
+  // What the list shows: its viewport, else the scroll view itself.
+  const Rect view = World(sr->viewport ? sr->viewport->gameObject() : sr->gameObject());
+  GameObject* bigGrid = loader_->StickerGrid(1)->gameObject();
+  auto* bigLayout = bigGrid->GetComponent<GridLayoutGroup>();
+  const float scale = bigGrid->rectTransform()->lossyScale().y;
+  const int columns = bigLayout->constraintCount;
+  const float stepY = (bigLayout->cellSize.y + bigLayout->spacing.y) * scale;
+  // The view and its margins over the whole list, however many grids share it.
+  const int mostLive =
+      columns * (static_cast<int>(std::ceil(view.height * (1 + 2 * loader_->StickerGrid(1)->margin) / stepY)) + 2 * 3);
+
+  // The extent: every line of each grid's places, with the grid's padding and spacing.
+  RunFrames(2);
+  for (int g : groups) {
+    const RecyclingGrid* list = loader_->StickerGrid(g);
+    const auto* layout = list->gameObject()->GetComponent<GridLayoutGroup>();
+    const int lines = (list->places() + columns - 1) / columns;
+    const float expected = lines * (layout->cellSize.y + layout->spacing.y) + layout->padding.vertical();
+    EXPECT_NEAR(list->gameObject()->rectTransform()->rect().height, expected, layout->spacing.y + 1) << "group " << g;
+  }
+
+  // A tap places the sticker at its own size, not the cell's.
+  TextureMaker* maker = manager_->tMaker.Get();
+  ASSERT_NE(maker, nullptr);
+  GameObject* large = loader_->StickerGrid(0)->CellOf(1);
+  ASSERT_TRUE(large && IsTappable(large));
+  EXPECT_LT(large->GetChild(0)->GetComponent<Image>()->sprite->texture->Width(), kLarge);
+  const size_t placed = maker->AllStickersObject.size();
+  Tap(large);
+  ASSERT_EQ(maker->AllStickersObject.size(), placed + 1);
+  const Image* placedPicture = maker->AllStickersObject.back()->GetChild(0)->GetComponent<Image>();
+  ASSERT_TRUE(placedPicture->sprite && placedPicture->sprite->texture);
+  EXPECT_EQ(placedPicture->sprite->texture->Width(), kLarge);
+  EXPECT_EQ(placedPicture->sprite->texture->Row(0)[0], colourOf(0, 1));
+
+  // A rewarded unlock of Fun's locked sticker survives its cell's recycling; the other groups'
+  // locked stickers keep their badges.
+  loader_->StickerGrid(1)->ScrollTo(0);
+  RunFrames(1);
+  GameObject* locked = loader_->StickerGrid(1)->CellOf(0);
+  ASSERT_NE(locked, nullptr);
+  ASSERT_TRUE(locked->GetComponent<CaseObj>()->isAds);
+  locked->GetComponent<CaseObj>()->DisableAdsMode();
+  RunFrames(1);
+
+  auto check = [&](const char* where) {
+    SCOPED_TRACE(where);
+    int onScreen = 0, live = 0, kept = 0;
+    for (int g : groups) {
+      const RecyclingGrid* list = loader_->StickerGrid(g);
+      GameObject* grid = list->gameObject();
+      const auto* layout = grid->GetComponent<GridLayoutGroup>();
+      const Rect gr = World(grid);
+      const auto geo = layout->GeometryFor(list->places(), grid->rectTransform()->rect());
+      live += list->liveCells();
+      kept += list->liveCells() + list->waitingCells();
+      for (int item = 0; item < list->count(); ++item) {
+        const Vector2 corner = geo.Corner(list->PlaceOf(item));
+        const float top = gr.y + gr.height - corner.y * scale, left = gr.x + corner.x * scale;
+        const float bottom = top - layout->cellSize.y * scale;
+        if (bottom >= view.y + view.height || top <= view.y) continue;
+        ++onScreen;
+        GameObject* cell = list->CellOf(item);
+        ASSERT_NE(cell, nullptr) << "sticker " << item << " of group " << g << " is on screen without a cell";
+        ASSERT_TRUE(cell->activeInHierarchy());
+        const Rect r = World(cell);
+        EXPECT_NEAR(r.x, left, 1) << item;
+        EXPECT_NEAR(r.y + r.height, top, 1) << item;
+        const int n = loader_->Stickers(g)[static_cast<size_t>(item)];
+        EXPECT_EQ(cell->GetComponent<CaseObj>()->NumberCase, n);
+        EXPECT_EQ(cell->GetComponent<CaseObj>()->NumberGroup, g);
+        const bool adLocked = n == 0 && g != 1;
+        EXPECT_EQ(cell->GetComponent<CaseObj>()->isAds, adLocked) << "sticker " << n << " of group " << g;
+        EXPECT_EQ(cell->GetChild(1)->activeSelf(), adLocked) << "sticker " << n << " of group " << g << "'s badge";
+        const Image* picture = cell->GetChild(0)->GetComponent<Image>();
+        ASSERT_TRUE(picture->sprite && picture->sprite->texture) << "sticker " << n << " of group " << g << " shows no picture";
+        const Color32 shown = picture->sprite->texture->Row(0)[0];
+        ASSERT_EQ(shown.r + 256 * shown.g, n) << "sticker " << n << "'s cell shows another picture";
+        ASSERT_EQ(shown.b, 60 + g) << "sticker " << n << "'s cell shows another group's picture";
+      }
+    }
+    EXPECT_GT(onScreen, 0);
+    EXPECT_LE(live, mostLive);
+    EXPECT_LT(live, 100);  // a few screens, never the list
+    EXPECT_LE(kept, mostLive + 3 * columns);
+    EXPECT_LE(loader_->stickerCache().bytes(), loader_->stickerCache().budget());
+  };
+  // A screen and a half a step, down to the end and back up.
+  const float content = sr->content->rect().height * scale;
+  const int steps = static_cast<int>(std::ceil((content - view.height) / (view.height * 1.5f)));
+  ASSERT_GT(steps, 10);
+  for (int k = 0; k <= steps && !HasFatalFailure(); ++k) {
+    sr->SetVerticalNormalizedPosition(1 - static_cast<float>(k) / static_cast<float>(steps));
+    RunFrames(1);
+    check("down");
+  }
+  // At the end the last group's last sticker is in reach.
+  GameObject* last = loader_->StickerGrid(3)->CellOf(spec.stickerCounts[3] - 1);
+  ASSERT_NE(last, nullptr);
+  EXPECT_GE(World(last).y, view.y - 1);
+  for (int k = steps; k >= 0 && !HasFatalFailure(); --k) {
+    sr->SetVerticalNormalizedPosition(1 - static_cast<float>(k) / static_cast<float>(steps));
+    RunFrames(1);
+    check("up");
+  }
+}
+
+// A texture group at the list cap, its row after the load button: scrolled from start to end
+// and back, every texture whose place is on screen has a cell there showing its own picture, the
+// chosen texture keeps its mark and an unlocked one its unlock when their cells come back, the
+// cells alive stay a few screens' worth, the pictures within the cache's budget, and the row is
+// exactly as long as its places need.
+TEST_P(CatalogScene, ATextureGroupAtTheCapShowsTheRightPictureEverywhereWithFewCells) {
+  constexpr int kBig = JsonObj::kMaxItemsInList;
+  catalogtest::ContentSpec spec;
+  spec.shirts = 2;
+  spec.pants = 2;
+  spec.textureGroups = {"Big", "Small"};
+  spec.textureFiles = {{}, {"tex0"}};
+  for (int n = 0; n < kBig; ++n) spec.textureFiles[0].push_back("tex" + std::to_string(n));
+  catalogtest::WriteContent(dir_ / "res", spec);
+  auto colourOf = [](int n) { return Color32{static_cast<uint8_t>(n & 255), static_cast<uint8_t>(n >> 8), 91, 255}; };
+  // Texture 5 larger than its cell: the cell shows it reduced, the paint is the whole.
+  constexpr int kLarge = 300, kChosen = 5, kLocked = 1;
+  for (int n = 0; n < kBig; ++n)
+    catalogtest::WritePng(dir_ / "res/Textures/Big" / ("tex" + std::to_string(n) + ".png"), n == kChosen ? kLarge : 4,
+                          n == kChosen ? kLarge : 4, colourOf(n));
+  Resources::SetRoot((dir_ / "res").string());
+  ASSERT_NO_FATAL_FAILURE(Load());
+  for (int i = 0; i < 900 && !loader_->loaded(); ++i) RunFrames(1);
+  ASSERT_TRUE(loader_->loaded());
+  RunFrames(20);
+  OpenPanel("Tool Textures");
+  loader_->OpenFirtsTextureGroup();
+  RunFrames(2);
+
+  RecyclingGrid* list = loader_->TextureGrid();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), kBig);
+  ScrollRect* sr = list->scroll.Get();
+  ASSERT_NE(sr, nullptr);
+  GameObject* grid = loader_->parentTextures.Get();
+  auto* layout = grid->GetComponent<GridLayoutGroup>();
+  const Rect view = World(sr->viewport ? sr->viewport->gameObject() : sr->gameObject());
+  const float scale = grid->rectTransform()->lossyScale().x;
+  const int rows = std::max(1, layout->constraintCount);
+  EXPECT_EQ(list->places(), kBig + 1);  // the load button first
+
+  // The extent: every column of the places, with the grid's padding and spacing.
+  const int columns = (list->places() + rows - 1) / rows;
+  const float expected = columns * (layout->cellSize.x + layout->spacing.x) + layout->padding.horizontal();
+  EXPECT_NEAR(grid->rectTransform()->rect().width, expected, layout->spacing.x + 1);
+
+  // The chosen texture: its cell marked, the paint the whole picture.
+  TextureMaker* maker = manager_->tMaker.Get();
+  ASSERT_NE(maker, nullptr);
+  GameObject* chosen = list->CellOf(kChosen);
+  ASSERT_TRUE(chosen && IsTappable(chosen));
+  EXPECT_LT(chosen->GetChild(0)->GetComponent<Image>()->sprite->texture->Width(), kLarge);
+  Tap(chosen);
+  ASSERT_TRUE(maker->textureSelected);
+  EXPECT_EQ(maker->textureSelected->Width(), kLarge);
+  EXPECT_EQ(maker->textureSelected->Row(0)[0], colourOf(kChosen));
+  EXPECT_EQ(loader_->MarkedTexture(0), kChosen);
+  // An ad-locked texture unlocked by its reward.
+  GameObject* locked = list->CellOf(kLocked);
+  ASSERT_TRUE(locked && locked->GetComponent<CaseObj>()->isAds);
+  locked->GetComponent<CaseObj>()->DisableAdsMode();
+  // The unlock's tap chose it; the chosen one again.
+  Tap(chosen);
+  ASSERT_EQ(loader_->MarkedTexture(0), kChosen);
+
+  const float stepX = (layout->cellSize.x + layout->spacing.x) * scale;
+  const int mostLive = rows * (static_cast<int>(std::ceil(view.width * (1 + 2 * list->margin) / stepX)) + 2);
+  auto check = [&](const char* where) {
+    SCOPED_TRACE(where);
+    const Rect g = World(grid);
+    const auto geo = layout->GeometryFor(list->places(), grid->rectTransform()->rect());
+    int onScreen = 0;
+    for (int item = 0; item < kBig; ++item) {
+      const Vector2 corner = geo.Corner(list->PlaceOf(item));
+      const float left = g.x + corner.x * scale, top = g.y + g.height - corner.y * scale;
+      const float right = left + layout->cellSize.x * scale;
+      if (right <= view.x || left >= view.x + view.width) continue;
+      ++onScreen;
+      GameObject* cell = list->CellOf(item);
+      ASSERT_NE(cell, nullptr) << "texture " << item << " is on screen without a cell";
+      ASSERT_TRUE(cell->activeInHierarchy());
+      // Centres: a chosen or tapped cell grows about its centre as it is marked.
+      const Rect r = World(cell);
+      EXPECT_NEAR(r.x + r.width / 2, left + layout->cellSize.x * scale / 2, 1) << item;
+      EXPECT_NEAR(r.y + r.height / 2, top - layout->cellSize.y * scale / 2, 1) << item;
+      const int n = loader_->Textures(0)[static_cast<size_t>(item)];
+      const CaseObj* co = cell->GetComponent<CaseObj>();
+      EXPECT_EQ(co->NumberCase, n);
+      EXPECT_EQ(cell->name, loader_->parentTextures->GetChild(0)->name + std::to_string(n));
+      EXPECT_EQ(co->isSelected, n == kChosen) << "texture " << n << "'s mark";
+      EXPECT_FALSE(co->isAds) << "texture " << n;  // the one locked texture was unlocked
+      EXPECT_FALSE(cell->GetChild(1)->activeSelf()) << "texture " << n << "'s badge";
+      const Image* picture = cell->GetChild(0)->GetComponent<Image>();
+      ASSERT_TRUE(picture->sprite && picture->sprite->texture) << "texture " << n << " shows no picture";
+      const Color32 shown = picture->sprite->texture->Row(0)[0];
+      ASSERT_EQ(shown.r + 256 * shown.g, n) << "texture " << n << "'s cell shows another picture";
+    }
+    EXPECT_GT(onScreen, 0);
+    EXPECT_LE(list->liveCells(), mostLive);
+    EXPECT_LT(list->liveCells(), 100);  // a few screens, never the list
+    EXPECT_LE(list->liveCells() + list->waitingCells(), mostLive + rows);
+    EXPECT_LE(loader_->textureCache().bytes(), loader_->textureCache().budget());
+  };
+  // A screen and a half a step, to the end and back.
+  const float content = grid->rectTransform()->rect().width * scale;
+  const int steps = static_cast<int>(std::ceil((content - view.width) / (view.width * 1.5f)));
+  ASSERT_GT(steps, 10);
+  for (int k = 0; k <= steps && !HasFatalFailure(); ++k) {
+    sr->SetHorizontalNormalizedPosition(static_cast<float>(k) / static_cast<float>(steps));
+    RunFrames(1);
+    check("forth");
+  }
+  GameObject* last = list->CellOf(kBig - 1);
+  ASSERT_NE(last, nullptr);
+  EXPECT_LE(World(last).x, view.x + view.width + 1);
+  for (int k = steps; k >= 0 && !HasFatalFailure(); --k) {
+    sr->SetHorizontalNormalizedPosition(static_cast<float>(k) / static_cast<float>(steps));
+    RunFrames(1);
+    check("back");
+  }
+}
+
+// A long wrapper group, its row after the no-wrapper cell: scrolled from start to end and back,
+// every wrapper whose place is on screen has a cell there showing its own front, the chosen
+// wrapper keeps its mark and an unlocked one its unlock when their cells come back, the cells
+// alive stay a few screens' worth and the fronts within the cache's budget.
+TEST_P(CatalogScene, ALongWrapperGroupShowsTheRightFrontEverywhereWithFewCells) {
+  constexpr int kWrappers = 300, kChosen = 3, kLocked = 1;
+  catalogtest::ContentSpec spec;
+  spec.shirts = 2;
+  spec.pants = 2;
+  spec.wrapperGroups = {"Neon"};
+  spec.wrapperCounts = {1};
+  catalogtest::WriteContent(dir_ / "res", spec);
+  // One sheet for all (linked), and a small front of its own colour beside each.
+  auto colourOf = [](int n) { return Color32{static_cast<uint8_t>(n & 255), static_cast<uint8_t>(n >> 8), 33, 255}; };
+  const fs::path neon = dir_ / "res/Wrappers/Neon";
+  const int side = Content_Loader::kWrapperFrontSide;
+  for (int n = 0; n < kWrappers; ++n) {
+    if (n > 0) fs::create_hard_link(neon / "wrapper0.png", neon / ("wrapper" + std::to_string(n) + ".png"));
+    catalogtest::WritePng(neon / ("wrapper" + std::to_string(n) + "_front.png"), side, side, colourOf(n));
+  }
+  {
+    std::ifstream in(dir_ / "res/Loader.json");
+    nlohmann::json j = nlohmann::json::parse(in);
+    j["CountWrapperInGroup"] = {kWrappers};
+    std::ofstream(dir_ / "res/Loader.json") << j.dump();
+  }
+  Resources::SetRoot((dir_ / "res").string());
+  ASSERT_NO_FATAL_FAILURE(Load());
+  for (int i = 0; i < 900 && !loader_->loaded(); ++i) RunFrames(1);
+  ASSERT_TRUE(loader_->loaded());
+  RunFrames(20);
+  OpenPanel("Tool Wrappers");
+  ASSERT_EQ(loader_->groupsWrappers.size(), 2u);
+  Tap(loader_->groupsWrappers[1].Get());
+  RunFrames(2);
+
+  RecyclingGrid* list = loader_->WrapperGrid(1);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), kWrappers);
+  ScrollRect* sr = list->scroll.Get();
+  ASSERT_NE(sr, nullptr);
+  GameObject* grid = list->gameObject();
+  ASSERT_TRUE(grid->activeInHierarchy());
+  auto* layout = grid->GetComponent<GridLayoutGroup>();
+  const Rect view = World(sr->viewport ? sr->viewport->gameObject() : sr->gameObject());
+  const float scale = grid->rectTransform()->lossyScale().x;
+  const int rows = std::max(1, layout->constraintCount);
+  EXPECT_EQ(list->places(), kWrappers + 1);  // the no-wrapper cell first
+  const int columns = (list->places() + rows - 1) / rows;
+  EXPECT_NEAR(grid->rectTransform()->rect().width,
+              columns * (layout->cellSize.x + layout->spacing.x) + layout->padding.horizontal(), layout->spacing.x + 1);
+
+  // An ad-locked wrapper unlocked by its reward (which chooses it), then another chosen.
+  GameObject* locked = list->CellOf(kLocked);
+  ASSERT_TRUE(locked && locked->GetComponent<CaseObj>()->isAds);
+  locked->GetComponent<CaseObj>()->DisableAdsMode();
+  GameObject* chosen = list->CellOf(kChosen);
+  ASSERT_TRUE(chosen && IsTappable(chosen));
+  Tap(chosen);
+  ASSERT_TRUE(chosen->GetComponent<CaseObj>()->isSelected);
+  ASSERT_FALSE(locked->GetComponent<CaseObj>()->isSelected);
+
+  const float stepX = (layout->cellSize.x + layout->spacing.x) * scale;
+  const int mostLive = rows * (static_cast<int>(std::ceil(view.width * (1 + 2 * list->margin) / stepX)) + 2);
+  auto check = [&](const char* where) {
+    SCOPED_TRACE(where);
+    const Rect g = World(grid);
+    const auto geo = layout->GeometryFor(list->places(), grid->rectTransform()->rect());
+    int onScreen = 0;
+    for (int item = 0; item < kWrappers; ++item) {
+      const Vector2 corner = geo.Corner(list->PlaceOf(item));
+      const float left = g.x + corner.x * scale, right = left + layout->cellSize.x * scale;
+      if (right <= view.x || left >= view.x + view.width) continue;
+      ++onScreen;
+      GameObject* cell = list->CellOf(item);
+      ASSERT_NE(cell, nullptr) << "wrapper " << item << " is on screen without a cell";
+      ASSERT_TRUE(cell->activeInHierarchy());
+      const Rect r = World(cell);
+      EXPECT_NEAR(r.x + r.width / 2, left + layout->cellSize.x * scale / 2, 1) << item;
+      const auto [group, n] = loader_->Wrappers(1)[static_cast<size_t>(item)];
+      const CaseObj* co = cell->GetComponent<CaseObj>();
+      EXPECT_EQ(group, 0);
+      EXPECT_EQ(co->NumberCase, n);
+      EXPECT_EQ(co->_codeName, "Neon" + std::to_string(n));
+      EXPECT_EQ(co->isSelected, n == kChosen) << "wrapper " << n << "'s mark";
+      EXPECT_FALSE(co->isAds) << "wrapper " << n;  // the one locked wrapper was unlocked
+      EXPECT_FALSE(cell->GetChild(1)->activeSelf()) << "wrapper " << n << "'s badge";
+      const Image* picture = cell->GetChild(0)->GetComponent<Image>();
+      ASSERT_TRUE(picture->sprite && picture->sprite->texture) << "wrapper " << n << " shows no front";
+      const Color32 shown = picture->sprite->texture->Row(0)[0];
+      ASSERT_EQ(shown.r + 256 * shown.g, n) << "wrapper " << n << "'s cell shows another front";
+    }
+    EXPECT_GT(onScreen, 0);
+    EXPECT_LE(list->liveCells(), mostLive);
+    EXPECT_LE(list->liveCells() + list->waitingCells(), mostLive + rows);
+    EXPECT_LE(loader_->wrapperCache().bytes(), loader_->wrapperCache().budget());
+  };
+  const float content = grid->rectTransform()->rect().width * scale;
+  const int steps = static_cast<int>(std::ceil((content - view.width) / (view.width * 1.5f)));
+  ASSERT_GT(steps, 5);
+  for (int k = 0; k <= steps && !HasFatalFailure(); ++k) {
+    sr->SetHorizontalNormalizedPosition(static_cast<float>(k) / static_cast<float>(steps));
+    RunFrames(1);
+    check("forth");
+  }
+  ASSERT_NE(list->CellOf(kWrappers - 1), nullptr);
+  for (int k = steps; k >= 0 && !HasFatalFailure(); --k) {
+    sr->SetHorizontalNormalizedPosition(static_cast<float>(k) / static_cast<float>(steps));
+    RunFrames(1);
+    check("back");
+  }
+  // The no-wrapper cell clears the mark, shown or not.
+  GameObject* none = grid->GetChild(1);
+  ASSERT_TRUE(none && IsTappable(none));
+  Tap(none);
+  sr->SetHorizontalNormalizedPosition(1);
+  RunFrames(1);
+  sr->SetHorizontalNormalizedPosition(0);
+  RunFrames(1);
+  ASSERT_NE(list->CellOf(kChosen), nullptr);
+  EXPECT_FALSE(list->CellOf(kChosen)->GetComponent<CaseObj>()->isSelected);
+}
+
 TEST_P(CatalogScene, WithNoServerAtAllNoPlaceIsKeptForTheHouseAd) {
   ASSERT_NO_FATAL_FAILURE(Boot());  // offline
   Scene* scene = SceneManager::GetActiveScene();
@@ -564,8 +959,14 @@ TEST_P(CatalogScene, TexturePanelShowsATappedGroupAfterTheLoadButton) {
   EXPECT_NEAR(World(shown[1]).x + World(shown[1]).width / 2, World(shown[0]).x + World(shown[0]).width / 2, 1);
   EXPECT_LT(World(shown[1]).y, World(shown[0]).y);
   EXPECT_GT(World(shown[2]).x, World(shown[0]).x);
-  // Knit's cells wait in the hidden holder.
-  EXPECT_EQ(row->GetChild(1)->childCount(), 2);
+  // The list holds Denim's three textures, after the load button; no cell shows Knit's.
+  ASSERT_NE(loader_->TextureGrid(), nullptr);
+  EXPECT_EQ(loader_->TextureGrid()->count(), 3);
+  EXPECT_EQ(loader_->TextureGrid()->PlaceOfCell(shown[0]), 0);
+  for (size_t i = 1; i < shown.size(); ++i) {
+    EXPECT_EQ(shown[i]->GetComponent<CaseObj>()->NumberGroup, 0) << i;
+    EXPECT_GE(loader_->TextureGrid()->ItemOf(shown[i]), 0) << i;
+  }
 }
 
 TEST_P(CatalogScene, StickerHeadersStackAndGrowWithTheirCells) {
@@ -576,16 +977,30 @@ TEST_P(CatalogScene, StickerHeadersStackAndGrowWithTheirCells) {
   ASSERT_EQ(list->childCount(), 4);
   GameObject* fun = list->GetChild(1);
   GameObject* stars = list->GetChild(3);
-  EXPECT_EQ(fun->GetChild(1)->childCount(), 7);
-  EXPECT_EQ(stars->GetChild(1)->childCount(), 3);
-  EXPECT_EQ(loader_->mainScrollRectInStickers->gameObject()->parent()->GetChild(2)->GetChild(0)->childCount(), 1 + 2);
-  for (GameObject* header : {fun, stars}) {
+  // Each group's list is its header's grid (the belts' the belt view's), holding its stickers.
+  ASSERT_NE(loader_->StickerGrid(0), nullptr);
+  ASSERT_NE(loader_->StickerGrid(2), nullptr);
+  EXPECT_EQ(loader_->StickerGrid(0)->gameObject(), fun->GetChild(1));
+  EXPECT_EQ(loader_->StickerGrid(2)->gameObject(), stars->GetChild(1));
+  EXPECT_EQ(loader_->StickerGrid(0)->count(), 7);
+  EXPECT_EQ(loader_->StickerGrid(2)->count(), 3);
+  ASSERT_NE(loader_->StickerGrid(1), nullptr);
+  EXPECT_EQ(loader_->StickerGrid(1)->gameObject(),
+            loader_->mainScrollRectInStickers->gameObject()->parent()->GetChild(2)->GetChild(0));
+  EXPECT_EQ(loader_->StickerGrid(1)->count(), 2);
+  for (int g : {0, 2}) {
+    GameObject* header = g == 0 ? fun : stars;
     SCOPED_TRACE(header->name);
     const Rect h = World(header);
-    GameObject* grid = header->GetChild(1);
-    // Every cell inside its header, under the title.
-    for (int i = 0; i < grid->childCount(); ++i) {
-      const Rect c = World(grid->GetChild(i));
+    RecyclingGrid* grid = loader_->StickerGrid(g);
+    // Scrolled to, every cell there (the few fit the screen), inside its header, under the title.
+    grid->ScrollTo(0);
+    RunFrames(1);
+    for (int i = 0; i < grid->count(); ++i) {
+      GameObject* cell = grid->CellOf(i);
+      ASSERT_NE(cell, nullptr) << i;
+      EXPECT_EQ(cell->parent(), header->GetChild(1));
+      const Rect c = World(cell);
       EXPECT_GE(c.y, h.y - 1);
       EXPECT_LE(c.y + c.height, World(header->GetChild(0)).y + 1);
     }
@@ -595,7 +1010,9 @@ TEST_P(CatalogScene, StickerHeadersStackAndGrowWithTheirCells) {
   const Rect l = World(list);
   EXPECT_LE(l.y, World(stars).y);
   // The first sticker is on screen and can be tapped.
-  ASSERT_TRUE(IsTappable(fun->GetChild(1)->GetChild(0)));
+  loader_->mainScrollRectInStickers->SetVerticalNormalizedPosition(1);
+  RunFrames(1);
+  ASSERT_TRUE(IsTappable(loader_->StickerGrid(0)->CellOf(0)));
 }
 
 TEST_P(CatalogScene, WrapperTabShowsItsGridInTheScrollView) {

@@ -22,6 +22,7 @@
 #include "engine/host/Presenter.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RecyclingGrid.h"
 #include "engine/ui/Toast.h"
 #include "support/AppLayouts.h"
 #include "support/CatalogFixture.h"
@@ -145,6 +146,18 @@ TEST_F(Pictures, APickedPngAndThenAJpegBecomeThePaintAndTheUploadedCellAppearsOn
     EXPECT_EQ(cells[0]->GetSiblingIndex(), 3);
     EXPECT_EQ(cells[0]->GetChild(0)->GetComponent<Image>()->sprite->texture, tm_->textureSelected);
     EXPECT_TRUE(cells[0]->GetComponent<CaseObj>()->isSelected);
+    // In the texture list it comes right after the load button, before the group's textures,
+    // none of which stays marked, shown or not.
+    const RecyclingGrid* list = loader_->TextureGrid();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->PlaceOfCell(FindOrFail(kLoadCell)), 0);
+    EXPECT_EQ(list->PlaceOfCell(cells[0]), 1);
+    EXPECT_EQ(list->PlaceOf(0), 2);
+    EXPECT_EQ(loader_->MarkedTexture(loader_->SelectedNumberGroupTextures), -1);
+    for (int i = 0; i < list->count(); ++i)
+      if (GameObject* cell = list->CellOf(i)) {
+        EXPECT_FALSE(cell->GetComponent<CaseObj>()->isSelected) << i;
+      }
 
     Tap(kFigure + "Torso/body top");
     RunFrames(1);

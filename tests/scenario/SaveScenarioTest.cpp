@@ -47,6 +47,7 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RecyclingGrid.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toast.h"
 #include "engine/core/Input.h"
@@ -226,8 +227,9 @@ class SaveScenario : public UiTest, public ::testing::WithParamInterface<apptest
     ASSERT_LT(size_t(group), loader_->groupsTextures.size());
     Tap(loader_->groupsTextures[size_t(group)].Get());
     RunSeconds(0.3);
-    ASSERT_LT(size_t(group), loader_->ObjectsTextureButtons.size());
-    GameObject* cell = loader_->ObjectsTextureButtons[size_t(group)][0].Get();
+    ASSERT_FALSE(loader_->Textures(group).empty());
+    ASSERT_NE(loader_->TextureGrid(), nullptr);
+    GameObject* cell = loader_->TextureGrid()->CellOf(0);
     ASSERT_TRUE(IsTappable(cell)) << "texture group " << group << " cell " << (cell ? cell->name : "none") << " at "
                                   << WorldCenter(cell).x << ", " << WorldCenter(cell).y;
     Tap(cell);

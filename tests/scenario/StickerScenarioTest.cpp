@@ -204,11 +204,23 @@ TEST_P(Stickers, ACellWhosePictureDidNotLoadPlacesNothingAndSaysSo) {
     EXPECT_TRUE(Log::Contains(c.logged));
   }
   DeviceInfo::SetLanguage("en");
-  // The same cell with its picture back places its sticker.
+  // The same cell with its picture back places its sticker, at the picture's own size (the
+  // cell shows it at the cell's).
   picture->sprite = loaded;
   GameObject* s = PlaceSticker();
   ASSERT_TRUE(s);
-  EXPECT_EQ(s->GetChild(0)->GetComponent<Image>()->sprite, loaded);
+  const CaseObj* co = cell->GetComponent<CaseObj>();
+  const SpritePtr full = loader_->StickerPicture(co->NumberGroup, co->NumberCase);
+  ASSERT_TRUE(full && full->texture);
+  const SpritePtr placed = s->GetChild(0)->GetComponent<Image>()->sprite;
+  ASSERT_TRUE(placed && placed->texture);
+  EXPECT_EQ(placed->name, loaded->name);
+  EXPECT_EQ(placed->texture->Width(), full->texture->Width());
+  EXPECT_EQ(placed->texture->Height(), full->texture->Height());
+  EXPECT_GE(placed->texture->Width(), loaded->texture->Width());
+  for (int y = 0; y < full->texture->Height(); y += 17)
+    for (int x = 0; x < full->texture->Width(); x += 17)
+      ASSERT_EQ(placed->texture->GetPixel32(x, y), full->texture->GetPixel32(x, y)) << x << ", " << y;
 }
 
 TEST_P(Stickers, ADroppedStickerJoinsTheNearestPartItsKindAllows) {

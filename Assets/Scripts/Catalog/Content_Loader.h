@@ -79,20 +79,6 @@ struct JsonObj {
   static std::optional<JsonObj> LoadJson(const std::string& data, std::string* error = nullptr);
 };
 
-// The picture of a sticker cell, read when the cell is first shown rather than at start: the
-// sticker cells sit in the editor's panel, which the first screen does not show. Added to the
-// cell by the loader; a copy of a cell whose picture is in place does nothing.
-class DeferredCellPicture : public Component {
-  TAILOR_COMPONENT(DeferredCellPicture)
- public:
-  void OnEnable() override;
-  Ref<Content_Loader> loader;
-  std::string group;
-  int number = 0;
-  bool belt = false;
-  bool done = false;
-};
-
 class Content_Loader : public Component {
   TAILOR_COMPONENT(Content_Loader)
  public:
@@ -156,9 +142,6 @@ class Content_Loader : public Component {
   std::vector<Ref<GameObject>> AllWrapperContentParent;
   WrapperCollection wrapperCollection;
   int SelectedNumberGroupTextures = 0;
-  // Per texture group, its catalogue cells in number order once the group has been opened (one
-  // empty list per group when the catalogue is generated).
-  std::vector<std::vector<Ref<GameObject>>> ObjectsTextureButtons;
   Ref<GameObject> CreatedUploadCase;
   std::string AdsImageLink;
   std::string AdsDataLink;
@@ -220,6 +203,39 @@ class Content_Loader : public Component {
   // What the previews may keep decoded at most: the cells near a view at their shown size,
   // many times over.
   static constexpr size_t kPreviewCacheBytes = 16u << 20;
+  // The sticker list of group `g` of the description (the belts' grid for the belt group): it
+  // keeps cells only near the view. None for a group without a list.
+  RecyclingGrid* StickerGrid(int g) const;
+  // The sticker numbers of group `g`, in the list's order (those with a picture that reads).
+  const std::vector<int>& Stickers(int g) const;
+  // The sticker cells' pictures, at their cells' size, decoded as the cells come near the view.
+  const PictureCache& stickerCache() const { return stickerPictures_; }
+  static constexpr size_t kStickerCacheBytes = 16u << 20;
+  // The texture list (parentTextures): the open group's textures, after the load button and the
+  // uploaded picture's cell; it keeps cells only near the view.
+  RecyclingGrid* TextureGrid() const;
+  // The texture numbers of group `g` in the list's order, once the group has been opened (none
+  // before, and for a group the catalogue does not have).
+  const std::vector<int>& Textures(int g) const;
+  // The texture of group `g` marked as chosen (its cell shows the mark whenever it is shown);
+  // -1 for none.
+  int MarkedTexture(int g) const;
+  // Marks texture `n` of the open group as chosen, or none; its shown cells follow.
+  void MarkTexture(std::optional<int> n);
+  // Texture `n` of group `g` at its full size, the paint it gives; none when it does not read.
+  TexturePtr TexturePicture(int g, int n);
+  const PictureCache& textureCache() const { return textureCells_; }
+  static constexpr size_t kTextureCacheBytes = 16u << 20;
+  // The wrapper list of AllWrapperContentParent[k] ("All" first, then each group's): it keeps
+  // cells only near the view, after the no-wrapper cell.
+  RecyclingGrid* WrapperGrid(size_t k) const;
+  // The wrappers of that list in its order, as (group, number) pairs.
+  const std::vector<std::pair<int, int>>& Wrappers(size_t k) const;
+  const PictureCache& wrapperCache() const { return wrapperFronts_; }
+  static constexpr size_t kWrapperCacheBytes = 16u << 20;
+  // Sticker `n` of group `g` at its full size, as it is placed on the avatar; none when it
+  // does not read.
+  SpritePtr StickerPicture(int g, int n) const;
   // The built-in folder's list of its files, one path a line (a text resource), when it ships one.
   static constexpr const char* kContentIndex = "ContentIndex";
   // Wall-clock time the catalogue generation took (its frames included), for the benchmarks.
@@ -260,9 +276,6 @@ class Content_Loader : public Component {
   // The wrapper cells' picture: the sheet's front at the size the cells show it.
   ImageReduction WrapperCellFront() const;
  public:
-  // Puts sticker `n` of `group` into its cell (and a belt's picture), once the cell is shown;
-  // the first one starts decoding the other stickers on worker threads.
-  void ShowStickerPicture(GameObject* cell, const std::string& group, int n, bool belt);
   static constexpr int kWrapperFrontSide = 256;
   // A wrapper cell's picture, `front` of its sheet, with the sheet's size as its source size:
   // taken from the small front when the content has one of kWrapperFrontSide a side and the
@@ -310,7 +323,6 @@ class Content_Loader : public Component {
   Coroutine RetryWait(float seconds);
   // Whether a picture of the content source reads within its budget, from its header alone.
   bool PictureFits(const ContentPath& path) const;
-  void PrefetchStickers() const;
   // Whether the content holds a picture for `path` (from the content index, without reading it).
   bool ContentHas(const ContentPath& path) const;
   // A design list's cell takes design `item` of catalogue `c`, and gives it back.
@@ -327,9 +339,47 @@ class Content_Loader : public Component {
   std::array<std::vector<int>, 2> designs_;
   std::array<std::unordered_set<int>, 2> adDesigns_, unlockedDesigns_;
   PictureCache previews_{kPreviewCacheBytes};
+  // A sticker list's cell takes sticker `item` of group `g`, and gives it back.
+  void BindSticker(int g, GameObject* cell, int item);
+  void UnbindSticker(int g, GameObject* cell, int item);
+  struct StickerList {
+    std::string name;
+    bool belts = false;
+    Ref<GameObject> grid;
+    std::vector<int> numbers;
+    std::unordered_set<int> ads, unlocked;
+  };
+  std::vector<StickerList> stickerLists_;  // per group of the description
+  void BindTexture(GameObject* cell, int item);
+  void UnbindTexture(GameObject* cell, int item);
+  // The texture list set up once: its template, its binding, the load button's place.
+  RecyclingGrid* SetUpTextureGrid();
+  struct TextureList {
+    bool made = false;
+    std::vector<int> numbers;
+    std::vector<ContentPath> paths;
+    std::unordered_set<int> ads, unlocked;
+    int marked = -1;
+  };
+  std::vector<TextureList> textureLists_;  // per group of the description
+  void BindWrapper(size_t k, GameObject* cell, int item);
+  void UnbindWrapper(size_t k, GameObject* cell, int item);
+  struct WrapperList {
+    std::vector<std::pair<int, int>> items;  // (group, number)
+    std::unordered_set<int> unlocked;        // items a rewarded ad unlocked in this list
+  };
+  std::vector<WrapperList> wrapperLists_;  // per AllWrapperContentParent entry
+  // The wrapper cell marked as chosen while its cell was handed back: (list, item), or none.
+  std::optional<std::pair<size_t, int>> markedWrapper_;
+  ImageReduction wrapperCellFront_{};
+  PictureCache wrapperFronts_{kWrapperCacheBytes};
+  int shownTextureGroup_ = -1;            // the group the texture list's cells show
+  PictureCache textureCells_{kTextureCacheBytes};
+  PictureCache stickerPictures_{kStickerCacheBytes};
+  // A picture of the content through `cache`, no larger than `side` pixels a side.
+  TexturePtr CellPicture(PictureCache& cache, const ContentPath& path, int side);
   std::unordered_set<std::string> presentNames_;  // index names of every picture of the content
   void ShowBeltPicture(GameObject* cell, int n);
-  bool stickersPrefetched_ = false;
   bool loaded_ = false;
   double generationSeconds_ = 0;
   int failedTries_ = 0;

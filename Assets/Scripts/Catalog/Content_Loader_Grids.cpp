@@ -5,6 +5,8 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <optional>
 
 #include "Scripts/Ads/Ads_Runner.h"
 #include "Scripts/Ads/NativeAds.h"
@@ -248,14 +250,15 @@ Coroutine Content_Loader::GenerateGroupSticker() {
   co_await GenerateStickers();
 }
 
+// The sticker lists keep cells only near their view: the generation sets out which stickers
+// each group has, and the cells are made and filled as the lists show them.
 Coroutine Content_Loader::GenerateStickers() {
   FrameBudget budget;
   GameObject* list = new_ParentGroupsStickers.Get();
   if (!list) co_return;
-  GameObject* beltGrid = nullptr;
-  if (ScrollRect* sr = mainScrollRectInStickers.Get())
-    beltGrid = Child(Child(sr->gameObject()->parent(), 2), 0);
   const int groups = list->childCount() - 1;
+  stickerLists_.clear();
+  stickerLists_.resize(static_cast<size_t>(std::max(groups, 0)));
   for (int i = 0; i < groups; ++i) {
     const std::string* name = At(_json->GroupStickerNames, i);
     const int* count = At(_json->CountStickersInGroup, i);
@@ -263,65 +266,110 @@ Coroutine Content_Loader::GenerateStickers() {
       Log::Error("Sticker group " + std::to_string(i) + " has no name or count: skipped");
       continue;
     }
-    const bool belts = *name == "Belts";
+    StickerList& sl = stickerLists_[static_cast<size_t>(i)];
+    sl.name = *name;
+    sl.belts = *name == "Belts";
     const int limit = ItemLimit(*count, StickerPath(*name, "#"));
     for (int n = 0; n < limit; ++n) {
       if (budget.Spent()) {
         co_await NextFrame{};
         budget.Renew();
-        // Looked up again after a yield: the scene may have changed in between.
-        list = new_ParentGroupsStickers.Get();
-        if (!list) co_return;
-        if (ScrollRect* sr = mainScrollRectInStickers.Get()) beltGrid = Child(Child(sr->gameObject()->parent(), 2), 0);
       }
       // A picture that reads is shown once its cell is; one that is missing or over its budget
       // is read now, so that it skips its item and is logged as it always was.
       const ContentPath path = StickerPath(*name, std::to_string(n));
-      SpritePtr sprite;
-      if (!PictureFits(path) && !(sprite = LoadContentSprite(path))) continue;
-      GameObject* templ = belts ? Child(beltGrid, 0) : Child(new_ParentSticker.Get(), 0);
-      GameObject* parent = belts ? beltGrid : Child(Child(list, i + 1), 1);
-      if (!templ || !parent) {
-        Log::Error("No place for the stickers of group \"" + *name + "\": skipped");
-        break;
-      }
-      const auto* ads = At(_json->AdNumberStickers, i);
-      GameObject* cell = CreateCell(templ, parent, {sprite, TypeCase::STICKER, i, n, ads && Contains(*ads, n)});
-      if (sprite) {
-        if (belts) ShowBeltPicture(cell, n);
-        continue;
-      }
-      auto* deferred = cell->AddComponent<DeferredCellPicture>();
-      deferred->loader = this;
-      deferred->group = *name;
-      deferred->number = n;
-      deferred->belt = belts;
-      // A cell shown already (its panel open) has taken its picture as it was added.
-      if (!deferred->done && cell->activeInHierarchy()) deferred->OnEnable();
+      if (!PictureFits(path) && !LoadContentSprite(path)) continue;
+      sl.numbers.push_back(n);
     }
+    // Looked up again after the yields: the scene may have changed in between.
+    list = new_ParentGroupsStickers.Get();
+    if (!list) co_return;
+    GameObject* beltGrid = nullptr;
+    if (ScrollRect* sr = mainScrollRectInStickers.Get()) beltGrid = Child(Child(sr->gameObject()->parent(), 2), 0);
+    GameObject* templ = sl.belts ? Child(beltGrid, 0) : Child(new_ParentSticker.Get(), 0);
+    GameObject* parent = sl.belts ? beltGrid : Child(Child(list, i + 1), 1);
+    if (!templ || !parent) {
+      if (!sl.numbers.empty()) Log::Error("No place for the stickers of group \"" + *name + "\": skipped");
+      sl.numbers.clear();
+      continue;
+    }
+    if (const auto* ads = At(_json->AdNumberStickers, i))
+      for (int n : sl.numbers)
+        if (Contains(*ads, n)) sl.ads.insert(n);
+    sl.grid = parent;
+    RecyclingGrid* rg = parent->GetComponent<RecyclingGrid>();
+    if (!rg) rg = parent->AddComponent<RecyclingGrid>();
+    if (!rg->scroll) rg->scroll = parent->GetComponentInParent<ScrollRect>();
+    rg->cellTemplate = templ;
+    Ref<Content_Loader> self(this);
+    rg->bind = [self, i](GameObject* cell, int item) {
+      if (Content_Loader* cl = self.Get()) cl->BindSticker(i, cell, item);
+    };
+    rg->unbind = [self, i](GameObject* cell, int item) {
+      if (Content_Loader* cl = self.Get()) cl->UnbindSticker(i, cell, item);
+    };
+    rg->SetCount(static_cast<int>(sl.numbers.size()));
   }
 }
 
-void DeferredCellPicture::OnEnable() {
-  if (done) return;
-  Content_Loader* cl = loader.Get();
-  if (!cl) return;
-  done = true;
-  cl->ShowStickerPicture(gameObject(), group, number, belt);
+RecyclingGrid* Content_Loader::StickerGrid(int g) const {
+  if (g < 0 || static_cast<size_t>(g) >= stickerLists_.size()) return nullptr;
+  GameObject* grid = stickerLists_[static_cast<size_t>(g)].grid.Get();
+  return grid ? grid->GetComponent<RecyclingGrid>() : nullptr;
 }
 
-void Content_Loader::ShowStickerPicture(GameObject* cell, const std::string& group, int n, bool belt) {
-  if (!cell) return;
-  if (!stickersPrefetched_) {
-    stickersPrefetched_ = true;
-    PrefetchStickers();
+const std::vector<int>& Content_Loader::Stickers(int g) const {
+  static const std::vector<int> kNone;
+  return g >= 0 && static_cast<size_t>(g) < stickerLists_.size() ? stickerLists_[static_cast<size_t>(g)].numbers : kNone;
+}
+
+SpritePtr Content_Loader::StickerPicture(int g, int n) const {
+  if (g < 0 || static_cast<size_t>(g) >= stickerLists_.size()) return nullptr;
+  return LoadContentSprite(StickerPath(stickerLists_[static_cast<size_t>(g)].name, std::to_string(n)));
+}
+
+void Content_Loader::BindSticker(int g, GameObject* cell, int item) {
+  if (g < 0 || static_cast<size_t>(g) >= stickerLists_.size()) return;
+  const StickerList& sl = stickerLists_[static_cast<size_t>(g)];
+  if (item < 0 || item >= static_cast<int>(sl.numbers.size())) return;
+  const int n = sl.numbers[static_cast<size_t>(item)];
+  const bool locked = sl.ads.count(n) && !sl.unlocked.count(n);
+  if (Image* img = ChildImage(cell, 0)) {
+    const Rect r = img->rectTransform()->rect();
+    const Canvas* canvas = cell->GetComponentInParent<Canvas>();
+    const float scale = canvas && canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1;
+    const int side = static_cast<int>(std::ceil(std::max(r.width, r.height) * scale));
+    TexturePtr t = CellPicture(stickerPictures_, StickerPath(sl.name, std::to_string(n)), side);
+    SpritePtr sprite = t ? Sprite::Create(t) : nullptr;
+    if (sprite) sprite->name = t->name;
+    img->sprite = sprite;
   }
-  if (Image* img = ChildImage(cell, 0)) img->sprite = LoadContentSprite(StickerPath(group, std::to_string(n)));
-  if (belt) ShowBeltPicture(cell, n);
+  if (CaseObj* co = cell->GetComponent<CaseObj>()) {
+    co->CaseType = TypeCase::STICKER;
+    co->NumberGroup = g;
+    co->NumberCase = n;
+    co->isAds = locked;
+    co->beltSprite = nullptr;
+    // The belt picture is optional: without it the belt is placed as a plain sticker.
+    if (sl.belts) ShowBeltPicture(cell, n);
+  }
+  SetChildActive(cell, 1, locked);
+}
+
+void Content_Loader::UnbindSticker(int g, GameObject* cell, int item) {
+  if (g < 0 || static_cast<size_t>(g) >= stickerLists_.size()) return;
+  StickerList& sl = stickerLists_[static_cast<size_t>(g)];
+  if (item < 0 || item >= static_cast<int>(sl.numbers.size())) return;
+  const int n = sl.numbers[static_cast<size_t>(item)];
+  // A sticker a rewarded ad unlocked stays unlocked when its cell comes back.
+  if (CaseObj* co = cell->GetComponent<CaseObj>()) {
+    if (!co->isAds && sl.ads.count(n)) sl.unlocked.insert(n);
+    co->beltSprite = nullptr;
+  }
+  if (Image* img = ChildImage(cell, 0)) img->sprite = nullptr;
 }
 
 void Content_Loader::ShowBeltPicture(GameObject* cell, int n) {
-  // The belt picture is optional: without it the belt is placed as a plain sticker.
   if (CaseObj* co = cell->GetComponent<CaseObj>())
     if (SpritePtr belt = LoadContentSprite(BeltPicturePath(std::to_string(n)), true)) co->InsertBeltSprite(belt);
 }
@@ -377,11 +425,15 @@ Coroutine Content_Loader::GenerateGroupWrapper() {
   co_await GenerateWrappers();
 }
 
+// The wrapper lists keep cells only near their view: the generation sets out which wrappers the
+// content has (from their sheets' headers), and the cells are made and filled as the lists show
+// them.
 Coroutine Content_Loader::GenerateWrappers() {
   GameObject* row = ParentGroupsWrapper.Get();
   if (!row) co_return;
   FrameBudget budget;
-  const ImageReduction front = WrapperCellFront();
+  wrapperCellFront_ = WrapperCellFront();
+  wrapperLists_.assign(AllWrapperContentParent.size(), {});
   const int groups = row->childCount() - 1;
   for (int i = 0; i < groups; ++i) {
     const std::string* name = At(_json->GroupWrapperNames, i);
@@ -397,14 +449,17 @@ Coroutine Content_Loader::GenerateWrappers() {
         budget.Renew();
       }
       const ContentPath path = WrapperPath(*name, std::to_string(n));
-      // Only the front, at the cells' size: the sheet itself is read when the wrapper is used.
-      const DecodeResult cellPicture = LoadWrapperCellPicture(*name, std::to_string(n), front);
-      if (!cellPicture && cellPicture.sourceWidth == 0) {
+      // The sheet is what the wrapper is used with: it must be there and within its budget.
+      ++contentLookups_;
+      const ImageHeader h = Type_Load == TypeLoad::LOCAL ? Resources::ProbeTexture(path.local)
+                            : assetBundle                ? assetBundle->ProbeTexture(path.bundle)
+                                                         : ImageHeader{ImageKind::Unknown, 0, 0, "no content bundle"};
+      if (!h || h.width > path.budget.maxSide || h.height > path.budget.maxSide ||
+          int64_t{h.width} * h.height > path.budget.maxPixels) {
         Log::Error("Missing picture \"" + (Type_Load == TypeLoad::LOCAL ? path.local : path.bundle) + "\": item skipped");
         continue;
       }
-      if (cellPicture.sourceWidth < WrapperCollection::kSheetWidth ||
-          cellPicture.sourceHeight < WrapperCollection::kSheetHeight) {
+      if (h.width < WrapperCollection::kSheetWidth || h.height < WrapperCollection::kSheetHeight) {
         Log::Error("Wrapper sheet \"" + *name + "/wrapper" + std::to_string(n) + "\" is smaller than 1536 x 768: skipped");
         continue;
       }
@@ -413,17 +468,82 @@ Coroutine Content_Loader::GenerateWrappers() {
         Log::Error("Wrapper code \"" + code + "\" is used twice: the second is skipped");
         continue;
       }
-      GameObject* cellTemplate = Child(ParentWrapper.Get(), 0);
-      const auto* ads = At(_json->AdNumberWrappers, i);
-      for (size_t gridIndex : {static_cast<size_t>(i) + 1, size_t{0}}) {
-        GameObject* grid = gridIndex < AllWrapperContentParent.size() ? AllWrapperContentParent[gridIndex].Get() : nullptr;
-        if (!grid || !cellTemplate) continue;
-        GameObject* cell = CreateCell(cellTemplate, grid, {Sprite::Create(cellPicture.texture), TypeCase::WRAPPER, i, n,
-                                                           ads && Contains(*ads, n)});
-        if (CaseObj* co = cell->GetComponent<CaseObj>()) co->SetCodeName(code);
-      }
+      for (size_t k : {static_cast<size_t>(i) + 1, size_t{0}})
+        if (k < wrapperLists_.size()) wrapperLists_[k].items.emplace_back(i, n);
     }
   }
+  GameObject* cellTemplate = Child(ParentWrapper.Get(), 0);
+  for (size_t k = 0; k < wrapperLists_.size(); ++k) {
+    GameObject* grid = AllWrapperContentParent[k].Get();
+    if (!grid || !cellTemplate) continue;
+    RecyclingGrid* rg = grid->GetComponent<RecyclingGrid>();
+    if (!rg) rg = grid->AddComponent<RecyclingGrid>();
+    if (!rg->scroll)
+      if (GameObject* p = grid->parent()) rg->scroll = p->GetComponentInParent<ScrollRect>();
+    rg->cellTemplate = cellTemplate;
+    Ref<Content_Loader> self(this);
+    rg->bind = [self, k](GameObject* cell, int item) {
+      if (Content_Loader* cl = self.Get()) cl->BindWrapper(k, cell, item);
+    };
+    rg->unbind = [self, k](GameObject* cell, int item) {
+      if (Content_Loader* cl = self.Get()) cl->UnbindWrapper(k, cell, item);
+    };
+    // The no-wrapper cell first, where the list shows it.
+    if (GameObject* none = Child(grid, 1)) rg->PlaceFixed(0, none);
+    rg->SetCount(static_cast<int>(wrapperLists_[k].items.size()));
+  }
+}
+
+RecyclingGrid* Content_Loader::WrapperGrid(size_t k) const {
+  GameObject* grid = k < AllWrapperContentParent.size() ? AllWrapperContentParent[k].Get() : nullptr;
+  return grid ? grid->GetComponent<RecyclingGrid>() : nullptr;
+}
+
+const std::vector<std::pair<int, int>>& Content_Loader::Wrappers(size_t k) const {
+  static const std::vector<std::pair<int, int>> kNone;
+  return k < wrapperLists_.size() ? wrapperLists_[k].items : kNone;
+}
+
+void Content_Loader::BindWrapper(size_t k, GameObject* cell, int item) {
+  if (k >= wrapperLists_.size() || item < 0 || item >= static_cast<int>(wrapperLists_[k].items.size())) return;
+  const WrapperList& wl = wrapperLists_[k];
+  const auto [g, n] = wl.items[static_cast<size_t>(item)];
+  const std::string* name = At(_json->GroupWrapperNames, static_cast<size_t>(g));
+  if (!name) return;
+  const std::string code = *name + std::to_string(n);
+  const auto* ads = At(_json->AdNumberWrappers, static_cast<size_t>(g));
+  const bool locked = ads && Contains(*ads, n) && !wl.unlocked.count(item);
+  if (Image* img = ChildImage(cell, 0)) {
+    TexturePtr t = wrapperFronts_.Get(code, [&] {
+      return LoadWrapperCellPicture(*name, std::to_string(n), wrapperCellFront_).texture;
+    });
+    img->sprite = t ? Sprite::Create(t) : nullptr;
+  }
+  if (CaseObj* co = cell->GetComponent<CaseObj>()) {
+    co->CaseType = TypeCase::WRAPPER;
+    co->NumberGroup = g;
+    co->NumberCase = n;
+    co->isAds = locked;
+    co->SetCodeName(code);
+    co->isSelected = markedWrapper_ && markedWrapper_->first == k && markedWrapper_->second == item;
+  }
+  SetChildActive(cell, 1, locked);
+}
+
+void Content_Loader::UnbindWrapper(size_t k, GameObject* cell, int item) {
+  if (k >= wrapperLists_.size() || item < 0 || item >= static_cast<int>(wrapperLists_[k].items.size())) return;
+  WrapperList& wl = wrapperLists_[k];
+  const auto [g, n] = wl.items[static_cast<size_t>(item)];
+  if (CaseObj* co = cell->GetComponent<CaseObj>()) {
+    // An unlock and the mark stay with the cell's place in this list when the cell comes back.
+    const auto* ads = At(_json->AdNumberWrappers, static_cast<size_t>(g));
+    if (!co->isAds && ads && Contains(*ads, n)) wl.unlocked.insert(item);
+    const bool here = markedWrapper_ && markedWrapper_->first == k && markedWrapper_->second == item;
+    if (co->isSelected) markedWrapper_ = std::pair{k, item};
+    else if (here) markedWrapper_.reset();
+    co->isSelected = false;
+  }
+  if (Image* img = ChildImage(cell, 0)) img->sprite = nullptr;
 }
 
 ImageReduction Content_Loader::WrapperCellFront() const {
@@ -457,78 +577,205 @@ void Content_Loader::GenerateTexture(const std::string& nameGroup, int numberGro
     if (CaseObj* co = cell->GetComponent<CaseObj>()) co->isSelected = true;
     cell->SetSiblingIndex(3);
     CreatedUploadCase = cell;
+    if (RecyclingGrid* rg = SetUpTextureGrid()) rg->PlaceFixed(1, cell);
     return;
   }
 
   if (!_json) return;
-  auto& lists = ObjectsTextureButtons;
+  RecyclingGrid* rg = SetUpTextureGrid();
+  // The shown group's cells are handed back before the list takes another.
   ClearTextureParent();
   SelectedNumberGroupTextures = numberGroup;
-  if (numberGroup < 0 || static_cast<size_t>(numberGroup) >= lists.size()) {
+  if (numberGroup < 0 || static_cast<size_t>(numberGroup) >= textureLists_.size()) {
     Log::Error("Texture group " + std::to_string(numberGroup) + " is not in the catalogue");
     return;
   }
-  auto& cells = lists[numberGroup];
-  if (!cells.empty()) {
-    for (auto& c : cells)
-      if (c) c->SetParent(grid);
-    SelectFirstTexture();
-    return;
-  }
-  std::vector<SpritePtr> sprites;
-  std::vector<std::string> localNames;
-  int count = 0;
-  if (Type_Load == TypeLoad::SERVER) {
-    const int* n = At(_json->CountTexturesInGroup, numberGroup);
-    count = n ? ItemLimit(*n, TexturePath(nameGroup, "#")) : 0;
-  } else {
-    sprites = Resources::LoadAllSprites("Textures/" + nameGroup, PictureBudgets::CatalogTexture);
-    // Put each sprite at the index its name carries, whatever order the folder listed them in.
-    const std::vector<SpritePtr> listed = sprites;
-    for (const SpritePtr& s : listed) {
-      auto it = std::find(sprites.begin(), sprites.end(), s);
-      sprites.erase(it);
-      const size_t at = std::min(static_cast<size_t>(DigitsOf(s->name)), sprites.size());
-      sprites.insert(sprites.begin() + static_cast<std::ptrdiff_t>(at), s);
+  TextureList& tl = textureLists_[static_cast<size_t>(numberGroup)];
+  if (!tl.made) {
+    tl.made = true;
+    if (Type_Load == TypeLoad::SERVER) {
+      const int* n = At(_json->CountTexturesInGroup, numberGroup);
+      const int count = n ? ItemLimit(*n, TexturePath(nameGroup, "#")) : 0;
+      for (int k = 0; k < count; ++k) {
+        ContentPath path = TexturePath(nameGroup, std::to_string(k));
+        // Present in the bundle's list: a picture that then does not read leaves its cell empty.
+        if (!ContentHas(path)) {
+          Log::Error("Missing picture \"" + path.bundle + "\": item skipped");
+          continue;
+        }
+        tl.numbers.push_back(k);
+        tl.paths.push_back(std::move(path));
+      }
+    } else {
+      // The folder's pictures that read within their budget (from their headers), in natural
+      // order, each then put at the index its name carries, whatever order the folder listed.
+      namespace fs = std::filesystem;
+      const std::string folder = "Textures/" + nameGroup;
+      std::vector<std::string> files;
+      std::error_code ec;
+      for (const auto& e : fs::directory_iterator(fs::path(Resources::Root()) / folder, ec)) {
+        if (!e.is_regular_file(ec)) continue;
+        std::string ext = e.path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") files.push_back(e.path().filename().string());
+      }
+      std::sort(files.begin(), files.end(), Resources::NaturalLess);
+      std::vector<std::string> stems;
+      for (const std::string& f : files) {
+        const std::string stem = fs::path(f).stem().string();
+        const ContentPath path{folder + "/" + stem, "", PictureBudgets::CatalogTexture};
+        if (PictureFits(path)) stems.push_back(stem);
+        else Log::Error("Texture \"" + path.local + "\" does not read within its budget: skipped");
+      }
+      const std::vector<std::string> listed = stems;
+      for (const std::string& stem : listed) {
+        stems.erase(std::find(stems.begin(), stems.end(), stem));
+        const size_t at = std::min(static_cast<size_t>(DigitsOf(stem)), stems.size());
+        stems.insert(stems.begin() + static_cast<std::ptrdiff_t>(at), stem);
+      }
+      for (size_t k = 0; k < stems.size(); ++k) {
+        tl.numbers.push_back(static_cast<int>(k));
+        tl.paths.push_back({folder + "/" + stems[k], "", PictureBudgets::CatalogTexture});
+      }
     }
-    count = static_cast<int>(sprites.size());
+    if (const auto* ads = At(_json->AdNumberTextures, numberGroup))
+      for (int k : tl.numbers)
+        if (Contains(*ads, k)) tl.ads.insert(k);
   }
-  const auto* ads = At(_json->AdNumberTextures, numberGroup);
-  for (int n = 0; n < count; ++n) {
-    SpritePtr sprite = Type_Load == TypeLoad::SERVER
-                           ? LoadContentSprite(TexturePath(nameGroup, std::to_string(n)))
-                           : sprites[n];
-    if (!sprite || !cellTemplate) continue;
-    GameObject* cell = CreateCell(cellTemplate, grid, {sprite, TypeCase::TEXTURE, numberGroup, n, ads && Contains(*ads, n)});
-    cell->name += std::to_string(n);
-    cells.emplace_back(cell);
-  }
+  shownTextureGroup_ = numberGroup;
+  if (rg) rg->SetCount(static_cast<int>(tl.numbers.size()));
   SelectFirstTexture();
 }
 
+RecyclingGrid* Content_Loader::SetUpTextureGrid() {
+  GameObject* grid = parentTextures.Get();
+  if (!grid) return nullptr;
+  RecyclingGrid* rg = grid->GetComponent<RecyclingGrid>();
+  if (!rg) {
+    // A grid the scene gave no list of its own: every cell is near.
+    rg = grid->AddComponent<RecyclingGrid>();
+    rg->scroll = grid->GetComponentInParent<ScrollRect>();
+  }
+  if (rg->bind) return rg;
+  rg->cellTemplate = Child(grid, 0);
+  Ref<Content_Loader> self(this);
+  rg->bind = [self](GameObject* cell, int item) {
+    if (Content_Loader* cl = self.Get()) cl->BindTexture(cell, item);
+  };
+  rg->unbind = [self](GameObject* cell, int item) {
+    if (Content_Loader* cl = self.Get()) cl->UnbindTexture(cell, item);
+  };
+  // The load button first, then the uploaded picture's cell once there is one.
+  for (int i = 0; i < grid->childCount(); ++i)
+    if (grid->GetChild(i)->name == "button: Load texture") rg->PlaceFixed(0, grid->GetChild(i));
+  return rg;
+}
+
+RecyclingGrid* Content_Loader::TextureGrid() const {
+  GameObject* grid = parentTextures.Get();
+  return grid ? grid->GetComponent<RecyclingGrid>() : nullptr;
+}
+
+const std::vector<int>& Content_Loader::Textures(int g) const {
+  static const std::vector<int> kNone;
+  return g >= 0 && static_cast<size_t>(g) < textureLists_.size() ? textureLists_[static_cast<size_t>(g)].numbers : kNone;
+}
+
+int Content_Loader::MarkedTexture(int g) const {
+  return g >= 0 && static_cast<size_t>(g) < textureLists_.size() ? textureLists_[static_cast<size_t>(g)].marked : -1;
+}
+
+void Content_Loader::MarkTexture(std::optional<int> n) {
+  if (shownTextureGroup_ < 0 || static_cast<size_t>(shownTextureGroup_) >= textureLists_.size()) return;
+  TextureList& tl = textureLists_[static_cast<size_t>(shownTextureGroup_)];
+  tl.marked = n.value_or(-1);
+  if (RecyclingGrid* rg = TextureGrid())
+    for (int item = 0; item < rg->count(); ++item)
+      if (GameObject* cell = rg->CellOf(item))
+        if (CaseObj* co = cell->GetComponent<CaseObj>()) co->isSelected = tl.numbers[static_cast<size_t>(item)] == tl.marked;
+}
+
+TexturePtr Content_Loader::TexturePicture(int g, int n) {
+  if (g < 0 || static_cast<size_t>(g) >= textureLists_.size()) return nullptr;
+  const TextureList& tl = textureLists_[static_cast<size_t>(g)];
+  const auto it = std::find(tl.numbers.begin(), tl.numbers.end(), n);
+  if (it == tl.numbers.end()) return nullptr;
+  const ContentPath& path = tl.paths[static_cast<size_t>(it - tl.numbers.begin())];
+  const std::string& key = Type_Load == TypeLoad::LOCAL ? path.local : path.bundle;
+  // The cell's own picture when it was not reduced: the paint is the picture the cell shows.
+  if (textureCells_.Holds(key)) {
+    TexturePtr shown = textureCells_.Get(key, [] { return TexturePtr(); });
+    ++contentLookups_;
+    const ImageHeader h = Type_Load == TypeLoad::LOCAL ? Resources::ProbeTexture(path.local)
+                          : assetBundle                ? assetBundle->ProbeTexture(path.bundle)
+                                                       : ImageHeader{ImageKind::Unknown, 0, 0, "no content bundle"};
+    if (shown && h && shown->Width() == h.width && shown->Height() == h.height) return shown;
+  }
+  return LoadContentTexture(path);
+}
+
+void Content_Loader::BindTexture(GameObject* cell, int item) {
+  if (shownTextureGroup_ < 0 || static_cast<size_t>(shownTextureGroup_) >= textureLists_.size()) return;
+  const TextureList& tl = textureLists_[static_cast<size_t>(shownTextureGroup_)];
+  if (item < 0 || item >= static_cast<int>(tl.numbers.size())) return;
+  const int n = tl.numbers[static_cast<size_t>(item)];
+  GameObject* templ = Child(parentTextures.Get(), 0);
+  cell->name = (templ ? templ->name : std::string("Texture Cell")) + std::to_string(n);
+  const bool locked = tl.ads.count(n) && !tl.unlocked.count(n);
+  if (Image* img = ChildImage(cell, 0)) {
+    const Rect r = img->rectTransform()->rect();
+    const Canvas* canvas = cell->GetComponentInParent<Canvas>();
+    const float scale = canvas && canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1;
+    const int side = static_cast<int>(std::ceil(std::max(r.width, r.height) * scale));
+    TexturePtr t = CellPicture(textureCells_, tl.paths[static_cast<size_t>(item)], side);
+    SpritePtr sprite = t ? Sprite::Create(t) : nullptr;
+    if (sprite) sprite->name = t->name;
+    img->sprite = sprite;
+  }
+  if (CaseObj* co = cell->GetComponent<CaseObj>()) {
+    co->CaseType = TypeCase::TEXTURE;
+    co->NumberGroup = shownTextureGroup_;
+    co->NumberCase = n;
+    co->isAds = locked;
+    co->isSelected = tl.marked == n;
+  }
+  SetChildActive(cell, 1, locked);
+}
+
+void Content_Loader::UnbindTexture(GameObject* cell, int item) {
+  if (shownTextureGroup_ < 0 || static_cast<size_t>(shownTextureGroup_) >= textureLists_.size()) return;
+  TextureList& tl = textureLists_[static_cast<size_t>(shownTextureGroup_)];
+  if (item < 0 || item >= static_cast<int>(tl.numbers.size())) return;
+  const int n = tl.numbers[static_cast<size_t>(item)];
+  if (CaseObj* co = cell->GetComponent<CaseObj>()) {
+    // A texture a rewarded ad unlocked stays unlocked when its cell comes back; the mark is
+    // the list's, whoever set it on the cell.
+    if (!co->isAds && tl.ads.count(n)) tl.unlocked.insert(n);
+    if (co->isSelected) tl.marked = n;
+    else if (tl.marked == n) tl.marked = -1;
+    co->isSelected = false;
+  }
+  if (Image* img = ChildImage(cell, 0)) img->sprite = nullptr;
+}
+
 void Content_Loader::ClearTextureParent() {
-  GameObject* holder = Child(parentTextures.Get(), 1);
-  if (!holder || ObjectsTextureButtons.empty()) return;
-  const auto& lists = ObjectsTextureButtons;
-  if (SelectedNumberGroupTextures < 0 || static_cast<size_t>(SelectedNumberGroupTextures) >= lists.size()) return;
-  for (const auto& c : lists[SelectedNumberGroupTextures])
-    if (c) c->SetParent(holder);
+  if (RecyclingGrid* rg = TextureGrid()) rg->SetCount(0);
 }
 
 void Content_Loader::SelectFirstTexture() {
   GameObject* grid = parentTextures.Get();
   if (!grid) return;
-  for (int i = 0; i < grid->childCount(); ++i) {
-    GameObject* c = grid->GetChild(i);
-    if (c->activeSelf() && c->name != "button: Load texture") {
-      if (CaseObj* co = c->GetComponent<CaseObj>()) co->SelectCase(false);
-      break;
-    }
-  }
-  if (grid = parentTextures.Get(); grid) {
-    RectTransform* rt = grid->rectTransform();
-    rt->SetAnchoredPosition({0, rt->anchoredPosition().y});
-  }
+  // The list starts again at its beginning: the uploaded picture when there is one, else the
+  // first texture.
+  RectTransform* rt = grid->rectTransform();
+  rt->SetAnchoredPosition({0, rt->anchoredPosition().y});
+  RecyclingGrid* rg = TextureGrid();
+  if (rg) rg->ApplyLayout();
+  GameObject* first = nullptr;
+  if (GameObject* up = CreatedUploadCase.Get(); up && up->activeSelf()) first = up;
+  else if (rg) first = rg->CellOf(0);
+  if (first)
+    if (CaseObj* co = first->GetComponent<CaseObj>()) co->SelectCase(false);
 }
 
 void Content_Loader::OpenFirtsTextureGroup() {
@@ -563,6 +810,7 @@ void Content_Loader::OpenWrapperGroup(int num) {
 }
 
 void Content_Loader::UnselectAllWrapperCases() {
+  markedWrapper_.reset();
   for (auto& g : AllWrapperContentParent) {
     if (!g) continue;
     for (int i = 0; i < g->childCount(); ++i)

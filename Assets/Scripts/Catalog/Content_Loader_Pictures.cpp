@@ -150,27 +150,9 @@ void Content_Loader::PrefetchPictures() const {
     else if (assetBundle)
       assetBundle->PrefetchTexture(path.bundle, path.budget);
   };
-  // The slowest first: the wrapper cells' fronts (from the small fronts where the content has
-  // them, else each reads a whole sheet), then what the first frames show.
-  const ImageReduction front = WrapperCellFront();
-  const ImageReduction small = FrontOfSmallFront(front);
-  for (size_t i = 0; i < _json->GroupWrapperNames.size() && i < _json->CountWrapperInGroup.size(); ++i) {
-    const std::string& group = _json->GroupWrapperNames[i];
-    const int count = ItemLimit(_json->CountWrapperInGroup[i], WrapperPath(group, "#"));
-    const int fronts = small.width > 0 ? ItemLimit(count, WrapperFrontPath(group, "#")) : 0;
-    for (int n = 0; n < count; ++n) {
-      const bool fromSmall = n < fronts;
-      const ContentPath path = fromSmall ? WrapperFrontPath(group, std::to_string(n)) : WrapperPath(group, std::to_string(n));
-      const ImageReduction& reduction = fromSmall ? small : front;
-      ++contentLookups_;
-      if (Type_Load == TypeLoad::LOCAL)
-        Resources::PrefetchTextureReduced(path.local, reduction, path.budget);
-      else if (assetBundle)
-        assetBundle->PrefetchTextureReduced(path.bundle, reduction, path.budget);
-    }
-  }
-  // The stickers' pictures wait until their panel is shown (PrefetchStickers); of the designs,
-  // those the lists first show (the rest are read as they are scrolled to).
+  // The stickers', textures' and wrappers' pictures wait until their cells are shown; of the
+  // designs, those the list the first screen shows first shows (the rest are read as they are
+  // scrolled to).
   for (int c = 0; c < 2; ++c) {
     // Only the list the first screen shows: the other makes its cells when it is opened.
     const GameObject* grid = parentCatalogs[static_cast<size_t>(c)].Get();
@@ -190,24 +172,6 @@ void Content_Loader::PrefetchPictures() const {
         Resources::PrefetchTextureReduced(path.local, fit, path.budget);
       else if (assetBundle)
         assetBundle->PrefetchTextureReduced(path.bundle, fit, path.budget);
-    }
-  }
-}
-
-void Content_Loader::PrefetchStickers() const {
-  if (!_json) return;
-  for (size_t i = 0; i < _json->GroupStickerNames.size() && i < _json->CountStickersInGroup.size(); ++i) {
-    const std::string& group = _json->GroupStickerNames[i];
-    // The belts have a view of their own, opened apart: they are read when it is.
-    if (group == "Belts") continue;
-    const int count = ItemLimit(_json->CountStickersInGroup[i], StickerPath(group, "#"));
-    for (int n = 0; n < count; ++n) {
-      const ContentPath path = StickerPath(group, std::to_string(n));
-      ++contentLookups_;
-      if (Type_Load == TypeLoad::LOCAL)
-        Resources::PrefetchTexture(path.local, path.budget);
-      else if (assetBundle)
-        assetBundle->PrefetchTexture(path.bundle, path.budget);
     }
   }
 }
@@ -312,16 +276,19 @@ int Content_Loader::DesignCellSide(int c) const {
   return g ? static_cast<int>(std::ceil(std::max(g->cellSize.x, g->cellSize.y))) : 0;
 }
 
-SpritePtr Content_Loader::DesignPreview(int c, int n, int side) {
-  const ContentPath path = PreviewPath(c, std::to_string(n));
+TexturePtr Content_Loader::CellPicture(PictureCache& cache, const ContentPath& path, int side) {
   const std::string& key = Type_Load == TypeLoad::LOCAL ? path.local : path.bundle;
-  TexturePtr t = previews_.Get(key, [&]() -> TexturePtr {
-    // A preview larger than its cell is read at the cell's size: the cache holds what is shown.
+  return cache.Get(key, [&]() -> TexturePtr {
+    // A picture larger than its cell is read at the cell's size: the cache holds what is shown.
     const ImageHeader h = ProbeContent(path);
     if (!h) return nullptr;
     const ImageReduction fit = PreviewFit(h, side);
     return fit.width > 0 ? LoadContentReduced(path, fit).texture : LoadContentTexture(path, true);
   });
+}
+
+SpritePtr Content_Loader::DesignPreview(int c, int n, int side) {
+  TexturePtr t = CellPicture(previews_, PreviewPath(c, std::to_string(n)), side);
   if (!t) return nullptr;
   SpritePtr s = Sprite::Create(t);
   s->name = t->name;

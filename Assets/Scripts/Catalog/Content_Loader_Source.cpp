@@ -427,7 +427,7 @@ Coroutine Content_Loader::GenerateAll() {
   GenerateGroupTexture();
   co_await GenerateGroupSticker();
   co_await GenerateGroupWrapper();
-  for (size_t i = 0; i < _json->CountTexturesInGroup.size(); ++i) ObjectsTextureButtons.emplace_back();
+  textureLists_.assign(_json->CountTexturesInGroup.size(), {});
   generationSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   // Pictures decoded ahead for items that were skipped are not kept for the rest of the run.
   ImagePrefetch::Clear();

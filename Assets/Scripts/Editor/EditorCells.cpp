@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RecyclingGrid.h"
 
 namespace tailor {
 
@@ -32,8 +33,15 @@ void EditorCells::Fill(CellActions& actions, TextureMaker& maker, Content_Loader
     return sm && sm->isActive;
   };
 
-  actions.Set(TypeCase::TEXTURE, {[tm](CaseObj& cell, bool) {
-                if (TextureMaker* t = tm.Get()) t->SelectTexture(cell.PictureTexture(), cell.NumberCase, cell.gameObject()->parent(), false);
+  actions.Set(TypeCase::TEXTURE, {[tm, cl](CaseObj& cell, bool) {
+                TextureMaker* t = tm.Get();
+                if (!t) return;
+                // A catalogue cell shows its texture at the cell's size: the paint is the whole.
+                TexturePtr paint = cell.PictureTexture();
+                if (Content_Loader* l = cl.Get(); l && paint)
+                  if (const RecyclingGrid* list = l->TextureGrid(); list && list->ItemOf(cell.gameObject()) >= 0)
+                    if (TexturePtr full = l->TexturePicture(cell.NumberGroup, cell.NumberCase)) paint = std::move(full);
+                t->SelectTexture(paint, cell.NumberCase, cell.gameObject()->parent(), false);
               }});
   actions.Set(TypeCase::SET_UPLOAD_TEXTURE, {[tm](CaseObj& cell, bool) {
                 if (TextureMaker* t = tm.Get()) t->SelectTexture(cell.PictureTexture(), -1, cell.gameObject()->parent(), false);
@@ -41,15 +49,23 @@ void EditorCells::Fill(CellActions& actions, TextureMaker& maker, Content_Loader
   actions.Set(TypeCase::UPLOAD_TEXTURE, {[tm](CaseObj&, bool) {
                 if (TextureMaker* t = tm.Get()) t->PickOtherImage(0);
               }});
-  actions.Set(TypeCase::STICKER, {[tm](CaseObj& cell, bool) {
+  actions.Set(TypeCase::STICKER, {[tm, cl](CaseObj& cell, bool) {
                 TextureMaker* t = tm.Get();
                 if (!t || cell.StickerJustPlaced()) return;
+                // A catalogue cell shows its sticker at the cell's size: the sticker is placed
+                // at its own. A cell that shows nothing passes on what it shows.
+                SpritePtr picture = cell.PictureSprite();
+                const bool shown = picture && picture->texture && picture->texture->Width() > 0 &&
+                                   picture->texture->Height() > 0 && picture->rect.width > 0 && picture->rect.height > 0;
+                if (const Content_Loader* l = cl.Get(); l && shown)
+                  if (const RecyclingGrid* list = l->StickerGrid(cell.NumberGroup); list && list->ItemOf(cell.gameObject()) >= 0)
+                    if (SpritePtr full = l->StickerPicture(cell.NumberGroup, cell.NumberCase)) picture = std::move(full);
                 // A cell whose picture did not load still goes to the painter, which answers with a message.
                 // The tablet layout is told by its scene, as the layouts are one builder with two tables.
                 const Scene* scene = SceneManager::GetActiveScene();
                 const float s = scene && scene->name() == "Scene_IPad" ? 1.2f : 1.0f;
                 GameObject* placed = nullptr;
-                t->SelectSticker(cell.PictureSprite(), {0, 0}, cell.NumberCase, placed, cell.beltSprite, std::nullopt, Vector2{s, s});
+                t->SelectSticker(picture, {0, 0}, cell.NumberCase, placed, cell.beltSprite, std::nullopt, Vector2{s, s});
                 cell.NotePlaced(placed);
               }});
   actions.Set(TypeCase::WRAPPER, {[tm, cl](CaseObj& cell, bool) {

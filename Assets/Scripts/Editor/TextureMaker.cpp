@@ -207,16 +207,16 @@ void TextureMaker::DrawPart(GameObject* obj, const std::string& _partName, int i
 
 void TextureMaker::SelectTexture(const TexturePtr& selTexture, std::optional<int> number, GameObject* _parent,
                                  bool isUploadedTexture) {
+  Content_Loader* cl = cLoader.Get();
   if (isUploadedTexture) {
-    const Content_Loader* cl = cLoader.Get();
-    const int group = cl ? cl->SelectedNumberGroupTextures : -1;
-    if (cl && group >= 0 && static_cast<size_t>(group) < cl->ObjectsTextureButtons.size())
-      for (const auto& cell : cl->ObjectsTextureButtons[static_cast<size_t>(group)])
-        if (CaseObj* co = cell ? cell->GetComponent<CaseObj>() : nullptr) co->isSelected = false;
+    // The open group's textures lose their mark, shown or not.
+    if (cl) cl->MarkTexture(std::nullopt);
     textureSelected = selTexture;
     return;
   }
   if (!_parent) return;
+  // The catalogue's texture list keeps the mark for cells it has not shown yet.
+  if (cl && _parent == cl->parentTextures.Get()) cl->MarkTexture(number);
   for (int i = 0; i < _parent->childCount(); ++i) {
     GameObject* child = _parent->GetChild(i);
     if (!child->activeSelf()) continue;

@@ -139,48 +139,62 @@ TEST_F(CatalogGeneration, TextureTabsAreSizedByTheirNamesAndFollowEachOther) {
   EXPECT_EQ(cl->groupsTextures[2]->GetComponent<Text>()->text, "Плед");
 }
 
-TEST_F(CatalogGeneration, TextureGroupsAreBuiltOnceAndParkedWhenAnotherOpens) {
+TEST_F(CatalogGeneration, TextureGroupsAreListedOnceAndTheListShowsTheOpenOne) {
   Content_Loader* cl = Boot({}, "Scene_iPhone", BuildFixtureWithEditor);
-  GameObject* grid = cl->parentTextures.Get();
-  GameObject* holder = grid->GetChild(1);
-  auto& lists = cl->ObjectsTextureButtons;
-  ASSERT_EQ(lists.size(), 3u);
   auto tab = [&](int g) { return cl->groupsTextures[g]->GetComponent<CaseObj>(); };
+  EXPECT_TRUE(cl->Textures(2).empty());  // not opened yet
 
   tab(2)->SelectCase(false);
-  ASSERT_EQ(lists[2].size(), 4u);
-  GameObject* firstBuilt = lists[2][0].Get();
+  RecyclingGrid* list = cl->TextureGrid();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(cl->Textures(2), (std::vector<int>{0, 1, 2, 3}));
+  ASSERT_EQ(list->count(), 4);
+  auto picture = [](GameObject* cell) { return cell->GetChild(0)->GetComponent<Image>()->sprite; };
   // The names carry the numbers: tex10 goes last whatever order the folder gave.
   std::vector<std::string> order;
-  for (auto& c : lists[2]) order.push_back(c->GetChild(0)->GetComponent<Image>()->sprite->name);
+  for (int i = 0; i < list->count(); ++i) {
+    ASSERT_NE(list->CellOf(i), nullptr) << i;
+    order.push_back(picture(list->CellOf(i))->name);
+    EXPECT_EQ(list->CellOf(i)->name, cl->parentTextures->GetChild(0)->name + std::to_string(i));
+    EXPECT_EQ(list->CellOf(i)->GetComponent<CaseObj>()->NumberGroup, 2);
+  }
   EXPECT_EQ(order, (std::vector<std::string>{"tex0", "tex1", "tex2", "tex10"}));
   // Opening the group selects its first texture as the paint.
   TextureMaker* maker = FindObjectOfType<TextureMaker>(true);
-  EXPECT_EQ(maker->textureSelected, firstBuilt->GetChild(0)->GetComponent<Image>()->sprite->texture);
-  EXPECT_TRUE(firstBuilt->GetComponent<CaseObj>()->isSelected);
+  const TexturePtr first = picture(list->CellOf(0))->texture;
+  EXPECT_EQ(maker->textureSelected, first);
+  EXPECT_TRUE(list->CellOf(0)->GetComponent<CaseObj>()->isSelected);
+  EXPECT_EQ(cl->MarkedTexture(2), 0);
   EXPECT_TRUE(tab(2)->isSelected);
   EXPECT_TRUE(tab(2)->gameObject()->GetChild(0)->activeSelf());
 
   tab(0)->SelectCase(false);
-  EXPECT_EQ(firstBuilt->parent(), holder);
-  EXPECT_EQ(lists[0].size(), 2u);
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(cl->Textures(0), (std::vector<int>{0, 1}));
+  for (int i = 0; i < list->count(); ++i) {
+    ASSERT_NE(list->CellOf(i), nullptr) << i;
+    EXPECT_EQ(list->CellOf(i)->GetComponent<CaseObj>()->NumberGroup, 0);
+  }
   EXPECT_FALSE(tab(2)->isSelected);
   EXPECT_FALSE(tab(2)->gameObject()->GetChild(0)->activeSelf());
   EXPECT_TRUE(ColorsMatch(tab(2)->gameObject()->GetComponent<Text>()->color, Color(0.68f, 0.68f, 0.69f, 1)));
   EXPECT_TRUE(ColorsMatch(tab(0)->gameObject()->GetComponent<Text>()->color, Color(0, 0, 0, 1)));
 
+  const int lookups = cl->contentLookups();
   tab(2)->SelectCase(false);
-  EXPECT_EQ(lists[2][0].Get(), firstBuilt);  // moved back, not built again
-  EXPECT_EQ(firstBuilt->parent(), grid);
-  EXPECT_EQ(lists[0][0]->parent(), holder);
+  ASSERT_EQ(list->count(), 4);
+  // Not listed again, its cells' pictures kept: only the chosen paint's header is read.
+  EXPECT_LE(cl->contentLookups() - lookups, 1);
+  EXPECT_EQ(picture(list->CellOf(0))->texture, first);
+  EXPECT_EQ(list->CellOf(3)->GetComponent<CaseObj>()->NumberCase, 3);
 
   // A tap on the selected tab does nothing.
   maker->textureSelected = nullptr;
   tab(2)->SelectCase(false);
   EXPECT_EQ(maker->textureSelected, nullptr);
   // Ad-locked texture 1 carries its badge.
-  EXPECT_TRUE(lists[2][1]->GetComponent<CaseObj>()->isAds);
-  EXPECT_TRUE(lists[2][1]->GetChild(1)->activeSelf());
+  EXPECT_TRUE(list->CellOf(1)->GetComponent<CaseObj>()->isAds);
+  EXPECT_TRUE(list->CellOf(1)->GetChild(1)->activeSelf());
 }
 
 TEST_F(CatalogGeneration, StickersBeltsAndWrappersAreGeneratedWithTheirCodes) {
@@ -211,14 +225,23 @@ TEST_F(CatalogGeneration, StickersBeltsAndWrappersAreGeneratedWithTheirCodes) {
   GameObject* neon = cl->AllWrapperContentParent[1].Get();
   EXPECT_EQ(all->name, "content: All");
   EXPECT_EQ(neon->name, "content: Neon");
-  EXPECT_EQ(all->childCount(), 4);
-  EXPECT_EQ(neon->childCount(), 4);
+  // Each list: the no-wrapper cell (shown in the groups' lists), then the wrappers.
+  const std::vector<std::pair<int, int>> both{{0, 0}, {0, 1}};
+  EXPECT_EQ(cl->Wrappers(0), both);
+  EXPECT_EQ(cl->Wrappers(1), both);
   EXPECT_EQ(all->GetChild(1)->activeSelf(), cl->ParentWrapper->GetChild(1)->activeSelf());
   EXPECT_TRUE(neon->GetChild(1)->activeSelf());
-  EXPECT_EQ(neon->GetChild(3)->GetComponent<CaseObj>()->_codeName, "Neon1");
-  EXPECT_EQ(neon->GetChild(3)->GetComponent<CaseObj>()->NumberCase, 1);  // its number in the group
-  EXPECT_EQ(neon->GetChild(3)->GetComponent<CaseObj>()->CaseType, TypeCase::WRAPPER);
-  EXPECT_TRUE(neon->GetChild(3)->GetComponent<CaseObj>()->isAds);
+  ASSERT_TRUE(cl->WrapperGrid(0) && cl->WrapperGrid(1));
+  EXPECT_EQ(cl->WrapperGrid(1)->places(), 3);
+  EXPECT_EQ(cl->WrapperGrid(0)->places(), 2 + (all->GetChild(1)->activeSelf() ? 1 : 0));
+  cl->OpenWrapperGroup(1);
+  RunFrames(1);
+  ASSERT_NE(cl->WrapperGrid(1)->CellOf(1), nullptr);
+  const CaseObj* neon1 = cl->WrapperGrid(1)->CellOf(1)->GetComponent<CaseObj>();
+  EXPECT_EQ(neon1->_codeName, "Neon1");
+  EXPECT_EQ(neon1->NumberCase, 1);  // its number in the group
+  EXPECT_EQ(neon1->CaseType, TypeCase::WRAPPER);
+  EXPECT_TRUE(neon1->isAds);
   EXPECT_EQ(cl->groupsWrappers.size(), 2u);  // the scene's "All" tab, then Neon
   EXPECT_EQ(cl->firstCaseGroupWrapper.Get(), cl->groupsWrappers[1]->GetComponent<CaseObj>());
   EXPECT_EQ(cl->groupsWrappers[1]->GetComponent<CaseObj>()->NumberCase, 1);
@@ -259,8 +282,12 @@ TEST_F(CatalogGeneration, WrapperCellsShowASmallFrontAndTheSheetIsReadWhenUsed) 
 
   // Both cells of Neon0 show its front at the fixture's 80-unit picture size, quadrants intact
   // and nothing of the neighbouring faces.
-  for (GameObject* grid : {cl->AllWrapperContentParent[1].Get(), cl->AllWrapperContentParent[0].Get()}) {
-    GameObject* cell = grid->GetChild(2);
+  for (size_t k : {size_t{1}, size_t{0}}) {
+    cl->OpenWrapperGroup(static_cast<int>(k));
+    RunFrames(1);
+    ASSERT_NE(cl->WrapperGrid(k), nullptr);
+    GameObject* cell = cl->WrapperGrid(k)->CellOf(0);
+    ASSERT_NE(cell, nullptr);
     ASSERT_EQ(cell->GetComponent<CaseObj>()->_codeName, "Neon0");
     const TexturePtr shown = cell->GetChild(0)->GetComponent<Image>()->sprite->texture;
     ASSERT_EQ(shown->Width(), 80);
@@ -353,10 +380,15 @@ TEST_F(CatalogGeneration, WrapperCellsTakeTheShippedSmallFrontOrTheSheets) {
   for (int i = 0; i < 600 && !cl->loaded(); ++i) RunFrames(1);
   ASSERT_TRUE(cl->loaded());
 
-  auto cellPicture = [&](GameObject* grid, const std::string& code) -> TexturePtr {
-    for (int i = 0; i < grid->childCount(); ++i)
-      if (CaseObj* co = grid->GetChild(i)->GetComponent<CaseObj>(); co && co->_codeName == code)
-        return grid->GetChild(i)->GetChild(0)->GetComponent<Image>()->sprite->texture;
+  // The picture of the wrapper's cell in list `k`, shown; none when the list does not hold it.
+  auto cellPicture = [&](size_t k, const std::string& code) -> TexturePtr {
+    cl->OpenWrapperGroup(static_cast<int>(k));
+    RunFrames(1);
+    const RecyclingGrid* list = cl->WrapperGrid(k);
+    for (int i = 0; list && i < list->count(); ++i)
+      if (GameObject* cell = list->CellOf(i))
+        if (CaseObj* co = cell->GetComponent<CaseObj>(); co && co->_codeName == code)
+          return cell->GetChild(0)->GetComponent<Image>()->sprite->texture;
     return nullptr;
   };
   struct Case {
@@ -367,7 +399,7 @@ TEST_F(CatalogGeneration, WrapperCellsTakeTheShippedSmallFrontOrTheSheets) {
                         Case{4, false, false}, Case{5, true, false}}) {
     const std::string code = "Neon" + std::to_string(c.n);
     SCOPED_TRACE(code);
-    for (GameObject* grid : {cl->AllWrapperContentParent[1].Get(), cl->AllWrapperContentParent[0].Get()}) {
+    for (size_t grid : {size_t{1}, size_t{0}}) {
       const TexturePtr shown = cellPicture(grid, code);
       ASSERT_EQ(shown != nullptr, c.shown);
       EXPECT_EQ(cl->wrapperCollection.Contains(code), c.shown);
@@ -393,9 +425,9 @@ TEST_F(CatalogGeneration, WrapperCellsTakeTheShippedSmallFrontOrTheSheets) {
   EXPECT_EQ(face->GetPixel32(2, 2), kFrontBL);
 }
 
-// Sticker cells in a panel the start does not show get their cells then and their pictures when
-// the panel is first shown: the stored pictures, belts with their belt pictures; a missing
-// picture still skips its item at start.
+// Sticker lists in a panel the start does not show get their cells and pictures when the panel
+// is first shown: the stored pictures, belts with their belt pictures; a missing picture still
+// skips its item at start.
 TEST_F(CatalogGeneration, StickerPicturesAreReadWhenTheirPanelIsShown) {
   WriteContent(dir_ / "res", {});
   const fs::path fun = dir_ / "res" / "Stickers" / "Fun";
@@ -410,37 +442,50 @@ TEST_F(CatalogGeneration, StickerPicturesAreReadWhenTheirPanelIsShown) {
   ASSERT_TRUE(cl->loaded());
   EXPECT_TRUE(Log::Contains("Missing picture \"Stickers/Fun/sticker0\": item skipped"));
 
-  GameObject* funGrid = cl->new_ParentGroupsStickers->GetChild(1)->GetChild(1);
-  ASSERT_EQ(funGrid->childCount(), 1);
-  GameObject* beltGrid = cl->mainScrollRectInStickers->gameObject()->parent()->GetChild(2)->GetChild(0);
-  ASSERT_EQ(beltGrid->childCount(), 3);
+  // The lists know their stickers; no cell, and no picture read, while nobody can see them.
+  RecyclingGrid* funList = cl->StickerGrid(0);
+  RecyclingGrid* beltList = cl->StickerGrid(1);
+  ASSERT_TRUE(funList && beltList);
+  EXPECT_EQ(funList->gameObject(), cl->new_ParentGroupsStickers->GetChild(1)->GetChild(1));
+  EXPECT_EQ(beltList->gameObject(), cl->mainScrollRectInStickers->gameObject()->parent()->GetChild(2)->GetChild(0));
+  EXPECT_EQ(cl->Stickers(0), (std::vector<int>{1}));
+  EXPECT_EQ(cl->Stickers(1), (std::vector<int>{0, 1}));
+  EXPECT_EQ(funList->CellOf(0), nullptr);
+  EXPECT_EQ(cl->stickerCache().pictures(), 0u);
   auto picture = [](GameObject* cell) { return cell->GetChild(0)->GetComponent<Image>()->sprite; };
-  EXPECT_EQ(picture(funGrid->GetChild(0)), nullptr);  // not read while nobody can see it
 
   // Shown: the stored picture, pixel for pixel.
-  GameObject* beltPanel = beltGrid->parent();
+  GameObject* beltPanel = beltList->gameObject()->parent();
   beltPanel->SetActive(false);
   panel->SetActive(true);
-  const SpritePtr shown = picture(funGrid->GetChild(0));
+  RunFrames(1);
+  ASSERT_NE(funList->CellOf(0), nullptr);
+  const SpritePtr shown = picture(funList->CellOf(0));
   ASSERT_NE(shown, nullptr);
   ASSERT_EQ(shown->texture->Width(), 6);
   ASSERT_EQ(shown->texture->Height(), 3);
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 6; ++x) EXPECT_EQ(shown->texture->GetPixel32(x, y), (Color32{10, 20, 230, 255}));
-  EXPECT_EQ(funGrid->GetChild(0)->GetComponent<CaseObj>()->NumberCase, 1);
-  EXPECT_EQ(picture(beltGrid->GetChild(1)), nullptr);  // the belts' own view is still closed
+  EXPECT_EQ(funList->CellOf(0)->GetComponent<CaseObj>()->NumberCase, 1);
+  EXPECT_EQ(beltList->CellOf(0), nullptr);  // the belts' own view is still closed
+  EXPECT_EQ(cl->stickerCache().pictures(), 1u);
 
   beltPanel->SetActive(true);
-  auto* belt0 = beltGrid->GetChild(1)->GetComponent<CaseObj>();
-  auto* belt1 = beltGrid->GetChild(2)->GetComponent<CaseObj>();
+  RunFrames(1);
+  ASSERT_TRUE(beltList->CellOf(0) && beltList->CellOf(1));
+  auto* belt0 = beltList->CellOf(0)->GetComponent<CaseObj>();
+  auto* belt1 = beltList->CellOf(1)->GetComponent<CaseObj>();
   EXPECT_NE(picture(belt0->gameObject()), nullptr);
   EXPECT_NE(picture(belt1->gameObject()), nullptr);
   EXPECT_NE(belt0->beltSprite, nullptr);
   EXPECT_EQ(belt1->beltSprite, nullptr);  // no "temp_1": a plain sticker
-  // Shown again, the cells keep the pictures they have.
+  // Shown again, the cells show the pictures read before, not read again.
   panel->SetActive(false);
   panel->SetActive(true);
-  EXPECT_EQ(picture(funGrid->GetChild(0)), shown);
+  RunFrames(1);
+  ASSERT_NE(funList->CellOf(0), nullptr);
+  ASSERT_NE(picture(funList->CellOf(0)), nullptr);
+  EXPECT_EQ(picture(funList->CellOf(0))->texture, shown->texture);
 }
 
 TEST_F(CatalogGeneration, WrapperTabsSwitchGridsAndTheNoWrapperCellClearsMarks) {
@@ -520,9 +565,12 @@ TEST_F(CatalogGeneration, ShortPerGroupListsSkipTheGroupsTheyMiss) {
   EXPECT_TRUE(Log::Contains("Sticker group 1 has no name or count: skipped"));
   EXPECT_EQ(cl->new_ParentGroupsStickers->GetChild(1)->GetChild(1)->childCount(), 2);
   EXPECT_EQ(cl->wrapperCollection.size(), 12u);
-  EXPECT_FALSE(cl->AllWrapperContentParent[1]->GetChild(3)->GetComponent<CaseObj>()->isAds);
+  cl->OpenWrapperGroup(1);
+  RunFrames(1);
+  ASSERT_TRUE(cl->WrapperGrid(1) && cl->WrapperGrid(1)->CellOf(1));
+  EXPECT_FALSE(cl->WrapperGrid(1)->CellOf(1)->GetComponent<CaseObj>()->isAds);
   cl->groupsTextures[0]->GetComponent<CaseObj>()->SelectCase(false);
-  EXPECT_EQ(cl->ObjectsTextureButtons[0].size(), 2u);
+  EXPECT_EQ(cl->Textures(0).size(), 2u);
 }
 
 TEST_F(CatalogGeneration, WithoutTheDescriptionTheLoadingWindowStays) {

@@ -17,6 +17,7 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RecyclingGrid.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toast.h"
 #include "support/CatalogFixture.h"
@@ -360,17 +361,19 @@ TEST_F(Painter, SelectTextureMarksTheMatchingActiveCellAndKeepsThePaintWhenNoneM
     for (size_t i = 0; i < cells.size(); ++i) EXPECT_EQ(cells[i]->isSelected, c.marks[i]) << i;
   }
 
-  // A picture of the user's own unmarks the open group's cells, not another group's.
-  ASSERT_GE(loader_->ObjectsTextureButtons.size(), 2u);
-  for (CaseObj* co : cells) co->isSelected = true;
-  loader_->ObjectsTextureButtons[1] = {cells[0]->gameObject(), cells[1]->gameObject()};
-  loader_->ObjectsTextureButtons[0] = {cells[3]->gameObject()};
-  loader_->SelectedNumberGroupTextures = 1;
+  // A picture of the user's own unmarks the open group's textures, shown or not, not another
+  // group's.
+  loader_->groupsTextures[0]->GetComponent<CaseObj>()->SelectCase(false);
+  ASSERT_EQ(loader_->MarkedTexture(0), 0);
+  loader_->groupsTextures[1]->GetComponent<CaseObj>()->SelectCase(false);
+  ASSERT_EQ(loader_->MarkedTexture(1), 0);
+  GameObject* shown = loader_->TextureGrid()->CellOf(0);
+  ASSERT_TRUE(shown && shown->GetComponent<CaseObj>()->isSelected);
   maker_->SelectTexture(chosen, std::nullopt, nullptr, true);
   EXPECT_EQ(maker_->textureSelected, chosen);
-  EXPECT_FALSE(cells[0]->isSelected);
-  EXPECT_FALSE(cells[1]->isSelected);
-  EXPECT_TRUE(cells[3]->isSelected);
+  EXPECT_FALSE(shown->GetComponent<CaseObj>()->isSelected);
+  EXPECT_EQ(loader_->MarkedTexture(1), -1);
+  EXPECT_EQ(loader_->MarkedTexture(0), 0);
 }
 
 TEST_F(Painter, ColourPaintIsASquareOfThatColourToTheAlpha) {
@@ -512,9 +515,10 @@ TEST_F(Painter, CatalogueCellsChooseThePaintAndTheWrapper) {
   GameObject* canvas = FindOrFail("Canvas");
   // Texture cells, generated for the first group.
   loader_->groupsTextures[0]->GetComponent<CaseObj>()->SelectCase(false);
-  ASSERT_GE(loader_->ObjectsTextureButtons[0].size(), 2u);
-  auto* tex0 = loader_->ObjectsTextureButtons[0][0]->GetComponent<CaseObj>();
-  auto* tex1 = loader_->ObjectsTextureButtons[0][1]->GetComponent<CaseObj>();
+  ASSERT_GE(loader_->Textures(0).size(), 2u);
+  ASSERT_TRUE(loader_->TextureGrid()->CellOf(0) && loader_->TextureGrid()->CellOf(1));
+  auto* tex0 = loader_->TextureGrid()->CellOf(0)->GetComponent<CaseObj>();
+  auto* tex1 = loader_->TextureGrid()->CellOf(1)->GetComponent<CaseObj>();
   ASSERT_TRUE(tex1->isAds);
   auto picture = [](CaseObj* co) { return co->gameObject()->GetChild(0)->GetComponent<Image>()->sprite->texture; };
 
@@ -541,11 +545,11 @@ TEST_F(Painter, CatalogueCellsChooseThePaintAndTheWrapper) {
   picker->isSelected = true;
 
   // Wrapper cells of the Neon group, and the no-wrapper cell with its animation.
-  GameObject* neon = loader_->AllWrapperContentParent[1].Get();
-  CaseObj* neon0 = nullptr;
-  for (int i = 0; i < neon->childCount(); ++i)
-    if (auto* co = neon->GetChild(i)->GetComponent<CaseObj>(); co && co->_codeName == "Neon0") neon0 = co;
-  ASSERT_NE(neon0, nullptr);
+  loader_->OpenWrapperGroup(1);
+  RunFrames(1);
+  ASSERT_TRUE(loader_->WrapperGrid(1) && loader_->WrapperGrid(1)->CellOf(0));
+  CaseObj* neon0 = loader_->WrapperGrid(1)->CellOf(0)->GetComponent<CaseObj>();
+  ASSERT_EQ(neon0->_codeName, "Neon0");
   GameObject* none = MakeRect("No wrapper", canvas, {10, 10});
   auto* noWrapper = none->AddComponent<CaseObj>();
   noWrapper->CaseType = TypeCase::UNSELECT_ALL_WRAPPER;
