@@ -514,9 +514,8 @@ void Content_Loader::BindWrapper(size_t k, GameObject* cell, int item) {
   const auto* ads = At(_json->AdNumberWrappers, static_cast<size_t>(g));
   const bool locked = ads && Contains(*ads, n) && !wl.unlocked.count(item);
   if (Image* img = ChildImage(cell, 0)) {
-    TexturePtr t = wrapperFronts_.Get(code, [&] {
-      return LoadWrapperCellPicture(*name, std::to_string(n), wrapperCellFront_).texture;
-    });
+    const std::string number = std::to_string(n);  // a structured binding is not captured
+    TexturePtr t = wrapperFronts_.Get(code, [&] { return LoadWrapperCellPicture(*name, number, wrapperCellFront_).texture; });
     img->sprite = t ? Sprite::Create(t) : nullptr;
   }
   if (CaseObj* co = cell->GetComponent<CaseObj>()) {
