@@ -80,7 +80,9 @@ if [ "$(uname -m)" = x86_64 ]; then
   #   misuses still run in their release form (logged and refused).
   # - The link opener with no opener on PATH: qemu-user runs posix_spawn's vfork as a plain fork,
   #   so the child's failed exec never reaches the parent and posix_spawnp reports success.
-  arm_excluded='Cases/EngineMisuseTest.StopsTheProgramWhereItHappens/*:OwnPath.NoOpenerFailsAndIsLogged'
+  # - The check that a headless run maps no SDL: it starts the app's own binary, which the ARM
+  #   tree does not build (the scenario tests, which start it too, do not run here either).
+  arm_excluded='Cases/EngineMisuseTest.StopsTheProgramWhereItHappens/*:OwnPath.NoOpenerFailsAndIsLogged:SdlOnDemand.*'
   arm_log=build/aarch64/test-output/qemu
   mkdir -p "$arm_log"
   arm_shard() {
