@@ -134,7 +134,18 @@ TEST_F(SearchList, AListAtTheCapShowsTheRightPictureEverywhereWithFewCells) {
   constexpr int kPages = StickersPanel_Manager::kMaxPages;
   constexpr int kResults = kPages * kPageSize;
   Serve(kPages);
-  // The first line's thumbnails are held until their cells have long gone to other results.
+  // The first line's thumbnails are held until their cells have long gone to other results:
+  // longer than a held reply may stall on a busy machine, so the stall and deadline limits are
+  // raised for this case (and put back after it).
+  struct Limits {
+    WebRequestOptions saved = WebRequest::Options();
+    Limits() {
+      WebRequestOptions o = saved;
+      o.stallTimeoutSeconds = o.textureDeadlineSeconds = 3600;
+      WebRequest::SetOptions(o);
+    }
+    ~Limits() { WebRequest::SetOptions(saved); }
+  } limits;
   constexpr int kHeld = 5;
   for (int n = 0; n < kHeld; ++n) server_.Hold("t" + std::to_string(n) + ".png");
   ASSERT_NO_FATAL_FAILURE(Boot());
