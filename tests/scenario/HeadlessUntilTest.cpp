@@ -74,12 +74,19 @@ TEST_P(UntilMainWindow, WritesTheSettledMainWindowAndExitsZero) {
   ASSERT_NE(houseAd, nullptr);
   EXPECT_EQ((*houseAd)["activeInHierarchy"].get<bool>(), GetParam().houseAd);
 
-  // The screenshot is that frame: the white top bar, not greyed by the fade.
+  // The screenshot is that frame: the white top bar, not greyed by the fade. On a first start
+  // online the story set may have arrived just after the catalogue and play over the main
+  // window (as it does for a user): then the frame shows the story, not the bar.
   DecodeResult shot = ImageCodec::DecodeFile(dir + "/shot.png");
   ASSERT_TRUE(shot) << shot.error;
   ASSERT_GT(shot.texture->Height(), 10);
+  const auto* stories = FindInDump(dump, "Canvas/Overlays/StoriesWindow");
+  ASSERT_NE(stories, nullptr);
   const Color32 corner = shot.texture->GetPixel32(5, shot.texture->Height() - 6);
-  EXPECT_EQ((std::array<int, 4>{corner.r, corner.g, corner.b, corner.a}), (std::array<int, 4>{255, 255, 255, 255}));
+  if (!(*stories)["activeInHierarchy"].get<bool>())
+    EXPECT_EQ((std::array<int, 4>{corner.r, corner.g, corner.b, corner.a}), (std::array<int, 4>{255, 255, 255, 255}));
+  else
+    EXPECT_TRUE(GetParam().args.empty()) << "a story set over the main window of an offline start";
 
   EXPECT_EQ(ErrorLines(ReadText(dir + "/log.txt")), "");
 }
