@@ -3,6 +3,7 @@
 // generates the catalogue grids behind the loading window and fades into the main window.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -378,6 +379,14 @@ class Content_Loader : public Component {
   PictureCache stickerPictures_{kStickerCacheBytes};
   // A picture of the content through `cache`, no larger than `side` pixels a side.
   TexturePtr CellPicture(PictureCache& cache, const ContentPath& path, int side);
+  // A sprite of a picture, named as it; none without one.
+  static SpritePtr NamedSprite(const TexturePtr& t);
+  // The larger side, in screen pixels, that `img` is drawn at (0 when it has no size yet).
+  static int ShownSide(const Image* img);
+  // `grid`'s recycling list (one is added when the scene gave it none) with `templ` as its cell,
+  // binding and handing back through this loader while it lives.
+  using ListStep = std::function<void(Content_Loader&, GameObject* cell, int item)>;
+  RecyclingGrid* ListOf(GameObject* grid, GameObject* templ, const ListStep& bind, const ListStep& unbind);
   std::unordered_set<std::string> presentNames_;  // index names of every picture of the content
   void ShowBeltPicture(GameObject* cell, int n);
   bool loaded_ = false;

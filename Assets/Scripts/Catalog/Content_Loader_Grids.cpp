@@ -70,6 +70,30 @@ struct FrameBudget {
 
 // ---- Generation ---------------------------------------------------------------------------
 
+RecyclingGrid* Content_Loader::ListOf(GameObject* grid, GameObject* templ, const ListStep& bind,
+                                      const ListStep& unbind) {
+  RecyclingGrid* rg = grid->GetComponent<RecyclingGrid>();
+  // A grid the scene gave no list of its own gets one: without a scroll view every cell is near.
+  if (!rg) rg = grid->AddComponent<RecyclingGrid>();
+  if (!rg->scroll) rg->scroll = grid->GetComponentInParent<ScrollRect>();
+  rg->cellTemplate = templ;
+  Ref<Content_Loader> self(this);
+  rg->bind = [self, bind](GameObject* cell, int item) {
+    if (Content_Loader* cl = self.Get()) bind(*cl, cell, item);
+  };
+  rg->unbind = [self, unbind](GameObject* cell, int item) {
+    if (Content_Loader* cl = self.Get()) unbind(*cl, cell, item);
+  };
+  return rg;
+}
+
+int Content_Loader::ShownSide(const Image* img) {
+  const Rect r = img->rectTransform()->rect();
+  const Canvas* canvas = img->gameObject()->GetComponentInParent<Canvas>();
+  const float scale = canvas && canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1;
+  return r.width > 0 && r.height > 0 ? static_cast<int>(std::ceil(std::max(r.width, r.height) * scale)) : 0;
+}
+
 RecyclingGrid* Content_Loader::DesignGrid(int c) const {
   GameObject* grid = parentCatalogs[static_cast<size_t>(c & 1)].Get();
   return grid ? grid->GetComponent<RecyclingGrid>() : nullptr;
@@ -97,20 +121,9 @@ Coroutine Content_Loader::GenerateCatalogMask() {
       designs_[c].push_back(n);
       if (Contains(ads, n)) adDesigns_[c].insert(n);
     }
-    RecyclingGrid* rg = grid->GetComponent<RecyclingGrid>();
-    if (!rg) {
-      // A grid the scene gave no list of its own: every cell is near.
-      rg = grid->AddComponent<RecyclingGrid>();
-      rg->scroll = grid->GetComponentInParent<ScrollRect>();
-    }
-    rg->cellTemplate = templ;
-    Ref<Content_Loader> self(this);
-    rg->bind = [self, c](GameObject* cell, int item) {
-      if (Content_Loader* cl = self.Get()) cl->BindDesign(c, cell, item);
-    };
-    rg->unbind = [self, c](GameObject* cell, int item) {
-      if (Content_Loader* cl = self.Get()) cl->UnbindDesign(c, cell, item);
-    };
+    RecyclingGrid* rg = ListOf(
+        grid, templ, [c](Content_Loader& cl, GameObject* cell, int item) { cl.BindDesign(c, cell, item); },
+        [c](Content_Loader& cl, GameObject* cell, int item) { cl.UnbindDesign(c, cell, item); });
     rg->SetCount(static_cast<int>(designs_[c].size()));
   }
   GenerateNativeAds();
@@ -297,17 +310,9 @@ Coroutine Content_Loader::GenerateStickers() {
       for (int n : sl.numbers)
         if (Contains(*ads, n)) sl.ads.insert(n);
     sl.grid = parent;
-    RecyclingGrid* rg = parent->GetComponent<RecyclingGrid>();
-    if (!rg) rg = parent->AddComponent<RecyclingGrid>();
-    if (!rg->scroll) rg->scroll = parent->GetComponentInParent<ScrollRect>();
-    rg->cellTemplate = templ;
-    Ref<Content_Loader> self(this);
-    rg->bind = [self, i](GameObject* cell, int item) {
-      if (Content_Loader* cl = self.Get()) cl->BindSticker(i, cell, item);
-    };
-    rg->unbind = [self, i](GameObject* cell, int item) {
-      if (Content_Loader* cl = self.Get()) cl->UnbindSticker(i, cell, item);
-    };
+    RecyclingGrid* rg = ListOf(
+        parent, templ, [i](Content_Loader& cl, GameObject* cell, int item) { cl.BindSticker(i, cell, item); },
+        [i](Content_Loader& cl, GameObject* cell, int item) { cl.UnbindSticker(i, cell, item); });
     rg->SetCount(static_cast<int>(sl.numbers.size()));
   }
 }
@@ -334,16 +339,7 @@ void Content_Loader::BindSticker(int g, GameObject* cell, int item) {
   if (item < 0 || item >= static_cast<int>(sl.numbers.size())) return;
   const int n = sl.numbers[static_cast<size_t>(item)];
   const bool locked = sl.ads.count(n) && !sl.unlocked.count(n);
-  if (Image* img = ChildImage(cell, 0)) {
-    const Rect r = img->rectTransform()->rect();
-    const Canvas* canvas = cell->GetComponentInParent<Canvas>();
-    const float scale = canvas && canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1;
-    const int side = static_cast<int>(std::ceil(std::max(r.width, r.height) * scale));
-    TexturePtr t = CellPicture(stickerPictures_, StickerPath(sl.name, std::to_string(n)), side);
-    SpritePtr sprite = t ? Sprite::Create(t) : nullptr;
-    if (sprite) sprite->name = t->name;
-    img->sprite = sprite;
-  }
+  if (Image* img = ChildImage(cell, 0)) img->sprite = NamedSprite(CellPicture(stickerPictures_, StickerPath(sl.name, std::to_string(n)), ShownSide(img)));
   if (CaseObj* co = cell->GetComponent<CaseObj>()) {
     co->CaseType = TypeCase::STICKER;
     co->NumberGroup = g;
@@ -476,18 +472,9 @@ Coroutine Content_Loader::GenerateWrappers() {
   for (size_t k = 0; k < wrapperLists_.size(); ++k) {
     GameObject* grid = AllWrapperContentParent[k].Get();
     if (!grid || !cellTemplate) continue;
-    RecyclingGrid* rg = grid->GetComponent<RecyclingGrid>();
-    if (!rg) rg = grid->AddComponent<RecyclingGrid>();
-    if (!rg->scroll)
-      if (GameObject* p = grid->parent()) rg->scroll = p->GetComponentInParent<ScrollRect>();
-    rg->cellTemplate = cellTemplate;
-    Ref<Content_Loader> self(this);
-    rg->bind = [self, k](GameObject* cell, int item) {
-      if (Content_Loader* cl = self.Get()) cl->BindWrapper(k, cell, item);
-    };
-    rg->unbind = [self, k](GameObject* cell, int item) {
-      if (Content_Loader* cl = self.Get()) cl->UnbindWrapper(k, cell, item);
-    };
+    RecyclingGrid* rg = ListOf(
+        grid, cellTemplate, [k](Content_Loader& cl, GameObject* cell, int item) { cl.BindWrapper(k, cell, item); },
+        [k](Content_Loader& cl, GameObject* cell, int item) { cl.UnbindWrapper(k, cell, item); });
     // The no-wrapper cell first, where the list shows it.
     if (GameObject* none = Child(grid, 1)) rg->PlaceFixed(0, none);
     rg->SetCount(static_cast<int>(wrapperLists_[k].items.size()));
@@ -548,12 +535,8 @@ void Content_Loader::UnbindWrapper(size_t k, GameObject* cell, int item) {
 ImageReduction Content_Loader::WrapperCellFront() const {
   const RectInt face = WrapperCollection::FaceRect(0);
   float shown = static_cast<float>(face.width);
-  if (Image* pic = ChildImage(Child(ParentWrapper.Get(), 0), 0)) {
-    const Rect r = pic->rectTransform()->rect();
-    const Canvas* canvas = pic->gameObject()->GetComponentInParent<Canvas>();
-    const float scale = canvas && canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1;
-    if (r.width > 0 && r.height > 0) shown = std::max(r.width, r.height) * scale;
-  }
+  if (const Image* pic = ChildImage(Child(ParentWrapper.Get(), 0), 0))
+    if (const int side = ShownSide(pic); side > 0) shown = static_cast<float>(side);
   const int side = std::clamp(static_cast<int>(std::ceil(shown)), 1, face.width);
   return {face, side, side};
 }
@@ -649,21 +632,10 @@ void Content_Loader::GenerateTexture(const std::string& nameGroup, int numberGro
 RecyclingGrid* Content_Loader::SetUpTextureGrid() {
   GameObject* grid = parentTextures.Get();
   if (!grid) return nullptr;
-  RecyclingGrid* rg = grid->GetComponent<RecyclingGrid>();
-  if (!rg) {
-    // A grid the scene gave no list of its own: every cell is near.
-    rg = grid->AddComponent<RecyclingGrid>();
-    rg->scroll = grid->GetComponentInParent<ScrollRect>();
-  }
-  if (rg->bind) return rg;
-  rg->cellTemplate = Child(grid, 0);
-  Ref<Content_Loader> self(this);
-  rg->bind = [self](GameObject* cell, int item) {
-    if (Content_Loader* cl = self.Get()) cl->BindTexture(cell, item);
-  };
-  rg->unbind = [self](GameObject* cell, int item) {
-    if (Content_Loader* cl = self.Get()) cl->UnbindTexture(cell, item);
-  };
+  if (RecyclingGrid* set = grid->GetComponent<RecyclingGrid>(); set && set->bind) return set;
+  RecyclingGrid* rg = ListOf(
+      grid, Child(grid, 0), [](Content_Loader& cl, GameObject* cell, int item) { cl.BindTexture(cell, item); },
+      [](Content_Loader& cl, GameObject* cell, int item) { cl.UnbindTexture(cell, item); });
   // The load button first, then the uploaded picture's cell once there is one.
   for (int i = 0; i < grid->childCount(); ++i)
     if (grid->GetChild(i)->name == "button: Load texture") rg->PlaceFixed(0, grid->GetChild(i));
@@ -721,16 +693,7 @@ void Content_Loader::BindTexture(GameObject* cell, int item) {
   GameObject* templ = Child(parentTextures.Get(), 0);
   cell->name = (templ ? templ->name : std::string("Texture Cell")) + std::to_string(n);
   const bool locked = tl.ads.count(n) && !tl.unlocked.count(n);
-  if (Image* img = ChildImage(cell, 0)) {
-    const Rect r = img->rectTransform()->rect();
-    const Canvas* canvas = cell->GetComponentInParent<Canvas>();
-    const float scale = canvas && canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1;
-    const int side = static_cast<int>(std::ceil(std::max(r.width, r.height) * scale));
-    TexturePtr t = CellPicture(textureCells_, tl.paths[static_cast<size_t>(item)], side);
-    SpritePtr sprite = t ? Sprite::Create(t) : nullptr;
-    if (sprite) sprite->name = t->name;
-    img->sprite = sprite;
-  }
+  if (Image* img = ChildImage(cell, 0)) img->sprite = NamedSprite(CellPicture(textureCells_, tl.paths[static_cast<size_t>(item)], ShownSide(img)));
   if (CaseObj* co = cell->GetComponent<CaseObj>()) {
     co->CaseType = TypeCase::TEXTURE;
     co->NumberGroup = shownTextureGroup_;

@@ -132,12 +132,15 @@ DecodeResult Content_Loader::LoadWrapperCellPicture(const std::string& group, co
   return LoadContentReduced(sheet, front);
 }
 
-SpritePtr Content_Loader::LoadContentSprite(const ContentPath& path, bool optional) const {
-  TexturePtr t = LoadContentTexture(path, optional);
+SpritePtr Content_Loader::NamedSprite(const TexturePtr& t) {
   if (!t) return nullptr;
   SpritePtr s = Sprite::Create(t);
   s->name = t->name;
   return s;
+}
+
+SpritePtr Content_Loader::LoadContentSprite(const ContentPath& path, bool optional) const {
+  return NamedSprite(LoadContentTexture(path, optional));
 }
 
 // ---- Content index and prefetch -----------------------------------------------------------
@@ -288,11 +291,7 @@ TexturePtr Content_Loader::CellPicture(PictureCache& cache, const ContentPath& p
 }
 
 SpritePtr Content_Loader::DesignPreview(int c, int n, int side) {
-  TexturePtr t = CellPicture(previews_, PreviewPath(c, std::to_string(n)), side);
-  if (!t) return nullptr;
-  SpritePtr s = Sprite::Create(t);
-  s->name = t->name;
-  return s;
+  return NamedSprite(CellPicture(previews_, PreviewPath(c, std::to_string(n)), side));
 }
 
 int Content_Loader::ItemLimit(int count, const ContentPath& pattern) const {
